@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class MainWindow;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// The "Settings" dialog: scripts and working directory, Tyk logging, update
+// period, scaling factor and the launcher header.
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SettingsDialog(MainWindow *window);
+
+    void setScriptsDir(const QString &dir);
+    void setValues(quint16 loggingMode, bool timeStamps, const QString &logFile,
+                   unsigned updatePeriod);
+    void setWorkingDirText(const QString &text);
+    void setToolbarChecked(bool checked);
+
+public slots:
+    void browseDir();
+    void browseLogFile();
+    void accept() override;
+
+private:
+    QComboBox *scriptsDirBox;
+    QLabel *workingDirLabel;
+    QString logFileName;
+    QCheckBox *consoleCheck;
+    QCheckBox *fileCheck;
+    QCheckBox *timeStampsCheck;
+    QLineEdit *logFileEdit;
+    QCheckBox *harbikHeaderCheck;
+    QComboBox *updatePeriodBox;
+    QLineEdit *scaleFactorEdit;
+    MainWindow *mainWindow;
+};
