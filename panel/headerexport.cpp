@@ -21,44 +21,37 @@
 
 namespace {
 
-QString defineName(const QString &name, const QString &reg)
+// Appends one define line, with the blank line after it, to lines: the
+// define is name, "_" and reg (name alone when reg is empty). A value that is
+// no number is written as it is, a whole number in hexadecimal with its
+// decimal form in a comment, any other number (negative, floating) as it is
+// in parentheses. The define's place in lines is returned in *defineAt and
+// *defineSize.
+void appendDefineLine(QString &lines, const QString &name, const QString &reg, const QString &value,
+                      bool notNumeric, int *defineAt, int *defineSize)
 {
-    if (reg.isEmpty())
-        return name;
-    QString define;
-    define.reserve(name.size() + 1 + reg.size());
-    define += name;
-    define += QLatin1Char('_');
-    define += reg;
-    return define;
-}
-
-// One define line, with the blank line after it. A value that is no number is
-// written as it is, a whole number in hexadecimal with its decimal form in a
-// comment, any other number (negative, floating) as it is in parentheses.
-QString defineLine(const QString &define, const QString &value, bool notNumeric)
-{
-    QString line;
+    lines += QLatin1String("#define ");
+    *defineAt = lines.size();
+    lines += name;
+    if (!reg.isEmpty()) {
+        lines += QLatin1Char('_');
+        lines += reg;
+    }
+    *defineSize = lines.size() - *defineAt;
     if (notNumeric) {
-        line.reserve(11 + define.size() + value.size());
-        line += QLatin1String("#define ");
-        line += define;
-        line += QLatin1Char(' ');
-        line += value;
-        line += QLatin1String("\n\n");
-        return line;
+        lines += QLatin1Char(' ');
+        lines += value;
+        lines += QLatin1String("\n\n");
+        return;
     }
     bool whole = false;
     quint64 number = value.toULongLong(&whole, 10);
     if (!whole || startsWithMinusSign(value) || value.contains(QLatin1Char('.'))
         || value.contains(QLatin1String("e+")) || value.contains(QLatin1String("e-"))) {
-        line.reserve(13 + define.size() + value.size());
-        line += QLatin1String("#define ");
-        line += define;
-        line += QLatin1String(" (");
-        line += value;
-        line += QLatin1String(")\n\n");
-        return line;
+        lines += QLatin1String(" (");
+        lines += value;
+        lines += QLatin1String(")\n\n");
+        return;
     }
     // The number in upper-case hexadecimal without leading zeros.
     char hex[16];
@@ -67,23 +60,19 @@ QString defineLine(const QString &define, const QString &value, bool notNumeric)
         hex[15 - digits++] = "0123456789ABCDEF"[number & 0xf];
         number >>= 4;
     } while (number != 0);
-    line.reserve(31 + define.size() + digits + value.size());
-    line += QLatin1String("#define ");
-    line += define;
-    line += QLatin1String(" (0x");
-    line += QLatin1String(hex + 16 - digits, digits);
-    line += QLatin1String(") /*decimal ");
-    line += value;
-    line += QLatin1String("*/\n\n");
-    return line;
+    lines += QLatin1String(" (0x");
+    lines += QLatin1String(hex + 16 - digits, digits);
+    lines += QLatin1String(") /*decimal ");
+    lines += value;
+    lines += QLatin1String("*/\n\n");
 }
 
 // Whether the text, written into a header, would change the header's
 // structure: a line break of any kind starts a line of its own, and a comment
 // delimiter opens or closes a comment around the lines that follow.
-bool breaksHeaderLine(const QString &text)
+bool breaksHeaderLine(QStringView text)
 {
-    const QChar *chars = text.constData();
+    const QChar *chars = text.data();
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
         switch (chars[i].unicode()) {
@@ -228,20 +217,13 @@ void HeaderExport::reportConflicts(const Panel &panel)
 
 bool HeaderExport::exportHeaders(bool all)
 {
-    // Per header: whether it is written at all, its define prefix, its lines
-    // and the reasons it cannot be written.
-    struct HeaderText {
-        bool exported = false;
-        QString prefix;
-        QStringList lines;
-        QStringList refusals;
-    };
-    QHash<QString, HeaderText> texts;
+    // What each header receives.
+    QHash<QString, HeaderLines> texts;
     // The registers of a module mostly share their header: the last one found
     // is looked up again only when the name changes. (A QHash keeps each
     // entry where it is when it grows, so the pointer stays good.)
     const QString *lastHeader = nullptr;
-    HeaderText *text = nullptr;
+    HeaderLines *text = nullptr;
     for (const ModuleEntry &module : m_panel.registries().moduleOrder) {
         if (!module.module)
             continue;
@@ -253,7 +235,7 @@ bool HeaderExport::exportHeaders(bool all)
             if (!lastHeader || *lastHeader != header) {
                 auto found = texts.find(header);
                 if (found == texts.end()) {
-                    found = texts.insert(header, HeaderText());
+                    found = texts.insert(header, HeaderLines());
                     found->exported = all || m_panel.header().changedHeaders.value(header, true);
                     found->prefix = m_panel.header().definePrefixes[header];
                 }
@@ -267,22 +249,26 @@ bool HeaderExport::exportHeaders(bool all)
                 text->prefix.isEmpty() ? module.name : text->prefix + QLatin1Char('$') + module.name;
             bool notNumeric = false;
             const QString value = reg.value()->valueText(&notNumeric);
-            const QString define = defineName(name, reg.key());
+            const int lineAt = text->lines.size();
+            int defineAt = 0;
+            int defineSize = 0;
+            appendDefineLine(text->lines, name, reg.key(), value, notNumeric, &defineAt, &defineSize);
+            text->spans.append({lineAt, text->lines.size() - lineAt});
+            const QStringView define = QStringView(text->lines).mid(defineAt, defineSize);
             if (breaksHeaderLine(define)) {
                 text->refusals.append(
                     QStringLiteral("the define name \"%1\" holds a line break or a comment delimiter")
-                        .arg(define));
+                        .arg(define.toString()));
             } else if (breaksHeaderLine(value)) {
                 QStringList names = elementsBreakingTheLine(*reg.value());
                 if (names.isEmpty())
-                    names.append(define);
+                    names.append(define.toString());
                 for (const QString &element : qAsConst(names)) {
                     text->refusals.append(
                         QStringLiteral("the value of \"%1\" holds a line break or a comment delimiter")
                             .arg(element));
                 }
             }
-            text->lines.append(defineLine(define, value, notNumeric));
         }
     }
 
@@ -317,7 +303,7 @@ bool HeaderExport::exportHeaders(bool all)
     // In the order of their names.
     QStringList names;
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        if (it->exported && !it->lines.isEmpty())
+        if (it->exported && !it->spans.isEmpty())
             names.append(it.key());
     }
     names.sort();
@@ -354,12 +340,11 @@ bool HeaderExport::exportHeaders(bool all)
     }
 
     for (const QString &header : qAsConst(headers))
-        written = writeHeaderFile(header, disclaimer, std::move(texts[header].lines)) && written;
+        written = writeHeaderFile(header, disclaimer, texts[header]) && written;
     return written;
 }
 
-bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &disclaimer,
-                                 QStringList defineLines)
+bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &disclaimer, HeaderLines &defineLines)
 {
     if (headerName.isEmpty())
         return true;
@@ -374,7 +359,11 @@ bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &dis
         return false;
     }
     // Whole lines are sorted: a value may hold any character, "#" included.
-    std::sort(defineLines.begin(), defineLines.end());
+    const QChar *const lineText = defineLines.lines.constData();
+    std::sort(defineLines.spans.begin(), defineLines.spans.end(),
+              [lineText](const HeaderLines::Span &a, const HeaderLines::Span &b) {
+                  return QStringView(lineText + a.at, a.size) < QStringView(lineText + b.at, b.size);
+              });
     const QString guard = headerGuard(headerName);
     const QString target = QDir(m_workingDir).filePath(AppPaths::normalizePanelPath(headerName));
 
@@ -404,7 +393,11 @@ bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &dis
                << QStringLiteral("#define %1_XML_VERSION (%2)\n\n")
                       .arg(versionPrefix(headerName), versionNumber(version));
     }
-    writer << defineLines.join(QString()) << QStringLiteral("#endif /* ") << guard << QStringLiteral(" */\n");
+    QString sorted;
+    sorted.reserve(defineLines.lines.size());
+    for (const HeaderLines::Span &span : qAsConst(defineLines.spans))
+        sorted.append(lineText + span.at, span.size);
+    writer << sorted << QStringLiteral("#endif /* ") << guard << QStringLiteral(" */\n");
     if (!writer.write()) {
         if (writer.refused())
             ::reportError(WriteGuard::refusalMessage(writer.target(), writer.errorString()));

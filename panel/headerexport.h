@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class Panel;
 
@@ -14,6 +15,22 @@ class Panel;
 class HeaderExport
 {
 public:
+    // What one header receives: whether it is written at all, its define
+    // prefix, its define lines (each with the blank line after it) one after
+    // another in one text, where each line is, and the reasons the header
+    // cannot be written.
+    struct HeaderLines {
+        struct Span {
+            int at = 0;
+            int size = 0;
+        };
+        bool exported = false;
+        QString prefix;
+        QString lines;
+        QVector<Span> spans;
+        QStringList refusals;
+    };
+
     // The headers of the panel, written into the working directory.
     HeaderExport(Panel &panel, const QString &workingDir);
 
@@ -22,9 +39,10 @@ public:
     // Every header (all) or only the changed ones; false when a header could
     // not be written or the export was refused.
     bool exportHeaders(bool all);
-    // Writes one header file from its define lines; false when it could not
-    // be written. The header's changed mark goes when it was.
-    bool writeHeaderFile(const QString &headerName, const QString &disclaimer, QStringList defineLines);
+    // Writes one header file from its define lines, which it sorts; false
+    // when it could not be written. The header's changed mark goes when it
+    // was.
+    bool writeHeaderFile(const QString &headerName, const QString &disclaimer, HeaderLines &defineLines);
     // The console's report that the headers cannot be exported while defines
     // conflict; nothing when none do.
     static void reportConflicts(const Panel &panel);
