@@ -74,15 +74,15 @@ QString withoutFontFamily(QString value)
 // for a whole save: whether it is recorded and how, and its tag.
 struct RecordClass {
     const ElementKind *kind = nullptr;
-    QString tag;
+    QByteArray tag;
 };
 
-// The whole project text with line feeds, its checksum still zeros. The
-// layout is the XML writer's with automatic formatting (four blanks a level,
-// every start tag on a line of its own, a text element on one line); the
-// texts are escaped as that writer escapes them.
-QString projectText(QList<ActiveElement *> elements, bool sorted, const QString &panelFile,
-                    const QString &panelVersion)
+// The whole project text in UTF-8 with line feeds, its checksum still zeros.
+// The layout is the XML writer's with automatic formatting (four blanks a
+// level, every start tag on a line of its own, a text element on one line);
+// the texts are escaped as that writer escapes them.
+QByteArray projectText(QList<ActiveElement *> elements, bool sorted, const QString &panelFile,
+                       const QString &panelVersion)
 {
     if (sorted) {
         // Each name is taken once, not in every comparison.
@@ -98,17 +98,17 @@ QString projectText(QList<ActiveElement *> elements, bool sorted, const QString 
             elements[i] = named.at(i).second;
     }
 
-    QString text;
-    text.reserve(256 + 200 * elements.size());
-    text += QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qlmpxml version=\"");
-    appendXmlText(text, programVersionShortText());
-    text += QLatin1String("\">\n    <checksum>");
-    text += QString(64, QLatin1Char('0'));
-    text += QLatin1String("</checksum>\n    <XmlFile>");
-    appendXmlText(text, QFileInfo(panelFile).fileName());
-    text += QLatin1String("</XmlFile>\n    <XmlVersion>");
-    appendXmlText(text, panelVersion);
-    text += QLatin1String("</XmlVersion>\n    <ActiveElements>");
+    QByteArray text;
+    text.reserve(256 + 160 * elements.size());
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qlmpxml version=\"";
+    appendXmlTextUtf8(text, programVersionShortText());
+    text += "\">\n    <checksum>";
+    text += QByteArray(64, '0');
+    text += "</checksum>\n    <XmlFile>";
+    appendXmlTextUtf8(text, QFileInfo(panelFile).fileName());
+    text += "</XmlFile>\n    <XmlVersion>";
+    appendXmlTextUtf8(text, panelVersion);
+    text += "</XmlVersion>\n    <ActiveElements>";
     const int emptyListEnd = text.size() - 1;
 
     QHash<const QMetaObject *, RecordClass> classes;
@@ -125,7 +125,7 @@ QString projectText(QList<ActiveElement *> elements, bool sorted, const QString 
         if (known == classes.cend()) {
             RecordClass recordClass;
             recordClass.kind = elementKindOf(object);
-            recordClass.tag = QLatin1String(meta->className());
+            recordClass.tag = QByteArray(meta->className());
             known = classes.insert(meta, recordClass);
         }
         const ElementKind *kind = known->kind;
@@ -135,36 +135,35 @@ QString projectText(QList<ActiveElement *> elements, bool sorted, const QString 
         if (kind->setRule == DefineSetRule::RichText)
             value = withoutFontFamily(value);
         anyRecord = true;
-        text += QLatin1String("\n        <");
+        text += "\n        <";
         text += known->tag;
-        text += QLatin1String(">\n            <define>");
-        appendXmlText(text, name);
-        text += QLatin1String("</define>\n            <value>");
-        appendXmlText(text, value);
-        text += QLatin1String("</value>\n            <dispValue>");
-        appendXmlText(text, element->value(KeywordValue, 1));
-        text += QLatin1String("</dispValue>\n        </");
+        text += ">\n            <define>";
+        appendXmlTextUtf8(text, name);
+        text += "</define>\n            <value>";
+        appendXmlTextUtf8(text, value);
+        text += "</value>\n            <dispValue>";
+        appendXmlTextUtf8(text, element->value(KeywordValue, 1));
+        text += "</dispValue>\n        </";
         text += known->tag;
-        text += QLatin1Char('>');
+        text += '>';
     }
     if (anyRecord) {
-        text += QLatin1String("\n    </ActiveElements>");
+        text += "\n    </ActiveElements>";
     } else {
         // No records: the list is one empty-element tag.
         text.truncate(emptyListEnd);
-        text += QLatin1String("/>");
+        text += "/>";
     }
     // No line break after the root's end tag.
-    text += QLatin1String("\n</qlmpxml>");
+    text += "\n</qlmpxml>";
     return text;
 }
 
-// The bytes of a project file for its text: UTF-8 with LF line ends (as the
-// reader sees them), the checksum element filled in, then every line ending
+// The bytes of a project file for its text (UTF-8 with LF line ends, as the
+// reader sees them): the checksum element filled in, then every line ending
 // in CR LF.
-QByteArray projectDiskBytes(const QString &text)
+QByteArray projectDiskBytes(QByteArray bytes)
 {
-    QByteArray bytes = XmlFileKind::withLineFeeds(text.toUtf8());
     static const QByteArray open("<checksum>");
     const int at = bytes.indexOf(open);
     const int close = bytes.indexOf("</checksum>");

@@ -1,5 +1,7 @@
 #include "xmltext.h"
 
+#include "xmlfilekind.h"
+
 #include <QXmlStreamWriter>
 
 void appendXmlText(QString &out, const QString &text)
@@ -40,4 +42,53 @@ void appendXmlText(QString &out, const QString &text)
         plainFrom = i + 1;
     }
     out.append(chars + plainFrom, size - plainFrom);
+}
+
+namespace {
+
+// appendXmlTextUtf8 for any text: escaped as UTF-16, line ends made LF, then
+// encoded.
+void appendEscapedAsUtf8(QByteArray &out, const QString &text)
+{
+    QString escaped;
+    appendXmlText(escaped, text);
+    out += XmlFileKind::withLineFeeds(std::move(escaped)).toUtf8();
+}
+
+} // namespace
+
+void appendXmlTextUtf8(QByteArray &out, const QString &text)
+{
+    // Most texts hold only characters that are written as they are and take
+    // one to three bytes: those are encoded here. A text with any other
+    // character (markup, control characters, line ends, surrogates, the
+    // non-characters) goes the long way as a whole.
+    const QChar *chars = text.constData();
+    const int size = text.size();
+    const int start = out.size();
+    out.resize(start + 3 * size);
+    char *to = out.data() + start;
+    for (int i = 0; i < size; ++i) {
+        const ushort u = chars[i].unicode();
+        if (u < 0x80) {
+            if (u < 0x20 || u == '<' || u == '>' || u == '&' || u == '"') {
+                out.truncate(start);
+                appendEscapedAsUtf8(out, text);
+                return;
+            }
+            *to++ = char(u);
+        } else if (u < 0x800) {
+            *to++ = char(0xc0 | (u >> 6));
+            *to++ = char(0x80 | (u & 0x3f));
+        } else if (u < 0xd800) {
+            *to++ = char(0xe0 | (u >> 12));
+            *to++ = char(0x80 | ((u >> 6) & 0x3f));
+            *to++ = char(0x80 | (u & 0x3f));
+        } else {
+            out.truncate(start);
+            appendEscapedAsUtf8(out, text);
+            return;
+        }
+    }
+    out.truncate(int(to - out.constData()));
 }

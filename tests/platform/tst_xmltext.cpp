@@ -1,6 +1,7 @@
 // The hand-built XML text of the project writer must escape every text as the
 // XML stream writer does: the files are compared byte for byte with those
 // the stream writer made.
+#include "xmlfilekind.h"
 #include "xmltext.h"
 
 #include <QRandomGenerator>
@@ -16,6 +17,9 @@ private slots:
     void escapesAsTheStreamWriter();
     void everyCodeUnitAsTheStreamWriter();
     void randomTextsAsTheStreamWriter();
+    void utf8AsTheTextEncoded_data();
+    void utf8AsTheTextEncoded();
+    void utf8EveryCodeUnitAsTheTextEncoded();
 
 private:
     static QString byStreamWriter(const QString &prefix, const QString &text);
@@ -35,6 +39,22 @@ QString TestXmlText::byAppend(const QString &prefix, const QString &text)
     QString out = prefix;
     appendXmlText(out, text);
     return out;
+}
+
+// The UTF-8 form: the bytes the escaped text gives encoded, with its line ends
+// made LF, appended after what the buffer holds.
+static QByteArray byUtf8Append(const QByteArray &prefix, const QString &text)
+{
+    QByteArray out = prefix;
+    appendXmlTextUtf8(out, text);
+    return out;
+}
+
+static QByteArray byEscapedText(const QByteArray &prefix, const QString &text)
+{
+    QString escaped;
+    appendXmlText(escaped, text);
+    return prefix + XmlFileKind::withLineFeeds(escaped.toUtf8());
 }
 
 void TestXmlText::escapesAsTheStreamWriter_data()
@@ -83,6 +103,40 @@ void TestXmlText::randomTextsAsTheStreamWriter()
         for (int i = 0; i < size; ++i)
             text += QChar(alphabet.at(random.bounded(alphabet.size())));
         QCOMPARE(byAppend(QStringLiteral("x"), text), byStreamWriter(QStringLiteral("x"), text));
+        QCOMPARE(byUtf8Append(QByteArrayLiteral("x"), text), byEscapedText(QByteArrayLiteral("x"), text));
+    }
+}
+
+
+void TestXmlText::utf8AsTheTextEncoded_data()
+{
+    escapesAsTheStreamWriter_data();
+    QTest::newRow("every length of encoding") << QStringLiteral("a\u00e9\u07ff\u0800\u4e2d\ud7ff");
+    QTest::newRow("CR alone and CR LF") << QStringLiteral("a\rb\r\nc\n\rd\r");
+    QTest::newRow("long plain") << QString(5000, QLatin1Char('x'));
+}
+
+void TestXmlText::utf8AsTheTextEncoded()
+{
+    QFETCH(QString, text);
+    QCOMPARE(byUtf8Append(QByteArrayLiteral("<v>"), text), byEscapedText(QByteArrayLiteral("<v>"), text));
+    // Appended to a buffer that holds more than it shows, the bytes are the same.
+    QByteArray reserved("<w>");
+    reserved.reserve(7);
+    appendXmlTextUtf8(reserved, text);
+    QCOMPARE(reserved, byEscapedText(QByteArrayLiteral("<w>"), text));
+}
+
+void TestXmlText::utf8EveryCodeUnitAsTheTextEncoded()
+{
+    for (int u = 0; u <= 0xffff; ++u) {
+        const QString text = QStringLiteral("a") + QChar(ushort(u)) + QStringLiteral("\u00e9b");
+        const QByteArray expected = byEscapedText(QByteArray(), text);
+        const QByteArray actual = byUtf8Append(QByteArray(), text);
+        if (actual != expected)
+            QFAIL(qPrintable(QStringLiteral("U+%1: %2 instead of %3")
+                                 .arg(u, 4, 16, QLatin1Char('0'))
+                                 .arg(QString::fromLatin1(actual.toHex()), QString::fromLatin1(expected.toHex()))));
     }
 }
 
