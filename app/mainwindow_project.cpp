@@ -81,21 +81,21 @@ struct RecordClass {
 // The layout is the XML writer's with automatic formatting (four blanks a
 // level, every start tag on a line of its own, a text element on one line);
 // the texts are escaped as that writer escapes them.
-QByteArray projectText(QList<ActiveElement *> elements, bool sorted, const QString &panelFile,
+QByteArray projectText(const QList<ActiveElement *> &elements, bool sorted, const QString &panelFile,
                        const QString &panelVersion)
 {
+    // The names first, in a loop of their own: each is a chain of loads from
+    // the element to its text, and with no other work between them the
+    // processor follows several of them at once.
+    QVector<QPair<QString, ActiveElement *>> named;
+    named.reserve(elements.size());
+    for (ActiveElement *element : qAsConst(elements))
+        named.append(qMakePair(elementName(element), element));
     if (sorted) {
-        // Each name is taken once, not in every comparison.
-        QVector<QPair<QString, ActiveElement *>> named;
-        named.reserve(elements.size());
-        for (ActiveElement *element : qAsConst(elements))
-            named.append(qMakePair(elementName(element), element));
         std::stable_sort(named.begin(), named.end(),
                          [](const QPair<QString, ActiveElement *> &a, const QPair<QString, ActiveElement *> &b) {
                              return a.first < b.first;
                          });
-        for (int i = 0; i < named.size(); ++i)
-            elements[i] = named.at(i).second;
     }
 
     QByteArray text;
@@ -113,11 +113,12 @@ QByteArray projectText(QList<ActiveElement *> elements, bool sorted, const QStri
 
     QHash<const QMetaObject *, RecordClass> classes;
     bool anyRecord = false;
-    for (ActiveElement *element : qAsConst(elements)) {
+    for (const QPair<QString, ActiveElement *> &entry : qAsConst(named)) {
+        ActiveElement *element = entry.second;
         QObject *object = objectOf(element);
         if (!object)
             continue;
-        const QString name = object->objectName();
+        const QString &name = entry.first;
         if (name == QLatin1String("$DIR$"))
             continue;
         const QMetaObject *meta = object->metaObject();
