@@ -59,10 +59,10 @@ void appendEscapedAsUtf8(QByteArray &out, const QString &text)
 
 void appendXmlTextUtf8(QByteArray &out, const QString &text)
 {
-    // Most texts hold only characters that are written as they are and take
-    // one to three bytes: those are encoded here. A text with any other
-    // character (markup, control characters, line ends, surrogates, the
-    // non-characters) goes the long way as a whole.
+    // Most texts hold only characters below U+D800 that are written as they
+    // are: those are encoded here, one to three bytes each. A text with any
+    // other character (markup, control characters, line ends, anything from
+    // U+D800 up) goes the long way as a whole.
     const QChar *chars = text.constData();
     const int size = text.size();
     const int start = out.size();
