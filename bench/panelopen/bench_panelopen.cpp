@@ -18,7 +18,10 @@
 // (export+save)/open and load/open. A second table gives the peak memory
 // growth of the open and of the form loader's build, each measured in a
 // child process of its own (forked before the timed rounds of that N), in
-// KiB, and their ratio.
+// KiB, and their ratio. A third gives, for each N whose 4N was measured too,
+// how the times grow from N to 4N: the panel's and the form loader's side by
+// side, so that the growth of the panel's steps can be read against that of
+// the same widgets built and dropped by Qt alone.
 //
 // --check then compares the figures with their bounds, prints each bound
 // with "holds" or "MISSED", and exits 4 when one is missed:
@@ -463,15 +466,19 @@ Memory measureMemory(MainWindow &window, const Forms &forms, const QString &pane
 class Bounds
 {
 public:
-    void check(const QString &what, double figure, double bound)
+    // note, when given, follows the verdict in parentheses.
+    void check(const QString &what, double figure, double bound, const QString &note = QString())
     {
         const bool holds = figure <= bound;
         m_missed += holds ? 0 : 1;
-        m_lines << QStringLiteral("%1 %2 <= %3: %4")
-                       .arg(what)
-                       .arg(figure, 0, 'f', 3)
-                       .arg(bound, 0, 'f', 2)
-                       .arg(holds ? QStringLiteral("holds") : QStringLiteral("MISSED"));
+        QString line = QStringLiteral("%1 %2 <= %3: %4")
+                           .arg(what)
+                           .arg(figure, 0, 'f', 3)
+                           .arg(bound, 0, 'f', 2)
+                           .arg(holds ? QStringLiteral("holds") : QStringLiteral("MISSED"));
+        if (!note.isEmpty())
+            line += QStringLiteral(" (%1)").arg(note);
+        m_lines << line;
     }
     void print() const
     {
@@ -641,6 +648,25 @@ int main(int argc, char *argv[])
         std::printf("%7d %12ld %12ld %8.3f\n", entry.first, memory.openKb, memory.uiKb,
                     memory.uiKb > 0 ? double(memory.openKb) / double(memory.uiKb) : 0.0);
     }
+    // How each time grows from N to 4N, the form loader's beside the panel's:
+    // the yardstick for the growth bounds, on this machine's memory.
+    bool growthHeader = false;
+    for (const auto &entry : timesByN) {
+        const auto larger = timesByN.find(4 * entry.first);
+        if (larger == timesByN.end())
+            continue;
+        const Times &t = entry.second;
+        const Times &l = larger->second;
+        if (!growthHeader) {
+            std::printf("\n%15s %8s %9s %9s %9s %8s %8s %11s\n", "t(4N)/t(N)", "open", "QUiLoader", "open+show",
+                        "ui+show", "teardown", "ui-tear", "export+save");
+            growthHeader = true;
+        }
+        const QString step = QStringLiteral("%1..%2").arg(entry.first).arg(4 * entry.first);
+        std::printf("%15s %8.2f %9.2f %9.2f %9.2f %8.2f %8.2f %11.2f\n", qPrintable(step), l.open / t.open,
+                    l.ui / t.ui, l.openShow / t.openShow, l.uiShow / t.uiShow, l.teardown / t.teardown,
+                    l.uiTeardown / t.uiTeardown, (l.exportHeaders + l.save) / (t.exportHeaders + t.save));
+    }
     if (!check)
         return 0;
 
@@ -662,7 +688,8 @@ int main(int argc, char *argv[])
         const Times &l = larger->second;
         const QString step = QStringLiteral("N=%1..%2").arg(n).arg(4 * n);
         if (n >= 2000 && 4 * n <= 32000)
-            bounds.check(step + QStringLiteral(" teardown t(4N)/t(N)"), l.teardown / t.teardown, 4.4);
+            bounds.check(step + QStringLiteral(" teardown t(4N)/t(N)"), l.teardown / t.teardown, 4.4,
+                         QStringLiteral("the form loader's own: %1").arg(l.uiTeardown / t.uiTeardown, 0, 'f', 3));
         bounds.check(step + QStringLiteral(" export+save t(4N)/t(N)"),
                      (l.exportHeaders + l.save) / (t.exportHeaders + t.save), 4.4);
     }
