@@ -68,14 +68,12 @@ void appendXmlTextUtf8(QByteArray &out, const QString &text)
     const int start = out.size();
     out.resize(start + 3 * size);
     char *to = out.data() + start;
-    for (int i = 0; i < size; ++i) {
+    int i = 0;
+    for (; i < size; ++i) {
         const ushort u = chars[i].unicode();
         if (u < 0x80) {
-            if (u < 0x20 || u == '<' || u == '>' || u == '&' || u == '"') {
-                out.truncate(start);
-                appendEscapedAsUtf8(out, text);
-                return;
-            }
+            if (u < 0x20 || u == '<' || u == '>' || u == '&' || u == '"')
+                break;
             *to++ = char(u);
         } else if (u < 0x800) {
             *to++ = char(0xc0 | (u >> 6));
@@ -85,10 +83,13 @@ void appendXmlTextUtf8(QByteArray &out, const QString &text)
             *to++ = char(0x80 | ((u >> 6) & 0x3f));
             *to++ = char(0x80 | (u & 0x3f));
         } else {
-            out.truncate(start);
-            appendEscapedAsUtf8(out, text);
-            return;
+            break;
         }
+    }
+    if (i < size) {
+        out.truncate(start);
+        appendEscapedAsUtf8(out, text);
+        return;
     }
     out.truncate(int(to - out.constData()));
 }

@@ -107,7 +107,6 @@ void TestXmlText::randomTextsAsTheStreamWriter()
     }
 }
 
-
 void TestXmlText::utf8AsTheTextEncoded_data()
 {
     escapesAsTheStreamWriter_data();
