@@ -192,6 +192,12 @@ public:
     // Whether a lockon condition may lock the element to value (labelLock:
     // to the label value).
     virtual bool acceptsLockValue(const QString &value, bool labelLock) const;
+    // Why the element's default ("my_default") is no value it can hold: a
+    // text that does not parse, a number outside its range or beyond what
+    // the element holds, a value or index that names no item. One sentence
+    // saying what was expected; empty when the default holds (or there is
+    // none). The panel reader asks it once the element is built.
+    virtual QString defaultProblem() { return QString(); }
     // The kind name of an element whose values have no labels ("spinbox",
     // ...): a lockon condition on its label is refused with a line of its
     // own. Empty for the other kinds.
