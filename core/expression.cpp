@@ -60,6 +60,46 @@ ParsedFormula parseFormula(const QString &formula)
     return parsed;
 }
 
+// A character that may stand inside an operand: a name, a number, a
+// reference with its keyword, a quoted text.
+static bool isOperandCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$')
+        || c == QLatin1Char('"');
+}
+
+QString formulaTextError(const QString &formula)
+{
+    bool quoted = false;
+    QChar before;
+    bool blankSince = false;
+    for (const QChar c : formula) {
+        if (c.isSpace() && !quoted) {
+            blankSince = !before.isNull();
+            continue;
+        }
+        if (blankSince && isOperandCharacter(before) && isOperandCharacter(c))
+            return QStringLiteral("two operands with only a blank between them");
+        blankSince = false;
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        before = c;
+    }
+    static const QString operatorCharacters = QStringLiteral("+-*/^<>=!?:~&|%");
+    if (!quoted && !before.isNull() && operatorCharacters.contains(before))
+        return QStringLiteral("the formula ends where an operand belongs");
+    return QString();
+}
+
+QString formulaError(const QString &formula)
+{
+    const QString blanks = formulaTextError(formula);
+    if (!blanks.isEmpty())
+        return blanks;
+    const ParsedFormula parsed = parseFormula(formula);
+    return formulaSyntaxError(parsed.tokens, parsed.numbers, parsed.names);
+}
+
 double evaluateFormula(const ParsedFormula &formula, OperandLookup *lookup, bool *ok)
 {
     return evaluatePostfix(formula.postfix, formula.numbers, formula.names, lookup, ok);

@@ -71,6 +71,13 @@ QStringList infixToPostfix(const QStringList &tokens, const QStringList &numbers
 // tokenizer; "-" and "~" may also stand before an operand.
 QString formulaSyntaxError(const QStringList &tokens, const QStringList &numbers, const QStringList &names);
 
+// Why a formula as written does not parse where its tokens cannot tell: two
+// operands that only white space separates ("T_A 2" would read as the one
+// name T_A2, "1 2" as 12; blanks inside a quoted text do not count), or an
+// operator at its end (the tokenizer drops it: "T_A>" would read as T_A).
+// Empty when neither is.
+QString formulaTextError(const QString &formula);
+
 // The value of a postfix formula. Operands are the tokens listed in numbers or
 // names, resolved with getValue. *ok becomes false only for an operator
 // without an evaluation rule ("~"), which ends the evaluation with 0.
@@ -107,4 +114,7 @@ struct ParsedFormula {
 // Removes every blank (white space) from the formula, then tokenizes and
 // converts it.
 ParsedFormula parseFormula(const QString &formula);
+// Why the formula does not parse (formulaTextError, then formulaSyntaxError
+// of its tokens); empty when it does.
+QString formulaError(const QString &formula);
 double evaluateFormula(const ParsedFormula &formula, OperandLookup *lookup, bool *ok);

@@ -93,6 +93,15 @@ void BitElement::resetToDefault()
     m_button->setChecked(checkStateFor(m_storedValue));
 }
 
+QString BitElement::defaultProblem()
+{
+    const QString text = elementProperty("my_default").toString();
+    bool bit = false;
+    if (text.isEmpty() || readBit(text, &bit))
+        return QString();
+    return QStringLiteral("Default value \"%1\" is not 0 or 1").arg(text);
+}
+
 void BitElement::reapplyStoredValue()
 {
     m_button->setChecked(checkStateFor(m_storedValue));

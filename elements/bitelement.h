@@ -17,6 +17,8 @@ public:
     QString storedValueText() override;
     void loadValue(const QString &text) override;
     void resetToDefault() override;
+    // A default is 0 or 1.
+    QString defaultProblem() override;
     void reapplyStoredValue() override;
     bool acceptsBitRange(int msb, int lsb) override;
     void applyLocks() override;

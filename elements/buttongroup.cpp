@@ -269,6 +269,24 @@ void ButtonGroup::resetToDefault()
     currentIndex = m_storedIndex;
 }
 
+QString ButtonGroup::defaultProblem()
+{
+    QString text = elementProperty("my_default").toString();
+    if (text.isEmpty())
+        return QString();
+    const int keyword = keywordIndexOf(text);
+    stripKeyword(text, keyword);
+    if (indexFromText(text, keyword) >= 0)
+        return QString();
+    QStringList values;
+    QStringList labels;
+    for (int i = 0; i < buttons().size(); ++i) {
+        values.append(buttonValue(i));
+        labels.append(buttonLabel(i));
+    }
+    return itemDefaultProblem(text, keyword, values, labels);
+}
+
 void ButtonGroup::reapplyStoredValue()
 {
     QAbstractButton *target = isButtonIndex(m_storedIndex) ? button(m_storedIndex) : nullptr;

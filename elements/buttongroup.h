@@ -55,6 +55,8 @@ public:
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;
+    // A default names a button by value, label ("label=") or index ("index=").
+    QString defaultProblem() override;
     void applyLocks() override;
     // While locked the request is only remembered; otherwise every button follows it.
     void enable(bool on) override;

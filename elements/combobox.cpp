@@ -342,6 +342,24 @@ void ComboBox::resetToDefault()
     m_currentIndex = m_storedIndex;
 }
 
+QString ComboBox::defaultProblem()
+{
+    QString text = elementProperty("my_default").toString();
+    if (text.isEmpty())
+        return QString();
+    const int keyword = keywordIndexOf(text);
+    stripKeyword(text, keyword);
+    if (keyword == KeywordRegister || indexFromText(text, keyword) >= 0)
+        return QString();
+    QStringList values;
+    QStringList labels;
+    for (int i = 0; i < count(); ++i) {
+        values.append(itemData(i).toString());
+        labels.append(itemText(i));
+    }
+    return itemDefaultProblem(text, keyword, values, labels);
+}
+
 void ComboBox::reapplyStoredValue()
 {
     setCurrentIndex(m_storedIndex);

@@ -41,6 +41,8 @@ public:
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;
+    // A default names an item by value, label ("label=") or index ("index=").
+    QString defaultProblem() override;
     void applyLocks() override;
     void enable(bool on) override;
     void makeReadOnly() override;

@@ -4,6 +4,7 @@
 #include "errorreporter.h"
 #include "eventfilters.h"
 #include "kindedits.h"
+#include "numberliteral.h"
 
 #include <QLocale>
 
@@ -95,6 +96,36 @@ void DoubleSpinBox::loadValue(const QString &text)
     loadDouble(text, minimum(), maximum(), [this](double v) { setValue(v); }, &m_storedValue);
 }
 
+// A default: a number, or a hexadecimal literal; *ok false (and 0) for
+// anything else, a number that is not finite included.
+static double defaultNumber(const QString &text, bool *ok)
+{
+    double v = text.toDouble(ok);
+    if (!*ok && isHexLiteral(text))
+        v = parseNumberLiteral(text).toDouble(ok);
+    if (!*ok || !std::isfinite(v)) {
+        *ok = false;
+        return 0.0;
+    }
+    return v;
+}
+
+QString DoubleSpinBox::defaultProblem()
+{
+    const QString text = elementProperty("my_default").toString();
+    if (text.isEmpty())
+        return QString();
+    bool ok = false;
+    const double v = defaultNumber(text, &ok);
+    if (!ok)
+        return QStringLiteral("Default value \"%1\" is not a number (expected a number in %2..%3)")
+            .arg(text, exactText(minimum()), exactText(maximum()));
+    if (!within(v, minimum(), maximum()))
+        return QStringLiteral("Default value %1 is out of allowed range: %2..%3")
+            .arg(text, exactText(minimum()), exactText(maximum()));
+    return QString();
+}
+
 void DoubleSpinBox::resetToDefault()
 {
     const QString defaultText = elementProperty("my_default").toString();
@@ -102,10 +133,9 @@ void DoubleSpinBox::resetToDefault()
     if (!defaultText.isEmpty()) {
         const int point = defaultText.indexOf(QLatin1Char('.'));
         setDecimals(point < 0 ? 5 : defaultText.size() - point - 1);
-        // A default that is no number counts 0; it is not reported.
-        v = defaultText.toDouble();
-        if (!std::isfinite(v))
-            v = 0.0;
+        // A default that is no number counts 0; the panel reader reports it.
+        bool ok = false;
+        v = defaultNumber(defaultText, &ok);
     }
     // The stored value is what the widget can show, so that it loads again.
     m_storedValue = qBound(minimum(), v, maximum());

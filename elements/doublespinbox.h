@@ -27,6 +27,8 @@ public:
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;
+    // A default is a number (a hexadecimal literal too) within the range.
+    QString defaultProblem() override;
     void reapplyStoredValue() override;
     bool acceptsBitRange(int msb, int lsb) override;
     // GENERATETESTINPUT: a whole value from the range, within 0..32767.

@@ -332,6 +332,15 @@ void MathLabel::resetToDefault()
         setValue(text.toDouble());
 }
 
+QString MathLabel::defaultProblem()
+{
+    const QString text = elementProperty("my_default").toString();
+    bool ok = false;
+    if (text.isEmpty() || (text.toDouble(&ok), ok))
+        return QString();
+    return QStringLiteral("Default value \"%1\" is not a number").arg(text);
+}
+
 void MathLabel::enable(bool on)
 {
     enableUnlessLocked(this, on);

@@ -76,6 +76,8 @@ public:
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;
+    // A default is a number.
+    QString defaultProblem() override;
     void enable(bool on) override;
     // Sets "max", the highest value the bits hold (-1: no range check).
     bool acceptsBitRange(int msb, int lsb) override;

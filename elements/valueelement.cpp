@@ -83,6 +83,39 @@ int indexFromLiteral(const QString &text, int count)
     return ok && number >= 0 && number < count ? int(number) : -1;
 }
 
+// The first texts of a list, for a message.
+static QString listed(const QStringList &texts)
+{
+    const int shown = 8;
+    QStringList first = texts.mid(0, shown);
+    if (texts.size() > shown)
+        first.append(QStringLiteral("..."));
+    return first.join(QStringLiteral(", "));
+}
+
+QString itemDefaultProblem(const QString &written, int keyword, const QStringList &values,
+                           const QStringList &labels)
+{
+    if (values.isEmpty())
+        return QStringLiteral("Default \"%1\" names no item: the element has none").arg(written);
+    switch (keyword) {
+    case KeywordValue:
+        return QStringLiteral("Default value \"%1\" names no item (expected one of the item values %2)")
+            .arg(written, listed(values));
+    case KeywordLabel:
+        return QStringLiteral("Default label \"%1\" names no item (expected one of the item labels %2)")
+            .arg(written, listed(labels));
+    case KeywordIndex:
+        return QStringLiteral("Default index \"%1\" names no item (expected an index in 0..%2)")
+            .arg(written)
+            .arg(values.size() - 1);
+    default:
+        return QStringLiteral("Default \"%1=%2\" is written in a keyword the element does not take "
+                              "(expected value=, label= or index=)")
+            .arg(elementKeywords.value(keyword), written);
+    }
+}
+
 QString defineValueText(const QString &valueText, int lsb)
 {
     bool ok = false;

@@ -44,6 +44,11 @@ QString integerLiteralText(const QString &text);
 // The integer literal's number when it names one of count entries (0 to
 // count - 1); -1 otherwise.
 int indexFromLiteral(const QString &text, int count);
+// Why a default of an element with items names none of them (the default
+// as written without its keyword, the keyword it was written in, and the
+// items' values and labels): one sentence with what was expected.
+QString itemDefaultProblem(const QString &written, int keyword, const QStringList &values,
+                           const QStringList &labels);
 // The define value of an element whose value is the decimal text: shifted by
 // lsb as a 64-bit number (a negative value as its two's complement; text
 // that is no number counts 0), written as an unsigned 32-bit decimal of the

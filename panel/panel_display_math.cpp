@@ -7,6 +7,7 @@
 #include "errorreporter.h"
 #include "mathlabel.h"
 #include "numberliteral.h"
+#include "panelchecks.h"
 
 #include <QPointer>
 #include <QVector>
@@ -85,61 +86,21 @@ void Panel::refreshMathLabels(const QString &name)
 
 void Panel::checkFormulaCycles()
 {
-    // A name feeds the labels whose formulas read it.
-    QHash<QString, QStringList> feeds;
     QHash<QString, QList<MathLabel *>> labelsByName;
-    for (auto it = m_registries.mathLabelsByDefine.cbegin(); it != m_registries.mathLabelsByDefine.cend(); ++it) {
-        for (MathLabel *label : it.value()) {
-            if (!label)
-                continue;
-            feeds[it.key()].append(label->objectName());
-            labelsByName[label->objectName()].append(label);
+    for (const QList<MathLabel *> &labels : qAsConst(m_registries.mathLabelsByDefine)) {
+        for (MathLabel *label : labels) {
+            if (label)
+                labelsByName[label->objectName()].append(label);
         }
     }
-
-    // Depth first over the names, without recursion: a name met again while
-    // it is still on the path closes a circle.
-    enum Visit { NotSeen, OnPath, Done };
-    QHash<QString, Visit> visits;
-    QStringList starts = feeds.keys();
-    std::sort(starts.begin(), starts.end());
-    for (const QString &start : qAsConst(starts)) {
-        if (visits.value(start, NotSeen) != NotSeen)
-            continue;
-        struct Step {
-            QString name;
-            int next;
-        };
-        QVector<Step> path{{start, 0}};
-        visits.insert(start, OnPath);
-        while (!path.isEmpty()) {
-            const QStringList targets = feeds.value(path.last().name);
-            if (path.last().next >= targets.size()) {
-                visits.insert(path.last().name, Done);
-                path.removeLast();
-                continue;
-            }
-            const QString target = targets.at(path.last().next++);
-            const Visit visit = visits.value(target, NotSeen);
-            if (visit == NotSeen) {
-                visits.insert(target, OnPath);
-                path.append({target, 0});
-                continue;
-            }
-            if (visit != OnPath)
-                continue;
-            QStringList circle;
-            int i = int(path.size()) - 1;
-            while (i > 0 && path.at(i).name != target)
-                --i;
-            for (; i < path.size(); ++i) {
-                circle.append(path.at(i).name.toHtmlEscaped());
-                for (MathLabel *label : labelsByName.value(path.at(i).name))
-                    label->setProperty(circleReportedProperty, true);
-            }
-            circle.append(target.toHtmlEscaped());
-            ::logMessage(QStringLiteral("<font color=\"red\"> <b>XML Error: </b></font><b>Circular formula %1.<br>")
-                             .arg(circle.join(QStringLiteral(" --> "))));
+    for (const QStringList &circle : PanelChecks::formulaCycles(*this)) {
+        QStringList shown;
+        for (const QString &name : circle) {
+            shown.append(name.toHtmlEscaped());
+            for (MathLabel *label : labelsByName.value(name))
+                label->setProperty(circleReportedProperty, true);
         }
+        ::logMessage(QStringLiteral("<font color=\"red\"> <b>XML Error: </b></font><b>Circular formula %1.<br>")
+                         .arg(shown.join(QStringLiteral(" --> "))));
     }
 }

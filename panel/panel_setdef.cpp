@@ -6,11 +6,13 @@
 
 #include "container.h"
 #include "dataclass.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "image.h"
 #include "led.h"
 #include "myqwtplot.h"
 #include "numberliteral.h"
+#include "panelchecks.h"
 #include "panelcolours.h"
 #include "pushbutton.h"
 #include "tabwidget.h"
@@ -227,7 +229,11 @@ static void setContainerKeyword(Panel &panel, const QString &name, Container *co
         }
     }
     if (keyword == KeywordIndex) {
-        if (TabWidget *tabs = panel.registries().tabWidgetsByName.value(name, nullptr))
+        // A tab container is known by its label, and by its define as a container.
+        QTabWidget *tabs = panel.registries().tabWidgetsByName.value(name, nullptr);
+        if (!tabs)
+            tabs = qobject_cast<QTabWidget *>(widget);
+        if (tabs)
             tabs->setCurrentIndex(value.toInt());
     }
 }
@@ -312,26 +318,37 @@ static ActiveElement *targetElement(const Panel &panel, const QString &target)
     return name.isEmpty() ? nullptr : panel.getActiveElement(name);
 }
 
-// Sets a target variable; false when the value does not convert.
-static bool setVariable(DataClass *variable, const QString &value)
+// The number a target variable takes from a value text; false when the
+// value does not convert.
+static bool variableNumber(const DataClass *variable, const QString &value, float *real, uint *number)
 {
     bool ok = false;
     if (variable->isFloat) {
-        const float number = value.toFloat(&ok);
-        if (ok)
-            variable->setFloatValue(number);
+        *real = value.toFloat(&ok);
         return ok;
     }
-    uint number = value.toUInt(&ok, 10);
+    *number = value.toUInt(&ok, 10);
     if (!ok && value.startsWith(QLatin1String("0x"))) {
-        number = uint(value.toInt(&ok, 16));
+        *number = uint(value.toInt(&ok, 16));
     } else if (!ok) {
         const double whole = value.toDouble(&ok);
-        ok = ok && unsignedFromDouble(whole, &number);
+        ok = ok && unsignedFromDouble(whole, number);
     }
-    if (ok)
-        variable->setValue(number);
     return ok;
+}
+
+// Sets a target variable; false when the value does not convert.
+static bool setVariable(DataClass *variable, const QString &value)
+{
+    float real = 0;
+    uint number = 0;
+    if (!variableNumber(variable, value, &real, &number))
+        return false;
+    if (variable->isFloat)
+        variable->setFloatValue(real);
+    else
+        variable->setValue(number);
+    return true;
 }
 
 // Carries out one item; a refused item is reported and counted in refused.
@@ -438,4 +455,145 @@ int Panel::applySetDef(const QString &items)
             break;
     }
     return refused;
+}
+
+// ---------------------------------------------------------------------------
+// The check of one item, without carrying it out
+
+// Whether a value element takes the literal as its value in setDef's way; a
+// kind whose value is no number of its own (a formula label, a table) takes
+// anything here.
+static bool elementTakesLiteral(const ActiveElement *element, const QString &literal)
+{
+    const ElementKind *kind = elementKindOf(objectOf(element));
+    switch (kind ? kind->setRule : DefineSetRule::None) {
+    case DefineSetRule::Bit:
+    case DefineSetRule::QueuedCheck:
+    case DefineSetRule::Double:
+    case DefineSetRule::Integer:
+    case DefineSetRule::Index:
+    case DefineSetRule::Button:
+        return element->acceptsLockValue(literal, false);
+    default:
+        return true;
+    }
+}
+
+static bool isNumberText(const QString &text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &item)
+{
+    Finding finding;
+    const auto found = [&finding](Finding::Severity severity, const QString &text, const QString &link) {
+        finding.severity = severity;
+        finding.text = text;
+        finding.link = link;
+        return finding;
+    };
+    const QStringList parts = item.split(QLatin1Char('='));
+    if (parts.size() != 2)
+        return found(Finding::Mistake, QStringLiteral("has an item that is no assignment (target=value):"), item);
+    const QString target = parts.at(0);
+    const QString value = parts.at(1);
+    ActiveElement *element = targetElement(panel, target);
+    const QString kind = element ? element->typeName() : QString();
+
+    // A literal value is checked against the target; another element's or a
+    // variable's value is known only when the item runs.
+    bool literal = false;
+    QString number = value;
+    if (kind != QLatin1String("Table") && kind != QLatin1String("RegView")
+        && value != QLatin1String("$PERIPHERALS$")) {
+        const QString valueName = namePart(value);
+        if (panel.getActiveElement(value) || panel.registries().variablesByName.value(value, nullptr)) {
+            // Known when the item runs.
+        } else if (!valueName.isEmpty() && panel.getActiveElement(valueName)) {
+            if (!element)
+                return found(Finding::Mistake, QStringLiteral("copies a keyword into no element:"), target);
+            return finding;
+        } else {
+            literal = true;
+            number = parseNumberLiteral(value);
+        }
+    }
+    const auto refused = [&](const ActiveElement *holder, const QString &name) {
+        QString expected = holder ? holder->rangeToolTip() : QString();
+        expected.remove(QStringLiteral("Range: "));
+        return found(Finding::Mistake,
+                     expected.isEmpty()
+                         ? QStringLiteral("sets \"%1\", a value %2 cannot hold:").arg(value.toHtmlEscaped(), name.toHtmlEscaped())
+                         : QStringLiteral("sets \"%1\", a value %2 cannot hold (expected %3):")
+                               .arg(value.toHtmlEscaped(), name.toHtmlEscaped(), expected.toHtmlEscaped()),
+                     target);
+    };
+
+    if (const DataClass *variable = panel.registries().variablesByName.value(target, nullptr)) {
+        float real = 0;
+        uint whole = 0;
+        if (literal && !variableNumber(variable, number, &real, &whole))
+            return refused(nullptr, target);
+        return finding;
+    }
+    if (const ActiveElement *whole = panel.getActiveElement(target)) {
+        if (literal && !elementTakesLiteral(whole, number))
+            return refused(whole, target);
+        return finding;
+    }
+    const QString name = namePart(target);
+    if (name.isEmpty())
+        return found(Finding::Mistake, QStringLiteral("names no element:"), target);
+    const QString key = target.mid(name.size() + 1);
+    const int keyword = keywordSuffixIndexOf(target);
+    const auto doesNothing = [&] {
+        return found(Finding::Warning, QStringLiteral("sets \"%1\", which %2 does not have, so it does nothing:")
+                                           .arg(key.toHtmlEscaped(), name.toHtmlEscaped()),
+                     target);
+    };
+    const auto handles = [keyword](std::initializer_list<int> keywords) {
+        return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
+    };
+
+    if (const ActiveElement *named = panel.getActiveElement(name)) {
+        if (keyword == KeywordValue && key != elementKeywords.at(KeywordValue))
+            return found(Finding::Mistake, QStringLiteral("names no element:"), target);
+        if (keyword == KeywordValue && literal && !elementTakesLiteral(named, number))
+            return refused(named, name);
+        if ((keyword == MinKeyword || keyword == MaxKeyword) && literal && !isNumberText(number))
+            return refused(nullptr, target);
+        return finding;
+    }
+    const PanelRegistries &registries = panel.registries();
+    if (registries.imagesByName.value(name, nullptr)) {
+        if (!handles({SaveKeyword, ImageKeyword, UpdateKeyword, VisibleKeyword, XKeyword, YKeyword}))
+            return doesNothing();
+    } else if (registries.ledsByName.value(name, nullptr)) {
+        if (!handles({VisibleKeyword, XKeyword, YKeyword}))
+            return doesNothing();
+    } else if (registries.dialsByName.value(name, nullptr) || registries.thermosByName.value(name, nullptr)) {
+        if (!handles({VisibleKeyword}))
+            return doesNothing();
+    } else if (Container *container = registries.containersByName.value(name, nullptr)) {
+        const bool tabs = registries.tabWidgetsByName.value(name, nullptr)
+            || qobject_cast<QTabWidget *>(dynamic_cast<QWidget *>(container));
+        if (!handles({ColorKeyword, VisibleKeyword, EnabledKeyword, XKeyword, YKeyword})
+            && !(tabs && keyword == KeywordIndex))
+            return doesNothing();
+    } else if (registries.pushButtonsByName.value(name, nullptr)) {
+        if (!handles({ImageKeyword, ColorKeyword, VisibleKeyword, EnabledKeyword}))
+            return doesNothing();
+    } else if (registries.plotsByName.value(name, nullptr)) {
+        static const QStringList plotKeys{QStringLiteral("visible"), QStringLiteral("reset"), QStringLiteral("minY"),
+                                          QStringLiteral("maxY"),    QStringLiteral("minX"),  QStringLiteral("maxX"),
+                                          QStringLiteral("curveMask")};
+        if (!plotKeys.contains(key))
+            return doesNothing();
+    } else {
+        return found(Finding::Mistake, QStringLiteral("names no element:"), target);
+    }
+    return finding;
 }

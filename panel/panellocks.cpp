@@ -12,6 +12,7 @@
 #include "errorreporter.h"
 #include "lockdialog.h"
 #include "mathlabel.h"
+#include "panelchecks.h"
 
 #include <QPointer>
 
@@ -281,19 +282,6 @@ static void printXmlError(const QString &text)
     ::logMessage(QStringLiteral("<font color=\"red\"> <b>XML Error: </b></font><b>%1<br>").arg(text));
 }
 
-// Whether the value of a lockon condition names a value the target can take.
-// A label lock on a kind whose values have no labels is refused with its own line first.
-static bool lockValueAccepted(const ActiveElement *target, const QString &ownerName, const QString &condition,
-                              const QString &value, bool labelLock)
-{
-    const QString unlabelledKind = target->unlabelledKindName();
-    if (labelLock && !unlabelledKind.isEmpty()) {
-        printXmlError(QStringLiteral("%1 wants to lock label on %2: %3.").arg(ownerName, unlabelledKind, condition));
-        return false;
-    }
-    return target->acceptsLockValue(value, labelLock);
-}
-
 // Prints what is wrong with the lockon conditions of one element; changes no lock.
 static void checkLockonConditions(Panel *panel, ActiveElement *element)
 {
@@ -304,21 +292,8 @@ static void checkLockonConditions(Panel *panel, ActiveElement *element)
     for (const QVariant &entry : locks) {
         const QStringList conditions = entry.toStringList();
         for (const QString &condition : conditions) {
-            const int equals = condition.indexOf(QLatin1Char('='));
-            if (equals < 0) {
-                printXmlError(QStringLiteral("Found lockon without \"=\" at definition of: %1").arg(ownerName));
-                continue;
-            }
-            const QString writtenName = condition.left(equals);
-            const QString value = condition.mid(equals + 1);
-            const bool labelLock = writtenName.endsWith(QLatin1String(".label"));
-            const QString name = labelLock ? writtenName.chopped(6) : writtenName;
-            ActiveElement *target = panel->getActiveElement(name);
-            const bool accepted = target
-                && (panel->getActiveElement(value)
-                    || lockValueAccepted(target, ownerName, condition, value, labelLock));
-            if (!accepted)
-                printXmlError(QStringLiteral("%1 wants to lock %2 to %3.").arg(ownerName, writtenName, value));
+            for (const QString &problem : PanelChecks::lockCondition(*panel, ownerName, condition))
+                printXmlError(problem);
         }
     }
 }

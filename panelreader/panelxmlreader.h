@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class ActiveElement;
 class ButtonGroup;
 class ComboBox;
 class Container;
@@ -445,19 +446,49 @@ private:
     QElapsedTimer m_readClock;
     qint64 m_lastProgressMs = -1;
     void noteElementRead();
-    // The defines that lockon and setDef lists name, with where they were
-    // written; checked once the whole panel is read (a target may come later).
-    struct NamedTarget {
-        QString attribute; // "lockon" or "setDef"
-        QString define;
-        QString element;
+    // ---- Checks of what the panel names (panelxmlreader_checks.cpp)
+    // A place in a panel file, for a check that comes back to it.
+    struct FilePlace {
         QString file;
         qint64 line = 0;
         qint64 column = 0;
     };
-    QVector<NamedTarget> m_namedTargets;
-    void noteNamedTargets(const QString &attribute, const QString &items, const QString &element);
-    void checkNamedTargets();
+    FilePlace currentPlace() const;
+    // What the checks at the end of the read look at: a target or a name may
+    // be defined further down, or in an include. Each with its place.
+    struct LaterCheck {
+        enum Kind {
+            SetDefs,       // a setDef list (attribute, action data, tab page list)
+            Locks,         // a lockon list
+            Condition,     // an action's condition
+            FormulaNames,  // the names a formula label reads ("\n"-separated)
+            DisplaySource, // the define a display shows
+            Default,       // a default that may name another element (text: the element's define)
+        };
+        Kind kind;
+        QString attribute; // as written: "setDef", "lockon", "cond", "data", ...
+        QString text;
+        QString owner;     // the define or object name of the element that wrote it
+        FilePlace place;
+    };
+    QVector<LaterCheck> m_laterChecks;
+    void checkLater(LaterCheck::Kind kind, const QString &attribute, const QString &text, const QString &owner);
+    void runLaterChecks();
+    void checkSetDefList(const LaterCheck &check);
+    void checkLockList(const LaterCheck &check);
+    void checkCondition(const LaterCheck &check);
+    void checkFormulaCycles();
+    // Attribute names the panel schema does not give an element: each a
+    // mistake (a misspelled attribute would be dropped without a word).
+    void checkAttributeNames(const QXmlStreamAttributes &attributes, const QString &elementName);
+    // The checks of an element once its builder is done (its items and
+    // buttons read): its default, and whether its define makes a C macro
+    // name. place is where its start tag stands.
+    void checkBuiltElement(const QXmlStreamAttributes &attributes, const FilePlace &place);
+    void checkDefault(ActiveElement *element, const FilePlace &place);
+    // A warning with the given place, counted as a message.
+    void warningAt(const QString &text, const QString &link, const FilePlace &place);
+    void mistakeAt(const QString &text, const QString &link, const FilePlace &place);
     void mistakeAt(const QString &text, const QString &link, const QString &file, qint64 line, qint64 column);
     int m_nesting = 0;
     // Tree rows built since the last delivery of the new widgets' polish and

@@ -102,13 +102,13 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
         connectAction(QLatin1String(setDefEvent), QStringLiteral("setDef"), element);
         const QStringList items = setDefItems(attributes, "setDef", "setdef");
         setElementProperty(element, "default_setdef", items);
-        noteNamedTargets(QStringLiteral("setDef"), items.join(QLatin1Char(';')), define);
+        checkLater(LaterCheck::SetDefs, QStringLiteral("setDef"), items.join(QLatin1Char(';')), define);
     }
     if (setDefInvEvent && (has(attributes, "setDefInv") || has(attributes, "setdefinv"))) {
         connectAction(QLatin1String(setDefInvEvent), QStringLiteral("setDef"), element);
         const QStringList items = setDefItems(attributes, "setDefInv", "setdefinv");
         setElementProperty(element, "default_setdefinv", items);
-        noteNamedTargets(QStringLiteral("setDefInv"), items.join(QLatin1Char(';')), define);
+        checkLater(LaterCheck::SetDefs, QStringLiteral("setDefInv"), items.join(QLatin1Char(';')), define);
     }
     if (has(attributes, "confirmation"))
         setElementProperty(element, "confirmation", text(attributes, "confirmation"));
@@ -175,6 +175,7 @@ static const EventRule *eventRuleFor(const QObject *element)
 void PanelXmlReader::readAction(QObject *element, int number)
 {
     const QXmlStreamAttributes attributes = m_xml->attributes();
+    checkAttributeNames(attributes, QStringLiteral("action"));
     const QString event = text(attributes, "event");
     const QString objectName = element->objectName();
     if (!m_eventNames.contains(event))
@@ -195,6 +196,10 @@ void PanelXmlReader::readAction(QObject *element, int number)
     } else {
         connectAction(actionKey(attributes), command, element);
         appendAction(attributes, element, number);
+        if (command == QLatin1String("setDef"))
+            checkLater(LaterCheck::SetDefs, QStringLiteral("setDef action"), text(attributes, "data"), objectName);
+        if (!text(attributes, "cond").isEmpty())
+            checkLater(LaterCheck::Condition, QStringLiteral("cond"), text(attributes, "cond"), objectName);
     }
     m_xml->skipCurrentElement();
 }
@@ -220,12 +225,14 @@ void PanelXmlReader::appendSetDefAction(QObject *element, const QXmlStreamAttrib
     if (!has(attributes, "setDef") && !has(attributes, "setdef"))
         return;
     const QString items = text(attributes, has(attributes, "setdef") ? "setdef" : "setDef");
-    noteNamedTargets(QStringLiteral("setDef"), items, element->objectName());
+    checkLater(LaterCheck::SetDefs, QStringLiteral("setDef"), items, element->objectName());
     connectAction(QStringLiteral("selected_setDef"), QStringLiteral("setDef"), element);
     const QString index = QString::number(number);
     QVariantMap map = elementProperty(element, "data").toMap();
     QVariantList list = map.value(index).toList();
     list << QStringLiteral("selected_setDef") << text(attributes, "cond") << items;
+    if (!text(attributes, "cond").isEmpty())
+        checkLater(LaterCheck::Condition, QStringLiteral("cond"), text(attributes, "cond"), element->objectName());
     map.insert(index, list);
     setElementProperty(element, "data", map);
 }
@@ -250,7 +257,7 @@ void PanelXmlReader::hookLocks(QObject *element, const QXmlStreamAttributes &att
 {
     if (!has(attributes, "lockon"))
         return;
-    noteNamedTargets(QStringLiteral("lockon"), text(attributes, "lockon"), element->objectName());
+    checkLater(LaterCheck::Locks, QStringLiteral("lockon"), text(attributes, "lockon"), element->objectName());
     readLockOn(element, attributes, number);
     if (raisesSignal(element, QStringLiteral("sendLock")))
         m_panel->wiring().connectLocks(element);

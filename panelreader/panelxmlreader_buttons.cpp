@@ -5,6 +5,7 @@
 
 #include "buttongroup.h"
 #include "checkbox.h"
+#include "numberliteral.h"
 #include "container.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
@@ -131,6 +132,14 @@ void PanelXmlReader::readRadioButtonData(QAbstractButton *button, const QXmlStre
                                          ButtonGroup *group)
 {
     const int id = group->buttons().size();
+    // The group's define takes the button's value: it must be a number.
+    if (has(attributes, "value")) {
+        const int notation = numberLiteralFormat(text(attributes, "value"));
+        if (notation == OtherText || notation == EmptyText)
+            panelMistake(tr("Value \"%1\" of radio button \"%2\" is not a number (expected a decimal, 0x or 0b literal):")
+                             .arg(text(attributes, "value").toHtmlEscaped(), readLabel(attributes).toHtmlEscaped()),
+                         group->objectName());
+    }
     group->addRadioButton(button, readLabel(attributes), text(attributes, "value"));
     hookLocks(group, attributes, id);
     // Like its actions, the button's setDef is filed under its id.

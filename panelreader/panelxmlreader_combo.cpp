@@ -38,6 +38,7 @@ void PanelXmlReader::readCombo(const QString &header, Container *parent)
 void PanelXmlReader::readComboItem(ComboBox *combo)
 {
     const QXmlStreamAttributes attributes = m_xml->attributes();
+    checkAttributeNames(attributes, QStringLiteral("item"));
     if (has(attributes, "startcond") && !checkStartCondition(attributes)) {
         m_xml->skipCurrentElement();
         return;
@@ -67,7 +68,13 @@ void PanelXmlReader::readComboItem(ComboBox *combo)
     QString value = QString::number(combo->count());
     if (has(attributes, "value")) {
         const QString written = text(attributes, "value");
-        value = convertLiteralByFormat(numberLiteralFormat(written), written);
+        const int notation = numberLiteralFormat(written);
+        // The combo box's define takes the item's value: it must be a number.
+        if (notation == OtherText || notation == EmptyText)
+            panelMistake(tr("Value \"%1\" of item \"%2\" is not a number (expected a decimal, 0x or 0b literal):")
+                             .arg(written.toHtmlEscaped(), label.toHtmlEscaped()),
+                         combo->objectName());
+        value = convertLiteralByFormat(notation, written);
     }
     itemTexts.append(entryText + QStringLiteral("#$#") + value);
     combo->appendItem(entryText, value);

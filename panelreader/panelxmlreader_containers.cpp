@@ -183,6 +183,9 @@ void PanelXmlReader::readSelectSetDef(const QXmlStreamAttributes &attributes, Co
     auto *tabs = dynamic_cast<TabWidget *>(parent);
     if (!tabs)
         return;
+    const QString owner = page->objectName();
+    checkLater(LaterCheck::SetDefs, QStringLiteral("selectsetdef"), text(attributes, "selectsetdef"), owner);
+    checkLater(LaterCheck::SetDefs, QStringLiteral("unselectsetdef"), text(attributes, "unselectsetdef"), owner);
     page->setProperty("selectsetdef", text(attributes, "selectsetdef").split(QLatin1Char(';')));
     page->setProperty("unselectsetdef", text(attributes, "unselectsetdef").split(QLatin1Char(';')));
     m_panel->wiring().connectTabSetDef(tabs, page);

@@ -162,6 +162,10 @@ bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, con
             continue;
         // The writer saves the element from this record and the live widget.
         const QXmlStreamAttributes written = m_xml->attributes();
+        const FilePlace startTag = currentPlace();
+        // An include passes any attribute on to its file's placeholders.
+        if (name != QLatin1String("include"))
+            checkAttributeNames(written, name);
         if (m_snapshotParent.container != parent)
             m_snapshotParent = PanelXmlRecord::Snapshot::parentOf(parent);
         PanelXmlRecord::Snapshot snapshot(m_snapshotParent);
@@ -170,6 +174,7 @@ bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, con
         else
             builder.build(*this, place);
         snapshot.record(name, written, &m_recordTexts);
+        checkBuiltElement(written, startTag);
         noteElementRead();
         if (name == QLatin1String("branch")
             || (builder.branchForm && text(written, "uielement") == QLatin1String("branch")))

@@ -70,6 +70,7 @@ bool PanelXmlReader::readHeaderElement()
         // The two above are read by their own readers; they are known here.
         return false;
     }
+    checkAttributeNames(attributes, name);
     m_xml->skipCurrentElement();
     return true;
 }

@@ -37,6 +37,9 @@ void PanelXmlReader::readLed(Container *parent)
     const int mask = ledBitMask(bitmask);
     if (data.isEmpty())
         xmlMessage(tr("LED without data doesn't make sense: "), QString(), true);
+    else
+        checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), data,
+                   define.isEmpty() ? QStringLiteral("LED") : define);
     m_panel->python().publish(define, led);
 
     led->setObjectName(QStringLiteral("%1_%2_%3").arg(data, bitmask).arg(ProgramState::instance().bitLedCount++));

@@ -121,6 +121,8 @@ void PanelXmlReader::readDial(Container *parent)
         const QString source = text(attributes, "data");
         dial->setProperty("data", source);
         m_panel->addDial(source, dial);
+        checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), source,
+                   dial->objectName().isEmpty() ? QStringLiteral("dial") : dial->objectName());
     }
     readCommonAttributes(attributes, dial);
     m_xml->readElementText();

@@ -48,6 +48,7 @@ void PanelXmlReader::readLogItems(LogLabel *log)
 {
     while (m_xml->readNextStartElement()) {
         const QXmlStreamAttributes attributes = m_xml->attributes();
+        checkAttributeNames(attributes, m_xml->name().toString());
         // An item without its source or its label is no column, and its
         // actions would belong to the column before: the whole item is passed over.
         if (m_xml->name() != QLatin1String("logitem") || !has(attributes, "data") || !has(attributes, "label")) {
@@ -60,6 +61,7 @@ void PanelXmlReader::readLogItems(LogLabel *log)
             m_xml->skipCurrentElement();
             continue;
         }
+        checkLater(LaterCheck::DisplaySource, QStringLiteral("logitem data"), data, log->objectName());
         log->setElementProperty("data", data);
         m_panel->addLog(data, log);
         log->addLogItem(text(attributes, "label"), data);
@@ -84,6 +86,15 @@ void PanelXmlReader::readTimer(const QString &header, Container *parent)
     }
     m_panel->setTimer(timer->objectName(), timer);
 
+    // A number the timer runs by that is no whole number would be taken as 0.
+    for (const char *name : {"run", "singleShot", "interval"}) {
+        bool ok = false;
+        if (has(attributes, name) && (text(attributes, name).toInt(&ok, 10), !ok))
+            panelMistake(tr("\"%1\" of the timer is not a whole number (\"%2\"; expected a decimal number%3):")
+                             .arg(QLatin1String(name), text(attributes, name).toHtmlEscaped(),
+                                  QLatin1String(qstrcmp(name, "interval") == 0 ? " of milliseconds" : ", 0 or 1")),
+                         timer->objectName());
+    }
     if (has(attributes, "run")) {
         const int run = decimal(attributes, "run");
         timer->setRun(run != 0);

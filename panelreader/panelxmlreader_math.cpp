@@ -47,11 +47,22 @@ void PanelXmlReader::readMath(const QString &header, Container *parent)
     QStringList names;
     bool hasString = false;
     tokenizeExpression(prepared, &tokens, &literals, &names, &hasString);
-    const QString syntaxError = formulaSyntaxError(tokens, literals, names);
+    QString syntaxError = formulaTextError(formula);
+    if (syntaxError.isEmpty())
+        syntaxError = formulaSyntaxError(tokens, literals, names);
     if (!syntaxError.isEmpty())
         panelMistake(tr("Formula \"%1\" does not parse (%2):").arg(formula.toHtmlEscaped(), syntaxError.toHtmlEscaped()),
                      define);
     names.removeDuplicates();
+    // Whether every name stands for something is known once the whole panel is read.
+    QStringList read;
+    for (const QString &name : qAsConst(names)) {
+        if (!name.startsWith(QLatin1Char('"')))
+            read.append(name);
+    }
+    if (!read.isEmpty() && syntaxError.isEmpty())
+        checkLater(LaterCheck::FormulaNames, QStringLiteral("formula"), read.join(QLatin1Char('\n')),
+                   math->objectName());
     math->setPostfixTokens(infixToPostfix(tokens, literals, names));
     math->setLiterals(literals);
     math->setVariables(names);

@@ -135,6 +135,7 @@ void PanelXmlReader::readPlot(const QString &header, Container *parent)
             continue;
         }
         const QXmlStreamAttributes curveAttributes = m_xml->attributes();
+        checkAttributeNames(curveAttributes, QStringLiteral("curve"));
         auto *curve = new QwtPlotCurve;
         curve->attach(plot);
         if (has(curveAttributes, "label")) {
@@ -150,8 +151,10 @@ void PanelXmlReader::readPlot(const QString &header, Container *parent)
         }
         const QString source = text(curveAttributes, "data");
         plot->setProperty("data", plot->property("data").toStringList() << source);
-        if (has(curveAttributes, "data"))
+        if (has(curveAttributes, "data")) {
             m_panel->addCurve(source, curve);
+            checkLater(LaterCheck::DisplaySource, QStringLiteral("curve data"), source, plot->objectName());
+        }
         curve->setSamples(new FloatSeriesData(FloatSeriesData::clampedCapacity(curves.maxX), curves.oszi,
                                               curves.history));
         m_xml->skipCurrentElement();
@@ -216,8 +219,11 @@ void PanelXmlReader::readThermo(const QString &header, Container *parent)
             thermo->setOrientation(Qt::Horizontal);
     }
     thermo->setScalePosition(QwtThermo::LeadingScale);
-    if (has(attributes, "data"))
+    if (has(attributes, "data")) {
         m_panel->addThermo(text(attributes, "data"), thermo);
+        checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), text(attributes, "data"),
+                   thermo->objectName().isEmpty() ? QStringLiteral("thermo") : thermo->objectName());
+    }
     readCommonAttributes(attributes, thermo);
     m_xml->skipCurrentElement();
 }

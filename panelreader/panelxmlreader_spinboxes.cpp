@@ -196,20 +196,7 @@ void PanelXmlReader::readDoubleSpinBox(const QString &header, Container *parent)
             panelMistake(tr("min > max in doublespinbox"), define);
         else
             box->setRange(min, max);
-        if (has(attributes, "default")) {
-            const QString defaultText = text(attributes, "default");
-            bool ok = false;
-            double value = defaultText.toDouble(&ok);
-            if (!ok && defaultText.startsWith(QLatin1String("0x")))
-                value = defaultText.toInt(&ok, 16);
-            if (!ok)
-                value = 0.0;
-            if (value < box->minimum() || value > box->maximum()) {
-                reportDefaultOutOfRange(define, QString::number(truncatedToInt(value)),
-                                        QString::number(truncatedToInt(box->minimum())),
-                                        QString::number(truncatedToInt(box->maximum())));
-            }
-        }
+        // The default is checked by the element once it is built.
     }
     readDefineAttributes(attributes, box, header, define);
     readCommonAttributes(attributes, box);

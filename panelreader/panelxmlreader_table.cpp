@@ -37,6 +37,7 @@ void PanelXmlReader::readTable(const QString &header, Container *parent)
             continue;
         }
         const QXmlStreamAttributes column = m_xml->attributes();
+        checkAttributeNames(column, QStringLiteral("column"));
         const QString width = text(column, "columnwidth");
         // An eleventh and later column is counted, not described.
         table->setColumn(quint16(columns), tableColumnType(text(column, "type")), text(column, "label"),

@@ -25,9 +25,9 @@ inline void addPanelMistakeRows()
     QTest::newRow("duplicate define")
         << "<spinbox define=\"T_A\" header=\"t.h\" range=\"0;10\"/>" << "Duplicate define  T_A";
     QTest::newRow("lock target naming nothing")
-        << "<checkbox define=\"T_B\" header=\"t.h\" lockon=\"T_NOPE=1\"/>" << "lockon of T_B names no element:  T_NOPE";
+        << "<checkbox define=\"T_B\" header=\"t.h\" lockon=\"T_NOPE=1\"/>" << "lockon of T_B names no element: T_NOPE";
     QTest::newRow("setDef target naming nothing")
-        << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_NOPE=1\"/>" << "setDef of T_B names no element:  T_NOPE";
+        << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_NOPE=1\"/>" << "setDef of T_B names no element: T_NOPE";
 }
 
 // The panel of a row: T_A, a spin box with the default 1, then the row's line.

@@ -133,6 +133,7 @@ void TestButtonsEditsBuilders::toggleButtons()
                  "<togglebutton define=\"OFF\" enabled=\"false\"/>"
                  "<togglebutton define=\"ZERO\" enabled=\"0\"/>"
                  "<togglebutton define=\"PLAIN\" role=\"Inverted\"/>"
+                 "<checkbox define=\"X\"/>"
                  "</header>"
                  "<togglebutton label=\"Nameless\"/>"));
     auto *power = find<ToggleButton>(QStringLiteral("POWER"));
@@ -287,6 +288,7 @@ void TestButtonsEditsBuilders::lineEdits()
                  "<action event=\"changed\" cmd=\"runScript\" data=\"S\"/></edit>"
                  "<edit define=\"SHOWN\" numeric=\"0\" visible=\"0\"/>"
                  "<edit define=\"HIDDEN\" numeric=\"abc\" visible=\"false\"/>"
+                 "<checkbox define=\"X\"/>"
                  "</header>"
                  "<edit label=\"Nameless\"/>"));
     auto *name = find<LineEdit>(QStringLiteral("NAME"));
@@ -364,7 +366,8 @@ void TestButtonsEditsBuilders::texts()
 void TestButtonsEditsBuilders::editBoxes()
 {
     QVERIFY(read("<header file=\"n.h\"><editbox define=\"NOTE\" label=\"Note\" default=\"hello\">"
-                 "<action event=\"changed\" cmd=\"setDef\" data=\"X=1\"/></editbox></header>"));
+                 "<action event=\"changed\" cmd=\"setDef\" data=\"X=1\"/></editbox>"
+                 "<checkbox define=\"X\"/></header>"));
     auto *note = find<TextEdit>(QStringLiteral("NOTE"));
     QVERIFY(note);
     QCOMPARE(fx->panel.getActiveElement(QStringLiteral("NOTE")), static_cast<ActiveElement *>(note));

@@ -105,7 +105,10 @@ void TestCommunicationBuilder::attributes()
     QCOMPARE(fx->panel.registries().comPollList.size(), 1);
     QCOMPARE(describe(fx->panel.registries().comPollList.first()), entry);
     QCOMPARE(fx->panel.registries().comPollList.first()->neededBytes, quint16(0));
-    QCOMPARE(fx->xmlLines(), QStringList());
+    // An attribute name the panel schema does not have is named as a mistake.
+    const QStringList unknown{"XML Error: Unknown attribute \"onchanged\" in <communication>, not read "
+                              "(did you mean \"OnChanged\"?):"};
+    QCOMPARE(fx->xmlLines(), element.contains("onchanged=") ? unknown : QStringList());
 }
 
 // Two exchanges, with other elements around them, keep the document's order;

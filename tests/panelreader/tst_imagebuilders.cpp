@@ -99,7 +99,7 @@ void TestImageBuilders::leds()
                  " shape=\"square\">text</led>"
                  "<led define=\"RUN2\" data=\"ST\" bitmask=\"0x01\" size=\"40;40\"/>"
                  "<led define=\"LOST\" bitmask=\"2\"/>"
-                 "<checkbox define=\"AFTER\"/>"));
+                 "<checkbox define=\"AFTER\"/><checkbox define=\"ST\"/>"));
     // The first LEDs the reader built in this run.
     Led *run = fx->panel.registries().ledsByName.value(QStringLiteral("RUN"));
     Led *run2 = fx->panel.registries().ledsByName.value(QStringLiteral("RUN2"));
@@ -151,7 +151,7 @@ void TestImageBuilders::ledBitMasks()
 {
     QFETCH(QString, attribute);
     QFETCH(int, mask);
-    QVERIFY(read(QStringLiteral("<led define=\"L\" data=\"ST\" %1/>").arg(attribute).toUtf8()));
+    QVERIFY(read(QStringLiteral("<led define=\"L\" data=\"ST\" %1/><checkbox define=\"ST\"/>").arg(attribute).toUtf8()));
     Led *led = fx->panel.registries().ledsByName.value(QStringLiteral("L"));
     QVERIFY(led);
     QCOMPARE(led->property("bitmask"), QVariant(mask));

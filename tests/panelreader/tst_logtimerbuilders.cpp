@@ -106,7 +106,8 @@ void TestLogTimerBuilders::logAttributesAndColumns()
                  "</log>"
                  "<log define=\"PLAIN\" delimiter=\";\" timestamp=\"x\"/>"
                  "<log define=\"ACTIONS\"><logitem data=\"D\" label=\"D\">"
-                 "<action event=\"changed\" cmd=\"setDef\" data=\"Y=1\"/></logitem></log>"));
+                 "<action event=\"changed\" cmd=\"setDef\" data=\"Y=1\"/></logitem></log>"
+                 "<spinbox define=\"A\"/><spinbox define=\"C\"/><spinbox define=\"D\"/><checkbox define=\"Y\"/>"));
     auto *log = find<LogLabel>(QStringLiteral("LOG"));
     QVERIFY(log);
     QCOMPARE(log->text(), QStringLiteral("0"));
@@ -148,7 +149,7 @@ void TestLogTimerBuilders::logMessages()
                  "<log define=\"TWICE\" delimiter=\"44\">"
                  "<logitem data=\"A\" label=\"First\"/>"
                  "<logitem data=\"A\" label=\"Again\"/>"
-                 "<logitem data=\"B\" label=\"Second\"/></log>"));
+                 "<logitem data=\"B\" label=\"Second\"/></log><spinbox define=\"A\"/><spinbox define=\"B\"/>"));
     QCOMPARE(consoleLines(),
              QStringList({"XML Error: Log without define is not allowed: (file line 5, column 22)",
                           "XML Warning: Source logged twice in one log, the second column is not added: A "
@@ -171,7 +172,7 @@ void TestLogTimerBuilders::timerAttributesAndActions()
                  "<action event=\"changed\" cmd=\"sendUSB\" data=\"1\" recdata=\"2\" delay=\"5\"/>"
                  "<action event=\"changed\" cmd=\"resetGUI\" data=\"\"/>"
                  "<action event=\"clicked\" cmd=\"runScript\" data=\"s.qsc\"/>"
-                 "</timer></header>"
+                 "</timer><checkbox define=\"LED\"/></header>"
                  "<timer define=\"ONCE\" singleShot=\"2\" interval=\"0x10\" run=\"0\"/>"));
     auto *blink = find<TimerLabel>(QStringLiteral("BLINK"));
     QVERIFY(blink);
@@ -210,8 +211,11 @@ void TestLogTimerBuilders::timerAttributesAndActions()
     QCOMPARE(once->elementProperty("singleShot").toString(), QStringLiteral("2"));
     QCOMPARE(once->elementProperty("interval").toString(), QStringLiteral("0"));
 
+    // An interval written in another notation is a mistake of the panel.
     QCOMPARE(consoleLines(), QStringList({"XML Warning: Can't use event \"clicked\" in UI element \"Timer\" BLINK "
-                                          "(file line 5, column 321)"}));
+                                          "(file line 5, column 321)",
+                                          "XML Error: \"interval\" of the timer is not a whole number (\"0x10\"; "
+                                          "expected a decimal number of milliseconds): ONCE (file line 5, column 423)"}));
 }
 
 void TestLogTimerBuilders::namelessAndHiddenTimers()

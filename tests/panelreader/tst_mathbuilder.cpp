@@ -116,7 +116,11 @@ void TestMathBuilder::formulasArePreparedAndRegistered()
     QFETCH(QStringList, names);
     QFETCH(QStringList, registeredUnder);
 
-    QVERIFY(read(QStringLiteral("<math define=\"SUM\" formula=\"%1\"/>").arg(formula).toUtf8()));
+    // The names the formulas read are elements of the panel.
+    QVERIFY(read(QStringLiteral("<math define=\"SUM\" formula=\"%1\"/><spinbox define=\"A\"/><spinbox define=\"B\"/>"
+                                "<spinbox define=\"X\"/><combo define=\"MODE\"/><spinbox define=\"GAIN\"/>")
+                     .arg(formula)
+                     .toUtf8()));
     MathLabel *sum = find(QStringLiteral("SUM"));
     QVERIFY(sum);
     QCOMPARE(sum->postfixTokens(), postfix);
@@ -131,7 +135,11 @@ void TestMathBuilder::formulasArePreparedAndRegistered()
     keys.sort();
     registeredUnder.sort();
     QCOMPARE(keys, registeredUnder);
-    QCOMPARE(xmlLines(), QStringList());
+    // A formula that reads its own value is a mistake of the panel: it never
+    // follows a change.
+    QCOMPARE(xmlLines(), names.contains(QStringLiteral("SUM"))
+                             ? QStringList{"XML Error: Formula of SUM reads its own value: SUM"}
+                             : QStringList());
 }
 
 void TestMathBuilder::formats_data()
@@ -195,7 +203,7 @@ void TestMathBuilder::attributesAndActions()
                  "<action event=\"changed\" cmd=\"sendUSB\" data=\"01\" recdata=\"r\" delay=\"10\"/>"
                  "<action event=\"clicked\" cmd=\"setDef\" data=\"Y=1\"/>"
                  "</math>"
-                 "<math define=\"RPM\" formula=\"1\"/></header>"));
+                 "<math define=\"RPM\" formula=\"1\"/><checkbox define=\"X\"/><checkbox define=\"Y\"/></header>"));
     const QList<MathLabel *> labels = fx->root()->findChildren<MathLabel *>(QStringLiteral("RPM"));
     QCOMPARE(labels.size(), 2);
     MathLabel *rpm = labels.first();

@@ -192,7 +192,8 @@ void TestNumericBuilders::sliderImageAndWiring()
 
     QVERIFY(read("<header file=\"cfg.h\"><slider define=\"LEVEL\" range=\"0;63\" image=\"groove.png\" step=\"4\""
                  " default=\"8\" lockon=\"X=1\"><action event=\"changed\" cmd=\"setDef\" data=\"X=1\"/>"
-                 "<action event=\"changed\" cmd=\"runScript\" data=\"s.txt\"/></slider></header>"));
+                 "<action event=\"changed\" cmd=\"runScript\" data=\"s.txt\"/></slider>"
+                 "<checkbox define=\"X\"/></header>"));
     auto *slider = find<Slider>(QStringLiteral("LEVEL"));
     QVERIFY(slider);
     QCOMPARE(xmlLines(), QStringList());
@@ -310,7 +311,7 @@ void TestNumericBuilders::knobIsBoundAndWired()
     QVERIFY(read("<knob define=\"GAIN\" range=\"0;15\" header=\"amp.h\">"
                  "<action event=\"changed\" cmd=\"runScript\" data=\"gain.txt\"/>"
                  "<action event=\"changed\" cmd=\"sendUSB\" data=\"01;02\" recdata=\"1:x\" delay=\"5\"/>"
-                 "<action event=\"clicked\" cmd=\"setDef\" data=\"Y=1\"/></knob>"));
+                 "<action event=\"clicked\" cmd=\"setDef\" data=\"Y=1\"/></knob><checkbox define=\"Y\"/>"));
     auto *knob = find<Knob>(QStringLiteral("GAIN"));
     QVERIFY(knob);
     QCOMPARE(fx->panel.getActiveElement(QStringLiteral("GAIN")), static_cast<ActiveElement *>(knob));
@@ -361,7 +362,7 @@ void TestNumericBuilders::dials()
     QFETCH(QString, scale);
     QFETCH(QString, source);
 
-    QVERIFY(read(element + "<dial define=\"OTHER\" label=\"Other\">text only</dial>"));
+    QVERIFY(read(element + "<dial define=\"OTHER\" label=\"Other\">text only</dial><spinbox define=\"SPEED\"/>"));
     auto *dial = find<QwtDial>(QStringLiteral("D"));
     QVERIFY(dial);
     QCOMPARE(fx->panel.registries().dialsByName.value(QStringLiteral("D")), static_cast<QWidget *>(dial));
@@ -395,7 +396,7 @@ void TestNumericBuilders::spinBoxKindsAreBoundAndWired()
 {
     QVERIFY(read("<doublespinbox define=\"RATE\" range=\"0.5;2.5\">"
                  "<action event=\"changed\" cmd=\"setDef\" data=\"X=1\"/></doublespinbox>"
-                 "<hexspinbox define=\"MASK\" range=\"0;0xFF\"/>"));
+                 "<hexspinbox define=\"MASK\" range=\"0;0xFF\"/><checkbox define=\"X\"/>"));
     auto *rate = find<DoubleSpinBox>(QStringLiteral("RATE"));
     auto *mask = find<HexSpinBox>(QStringLiteral("MASK"));
     QVERIFY(rate && mask);

@@ -563,7 +563,7 @@ void TestPanelReader::absurdNumbersBuildWithoutHarm()
     QCOMPARE(spin->minimum(), 0); // both bounds overflow to 0
     QCOMPARE(spin->maximum(), 0);
     QVERIFY(find<DoubleSpinBox>(QStringLiteral("D")));
-    QVERIFY(transcript().join('\n').contains(QStringLiteral("Default value for D (2147483647)")));
+    QVERIFY(console().contains(QStringLiteral("Default value 1e300 is out of allowed range: 0.1..1e+20: D")));
 }
 
 void TestPanelReader::messageFloodIsCut()
@@ -1324,7 +1324,8 @@ void TestPanelReader::actionsAreRecordedInData()
         "<note><action event=\"checked\" cmd=\"setDef\" data=\"hidden\"/></note>"
         "<action event=\"unchecked\" cmd=\"sendUSB\" data=\"1;2\"/>"
         "</checkbox>"
-        "<spinbox define=\"S\"><action event=\"changed\" cmd=\"runScript\" data=\"x\"/></spinbox>"));
+        "<spinbox define=\"S\"><action event=\"changed\" cmd=\"runScript\" data=\"x\"/></spinbox>"
+        "<checkbox define=\"B\"/><checkbox define=\"X\"/>"));
     QVERIFY(outcome.ok);
     QVERIFY(outcome.usesTyk);
     const QVariantMap data = elementPropertyOf(find<CheckBox>(QStringLiteral("A")), "data").toMap();
@@ -1811,9 +1812,9 @@ void TestPanelReader::spinBoxes_data()
     QTest::newRow("double negative fraction is text")
         << QByteArray("<doublespinbox define=\"S\" range=\"-1.5;2\"/>") << "0..2" << "1"
         << QStringList{"XML Error: min range in doublespinbox is not a valid number S"} << QStringList();
-    QTest::newRow("double default truncated in the message")
+    QTest::newRow("double default outside the range")
         << QByteArray("<doublespinbox define=\"S\" range=\"0.5;2.5\" default=\"3.7\"/>") << "0.5..2.5" << "1"
-        << QStringList() << QStringList{"Default value for S (3) is out of allowed range: 0..2"};
+        << QStringList{"XML Error: Default value 3.7 is out of allowed range: 0.5..2.5: S"} << QStringList();
     QTest::newRow("double step word")
         << QByteArray("<doublespinbox define=\"S\" step=\"fine\"/>") << "" << "0"
         << QStringList{"XML Warning: \"step\" attribute invalid. S"} << QStringList();

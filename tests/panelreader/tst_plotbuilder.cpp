@@ -155,7 +155,7 @@ void TestPlotBuilder::plotAttributesAndCurves()
                  "<curve label=\"B\" width=\"7\" data=\"LEVEL\">text</curve>"
                  "<bogus><curve data=\"INSIDE\"/></bogus>"
                  "<curve/>"
-                 "</plot>"));
+                 "</plot><spinbox define=\"SPEED\"/><spinbox define=\"LEVEL\"/>"));
     auto *plot = find<MyQwtPlot>(QStringLiteral("P"));
     QVERIFY(plot);
     plot->replot();
@@ -259,7 +259,9 @@ void TestPlotBuilder::curveCapacityFollowsMaxX()
     QFETCH(QString, maxX);
     QFETCH(QString, axis);
     QFETCH(int, capacity);
-    QVERIFY(read(QStringLiteral("<plot define=\"P\" maxX=\"%1\"><curve data=\"SRC\"/></plot>").arg(maxX).toUtf8()));
+    QVERIFY(read(QStringLiteral("<plot define=\"P\" maxX=\"%1\"><curve data=\"SRC\"/></plot><spinbox define=\"SRC\"/>")
+                     .arg(maxX)
+                     .toUtf8()));
     auto *plot = find<MyQwtPlot>(QStringLiteral("P"));
     QVERIFY(plot);
     plot->replot();
@@ -277,7 +279,7 @@ void TestPlotBuilder::consoleLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("numbers that are none") << QByteArray("<plot define=\"P\" minY=\"x\" maxY=\"\" xFactor=\"?\"/>")
                                            << QStringList();
-    QTest::newRow("curve colour") << QByteArray("<plot define=\"P\"><curve color=\"255;0\" data=\"A\"/></plot>")
+    QTest::newRow("curve colour") << QByteArray("<plot define=\"P\"><curve color=\"255;0\" data=\"A\"/></plot><spinbox define=\"A\"/>")
                                   << QStringList{"XML Warning: \"color\" attribute invalid."};
     QTest::newRow("plot size policy")
         << QByteArray("<plot define=\"P\" sizepolicy=\"wide\"/>")
@@ -310,7 +312,7 @@ void TestPlotBuilder::thermometers_data()
     QTest::newRow("defaults") << QByteArray("<thermo define=\"T\"/>") << "0..100" << 30.0 << int(Qt::Vertical)
                               << "";
     QTest::newRow("literals") << QByteArray("<thermo define=\"T\" min=\"0x10\" max=\"(100u)\" data=\"TEMP\" "
-                                            "alarmlevel=\"80\" orientation=\"1\"/>")
+                                            "alarmlevel=\"80\" orientation=\"1\"/><spinbox define=\"TEMP\"/>")
                               << "16..100" << 80.0 << int(Qt::Horizontal) << "TEMP";
     QTest::newRow("fraction and no number") << QByteArray("<thermo define=\"T\" min=\"abc\" max=\"99.9\" "
                                                           "orientation=\"1\"/>")
@@ -375,7 +377,7 @@ void TestPlotBuilder::readPanelRefreshesItsDisplays()
 void TestPlotBuilder::plotKeysOfSetDef()
 {
     QVERIFY(read("<plot define=\"P\" minX=\"5\" maxX=\"100\" minY=\"-2\" maxY=\"8\" history=\"1\">"
-                 "<curve data=\"A\"/><curve data=\"B\"/></plot>"));
+                 "<curve data=\"A\"/><curve data=\"B\"/></plot><spinbox define=\"A\"/><spinbox define=\"B\"/>"));
     auto *plot = find<MyQwtPlot>(QStringLiteral("P"));
     QVERIFY(plot);
     const QList<QwtPlotCurve *> curves = curvesOf(plot);

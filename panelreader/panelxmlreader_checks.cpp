@@ -1,0 +1,365 @@
+// PanelXmlReader: the checks of what a panel names and writes. Attribute
+// names against the panel schema, each element's default and define once it
+// is built, and, once the whole panel is read, the setDef lists, lockon
+// lists, conditions, formulas and display sources. A finding that changes a
+// value the panel defines is a mistake (a run that writes refuses the panel);
+// one that changes nothing written is a warning. Each names its place.
+#include "panelxmlreader.h"
+
+#include "activeelement.h"
+#include "errorreporter.h"
+#include "expression.h"
+#include "numberliteral.h"
+#include "panelchecks.h"
+#include "panelxmlreader_p.h"
+#include "quillpanel.h"
+#include "registermodel.h"
+#include "resources.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+using namespace PanelXml;
+
+// ---------------------------------------------------------------------------
+// Attribute names
+
+// The attribute names the panel schema (QLM.xsd, the one the program ships)
+// gives the elements of a panel, sorted.
+static const QStringList &schemaAttributeNames()
+{
+    static const QStringList names = [] {
+        initQuillmateResources();
+        QStringList found;
+        QFile schema(QStringLiteral(":/QLM.xsd"));
+        if (!schema.open(QIODevice::ReadOnly))
+            return found;
+        QXmlStreamReader xml(&schema);
+        bool inGroup = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("attributeGroup")
+                && xml.attributes().value(QLatin1String("name")) == QLatin1String("panelAttributes"))
+                inGroup = true;
+            else if (xml.isEndElement() && xml.name() == QLatin1String("attributeGroup"))
+                inGroup = false;
+            else if (inGroup && xml.isStartElement() && xml.name() == QLatin1String("attribute"))
+                found.append(xml.attributes().value(QLatin1String("name")).toString());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }();
+    return names;
+}
+
+// The number of single-character edits between a and b (a character added,
+// dropped, replaced, or two neighbours swapped), ignoring case; more than
+// limit when their lengths alone differ by more.
+static int editDistance(const QString &a, const QString &b, int limit)
+{
+    if (qAbs(a.size() - b.size()) > limit)
+        return limit + 1;
+    const QString x = a.toLower();
+    const QString y = b.toLower();
+    const int columns = y.size() + 1;
+    QVector<int> d((x.size() + 1) * columns);
+    const auto at = [&d, columns](int i, int j) -> int & { return d[i * columns + j]; };
+    for (int i = 0; i <= x.size(); ++i)
+        at(i, 0) = i;
+    for (int j = 0; j <= y.size(); ++j)
+        at(0, j) = j;
+    for (int i = 1; i <= x.size(); ++i) {
+        for (int j = 1; j <= y.size(); ++j) {
+            const int replace = x.at(i - 1) == y.at(j - 1) ? 0 : 1;
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + replace});
+            if (i > 1 && j > 1 && x.at(i - 1) == y.at(j - 2) && x.at(i - 2) == y.at(j - 1))
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+        }
+    }
+    return at(x.size(), y.size());
+}
+
+// The schema's attribute name closest to a misspelled one; empty when none is near.
+static QString nearestAttributeName(const QString &name)
+{
+    QString best;
+    int bestDistance = 3;
+    for (const QString &known : schemaAttributeNames()) {
+        const int distance = editDistance(name, known, bestDistance);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = known;
+        }
+    }
+    return best;
+}
+
+void PanelXmlReader::checkAttributeNames(const QXmlStreamAttributes &attributes, const QString &elementName)
+{
+    const QStringList &known = schemaAttributeNames();
+    // Without the schema there is nothing to compare with (it is built in).
+    if (known.isEmpty())
+        return;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QString name = attribute.qualifiedName().toString();
+        if (std::binary_search(known.cbegin(), known.cend(), name))
+            continue;
+        const QString nearest = nearestAttributeName(name);
+        const QString expected = nearest.isEmpty() ? QString() : tr(" (did you mean \"%1\"?)").arg(nearest);
+        panelMistake(tr("Unknown attribute \"%1\" in &lt;%2&gt;, not read%3:")
+                         .arg(name.toHtmlEscaped(), elementName.toHtmlEscaped(), expected.toHtmlEscaped()),
+                     text(attributes, "define"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A built element
+
+// Whether text is a C identifier.
+static bool isCIdentifier(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
+            return false;
+    }
+    return true;
+}
+
+// Whether text is made of the characters of a C identifier (it may start
+// with a digit: a register or field joined to its module's name).
+static bool hasIdentifierCharacters(const QString &text)
+{
+    return !text.isEmpty() && isCIdentifier(QLatin1Char('_') + text);
+}
+
+// Why the headers can make no C macro name of a define; empty when they can.
+// A define is a name, or a register path MODULE.REGISTER or
+// MODULE.REGISTER.FIELD, each with an optional bit range in brackets; the
+// header line is named by the module and the register joined with "_".
+static QString macroNameProblem(const QString &define)
+{
+    const QStringList parts = define.split(QLatin1Char('.'));
+    if (parts.size() > 3)
+        return QStringLiteral("more than three parts");
+    const RegisterPath path = parseRegisterPath(define);
+    QString module = path.module;
+    const int bracket = module.indexOf(QLatin1Char('['));
+    if (bracket >= 0 && module.endsWith(QLatin1Char(']')))
+        module.truncate(bracket);
+    if (!isCIdentifier(module))
+        return QStringLiteral("\"%1\" is no C name").arg(module);
+    if (parts.size() >= 2 && !hasIdentifierCharacters(path.reg))
+        return QStringLiteral("register \"%1\" is no part of a C name").arg(parts.at(1));
+    if (parts.size() == 3 && !hasIdentifierCharacters(path.field))
+        return QStringLiteral("field \"%1\" is no part of a C name").arg(parts.at(2));
+    return QString();
+}
+
+void PanelXmlReader::checkBuiltElement(const QXmlStreamAttributes &attributes, const FilePlace &place)
+{
+    const QString define = text(attributes, "define");
+    if (define.isEmpty())
+        return;
+    ActiveElement *element = m_panel->getActiveElement(define);
+    if (!element)
+        return;
+    if (!element->header().isEmpty()) {
+        const QString problem = macroNameProblem(define);
+        if (!problem.isEmpty())
+            mistakeAt(tr("No C macro name can be made of the define (%1; expected a C name, or "
+                         "MODULE.REGISTER[.FIELD] with an optional bit range):")
+                          .arg(problem.toHtmlEscaped()),
+                      define, place);
+    }
+    // An element bound to the panel's SVD file takes its items and range
+    // from that file, which is read after the panel.
+    if (!has(attributes, "default") || !element->elementProperty("svd").toString().isEmpty())
+        return;
+    // A default that is no number may name another element, perhaps one
+    // further down: checked once the whole panel is read.
+    QString written = text(attributes, "default");
+    stripKeyword(written, keywordIndexOf(written));
+    if (numberLiteralFormat(written) == OtherText) {
+        m_laterChecks.append({LaterCheck::Default, QStringLiteral("default"), define, define, place});
+        return;
+    }
+    checkDefault(element, place);
+}
+
+void PanelXmlReader::checkDefault(ActiveElement *element, const FilePlace &place)
+{
+    const QString problem = element->defaultProblem();
+    if (!problem.isEmpty())
+        mistakeAt(problem.toHtmlEscaped() + QLatin1Char(':'), objectOf(element)->objectName(), place);
+}
+
+// ---------------------------------------------------------------------------
+// The checks at the end of the read
+
+PanelXmlReader::FilePlace PanelXmlReader::currentPlace() const
+{
+    return {currentFile(), m_xml->lineNumber(), m_xml->columnNumber()};
+}
+
+void PanelXmlReader::checkLater(LaterCheck::Kind kind, const QString &attribute, const QString &text,
+                                const QString &owner)
+{
+    m_laterChecks.append({kind, attribute, text, owner, currentPlace()});
+}
+
+void PanelXmlReader::mistakeAt(const QString &text, const QString &link, const FilePlace &place)
+{
+    mistakeAt(text, link, place.file, place.line, place.column);
+}
+
+void PanelXmlReader::warningAt(const QString &text, const QString &link, const FilePlace &place)
+{
+    ++m_messageCount;
+    fprintf(stderr, "DBGWARN %s | %s\n", qPrintable(text), qPrintable(link));
+    if (m_messageCount <= maxMessages)
+        ::logMessage(messageLine(text, link, false, place.file, place.line, place.column));
+}
+
+void PanelXmlReader::runLaterChecks()
+{
+    for (const LaterCheck &check : qAsConst(m_laterChecks)) {
+        switch (check.kind) {
+        case LaterCheck::SetDefs:
+            checkSetDefList(check);
+            break;
+        case LaterCheck::Locks:
+            checkLockList(check);
+            break;
+        case LaterCheck::Condition:
+            checkCondition(check);
+            break;
+        case LaterCheck::FormulaNames:
+            for (const QString &name : check.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                QString plain = name;
+                stripKeywordSuffix(plain, keywordSuffixIndexOf(plain));
+                if (plain == check.owner)
+                    mistakeAt(tr("Formula of %1 reads its own value:").arg(check.owner.toHtmlEscaped()), name,
+                              check.place);
+                else if (!PanelChecks::namesOperand(*m_panel, name))
+                    mistakeAt(tr("Formula of %1 names no element or variable:").arg(check.owner.toHtmlEscaped()),
+                              name, check.place);
+            }
+            break;
+        case LaterCheck::Default:
+            if (ActiveElement *element = m_panel->getActiveElement(check.text)) {
+                QString written = element->elementProperty("my_default").toString();
+                stripKeyword(written, keywordIndexOf(written));
+                QString name = written;
+                stripKeywordSuffix(name, keywordSuffixIndexOf(name));
+                // Another element's value is known only when the default is applied.
+                if (!m_panel->getActiveElement(name))
+                    checkDefault(element, check.place);
+            }
+            break;
+        case LaterCheck::DisplaySource:
+            if (!PanelChecks::namesSource(*m_panel, check.text))
+                warningAt(tr("%1 of %2 names no element or variable, it shows nothing:")
+                              .arg(check.attribute.toHtmlEscaped(), check.owner.toHtmlEscaped()),
+                          check.text, check.place);
+            break;
+        }
+    }
+    checkFormulaCycles();
+    m_laterChecks.clear();
+}
+
+void PanelXmlReader::checkSetDefList(const LaterCheck &check)
+{
+    const QStringList items = check.text.split(QLatin1Char(';'));
+    // An absent list reads as one empty item; an empty last item (a list
+    // ending in ";") sets nothing but stops nothing either.
+    if (items.size() == 1 && items.first().isEmpty())
+        return;
+    const QString owner = tr("%1 of %2").arg(check.attribute, check.owner).toHtmlEscaped();
+    for (int i = 0; i < items.size(); ++i) {
+        const QString &item = items.at(i);
+        if (item.isEmpty()) {
+            if (i + 1 == items.size())
+                warningAt(tr("%1 ends with an empty item:").arg(owner), check.text, check.place);
+            else
+                mistakeAt(tr("%1 has an empty item, the items after it are never set:").arg(owner), check.text,
+                          check.place);
+            continue;
+        }
+        const PanelChecks::Finding finding = PanelChecks::setDefItem(*m_panel, item);
+        if (finding.fine())
+            continue;
+        const QString line = owner + QLatin1Char(' ') + finding.text;
+        if (finding.severity == PanelChecks::Finding::Mistake)
+            mistakeAt(line, finding.link, check.place);
+        else
+            warningAt(line, finding.link, check.place);
+    }
+}
+
+void PanelXmlReader::checkLockList(const LaterCheck &check)
+{
+    const QString owner = check.owner.toHtmlEscaped();
+    for (const QString &condition : check.text.split(QLatin1Char(';'))) {
+        if (condition.isEmpty())
+            continue;
+        // A target is a define, or a define with a keyword behind a "." (MODE.label).
+        const int equals = condition.indexOf(QLatin1Char('='));
+        QString target = equals < 0 ? condition : condition.left(equals);
+        const int keyword = keywordSuffixIndexOf(target);
+        stripKeywordSuffix(target, keyword);
+        if (equals >= 0 && !m_panel->getActiveElement(target)) {
+            mistakeAt(tr("%1 of %2 names no element:").arg(check.attribute, owner), target, check.place);
+            continue;
+        }
+        const QStringList problems = PanelChecks::lockCondition(*m_panel, check.owner, condition);
+        if (!problems.isEmpty())
+            mistakeAt(tr("%1 of %2 cannot hold (%3; expected TARGET=value with a value the target takes):")
+                          .arg(check.attribute, owner, problems.first().toHtmlEscaped()),
+                      condition, check.place);
+    }
+}
+
+void PanelXmlReader::checkCondition(const LaterCheck &check)
+{
+    const QString error = formulaError(check.text);
+    if (!error.isEmpty()) {
+        mistakeAt(tr("Condition \"%1\" of %2 does not parse (%3):")
+                      .arg(check.text.toHtmlEscaped(), check.owner.toHtmlEscaped(), error.toHtmlEscaped()),
+                  check.owner, check.place);
+        return;
+    }
+    for (const QString &name : parseFormula(check.text).names) {
+        // A quoted text is compared, not looked up.
+        if (name.startsWith(QLatin1Char('"')) || PanelChecks::namesOperand(*m_panel, name))
+            continue;
+        mistakeAt(tr("Condition \"%1\" of %2 names no element or variable:")
+                      .arg(check.text.toHtmlEscaped(), check.owner.toHtmlEscaped()),
+                  name, check.place);
+    }
+}
+
+void PanelXmlReader::checkFormulaCycles()
+{
+    const QList<QStringList> cycles = PanelChecks::formulaCycles(*m_panel);
+    if (cycles.isEmpty())
+        return;
+    QHash<QString, FilePlace> places;
+    for (const LaterCheck &check : qAsConst(m_laterChecks)) {
+        if (check.kind == LaterCheck::FormulaNames && !places.contains(check.owner))
+            places.insert(check.owner, check.place);
+    }
+    for (const QStringList &cycle : cycles) {
+        QStringList shown;
+        for (const QString &name : cycle)
+            shown.append(name.toHtmlEscaped());
+        mistakeAt(tr("Circular formula %1, its labels have no value:").arg(shown.join(QStringLiteral(" --&gt; "))),
+                  cycle.first(), places.value(cycle.first(), currentPlace()));
+    }
+}
