@@ -58,4 +58,12 @@ public:
     // What the register tables ask beyond this interface (declared with the
     // tables); null where no table can run, as under a host of a test.
     virtual TableHost *tableHost() const { return nullptr; }
+    // Where the panel file wrote the element of that name, as console rich
+    // text ("file" linked, line and column), for what an element reports
+    // after the read; empty when the panel keeps no place for it.
+    virtual QString sourcePlace(const QString &name) const
+    {
+        Q_UNUSED(name)
+        return QString();
+    }
 };

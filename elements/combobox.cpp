@@ -43,8 +43,12 @@ void ComboBox::warnDuplicates()
         texts.insert(itemText(i));
     }
     const QString link = linkTarget(objectName());
+    // Where the panel wrote the combo box, once its items are all there
+    // (those of an SVD field come after the read).
+    const QString place = host() ? host()->sourcePlace(objectName()) : QString();
     const QString line = QStringLiteral("<font color=\"orange\"> <b>XML Warning: </font>Combobox "
-                                        "<a href=\"%1\">%2</a> has duplicate %3.</b><br>");
+                                        "<a href=\"%1\">%2</a> has duplicate %3.</b>")
+        + (place.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(place)) + QStringLiteral("<br>");
     // Loading goes on: both are warnings only.
     if (values.size() < count())
         logMessage(line.arg(link, objectName(), QStringLiteral("values")));

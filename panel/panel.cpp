@@ -4,6 +4,7 @@
 
 #include "activeelement.h"
 #include "apppaths.h"
+#include "consolelinks.h"
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "image.h"
@@ -83,6 +84,8 @@ void Panel::clear()
     m_registries.imagesByName.clear();
     m_registries.plotsByName.clear();
     m_registries.tabWidgetsByName.clear();
+    m_sourcePlaces.clear();
+    m_placeFiles.clear();
     m_registries.ledsByName.clear();
     m_registries.dialsByName.clear();
     m_registries.thermosByName.clear();
@@ -513,4 +516,30 @@ void Panel::startProgram(QString program)
 {
     if (m_shell)
         m_shell->startProgram(program);
+}
+
+// ---------------------------------------------------------------------------
+// Places in the panel file
+
+void Panel::noteSourcePlace(const QString &name, const QString &file, qint64 line, qint64 column)
+{
+    int index = m_placeFiles.isEmpty() || m_placeFiles.last() != file ? m_placeFiles.indexOf(file)
+                                                                     : m_placeFiles.size() - 1;
+    if (index < 0) {
+        index = m_placeFiles.size();
+        m_placeFiles.append(file);
+    }
+    m_sourcePlaces.insert(name, {index, line, column});
+}
+
+QString Panel::sourcePlace(const QString &name) const
+{
+    const auto place = m_sourcePlaces.constFind(name);
+    if (place == m_sourcePlaces.cend())
+        return QString();
+    const QString line = QString::number(place->line);
+    const QString column = QString::number(place->column);
+    return QStringLiteral("<a href=\"%1\">%2</a> line %3, column %4")
+        .arg(filePositionLink(m_placeFiles.at(place->file), line, column).toHtmlEscaped(),
+             m_placeFiles.at(place->file).toHtmlEscaped(), line, column);
 }

@@ -252,6 +252,12 @@ public:
     // be deleted later, not at once.
     bool elementCodeRunning() const override { return m_runningWalks > 0; }
 
+    // Where the panel file wrote an element whose messages come after the
+    // read (a combo box's duplicate items, known once the SVD file gave its
+    // enumerated values): kept until the next read.
+    void noteSourcePlace(const QString &name, const QString &file, qint64 line, qint64 column);
+    QString sourcePlace(const QString &name) const override;
+
     // ---- The panel's interfaces for the register tables and the script commands
     TableHost *tableHost() const override;
     ScriptPanelHost *scriptHost() const;
@@ -341,6 +347,14 @@ private:
     PinMappingModel m_pinMappingModel;
 
     PanelRegistries m_registries;
+    // noteSourcePlace: the files by number, the places by element name.
+    struct SourcePlace {
+        int file;
+        qint64 line;
+        qint64 column;
+    };
+    QStringList m_placeFiles;
+    QHash<QString, SourcePlace> m_sourcePlaces;
 
     // Flags
     PanelFlags m_flags;

@@ -5,6 +5,7 @@
 #include "container.h"
 #include "numberliteral.h"
 #include "panelxmlreader_p.h"
+#include "quillpanel.h"
 
 #include <QXmlStreamReader>
 
@@ -15,6 +16,7 @@ void PanelXmlReader::readCombo(const QString &header, Container *parent)
     const QXmlStreamAttributes attributes = m_xml->attributes();
     const QString define = checkDuplicateDefine(attributes);
     ComboBox *combo = parent->createComboBox(define, readLabel(attributes), -1);
+    m_panel->noteSourcePlace(combo->objectName(), currentFile(), m_xml->lineNumber(), m_xml->columnNumber());
     requireDefine(define, QStringLiteral("Combobox"));
     // Locks are given per item.
     if (has(attributes, "lockon"))
