@@ -9,6 +9,7 @@
 static const char panelBody[] =
     "<verticalcontainer>"
     "<checkbox define=\"CB\" default=\"1\"/>"
+    "<checkbox define=\"CI\" role=\"inverted\" default=\"0\"/>"
     "<togglebutton define=\"TB\" label=\"T\" default=\"0\"/>"
     "<spinbox define=\"SB\" range=\"-10;100\" default=\"5\"/>"
     "<hexspinbox define=\"HX\" range=\"0;0xFF\" default=\"0x10\"/>"
@@ -121,6 +122,8 @@ void TestSetByDefine::values_data()
     refused("check box: true", "CB", "true");
     refused("check box: 2", "CB", "2");
     refused("check box: -1", "CB", "-1");
+    // The define value is the value, the check state the other way round.
+    taken("inverted check box: 1", "CI", "1", "1", "1");
     // Toggle buttons alike, taken at once.
     taken("toggle button: 1", "TB", "1", "1", "1");
     taken("toggle button: 1 in binary", "TB", "0b1", "1", "1");
