@@ -186,8 +186,9 @@ MainWindow::MainWindow(const CommandLineOptions &options)
 
     // 19. Runs that end here. The -d values go into what they write.
     if (m_run.saveRequested || m_run.generate || options.exitAfterKeil) {
-        // A -d item no element takes (unknown, or a value it cannot hold) is
-        // a mistake: the run writes nothing and fails.
+        // A -d item that does not hold (no element takes it, a value the
+        // element cannot hold, no "=", or a value the panel's own actions
+        // replace) is a mistake: the run writes nothing and fails.
         if (!m_startUp->applyDefines())
             m_startUp->exitNonInteractive(1);
         m_startUp->runNonInteractiveExits(fileToOpen, fileOpened, options.saveFile, options.exitAfterKeil);

@@ -8,10 +8,13 @@
 #include "definelist.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
+#include "valuechangewatch.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QPointer>
 #include <QThread>
 #include <QWindow>
 
@@ -59,6 +62,127 @@ void WindowStartUp::showAndPaintBeforeOpen()
         m_window.repaint();
 }
 
+// ---------------------------------------------------------------------------
+// The -d items
+
+namespace {
+
+// An item an element took: the item as written and the element's value
+// right after the item (and the actions it started) ran.
+struct TakenItem {
+    QString text;
+    QPointer<QObject> element;
+    QString value;
+};
+
+} // namespace
+
+// The red console line of an item that does not hold: the item as written,
+// then why.
+static void reportDefineItem(const QString &text, const QString &why)
+{
+    ::logMessage(MainWindow::tr("<font color=\"red\"><b>-d item %1</b></font>%2<br>")
+                     .arg(text.trimmed().toHtmlEscaped(), why));
+}
+
+// A value in a console line; an empty one as "".
+static QString shownValue(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("\"\"") : value.toHtmlEscaped();
+}
+
+// Applies one item; false when it was refused (each refusal has its line).
+// An item an element took joins taken, and the watch follows that element
+// from then on.
+static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChangeWatch &watch,
+                            QVector<TakenItem> *taken)
+{
+    if (!item.hasValue) {
+        // An empty item (after a trailing ";") sets nothing and is no mistake.
+        if (item.text.trimmed().isEmpty())
+            return true;
+        reportDefineItem(item.text, MainWindow::tr(": an \"=\" and a value were expected (NAME=VALUE)"));
+        return false;
+    }
+    if (item.name.isEmpty()) {
+        reportDefineItem(item.text, MainWindow::tr(": no define name before the \"=\""));
+        return false;
+    }
+    qCDebug(lcApp).noquote() << item.name + QStringLiteral(" / ") + item.value;
+    // A variable of that name is set before an element (setElementByDefine).
+    const bool variable = panel.registries().variablesByName.contains(item.name);
+    ActiveElement *element = variable ? nullptr : panel.getActiveElement(item.name);
+    if (!variable && !element && panel.registries().pushButtonsByName.contains(item.name)) {
+        reportDefineItem(item.text, MainWindow::tr(": %1 is a push button, which holds no value")
+                                        .arg(item.name.toHtmlEscaped()));
+        return false;
+    }
+    const QPointer<QObject> object = objectOf(element);
+    // A lock in force keeps its value: an item that changes it does not hold.
+    const LockRecord lock = element && element->isLocked() ? element->lockedBy.first() : LockRecord();
+    const QString before = element ? element->valueText(KeywordValue) : QString();
+    const QString storedBefore = element && !lock.name.isEmpty() ? element->storedValueText() : QString();
+
+    if (!panel.setElementByDefine(item.name, item.value)) {
+        if (!variable && !element)
+            reportDefineItem(item.text, MainWindow::tr(": no element or variable has the define %1")
+                                            .arg(item.name.toHtmlEscaped()));
+        return false;
+    }
+    if (!object)
+        return true;
+    // The element's actions may have opened another file and taken it away.
+    element = activeElementOf(object);
+    if (!element)
+        return true;
+    const QString value = element->valueText(KeywordValue);
+    if (!lock.name.isEmpty() && value != before) {
+        reportDefineItem(item.text, MainWindow::tr(": %1 is locked to %2 by %3")
+                                        .arg(item.name.toHtmlEscaped(), shownValue(before),
+                                             lock.name.toHtmlEscaped()));
+        // The element as it was: its stored value, shown once the lock goes,
+        // and the value of the lock, set as the lock set it.
+        element->loadValue(storedBefore);
+        element->setValue(lock.value, lock.kind);
+        return false;
+    }
+    taken->append(TakenItem{item.text, object, value});
+    watch.watch(object);
+    return true;
+}
+
+// Reports each item whose element no longer holds the value the item gave
+// it, the last item for an element counting; false when there was one.
+static bool reportItemsNotHeld(const QVector<TakenItem> &taken, const ValueChangeWatch &watch)
+{
+    QHash<const QObject *, int> last;
+    for (int i = 0; i < taken.size(); ++i)
+        last.insert(taken.at(i).element.data(), i);
+    bool allHeld = true;
+    for (int i = 0; i < taken.size(); ++i) {
+        const TakenItem &item = taken.at(i);
+        // An action that opened another file took the element with the panel.
+        if (!item.element) {
+            allHeld = false;
+            reportDefineItem(item.text, MainWindow::tr(": its element went away (another file was opened)"));
+            continue;
+        }
+        if (last.value(item.element.data()) != i)
+            continue;
+        const QString value = ValueChangeWatch::valueOf(item.element);
+        if (value == item.value)
+            continue;
+        allHeld = false;
+        // Named by the setDef or lock that changed it last, where one did.
+        const QString cause = watch.cause(item.element);
+        QString why = MainWindow::tr(" was changed to %1 by the panel").arg(shownValue(value));
+        if (!cause.isEmpty())
+            why += QStringLiteral(" (%1)").arg(cause.toHtmlEscaped());
+        reportDefineItem(item.text, why);
+    }
+    return allHeld;
+}
+
 bool WindowStartUp::applyDefines()
 {
     if (m_window.m_run.definesText.isEmpty() || m_window.m_run.definesApplied)
@@ -66,25 +190,22 @@ bool WindowStartUp::applyDefines()
     // Applied once: the interactive step after the exits must not repeat it.
     // The text itself stays, start conditions of panels read it.
     m_window.m_run.definesApplied = true;
+    Panel &panel = *m_window.m_panel;
     const QVector<DefineListItem> items = parseDefineList(m_window.m_run.definesText);
+    // Each item is applied at once, with the actions it starts. The panel's
+    // own actions may then replace what an earlier item set: the watch names
+    // the setDef or lock that did.
+    ValueChangeWatch watch;
+    panel.setChangeWatch(&watch);
+    QVector<TakenItem> taken;
     bool allTaken = true;
     for (const DefineListItem &item : items) {
-        if (!item.hasValue) {
-            if (!item.text.trimmed().isEmpty())
-                ::logMessage(MainWindow::tr("<font color=\"orange\"><b>-d item ignored: </b></font>%1 (no \"=\" and value)<br>")
-                                 .arg(item.text.toHtmlEscaped()));
-            continue;
-        }
-        qCDebug(lcApp).noquote() << item.name + QStringLiteral(" / ") + item.value;
-        const bool known = m_window.m_panel->getActiveElement(item.name) || m_window.m_panel->registries().variablesByName.contains(item.name);
-        if (m_window.m_panel->setElementByDefine(item.name, item.value))
-            continue;
-        allTaken = false;
-        if (!known)
-            ::logMessage(MainWindow::tr("-d item %1: no element or variable has the define %2<br>")
-                             .arg(item.text.trimmed().toHtmlEscaped(), item.name.toHtmlEscaped()));
+        if (!applyDefineItem(panel, item, watch, &taken))
+            allTaken = false;
     }
-    return allTaken;
+    panel.setChangeWatch(nullptr);
+    const bool allHeld = reportItemsNotHeld(taken, watch);
+    return allTaken && allHeld;
 }
 
 // The project file a -s run writes when -s names none: the panel's name with

@@ -20,7 +20,11 @@ public:
     // Shows the window and waits (a short while at most) until it is on
     // screen and painted; no user input is taken meanwhile.
     void showAndPaintBeforeOpen();
-    // Sets the elements the -d items name, once; false when an item was refused.
+    // Sets the elements the -d items name, once, each at once with the
+    // actions it starts. False when an item was refused (no "=", no element
+    // takes it, a value the element cannot hold or its lock does not allow)
+    // or did not hold: the panel's own actions (a setDef, a lock) replaced
+    // its value later. Each such item has its line on the console.
     bool applyDefines();
     // The -s, -g and -x ends: each writes its files and ends the process.
     void runNonInteractiveExits(const QString &file, bool fileOpened, QString saveFile, bool exitAfterKeil);

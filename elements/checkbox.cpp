@@ -120,11 +120,13 @@ ApplyResult CheckBox::applyText(const QString &text, ApplyRule rule, const std::
 {
     if (rule == ApplyRule::Define) {
         // 0 or 1 only: any other value is refused rather than taken as unchecked.
-        bool checked = false;
-        if (!readDefineBit(text, &checked))
+        bool bit = false;
+        if (!readDefineBit(text, &bit))
             return ApplyResult::refused(ApplyResult::InvalidValue);
         if (beforeChange)
             beforeChange();
+        // The value is the bit; an inverted box shows it the other way round.
+        const bool checked = checkStateFor(bit);
         setSignalsBlocked(this, [&] { setChecked(checked); });
         valueChangedByUser(checked);
         valueChanged(checked ? 1 : 0);

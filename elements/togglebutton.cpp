@@ -158,13 +158,27 @@ void ToggleButton::setColor(const QString &text)
 ApplyResult ToggleButton::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
     if (rule == ApplyRule::Define) {
-        bool checked = false;
-        if (!readDefineBit(text, &checked))
+        bool bit = false;
+        if (!readDefineBit(text, &bit))
             return ApplyResult::refused(ApplyResult::InvalidValue);
         if (beforeChange)
             beforeChange();
-        // Checked from the event loop; nothing happens when the button went by then.
-        QMetaObject::invokeMethod(this, [this, checked] { setChecked(checked); }, Qt::QueuedConnection);
+        // At once, as a check box takes its define value: what runs next (the
+        // next -d item, an export) sees the new state, the actions it ran and
+        // the locks it sent. The value is kept as a click keeps it.
+        ElementGuard guard(this, host());
+        signalState().raise(&ElementSignals::changedByUser);
+        if (!guard.alive())
+            return ApplyResult::applied();
+        m_storedValue = bit;
+        const bool checked = checkStateFor(bit);
+        // A new state goes out through toggled, which runs the change path
+        // and switches the tree branch the button may head; the same state
+        // runs the change path alone.
+        if (isChecked() != checked)
+            setChecked(checked);
+        else
+            valueChanged(checked);
         return ApplyResult::applied();
     }
     const bool checked = readUserDecimal(text) == 1;

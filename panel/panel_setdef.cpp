@@ -16,6 +16,7 @@
 #include "panelcolours.h"
 #include "pushbutton.h"
 #include "tabwidget.h"
+#include "valuechangewatch.h"
 #include "valueelement.h"
 
 #include <QTabWidget>
@@ -449,8 +450,13 @@ int Panel::applySetDef(const QString &items)
     QObject *sourceElement = senderElement();
     const QPointer<QObject> source = qobject_cast<ActiveElement *>(sourceElement) ? sourceElement : nullptr;
     const QStringList list = items.split(QLatin1Char(';'));
+    // For a watch: the element or button whose action this is.
+    const QString sourceName = m_changeWatch && sourceElement ? sourceElement->objectName() : QString();
     int refused = 0;
     for (const QString &item : list) {
+        QObject *target = m_changeWatch ? objectOf(targetElement(*this, item.section(QLatin1Char('='), 0, 0)))
+                                        : nullptr;
+        const NotedChange noted(m_changeWatch, target, "setDef of %1", sourceName);
         if (setDefItem(*this, source.data(), item, refused) == ItemOutcome::Stop)
             break;
     }

@@ -13,6 +13,7 @@
 #include "lockdialog.h"
 #include "mathlabel.h"
 #include "panelchecks.h"
+#include "valuechangewatch.h"
 
 #include <QPointer>
 
@@ -122,7 +123,10 @@ void PanelLocks::requestLock(QObject *sender, const QString &lock)
     } else {
         source->addLocking(name, request.value, request.kind);
         // The first lock sets the target's value, which runs its actions.
-        target->addLock(senderName, request.value, request.kind);
+        {
+            const NotedChange noted(m_panel.changeWatch(), request.targetObject, "lock of %1", senderName);
+            target->addLock(senderName, request.value, request.kind);
+        }
         removeWaitingLock(senderName, name);
     }
     updateToolTips(request.sourceObject, request.targetObject);
@@ -141,7 +145,11 @@ void PanelLocks::requestUnlock(QObject *sender, const QString &lock)
 
     if (source->removeLocking(name)) {
         // The last lock gone, the target shows its stored value again and runs its actions.
-        target->removeLock(request.senderName);
+        {
+            const NotedChange noted(m_panel.changeWatch(), request.targetObject, "release of the lock of %1",
+                                    request.senderName);
+            target->removeLock(request.senderName);
+        }
         if (!request.targetObject)
             return;
         // The first waiter is served, and with it every waiter that wants the same value.

@@ -45,6 +45,7 @@ class QwtPlotCurve;
 class QwtThermo;
 class TabWidget;
 class TimerLabel;
+class ValueChangeWatch;
 struct ComPollEntry;
 struct VarPollEntry;
 
@@ -212,6 +213,10 @@ public:
 
     // ---- Setting elements by define
     bool setElementByDefine(const QString &name, const QString &value);
+    // The watch setDef and the locks note their changes in (see
+    // ValueChangeWatch); null, the default, when nobody watches.
+    void setChangeWatch(ValueChangeWatch *watch) { m_changeWatch = watch; }
+    ValueChangeWatch *changeWatch() const { return m_changeWatch; }
     void resetToDefaults();
 
     // ---- Root containers and element wiring
@@ -362,6 +367,7 @@ private:
     QPointer<QWidget> m_rootArea;
     mutable int m_runningWalks = 0; // the element walks running now
     int m_formulaDepth = 0;         // formula refreshes running inside each other
+    ValueChangeWatch *m_changeWatch = nullptr;
 };
 
 // The names a panel derives from an element's define path

@@ -44,6 +44,11 @@ private slots:
     // A -d item no element takes fails a header run before anything is written.
     void refusedDefineItemsFailTheRun_data();
     void refusedDefineItemsFailTheRun();
+    // On the demo panel: each -d item is applied at once with the actions it
+    // starts, and must still hold when the run writes; one the panel's own
+    // actions replace fails the run, named with what replaced it.
+    void defineItemsHoldOrTheRunFails_data();
+    void defineItemsHoldOrTheRunFails();
     // An include without a file name is named as such, with its place.
     void emptyIncludeIsNamed();
     // A mistake in the panel fails a header run: reported with its place,
@@ -56,6 +61,8 @@ private slots:
 private:
     // A fresh directory holding copies of the panel and project fixtures.
     QString fixtureCopy(const QString &name);
+    // A fresh directory holding a copy of the demo panel with its files.
+    QString demoCopy();
     static QByteArray fileBytes(const QString &path);
 
     struct Result {
@@ -204,6 +211,16 @@ QString TestNonInteractive::fixtureCopy(const QString &name)
     for (const char *file : {"panel.xml", "reordered.qlmp"})
         QFile::copy(QStringLiteral(QUILLMATE_FIXTURES "/project/") + file, QDir(sub).filePath(file));
     return QDir(sub).filePath(name);
+}
+
+QString TestNonInteractive::demoCopy()
+{
+    static int count = 0;
+    const QString sub = dir.filePath(QStringLiteral("demo%1").arg(++count));
+    QDir().mkpath(sub);
+    for (const char *file : {"demo.xml", "demo_parameters.xml", "demo_catalog.xml", "pins_chip.xml"})
+        QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/") + file, QDir(sub).filePath(file));
+    return QDir(sub).filePath(QStringLiteral("demo.xml"));
 }
 
 QByteArray TestNonInteractive::fileBytes(const QString &path)
@@ -910,6 +927,81 @@ void TestNonInteractive::refusedDefineItemsFailTheRun()
         QVERIFY2(result.stdErr.contains(QLatin1String("Script Error: Unknown define: NOPE in line")),
                  qPrintable(result.stdErr));
     }
+}
+
+void TestNonInteractive::defineItemsHoldOrTheRunFails_data()
+{
+    QTest::addColumn<QStringList>("options");    // OUT stands for a project file in the run's folder
+    QTest::addColumn<QString>("stdErrLine");     // a line of standard error; empty: none asked
+    QTest::addColumn<QByteArrayList>("written"); // lines of the headers written; empty: the run fails
+
+    // DEMO_PLL_ENABLE checked sets DEMO_PLL_MULT to 4; DEMO_LOCK_PLL checked
+    // locks DEMO_PLL_ENABLE to 0; DEMO_LEVEL above 60 sets DEMO_GAIN to 0.
+    QTest::newRow("a toggle button is set before the headers are written")
+        << QStringList{"-g", "-dDEMO_LOCK_PLL=1"} << QString()
+        << QByteArrayList{"#define DEMO_LOCK_PLL (0x1)", "#define DEMO_PLL_ENABLE (0x0)"};
+    QTest::newRow("a setDef replaces an earlier item")
+        << QStringList{"-g", "-dDEMO_PLL_MULT=7;DEMO_PLL_ENABLE=1"}
+        << "-d item DEMO_PLL_MULT=7 was changed to 4 by the panel (setDef of DEMO_PLL_ENABLE)" << QByteArrayList();
+    QTest::newRow("the item after the setDef holds, a trailing ; is harmless")
+        << QStringList{"-g", "-dDEMO_PLL_ENABLE=1;DEMO_PLL_MULT=7;"} << QString()
+        << QByteArrayList{"#define DEMO_PLL_MULT (0x7)", "#define DEMO_PLL_ENABLE (0x1)"};
+    QTest::newRow("the last item for an element counts")
+        << QStringList{"-g", "-dDEMO_PLL_MULT=7;DEMO_PLL_ENABLE=1", "-dDEMO_PLL_MULT=5"} << QString()
+        << QByteArrayList{"#define DEMO_PLL_MULT (0x5)"};
+    QTest::newRow("a lock replaces an earlier item")
+        << QStringList{"-g", "-dDEMO_PLL_ENABLE=1;DEMO_LOCK_PLL=1"}
+        << "-d item DEMO_PLL_ENABLE=1 was changed to 0 by the panel (lock of DEMO_LOCK_PLL)" << QByteArrayList();
+    QTest::newRow("an item against a lock in force")
+        << QStringList{"-g", "-dDEMO_LOCK_PLL=1;DEMO_PLL_ENABLE=1"}
+        << "-d item DEMO_PLL_ENABLE=1: DEMO_PLL_ENABLE is locked to 0 by DEMO_LOCK_PLL" << QByteArrayList();
+    QTest::newRow("an item the lock in force allows")
+        << QStringList{"-g", "-dDEMO_LOCK_PLL=1;DEMO_PLL_ENABLE=0"} << QString()
+        << QByteArrayList{"#define DEMO_LOCK_PLL (0x1)", "#define DEMO_PLL_ENABLE (0x0)"};
+    QTest::newRow("-s writes no project either")
+        << QStringList{"-sOUT", "-dDEMO_GAIN=5;DEMO_LEVEL=62"}
+        << "-d item DEMO_GAIN=5 was changed to 0 by the panel (setDef of DEMO_LEVEL)" << QByteArrayList();
+    QTest::newRow("no \"=\"") << QStringList{"-g", "-dDEMO_PLL_MULT"}
+                             << "-d item DEMO_PLL_MULT: an \"=\" and a value were expected (NAME=VALUE)"
+                             << QByteArrayList();
+    QTest::newRow("a blank for the \"=\"")
+        << QStringList{"-x", "-dDEMO_PLL_ENABLE=1;DEMO_PLL_MULT 7"}
+        << "-d item DEMO_PLL_MULT 7: an \"=\" and a value were expected (NAME=VALUE)" << QByteArrayList();
+    QTest::newRow("no name") << QStringList{"-g", "-d=7"} << "-d item =7: no define name before the \"=\""
+                             << QByteArrayList();
+    // An empty value: the text of a text element, no number.
+    QTest::newRow("an empty text") << QStringList{"-g", "-dDEMO_BOARD_NAME="} << QString()
+                                   << QByteArrayList{"#define DEMO_BOARD_NAME \r\n"};
+    QTest::newRow("an empty number") << QStringList{"-g", "-dDEMO_PLL_MULT="}
+                                     << "Can not set DEMO_PLL_MULT to invalid value \"\"" << QByteArrayList();
+}
+
+void TestNonInteractive::defineItemsHoldOrTheRunFails()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, stdErrLine);
+    QFETCH(QByteArrayList, written);
+    const QString file = demoCopy();
+    const QString folder = QFileInfo(file).path();
+    const QString project = QDir(folder).filePath("out.qlmp");
+    options.replaceInStrings("OUT", project);
+    const Result result = run(QStringList{file} + options);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    if (!stdErrLine.isEmpty())
+        QVERIFY2(result.stdErr.split(QLatin1Char('\n')).contains(stdErrLine), qPrintable(result.stdErr));
+    const QStringList headers = QDir(folder).entryList({"*.h"}, QDir::Files);
+    if (written.isEmpty()) {
+        QVERIFY2(result.exitCode == 1, qPrintable(result.stdErr));
+        QCOMPARE(headers, QStringList());
+        QVERIFY(!QFile::exists(project));
+        return;
+    }
+    QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+    QByteArray all;
+    for (const QString &header : headers)
+        all += fileBytes(QDir(folder).filePath(header));
+    for (const QByteArray &line : qAsConst(written))
+        QVERIFY2(all.contains(line), qPrintable(QString::fromLatin1(line + " not written:\n" + all)));
 }
 
 void TestNonInteractive::emptyIncludeIsNamed()

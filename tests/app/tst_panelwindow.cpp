@@ -45,6 +45,8 @@ class TestPanelWindow : public QObject
 private slots:
     void lockGraphDoubleClickRaisesTheElement();
     void commandLineListGoesOnAfterARefusedItem();
+    // An interactive start names the -d items that do not hold and goes on.
+    void commandLineItemsThatDoNotHoldAreNamed();
     // A file on the command line that is neither panel nor project is named
     // in the window as in a run without one.
     void commandLineFileOfAnotherKindIsReported_data();
@@ -114,6 +116,46 @@ void TestPanelWindow::commandLineListGoesOnAfterARefusedItem()
                                       "Can not set CB to invalid value \"2\""}));
     const QStringList console = f.consoleLines();
     QVERIFY2(console.filter(QStringLiteral("Unknown define: NOPE")).size() == 1, qPrintable(console.join('\n')));
+}
+
+void TestPanelWindow::commandLineItemsThatDoNotHoldAreNamed()
+{
+    PanelFixture f;
+    const QString path = writeTestFile(
+        f.env->path(QStringLiteral("panel.xml")),
+        signedPanelText("<verticalcontainer>"
+                        "<checkbox define=\"EN\" setDef=\"CNT=4\"/>"
+                        "<spinbox define=\"CNT\" range=\"0;10\" default=\"1\"/>"
+                        "<togglebutton define=\"TB\" label=\"T\" lockon=\"LK=0\"/>"
+                        "<checkbox define=\"LK\" default=\"1\"/>"
+                        "<button define=\"GO\" label=\"Go\"/>"
+                        "</verticalcontainer>"));
+    QVERIFY(!path.isEmpty());
+    f.window.reset();
+    f.clearErrors();
+    CommandLineOptions options;
+    options.file = path;
+    options.consoleLog = f.env->path(QStringLiteral("console.log"));
+    options.defines = QStringLiteral("CNT=7;EN=1;GO=1;TB=1;LK=1;CNT 3;");
+    f.window = std::make_unique<MainWindow>(options);
+
+    // Set by the time the window is built: nothing waits for the event loop.
+    QCOMPARE(f.value(QStringLiteral("TB")), QStringLiteral("1"));
+    QCOMPARE(f.value(QStringLiteral("EN")), QStringLiteral("1"));
+    QCOMPARE(f.value(QStringLiteral("CNT")), QStringLiteral("4"));
+    // The lock TB sent keeps LK at 0; LK keeps its own value for when the lock goes.
+    QCOMPARE(f.value(QStringLiteral("LK")), QStringLiteral("0"));
+    QCOMPARE(f.element(QStringLiteral("LK"))->storedValueText(), QStringLiteral("1"));
+    QStringList console;
+    for (const QString &line : f.consoleLines())
+        console << ErrorReporter::plainText(line);
+    for (const QString &line : {QStringLiteral("-d item GO=1: GO is a push button, which holds no value"),
+                                QStringLiteral("-d item CNT 3: an \"=\" and a value were expected (NAME=VALUE)"),
+                                QStringLiteral("-d item LK=1: LK is locked to 0 by TB"),
+                                QStringLiteral("-d item CNT=7 was changed to 4 by the panel (setDef of EN)")})
+        QVERIFY2(console.contains(line), qPrintable(console.join('\n')));
+    QVERIFY2(console.filter(QStringLiteral("Unknown define")).isEmpty(), qPrintable(console.join('\n')));
+    QCOMPARE(f.errors(), QStringList());
 }
 
 void TestPanelWindow::commandLineFileOfAnotherKindIsReported_data()

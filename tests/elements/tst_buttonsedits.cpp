@@ -66,6 +66,9 @@ private slots:
     void toggleButtonDefaultsAndLoads_data();
     void toggleButtonDefaultsAndLoads();
     void toggleButtonUserClickStoresTheValue();
+    // A define value (-d, Python) is taken at once, with its actions and locks.
+    void toggleButtonTakesADefineValueAtOnce_data();
+    void toggleButtonTakesADefineValueAtOnce();
     void toggleButtonRunsActionsOfItsState_data();
     void toggleButtonRunsActionsOfItsState();
     void disabledToggleButtonOnlyRefreshesFormulas();
@@ -502,6 +505,59 @@ void TestButtonsEdits::toggleButtonUserClickStoresTheValue()
     button->reapplyStoredValue();
     QVERIFY(button->isChecked());
     QCOMPARE(changed.count(), 1);
+}
+
+void TestButtonsEdits::toggleButtonTakesADefineValueAtOnce_data()
+{
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<bool>("checkedBefore");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("checkedAfter");
+    QTest::addColumn<QStringList>("actions");
+
+    const QStringList onActions{"checked_setDef(A)", "sendLock(L=1)", "checked_setDef(C=2)"};
+    const QStringList offActions{"unchecked_setDef(B)", "sendUnlock(L=1)"};
+    QTest::newRow("1 checks") << false << false << "1" << true << onActions;
+    QTest::newRow("0 in hex unchecks") << false << true << "0x0" << false << offActions;
+    // The state it has already: the change path runs all the same, once.
+    QTest::newRow("1 on a checked button") << false << true << "1" << true << onActions;
+    QTest::newRow("0 on an unchecked button") << false << false << "0" << false << offActions;
+    // The define value is the value, the check state the other way round.
+    QTest::newRow("1 on an inverted button unchecks") << true << true << "1" << false << offActions;
+    QTest::newRow("0 on an inverted button checks") << true << false << "0" << true << onActions;
+}
+
+void TestButtonsEdits::toggleButtonTakesADefineValueAtOnce()
+{
+    QFETCH(bool, inverted);
+    QFETCH(bool, checkedBefore);
+    QFETCH(QString, value);
+    QFETCH(bool, checkedAfter);
+    QFETCH(QStringList, actions);
+
+    auto *button = element<ToggleButton>(QStringLiteral("TB"), {"checked_setDef", "", "A", "unchecked_setDef", "", "B"});
+    button->setElementProperty("inverted", inverted);
+    button->setElementProperty("locks", QVariantMap{{"0", QStringList{"L=1"}}});
+    button->setElementProperty("default_setdef", QStringList{"C=2"});
+    button->initialize();
+    {
+        const QSignalBlocker blocker(button);
+        button->setChecked(checkedBefore);
+    }
+    SignalLog log(button);
+    QSignalSpy toggled(button, &QPushButton::toggled);
+
+    QVERIFY(button->applyText(value, ApplyRule::Define, {}).ok());
+    // Nothing waits for the event loop.
+    QCOMPARE(button->isChecked(), checkedAfter);
+    QCOMPARE(log.actions(), actions);
+    QCOMPARE(log.entries.count(QStringLiteral("changedByUser()")), 1);
+    const QString bit = QString::number(int(checkedAfter != inverted));
+    QCOMPARE(button->value(KeywordValue, 0), bit);
+    QCOMPARE(button->storedValueText(), bit);
+    // A new state goes out through toggled (a tree branch the button heads follows it).
+    QCOMPARE(toggled.count(), checkedAfter != checkedBefore ? 1 : 0);
+    QCOMPARE(fx->transcript(), QStringList());
 }
 
 void TestButtonsEdits::toggleButtonRunsActionsOfItsState_data()

@@ -6,6 +6,7 @@
 #include "lockdialog.h"
 #include "shellfixture.h"
 #include "spinbox.h"
+#include "valuechangewatch.h"
 #include "widgets.h"
 
 #include <QGraphicsScene>
@@ -47,6 +48,9 @@ private slots:
     void waitingLockStopsHeaderExport();
     void invalidLocksAreReported();
     void toggleButtonWaiterIsServed();
+    // While a watch is set, the setDef or lock that last changed a watched
+    // value is named.
+    void watchNamesWhatChangedAValue();
 
     void lockCheckLines_data();
     void lockCheckLines();
@@ -287,6 +291,42 @@ static const char lockTargets[] =
     "<edit define=\"E\"/>"
     "<combo define=\"M\"><item label=\"Slow\" value=\"1\"/><item label=\"Fast\" value=\"2\"/></combo>"
     "<radio define=\"R\"><radiobutton label=\"One\" value=\"1\"/><radiobutton label=\"Two\" value=\"0x2\"/></radio>";
+
+void TestLocks::watchNamesWhatChangedAValue()
+{
+    QVERIFY(f->load("<verticalcontainer><checkbox define=\"A\" lockon=\"B=5\"/>"
+                    "<checkbox define=\"S\" setDef=\"B=8\"/><checkbox define=\"K\" setDef=\"B=8\"/>"
+                    "<spinbox define=\"B\" range=\"0;10\" default=\"3\"/></verticalcontainer>"));
+    QObject *b = objectOf(f->element("B"));
+    ValueChangeWatch watch;
+    watch.watch(b);
+    f->panel->setChangeWatch(&watch);
+
+    setChecked("S", true);
+    QCOMPARE(f->value("B"), QString("8"));
+    QCOMPARE(watch.cause(b), QString("setDef of S"));
+    // A setDef of nobody named (a script's): the cause is not known.
+    f->panel->applySetDef("B=2");
+    QCOMPARE(watch.cause(b), QString());
+    setChecked("A", true);
+    QCOMPARE(f->value("B"), QString("5"));
+    QCOMPARE(watch.cause(b), QString("lock of A"));
+    setChecked("A", false);
+    QCOMPARE(f->value("B"), QString("2"));
+    QCOMPARE(watch.cause(b), QString("release of the lock of A"));
+    setChecked("K", true);
+    QCOMPARE(watch.cause(b), QString("setDef of K"));
+    // A setDef that leaves the value as it is changes nothing.
+    setChecked("S", false);
+    setChecked("S", true);
+    QCOMPARE(watch.cause(b), QString("setDef of K"));
+
+    // Without the watch on the panel nothing is noted.
+    f->panel->setChangeWatch(nullptr);
+    setChecked("A", true);
+    QCOMPARE(f->value("B"), QString("5"));
+    QCOMPARE(watch.cause(b), QString("setDef of K"));
+}
 
 void TestLocks::lockCheckLines_data()
 {

@@ -9,6 +9,7 @@
 static const char panelBody[] =
     "<verticalcontainer>"
     "<checkbox define=\"CB\" default=\"1\"/>"
+    "<checkbox define=\"CI\" role=\"inverted\" default=\"0\"/>"
     "<togglebutton define=\"TB\" label=\"T\" default=\"0\"/>"
     "<spinbox define=\"SB\" range=\"-10;100\" default=\"5\"/>"
     "<hexspinbox define=\"HX\" range=\"0;0xFF\" default=\"0x10\"/>"
@@ -37,8 +38,6 @@ private slots:
 
     void values_data();
     void values();
-    void toggleButtonTakesOnlyABit_data();
-    void toggleButtonTakesOnlyABit();
     void lineEditRuleHoldsForProjectAndTypedValues_data();
     void lineEditRuleHoldsForProjectAndTypedValues();
 
@@ -123,6 +122,13 @@ void TestSetByDefine::values_data()
     refused("check box: true", "CB", "true");
     refused("check box: 2", "CB", "2");
     refused("check box: -1", "CB", "-1");
+    // The define value is the value, the check state the other way round.
+    taken("inverted check box: 1", "CI", "1", "1", "1");
+    // Toggle buttons alike, taken at once.
+    taken("toggle button: 1", "TB", "1", "1", "1");
+    taken("toggle button: 1 in binary", "TB", "0b1", "1", "1");
+    refused("toggle button: 2", "TB", "2");
+    refused("toggle button: true", "TB", "true");
 
     // Choices: an index in any integer notation; text is no index.
     taken("combo: index in hex", "CO", "0x2", "30", "30");
@@ -169,30 +175,6 @@ void TestSetByDefine::values()
     }
     // Only a change the panel took marks the project modified.
     QCOMPARE(f->shell->modified, accepted);
-}
-
-void TestSetByDefine::toggleButtonTakesOnlyABit_data()
-{
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("shown"); // after the event loop ran; empty: refused
-
-    QTest::newRow("1") << "1" << "1";
-    QTest::newRow("1 in binary") << "0b1" << "1";
-    QTest::newRow("2") << "2" << QString();
-    QTest::newRow("true") << "true" << QString();
-}
-
-void TestSetByDefine::toggleButtonTakesOnlyABit()
-{
-    QFETCH(QString, value);
-    QFETCH(QString, shown);
-
-    const bool accepted = !shown.isNull();
-    QCOMPARE(f->panel->setElementByDefine(QStringLiteral("TB"), value), accepted);
-    QCoreApplication::processEvents();
-    QCOMPARE(f->value(QStringLiteral("TB")), accepted ? shown : QStringLiteral("0"));
-    QCOMPARE(f->errors(), accepted ? QStringList()
-                                   : QStringList{QStringLiteral("Can not set TB to invalid value \"%1\"").arg(value)});
 }
 
 // The field's rule, whatever brings the value: a project file (loadValue),
