@@ -311,18 +311,31 @@ void PanelXmlReader::checkLockList(const LaterCheck &check)
             continue;
         // A target is a define, or a define with a keyword behind a "." (MODE.label).
         const int equals = condition.indexOf(QLatin1Char('='));
-        QString target = equals < 0 ? condition : condition.left(equals);
+        if (equals < 0) {
+            mistakeAt(tr("%1 of %2 is no condition TARGET=value:").arg(check.attribute, owner), condition,
+                      check.place);
+            continue;
+        }
+        QString target = condition.left(equals);
         const int keyword = keywordSuffixIndexOf(target);
         stripKeywordSuffix(target, keyword);
-        if (equals >= 0 && !m_panel->getActiveElement(target)) {
+        const ActiveElement *element = m_panel->getActiveElement(target);
+        if (!element) {
             mistakeAt(tr("%1 of %2 names no element:").arg(check.attribute, owner), target, check.place);
             continue;
         }
         const QStringList problems = PanelChecks::lockCondition(*m_panel, check.owner, condition);
-        if (!problems.isEmpty())
-            mistakeAt(tr("%1 of %2 cannot hold (%3; expected TARGET=value with a value the target takes):")
-                          .arg(check.attribute, owner, problems.first().toHtmlEscaped()),
-                      condition, check.place);
+        if (problems.isEmpty())
+            continue;
+        QString expected = element->rangeToolTip();
+        expected.remove(QStringLiteral("Range: "));
+        // A label lock on a kind without labels says so in its own words.
+        const QString why = problems.size() > 1 ? problems.first()
+            : expected.isEmpty()                ? tr("a value %1 cannot hold").arg(target)
+                                                : tr("a value %1 cannot hold, expected %2").arg(target, expected);
+        mistakeAt(tr("%1 of %2 locks to \"%3\" (%4):")
+                      .arg(check.attribute, owner, condition.mid(equals + 1).toHtmlEscaped(), why.toHtmlEscaped()),
+                  condition, check.place);
     }
 }
 

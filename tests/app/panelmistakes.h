@@ -28,6 +28,87 @@ inline void addPanelMistakeRows()
         << "<checkbox define=\"T_B\" header=\"t.h\" lockon=\"T_NOPE=1\"/>" << "lockon of T_B names no element: T_NOPE";
     QTest::newRow("setDef target naming nothing")
         << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_NOPE=1\"/>" << "setDef of T_B names no element: T_NOPE";
+
+    // Values that do not parse or do not fit the element.
+    QTest::newRow("check box default no bit")
+        << "<checkbox define=\"T_B\" header=\"t.h\" default=\"maybe\"/>"
+        << "Default value \"maybe\" is not 0 or 1: T_B";
+    QTest::newRow("combo box default beyond its items")
+        << "<combo define=\"T_B\" header=\"t.h\" default=\"7\"><item label=\"a\" value=\"0\"/>"
+           "<item label=\"b\" value=\"1\"/></combo>"
+        << "Default value \"7\" names no item (expected one of the item values 0, 1): T_B";
+    QTest::newRow("item value no number")
+        << "<combo define=\"T_B\" header=\"t.h\"><item label=\"a\" value=\"zero\"/><item label=\"b\" value=\"1\"/></combo>"
+        << "Value \"zero\" of item \"a\" is not a number (expected a decimal, 0x or 0b literal): T_B";
+    QTest::newRow("radio button value no number")
+        << "<radio define=\"T_B\" header=\"t.h\"><radiobutton label=\"a\" value=\"fast\"/></radio>"
+        << "Value \"fast\" of radio button \"a\" is not a number (expected a decimal, 0x or 0b literal): T_B";
+    QTest::newRow("double spin box default no number")
+        << "<doublespinbox define=\"T_B\" header=\"t.h\" range=\"0;1\" default=\"half\"/>"
+        << "Default value \"half\" is not a number (expected a number in 0..1): T_B";
+    QTest::newRow("timer interval no number")
+        << "<timer define=\"T_T\" interval=\"often\"/>"
+        << "\"interval\" of the timer is not a whole number (\"often\"; expected a decimal number of milliseconds): T_T";
+
+    // Formulas and conditions.
+    QTest::newRow("formula naming nothing")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"T_NOPE+1\"/>"
+        << "Formula of T_M names no element or variable: T_NOPE";
+    QTest::newRow("formulas naming each other")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"T_N+1\"/><math define=\"T_N\" header=\"t.h\" formula=\"T_M+1\"/>"
+        << "Circular formula T_M --> T_N --> T_M, its labels have no value: T_M";
+    QTest::newRow("formula reading itself")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"T_M+T_A\"/>" << "Formula of T_M reads its own value: T_M";
+    QTest::newRow("operands with only a blank between them")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"T_A 2\"/>"
+        << "Formula \"T_A 2\" does not parse (two operands with only a blank between them): T_M";
+    QTest::newRow("formula ending in an operator")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"T_A&gt;\"/>"
+        << "Formula \"T_A>\" does not parse (the formula ends where an operand belongs): T_M";
+    QTest::newRow("action condition that does not parse")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
+           " cond=\"T_A&gt;\"/></checkbox>"
+        << "Condition \"T_A>\" of T_B does not parse (the formula ends where an operand belongs): T_B";
+    QTest::newRow("action condition naming nothing")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
+           " cond=\"T_NOPE==1\"/></checkbox>"
+        << "Condition \"T_NOPE==1\" of T_B names no element or variable: T_NOPE";
+
+    // Locks and setDef lists.
+    QTest::newRow("lockon without =")
+        << "<checkbox define=\"T_B\" header=\"t.h\" lockon=\"T_A\"/>" << "lockon of T_B is no condition TARGET=value: T_A";
+    QTest::newRow("lockon to a value the target cannot hold")
+        << "<checkbox define=\"T_B\" header=\"t.h\" lockon=\"T_A=banana\"/>"
+        << "lockon of T_B locks to \"banana\" (a value T_A cannot hold, expected 0..10): T_A=banana";
+    QTest::newRow("action setDef naming nothing")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_NOPE=1\"/></checkbox>"
+        << "setDef action of T_B names no element: T_NOPE";
+    QTest::newRow("setDefInv value the target cannot hold")
+        << "<checkbox define=\"T_B\" header=\"t.h\" setDefInv=\"T_A=eleven\"/>"
+        << "setDefInv of T_B sets \"eleven\", a value T_A cannot hold (expected 0..10): T_A";
+    QTest::newRow("setDef with an empty item in the middle")
+        << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_A=1;;T_A=2\"/>"
+        << "setDef of T_B has an empty item, the items after it are never set: T_A=1;;T_A=2";
+    QTest::newRow("setDef keyword no element has")
+        << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_A.colour=1\"/>" << "setDef of T_B names no element: T_A.colour";
+
+    // Names.
+    QTest::newRow("misspelled attribute")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\" defualt=\"5\"/>"
+        << "Unknown attribute \"defualt\" in <spinbox>, not read (did you mean \"default\"?): T_B";
+    QTest::newRow("misspelled range")
+        << "<spinbox define=\"T_B\" header=\"t.h\" rnage=\"0;100\" default=\"5\"/>"
+        << "Unknown attribute \"rnage\" in <spinbox>, not read (did you mean \"range\"?): T_B";
+    QTest::newRow("misspelled define")
+        << "<spinbox defin=\"T_B\" header=\"t.h\" range=\"0;10\"/>"
+        << "Unknown attribute \"defin\" in <spinbox>, not read (did you mean \"define\"?): "; // no define to link
+    QTest::newRow("misspelled attribute of an item")
+        << "<combo define=\"T_B\" header=\"t.h\"><item text=\"a\" value=\"0\"/></combo>"
+        << "Unknown attribute \"text\" in <item>, not read: "; // an item has no define to link
+    QTest::newRow("define that makes no C name")
+        << "<spinbox define=\"9 B-C\" header=\"t.h\" range=\"0;10\" default=\"3\"/>"
+        << "No C macro name can be made of the define (\"9 B-C\" is no C name; expected a C name, or "
+           "MODULE.REGISTER[.FIELD] with an optional bit range): 9 B-C";
 }
 
 // The panel of a row: T_A, a spin box with the default 1, then the row's line.

@@ -55,6 +55,10 @@ private slots:
     // nothing written, exit 1; a batch run counts it and writes nothing.
     void panelMistakesFailAHeaderRun_data();
     void panelMistakesFailAHeaderRun();
+    void validPanelsWriteTheirHeaders_data();
+    void validPanelsWriteTheirHeaders();
+    void examplePanelsRunClean_data();
+    void examplePanelsRunClean();
     void savesAtExitCount_data();
     void savesAtExitCount();
 
@@ -1153,6 +1157,133 @@ void TestNonInteractive::panelMistakesFailAHeaderRun()
     QVERIFY(!QFile::exists(header));
     QVERIFY(!QFile::exists(QDir(folder).filePath("m.qlmp")));
     QCOMPARE(fileBytes(file), panelBytes);
+}
+
+void TestNonInteractive::validPanelsWriteTheirHeaders_data()
+{
+    QTest::addColumn<QString>("element");      // the fifth line of the panel (panelWithMistake)
+    QTest::addColumn<QByteArray>("included");  // inc.xml beside the panel, when not empty
+    QTest::addColumn<QByteArray>("headerLine"); // in t.h
+    QTest::addColumn<QString>("warning");       // the one XML line the run prints; empty: none
+
+    // Every target a setDef list may name, with the keywords its table takes.
+    QTest::newRow("container visible")
+        << "<verticalcontainer define=\"T_BOX\"><checkbox define=\"T_B\" header=\"t.h\" default=\"1\""
+           " setDef=\"T_BOX.visible=0\"/></verticalcontainer>"
+        << QByteArray() << QByteArray("#define T_B (0x1)") << QString();
+    QTest::newRow("push button enabled")
+        << "<button define=\"T_BTN\" label=\"Go\"/><checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_BTN.enabled=0\"/>"
+        << QByteArray() << QByteArray("#define T_B (0x0)") << QString();
+    QTest::newRow("LED visible")
+        << "<led define=\"T_LED\" data=\"T_A\"/><checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_LED.visible=0\"/>"
+        << QByteArray() << QByteArray("#define T_B (0x0)") << QString();
+    QTest::newRow("tab container index")
+        << "<tabcontainer define=\"Pages\"><verticalcontainer label=\"One\"/><verticalcontainer label=\"Two\"/>"
+           "</tabcontainer><checkbox define=\"T_B\" header=\"t.h\" setDef=\"Pages.index=1\"/>"
+        << QByteArray() << QByteArray("#define T_B (0x0)") << QString();
+    QTest::newRow("plot key")
+        << "<plot define=\"T_P\"/><checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_P.maxX=500;T_P.reset=1\"/>"
+        << QByteArray() << QByteArray("#define T_B (0x0)") << QString();
+    QTest::newRow("range bound and value keyword")
+        << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_A.max=5;T_A.value=0x3\"/>" << QByteArray()
+        << QByteArray("#define T_A (0x1)") << QString();
+    QTest::newRow("forward reference")
+        << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_LATER=3\" lockon=\"T_LATER=4\"/>"
+           "<spinbox define=\"T_LATER\" header=\"t.h\" range=\"0;10\" default=\"2\"/>"
+        << QByteArray() << QByteArray("#define T_LATER (0x2)") << QString();
+    QTest::newRow("value of another element")
+        << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_A=T_C;T_A=T_C.index\"/>"
+           "<combo define=\"T_C\" header=\"t.h\" default=\"label=b\"><item label=\"a\" value=\"3\"/>"
+           "<item label=\"b\" value=\"4\"/></combo>"
+        << QByteArray() << QByteArray("#define T_C (0x4)") << QString();
+    QTest::newRow("label and index locks")
+        << "<combo define=\"T_C\" header=\"t.h\"><item label=\"a\" value=\"3\"/><item label=\"b\" value=\"4\"/></combo>"
+           "<checkbox define=\"T_B\" header=\"t.h\" lockon=\"T_C.label=b\"/>"
+           "<checkbox define=\"T_D\" header=\"t.h\" lockon=\"T_C.index=0\"/>"
+        << QByteArray() << QByteArray("#define T_C (0x3)") << QString();
+    QTest::newRow("target inside an include")
+        << "<include>inc.xml</include><checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_INC=7\" lockon=\"T_INC=1\"/>"
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.0\">\n"
+                      "<spinbox define=\"T_INC\" header=\"t.h\" range=\"0;10\" default=\"5\"/>\n</zelmlcfg>\n")
+        << QByteArray("#define T_INC (0x5)") << QString();
+    QTest::newRow("register path with bit ranges")
+        << "<spinbox define=\"M.R[7:4]\" header=\"t.h\" range=\"0;15\" default=\"2\"/>"
+           "<checkbox define=\"M.R[0]\" header=\"t.h\" default=\"1\"/>"
+        << QByteArray() << QByteArray("#define M_R (0x21)") << QString();
+
+    // Reports that change no written value: a warning with its place, the run goes on.
+    QTest::newRow("LED data naming nothing")
+        << "<led define=\"T_LED\" data=\"T_NOPE\"/>" << QByteArray() << QByteArray("#define T_A (0x1)")
+        << "XML Warning: data of T_LED names no element or variable, it shows nothing: T_NOPE";
+    QTest::newRow("plot curve naming nothing")
+        << "<plot define=\"T_P\"><curve data=\"T_NOPE\"/></plot>" << QByteArray() << QByteArray("#define T_A (0x1)")
+        << "XML Warning: curve data of T_P names no element or variable, it shows nothing: T_NOPE";
+    QTest::newRow("keyword an LED does nothing with")
+        << "<led define=\"T_LED\" data=\"T_A\"/><checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_LED.color=255\"/>"
+        << QByteArray() << QByteArray("#define T_B (0x0)")
+        << "XML Warning: setDef of T_B sets \"color\", which T_LED does not have, so it does nothing: T_LED.color";
+    QTest::newRow("setDef list ending in ;")
+        << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_A=2;\"/>" << QByteArray()
+        << QByteArray("#define T_B (0x0)") << "XML Warning: setDef of T_B ends with an empty item: T_A=2;";
+}
+
+void TestNonInteractive::validPanelsWriteTheirHeaders()
+{
+    QFETCH(QString, element);
+    QFETCH(QByteArray, included);
+    QFETCH(QByteArray, headerLine);
+    QFETCH(QString, warning);
+    const QString folder = QFileInfo(fixtureCopy("panel.xml")).path();
+    const QString file = QDir(folder).filePath("valid.xml");
+    {
+        QFile panel(file);
+        QVERIFY(panel.open(QIODevice::WriteOnly));
+        panel.write(panelWithMistake(element));
+    }
+    if (!included.isEmpty()) {
+        QFile include(QDir(folder).filePath("inc.xml"));
+        QVERIFY(include.open(QIODevice::WriteOnly));
+        include.write(included);
+    }
+    const Result result = run({file, QStringLiteral("-g")});
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+    const QByteArray header = fileBytes(QDir(folder).filePath("t.h"));
+    QVERIFY2(header.contains(headerLine), header.constData());
+    const QStringList lines = result.stdErr.split(QLatin1Char('\n')).filter(QStringLiteral("XML "));
+    if (warning.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+    } else {
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("%1 (%2 line 5,").arg(warning, file)), qPrintable(lines.first()));
+    }
+}
+
+void TestNonInteractive::examplePanelsRunClean_data()
+{
+    QTest::addColumn<QString>("panel");
+    // The panels of examples/ (the data files beside them are no panels) and the fixtures.
+    for (const char *name : {"demo.xml", "registers.xml", "pins.xml", "python.xml", "catalog.xml", "table_registers.xml"})
+        QTest::newRow(name) << QStringLiteral(QUILLMATE_EXAMPLES "/%1").arg(QLatin1String(name));
+    for (const char *name : {"panel.xml", "novalues.xml"})
+        QTest::newRow(name) << QStringLiteral(QUILLMATE_FIXTURES "/project/%1").arg(QLatin1String(name));
+}
+
+void TestNonInteractive::examplePanelsRunClean()
+{
+    QFETCH(QString, panel);
+    // A copy of the panel's whole folder: the files it names lie beside it.
+    static int count = 0;
+    const QString folder = dir.filePath(QStringLiteral("clean%1").arg(++count));
+    QDir().mkpath(folder);
+    const QFileInfo source(panel);
+    for (const QFileInfo &file : QDir(source.path()).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(file.filePath(), QDir(folder).filePath(file.fileName())));
+    const Result result = run({QDir(folder).filePath(source.fileName()), QStringLiteral("-g")}, folder);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+    QVERIFY2(!result.stdErr.contains(QStringLiteral("XML Error")), qPrintable(result.stdErr));
+    QVERIFY2(!result.stdErr.contains(QStringLiteral("mistake")), qPrintable(result.stdErr));
 }
 
 QTEST_GUILESS_MAIN(TestNonInteractive)

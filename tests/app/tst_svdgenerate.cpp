@@ -301,6 +301,17 @@ void TestSvdGenerate::realFilesOpenExportAndCompile()
                                       QStringLiteral("-fsyntax-only"), QStringLiteral("all.c")});
     QVERIFY(gcc.waitForFinished(60000));
     QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().left(2000).constData());
+
+    // A header run of the generated panel finds no mistake in it (the large
+    // file is left to the open above).
+    if (QFileInfo(local).size() < 4 * 1024 * 1024) {
+        installHomePanel();
+        const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY), {QStringLiteral("-g"), generated},
+                                          QDir::currentPath(), f->env->configDir(), 120000);
+        QVERIFY2(run.finished, "the run did not end by itself");
+        QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
+        QVERIFY2(!run.stdErr.contains(QStringLiteral("XML Error")), qPrintable(run.stdErr));
+    }
 }
 
 static QSet<QString> definesOf(const QString &panelText)
