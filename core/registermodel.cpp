@@ -600,6 +600,11 @@ void setRegisterModelReporter(RegisterModelReporter reporter)
     installedReporter() = std::move(reporter);
 }
 
+RegisterModelReporter registerModelReporter()
+{
+    return installedReporter();
+}
+
 void reportRegisterModelError(const QString &message)
 {
     const RegisterModelReporter &reporter = installedReporter();

@@ -320,6 +320,9 @@ bool bindRegisterPath(RegisterModelHost &host, const QString &define,
 // its error reporter. Without one they go to qWarning.
 using RegisterModelReporter = std::function<void(const QString &message)>;
 void setRegisterModelReporter(RegisterModelReporter reporter);
+// The reporter installed now (empty for none), to be put back by one that
+// takes its place for a while.
+RegisterModelReporter registerModelReporter();
 void reportRegisterModelError(const QString &message);
 
 // The texts of the register model's messages.

@@ -9,6 +9,7 @@
 #include "errorreporter.h"
 #include "gridwidget.h"
 #include "quillpanel.h"
+#include "registermodel.h"
 #include "panelxmlreader_p.h"
 #include "pollentries.h"
 #include "programversion.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 using namespace PanelXml;
@@ -66,6 +68,19 @@ bool PanelXmlReader::readXml(QIODevice *device)
     // file has. A UTF-16 file is decoded for that first: its CR is two bytes,
     // one of them a NUL.
     m_readClock.start();
+    // What the register model refuses while the elements are bound to their
+    // defines (a bit range the element cannot hold, bits in the wrong order)
+    // is a mistake of the panel, named with the element's place. A duplicate
+    // define was named already, in the panel's words.
+    const RegisterModelReporter outerReporter = registerModelReporter();
+    setRegisterModelReporter([this](const QString &message) {
+        if (m_bindingDuplicate)
+            return;
+        QString text = message.trimmed().toHtmlEscaped();
+        text.replace(QLatin1Char('\n'), QStringLiteral("; "));
+        panelMistake(text + QLatin1Char(':'), m_bindingDefine);
+    });
+    const auto restoreReporter = qScopeGuard([&outerReporter] { setRegisterModelReporter(outerReporter); });
     m_fileBytes = XmlFileKind::withLineFeeds(device->readAll());
     if (!device->isSequential())
         device->reset();

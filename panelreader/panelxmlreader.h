@@ -441,6 +441,10 @@ private:
     int m_messageCount = 0;
     int m_mistakeCount = 0;
     QString m_firstMistake;
+    // The define being bound to the register model, and whether it was just
+    // named as a duplicate: the model's refusals become mistakes of it.
+    QString m_bindingDefine;
+    bool m_bindingDuplicate = false;
     // Elements built, and the clock of the read, for the progress callback.
     int m_elementsRead = 0;
     QElapsedTimer m_readClock;

@@ -33,6 +33,7 @@ QString PanelXmlReader::checkDuplicateDefine(const QXmlStreamAttributes &attribu
     // first one under the define.
     if (!message.isEmpty())
         panelMistake(message, define);
+    m_bindingDuplicate = !message.isEmpty();
     return define;
 }
 
@@ -83,7 +84,9 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
     const bool svd = usesSvd(attributes);
     if (ActiveElement *active = asActiveElement(element)) {
         active->containerChain = m_openContainers;
+        m_bindingDefine = define;
         m_panel->assignRegisterField(define, header, active, svd);
+        m_bindingDuplicate = false;
     }
     // A default is mostly a short number that many elements share.
     setElementProperty(element, "my_default", m_recordTexts.value(attributes.value(QLatin1String("default"))));

@@ -105,6 +105,9 @@ inline void addPanelMistakeRows()
     QTest::newRow("misspelled attribute of an item")
         << "<combo define=\"T_B\" header=\"t.h\"><item text=\"a\" value=\"0\"/></combo>"
         << "Unknown attribute \"text\" in <item>, not read: "; // an item has no define to link
+    QTest::newRow("bit range the element cannot hold")
+        << "<checkbox define=\"M.R[3:0]\" header=\"t.h\"/>"
+        << "Trying to set MSB: 3 and LSB: 0 for M.R[3:0] which is of type: CheckBox: M.R[3:0]";
     QTest::newRow("define that makes no C name")
         << "<spinbox define=\"9 B-C\" header=\"t.h\" range=\"0;10\" default=\"3\"/>"
         << "No C macro name can be made of the define (\"9 B-C\" is no C name; expected a C name, or "
