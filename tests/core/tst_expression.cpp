@@ -57,6 +57,8 @@ class TestExpression : public QObject
 private slots:
     void syntaxErrors_data();
     void syntaxErrors();
+    void errorsAsWritten_data();
+    void errorsAsWritten();
     void tokenizes_data();
     void tokenizes();
     void tokenizerAppendsAndResetsTextFlag();
@@ -639,6 +641,35 @@ void TestExpression::syntaxErrors()
     QVERIFY2(formulaSyntaxError(parsed.tokens, parsed.numbers, parsed.names) == error,
              qPrintable(parsed.tokens.join(QLatin1Char(' ')) + QStringLiteral(" | ")
                         + formulaSyntaxError(parsed.tokens, parsed.numbers, parsed.names)));
+}
+
+// What only the written text shows, before its blanks go and a trailing
+// operator is dropped, and the whole check (formulaError) after it.
+void TestExpression::errorsAsWritten_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("error"); // empty: the formula parses
+    const QString blank = QStringLiteral("two operands with only a blank between them");
+    const QString end = QStringLiteral("the formula ends where an operand belongs");
+    QTest::newRow("blanks around operators") << " A + 2 * ( B - 1 ) " << "";
+    QTest::newRow("function and its parenthesis apart") << "sqrt (A)" << "";
+    QTest::newRow("blank in a quoted text") << "NAME==\"a b\"" << "";
+    QTest::newRow("reference with a keyword") << "MODE.index + 1" << "";
+    QTest::newRow("name and number") << "T_A 2" << blank;
+    QTest::newRow("two numbers") << "1 2" << blank;
+    QTest::newRow("two names across a tab") << "A\tB" << blank;
+    QTest::newRow("after a quoted text") << "\"a\" B" << blank;
+    QTest::newRow("comparison cut off") << "T_A>" << end;
+    QTest::newRow("minus at the end with blanks") << "A - " << end;
+    QTest::newRow("equality cut off") << "A==" << end;
+    QTest::newRow("tokens that do not parse") << "A(B)" << "\"(\" follows an operand without an operator";
+}
+
+void TestExpression::errorsAsWritten()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, error);
+    QCOMPARE(formulaError(formula), error);
 }
 
 QTEST_APPLESS_MAIN(TestExpression)
