@@ -13,7 +13,6 @@
 #include "panelchecks.h"
 #include "panelxmlreader_p.h"
 #include "quillpanel.h"
-#include "registermodel.h"
 #include "resources.h"
 
 #include <QFile>
@@ -103,9 +102,13 @@ void PanelXmlReader::checkAttributeNames(const QXmlStreamAttributes &attributes,
     if (known.isEmpty())
         return;
     for (const QXmlStreamAttribute &attribute : attributes) {
-        const QString name = attribute.qualifiedName().toString();
-        if (std::binary_search(known.cbegin(), known.cend(), name))
+        // Looked up as it stands in the stream: most elements have only known names.
+        const QStringRef written = attribute.qualifiedName();
+        const auto found = std::lower_bound(known.cbegin(), known.cend(), written,
+                                            [](const QString &a, const QStringRef &b) { return a < b; });
+        if (found != known.cend() && *found == written)
             continue;
+        const QString name = written.toString();
         const QString nearest = nearestAttributeName(name);
         const QString expected = nearest.isEmpty() ? QString() : tr(" (did you mean \"%1\"?)").arg(nearest);
         panelMistake(tr("Unknown attribute \"%1\" in &lt;%2&gt;, not read%3:")
@@ -117,47 +120,46 @@ void PanelXmlReader::checkAttributeNames(const QXmlStreamAttributes &attributes,
 // ---------------------------------------------------------------------------
 // A built element
 
-// Whether text is a C identifier.
-static bool isCIdentifier(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort c = text.at(i).unicode();
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
-            return false;
-    }
-    return true;
-}
-
-// Whether text is made of the characters of a C identifier (it may start
-// with a digit: a register or field joined to its module's name).
-static bool hasIdentifierCharacters(const QString &text)
-{
-    return !text.isEmpty() && isCIdentifier(QLatin1Char('_') + text);
-}
-
 // Why the headers can make no C macro name of a define; empty when they can.
 // A define is a name, or a register path MODULE.REGISTER or
-// MODULE.REGISTER.FIELD, each with an optional bit range in brackets; the
-// header line is named by the module and the register joined with "_".
+// MODULE.REGISTER.FIELD, each part with an optional bit range in brackets at
+// its end; the header line is named by the module and the register joined
+// with "_", so the module must be a C name and the register made of the
+// characters of one (it may start with a digit); a field is only not empty.
+// One pass, without a copy, for the define that is fine.
 static QString macroNameProblem(const QString &define)
 {
-    const QStringList parts = define.split(QLatin1Char('.'));
-    if (parts.size() > 3)
-        return QStringLiteral("more than three parts");
-    const RegisterPath path = parseRegisterPath(define);
-    QString module = path.module;
-    const int bracket = module.indexOf(QLatin1Char('['));
-    if (bracket >= 0 && module.endsWith(QLatin1Char(']')))
-        module.truncate(bracket);
-    if (!isCIdentifier(module))
-        return QStringLiteral("\"%1\" is no C name").arg(module);
-    if (parts.size() >= 2 && !hasIdentifierCharacters(path.reg))
-        return QStringLiteral("register \"%1\" is no part of a C name").arg(parts.at(1));
-    if (parts.size() == 3 && !hasIdentifierCharacters(path.field))
-        return QStringLiteral("field \"%1\" is no part of a C name").arg(parts.at(2));
+    static const char *const partNames[] = {"module", "register", "field"};
+    static_assert(sizeof partNames / sizeof *partNames == 3, "one name a part");
+    const QChar *chars = define.constData();
+    const int size = define.size();
+    int part = 0;
+    int start = 0;
+    while (start <= size) {
+        if (part == 3)
+            return QStringLiteral("more than three parts");
+        int end = start;
+        while (end < size && chars[end] != QLatin1Char('.'))
+            ++end;
+        // The part up to its bit range.
+        int nameEnd = start;
+        while (nameEnd < end && chars[nameEnd] != QLatin1Char('['))
+            ++nameEnd;
+        bool fine = nameEnd > start && (nameEnd == end || chars[end - 1] == QLatin1Char(']'));
+        for (int i = start; fine && part < 2 && i < nameEnd; ++i) {
+            const ushort c = chars[i].unicode();
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+            fine = letter || (c >= '0' && c <= '9' && !(part == 0 && i == start));
+        }
+        if (!fine) {
+            const QString written = define.mid(start, end - start);
+            return part == 0 ? QStringLiteral("\"%1\" is no C name").arg(written)
+                             : QStringLiteral("%1 \"%2\" is no part of a C name")
+                                   .arg(QLatin1String(partNames[part]), written);
+        }
+        ++part;
+        start = end + 1;
+    }
     return QString();
 }
 
