@@ -34,7 +34,7 @@ public:
     QString rangeToolTip() const override;
 
     // setDef's "min" and "max" take the bound as it is.
-    bool prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit) override;
+    bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;
 
 public slots:
     void sendData(double value);

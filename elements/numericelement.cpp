@@ -41,19 +41,20 @@ QWidget *NumericElement::widget() const
     return static_cast<QWidget *>(ValueElement::elementObject());
 }
 
-bool NumericElement::acceptsBitField(int msb, int lsb, double minimum, double maximum,
-                                     const std::function<void(int limit)> &narrow)
+bool NumericElement::acceptsBitField(int msb, int lsb, double minimum, double maximum, qint64 highest,
+                                     const std::function<void(qint64 limit)> &narrow)
 {
     if (msb == -1 || lsb == -1)
         return true;
-    // Reversed bits leave no room at all.
+    // Reversed bits leave no room at all; a field wider than the element
+    // holds gives the most it holds.
     const int width = msb - lsb + 1;
-    const int limit = width < 1 ? 0 : width < 31 ? (1 << width) - 1 : openLimit;
+    const qint64 limit = width < 1 ? 0 : width < 63 ? qMin((qint64(1) << width) - 1, highest) : highest;
     if (maximum == openLimit || minimum == -openLimit) {
         narrow(limit);
         return true;
     }
-    return limit >= maximum && minimum >= 0;
+    return double(limit) >= maximum && minimum >= 0;
 }
 
 QString NumericElement::exactText(double value)
@@ -160,7 +161,7 @@ IntegerElement::IntegerElement(QWidget *widget)
 {
 }
 
-void IntegerElement::integerChangedByUser(int value)
+void IntegerElement::integerChangedByUser(qint64 value)
 {
     if (!userChange(QString::number(value)))
         return;
@@ -195,7 +196,7 @@ quint64 IntegerElement::integerDefineBits()
 void IntegerElement::setIntegerValue(const QString &valueText, int keyword)
 {
     bool ok = false;
-    const int v = keyword == KeywordValue ? valueText.toInt(&ok, 10) : 0;
+    const qint64 v = keyword == KeywordValue ? valueText.toLongLong(&ok, 10) : 0;
     if (!ok || v < widgetMinimum() || v > widgetMaximum()) {
         reportInvalidSetValue(elementObject(), valueText);
         return;
@@ -207,7 +208,7 @@ void IntegerElement::setIntegerValue(const QString &valueText, int keyword)
 void IntegerElement::loadValue(const QString &text)
 {
     bool ok = false;
-    const int v = text.toInt(&ok, 10);
+    const qint64 v = text.toLongLong(&ok, 10);
     if (!ok || v < widgetMinimum() || v > widgetMaximum()) {
         reportInvalidLoadValue(elementObject(), text);
         return;
@@ -222,8 +223,8 @@ void IntegerElement::loadValue(const QString &text)
 void IntegerElement::resetToDefault()
 {
     double value = 0.0;
-    const bool read = integerDefaultWithin(widgetMinimum(), widgetMaximum(), &value);
-    m_storedValue = int(value);
+    const bool read = integerDefaultWithin(double(widgetMinimum()), double(widgetMaximum()), &value);
+    m_storedValue = qint64(value);
     if (read)
         setWidgetValue(m_storedValue);
 }
@@ -240,8 +241,8 @@ QString IntegerElement::storedValueText()
 
 bool IntegerElement::acceptsBitRange(int msb, int lsb)
 {
-    return acceptsBitField(msb, lsb, widgetMinimum(), widgetMaximum(),
-                           [this](int limit) { setWidgetRange(0, limit); });
+    return acceptsBitField(msb, lsb, double(widgetMinimum()), double(widgetMaximum()), heldMaximum(),
+                           [this](qint64 limit) { setWidgetRange(0, limit); });
 }
 
 QString IntegerElement::rangeToolTip() const

@@ -32,9 +32,9 @@ class QIODevice;
 class QObject;
 class QPoint;
 class QSize;
-class QSpinBox;
 class QWidget;
 class QXmlStreamReader;
+class SpinBox;
 class TabWidget;
 
 // What a read takes from the command line and the window.
@@ -351,8 +351,8 @@ private:
     void checkIntegerDefault(const QXmlStreamAttributes &attributes, const QString &define,
                              double min, double max);
     // The range and default check of the two integer spin boxes.
-    void readSpinBoxRange(const QXmlStreamAttributes &attributes, QSpinBox *box,
-                          const QString &define, const QString &word);
+    void readSpinBoxRange(const QXmlStreamAttributes &attributes, SpinBox *box, const QString &define,
+                          const QString &word);
     // The "step" of the integer kinds: a hexadecimal or decimal literal; 0,
     // with a warning, for anything else.
     int readIntegerStep(const QXmlStreamAttributes &attributes);

@@ -41,6 +41,8 @@ static int truncatedToInt(double value)
     return int(std::trunc(qBound(-limit - 1, value, limit)));
 }
 
+// The "prefix" and "suffix" attributes. A spin box of ours lays them out
+// with its whole text when it is first shown.
 static void setPrefixAndSuffix(QAbstractSpinBox *box, const QXmlStreamAttributes &attributes)
 {
     const auto apply = [&](auto *spinBox) {
@@ -49,17 +51,10 @@ static void setPrefixAndSuffix(QAbstractSpinBox *box, const QXmlStreamAttributes
         if (has(attributes, "suffix"))
             spinBox->setSuffix(text(attributes, "suffix"));
     };
-    if (auto *ours = qobject_cast<SpinBox *>(box)) {
-        // Its prefix waits for the text's first layout.
-        if (has(attributes, "prefix"))
-            ours->setShownPrefix(text(attributes, "prefix"));
-        if (has(attributes, "suffix"))
-            ours->setSuffix(text(attributes, "suffix"));
-    } else if (auto *integer = qobject_cast<QSpinBox *>(box)) {
-        apply(integer);
-    } else if (auto *floating = qobject_cast<QDoubleSpinBox *>(box)) {
+    if (auto *ours = qobject_cast<SpinBox *>(box))
+        apply(ours);
+    else if (auto *floating = qobject_cast<QDoubleSpinBox *>(box))
         apply(floating);
-    }
 }
 
 bool PanelXmlReader::readIntegerRange(const QXmlStreamAttributes &attributes, const QString &define,
@@ -92,7 +87,7 @@ void PanelXmlReader::checkIntegerDefault(const QXmlStreamAttributes &attributes,
 }
 
 // The range and default check of the two integer spin boxes.
-void PanelXmlReader::readSpinBoxRange(const QXmlStreamAttributes &attributes, QSpinBox *box,
+void PanelXmlReader::readSpinBoxRange(const QXmlStreamAttributes &attributes, SpinBox *box,
                                       const QString &define, const QString &word)
 {
     if (!has(attributes, "range"))
@@ -101,7 +96,7 @@ void PanelXmlReader::readSpinBoxRange(const QXmlStreamAttributes &attributes, QS
     int max = 0;
     if (readIntegerRange(attributes, define, word, &min, &max))
         box->setRange(min, max);
-    checkIntegerDefault(attributes, define, box->minimum(), box->maximum());
+    checkIntegerDefault(attributes, define, double(box->minimum()), double(box->maximum()));
 }
 
 // A step written as a hexadecimal or decimal integer literal.

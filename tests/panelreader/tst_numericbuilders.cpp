@@ -486,8 +486,8 @@ void TestNumericBuilders::integerRangesClampToInt()
     QWidget *widget = find<QWidget>(QStringLiteral("E"));
     QVERIFY(widget);
     QString shown;
-    if (auto *spin = qobject_cast<QSpinBox *>(widget))
-        shown = bounds(spin->minimum(), spin->maximum());
+    if (auto *spin = qobject_cast<SpinBox *>(widget))
+        shown = bounds(double(spin->minimum()), double(spin->maximum()));
     else if (auto *slider = qobject_cast<QSlider *>(widget))
         shown = bounds(slider->minimum(), slider->maximum());
     else if (auto *knob = qobject_cast<Knob *>(widget))

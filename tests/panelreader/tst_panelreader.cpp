@@ -560,8 +560,8 @@ void TestPanelReader::absurdNumbersBuildWithoutHarm()
     QVERIFY(read(verticalPanelText(elements)).ok);
     auto *spin = find<SpinBox>(QStringLiteral("S"));
     QVERIFY(spin);
-    QCOMPARE(spin->minimum(), 0); // both bounds overflow to 0
-    QCOMPARE(spin->maximum(), 0);
+    QCOMPARE(spin->minimum(), qint64(0)); // both bounds overflow to 0
+    QCOMPARE(spin->maximum(), qint64(0));
     QVERIFY(find<DoubleSpinBox>(QStringLiteral("D")));
     QVERIFY(transcript().join('\n').contains(QStringLiteral("Default value for D (2147483647)")));
 }
@@ -1838,7 +1838,7 @@ void TestPanelReader::spinBoxes()
         const SpinBox fresh(QStringLiteral("fresh"));
         range = QStringLiteral("%1..%2").arg(fresh.minimum()).arg(fresh.maximum());
     }
-    if (auto *integer = qobject_cast<QSpinBox *>(box)) {
+    if (auto *integer = qobject_cast<SpinBox *>(box)) {
         if (!range.isEmpty())
             QCOMPARE(QStringLiteral("%1..%2").arg(integer->minimum()).arg(integer->maximum()), range);
         QCOMPARE(QString::number(integer->singleStep()), step);

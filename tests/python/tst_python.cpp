@@ -10,8 +10,8 @@
 #include "panelfixture.h"
 #include "programrun.h"
 #include "pythonhost.h"
+#include "spinbox.h"
 
-#include <QSpinBox>
 #include <QtTest>
 
 namespace {
@@ -110,7 +110,7 @@ void TestPython::elementsAreReadAndSetThroughTheirOwnSlots()
     QCOMPARE(f->value(QStringLiteral("SB")), QStringLiteral("7"));
 
     QVERIFY(errorLines(run(QStringLiteral("python:SB.value = 42\nMODE_SEL.value = 20\nED.value = 'abc'"))).isEmpty());
-    QCOMPARE(f->widget<QSpinBox>(QStringLiteral("SB"))->value(), 42);
+    QCOMPARE(f->widget<SpinBox>(QStringLiteral("SB"))->value(), qint64(42));
     QCOMPARE(f->value(QStringLiteral("MODE.SEL")), QStringLiteral("20"));
     QCOMPARE(f->value(QStringLiteral("ED")), QStringLiteral("abc"));
     // The change marks the project modified like any user change.
@@ -121,7 +121,7 @@ void TestPython::elementsAreReadAndSetThroughTheirOwnSlots()
     // Qt properties and slots of the widget.
     QCOMPARE(run(QStringLiteral("python:SB.setEnabled(False)\nprint(SB.maximum, SB.enabled)")),
              QStringList{QStringLiteral("Python stdOut: 100 False<br>")});
-    QVERIFY(!f->widget<QSpinBox>(QStringLiteral("SB"))->isEnabled());
+    QVERIFY(!f->widget<SpinBox>(QStringLiteral("SB"))->isEnabled());
 }
 
 void TestPython::displayItemsAndVariablesArePublished()
@@ -163,7 +163,7 @@ void TestPython::elementAttributesAreReadAndSetByName()
 
     // A name that is the widget's own Qt property stays the widget's.
     QVERIFY(errorLines(run(QStringLiteral("python:SB.suffix = ' mV'"))).isEmpty());
-    QCOMPARE(f->widget<QSpinBox>(QStringLiteral("SB"))->suffix(), QStringLiteral(" mV"));
+    QCOMPARE(f->widget<SpinBox>(QStringLiteral("SB"))->suffix(), QStringLiteral(" mV"));
     QCOMPARE(spin->elementProperty("suffix").toString(), QStringLiteral(" mV"));
 }
 
