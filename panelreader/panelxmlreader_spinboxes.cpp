@@ -58,7 +58,7 @@ static void setPrefixAndSuffix(QAbstractSpinBox *box, const QXmlStreamAttributes
 }
 
 bool PanelXmlReader::readIntegerRange(const QXmlStreamAttributes &attributes, const QString &define,
-                                      const QString &word, int *min, int *max)
+                                      const QString &word, qint64 lowest, qint64 highest, qint64 *min, qint64 *max)
 {
     bool minOk = false;
     bool maxOk = false;
@@ -67,6 +67,15 @@ bool PanelXmlReader::readIntegerRange(const QXmlStreamAttributes &attributes, co
         panelMistake(tr("min range in %1 is not a valid number").arg(word), define);
     if (!maxOk)
         panelMistake(tr("max range in %1 is not a valid number").arg(word), define);
+    const QString held = QStringLiteral("%1..%2").arg(lowest).arg(highest);
+    const bool minHeld = *min >= lowest && *min <= highest;
+    const bool maxHeld = *max >= lowest && *max <= highest;
+    if (!minHeld)
+        panelMistake(tr("min range in %1 is beyond what it holds (%2)").arg(word, held), define);
+    if (!maxHeld)
+        panelMistake(tr("max range in %1 is beyond what it holds (%2)").arg(word, held), define);
+    if (!minHeld || !maxHeld)
+        return false;
     if (*min > *max) {
         panelMistake(tr("min > max in %1").arg(word), define);
         return false;
@@ -92,9 +101,9 @@ void PanelXmlReader::readSpinBoxRange(const QXmlStreamAttributes &attributes, Sp
 {
     if (!has(attributes, "range"))
         return;
-    int min = 0;
-    int max = 0;
-    if (readIntegerRange(attributes, define, word, &min, &max))
+    qint64 min = 0;
+    qint64 max = 0;
+    if (readIntegerRange(attributes, define, word, box->heldMinimum(), box->heldMaximum(), &min, &max))
         box->setRange(min, max);
     checkIntegerDefault(attributes, define, double(box->minimum()), double(box->maximum()));
 }

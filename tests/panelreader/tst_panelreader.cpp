@@ -560,8 +560,9 @@ void TestPanelReader::absurdNumbersBuildWithoutHarm()
     QVERIFY(read(verticalPanelText(elements)).ok);
     auto *spin = find<SpinBox>(QStringLiteral("S"));
     QVERIFY(spin);
-    QCOMPARE(spin->minimum(), qint64(0)); // both bounds overflow to 0
-    QCOMPARE(spin->maximum(), qint64(0));
+    // Both bounds are beyond what a spin box holds: mistakes, the range stays open.
+    QCOMPARE(spin->minimum(), qint64(-0x40000000));
+    QCOMPARE(spin->maximum(), qint64(0x40000000));
     QVERIFY(find<DoubleSpinBox>(QStringLiteral("D")));
     QVERIFY(transcript().join('\n').contains(QStringLiteral("Default value for D (2147483647)")));
 }
@@ -1790,9 +1791,13 @@ void TestPanelReader::spinBoxes_data()
     QTest::newRow("text minimum") << QByteArray("<spinbox define=\"S\" range=\"abc;10\"/>") << "0..10" << "1"
                                   << QStringList{"XML Error: min range in spinbox is not a valid number S"}
                                   << QStringList();
-    // A bound beyond int is clamped to the int range, not dropped to 0.
+    // A bound beyond int is taken whole: a spin box holds every unsigned 32-bit number.
     QTest::newRow("bound beyond int") << QByteArray("<spinbox define=\"S\" range=\"0;0xFFFFFFFF\"/>")
-                                      << "0..2147483647" << "1" << QStringList() << QStringList();
+                                      << "0..4294967295" << "1" << QStringList() << QStringList();
+    QTest::newRow("bound beyond 32 bits")
+        << QByteArray("<spinbox define=\"S\" range=\"0;0x1FFFFFFFF\"/>") << "initial" << "1"
+        << QStringList{"XML Error: max range in spinbox is beyond what it holds (-2147483648..4294967295) S"}
+        << QStringList();
     QTest::newRow("hex default") << QByteArray("<spinbox define=\"S\" range=\"0;10\" default=\"0x1F\"/>") << "0..10"
                                  << "1" << QStringList()
                                  << QStringList{"Default value for S (31) is out of allowed range: 0..10"};

@@ -45,6 +45,7 @@ private slots:
     void cleanup();
 
     void elementsAreReadAndSetThroughTheirOwnSlots();
+    void wholeRegisterValuesPassBothWays();
     void displayItemsAndVariablesArePublished();
     void elementAttributesAreReadAndSetByName();
     void refusedValuesAndMissingNamesRaiseAndTheRunGoesOn();
@@ -122,6 +123,23 @@ void TestPython::elementsAreReadAndSetThroughTheirOwnSlots()
     QCOMPARE(run(QStringLiteral("python:SB.setEnabled(False)\nprint(SB.maximum, SB.enabled)")),
              QStringList{QStringLiteral("Python stdOut: 100 False<br>")});
     QVERIFY(!f->widget<SpinBox>(QStringLiteral("SB"))->isEnabled());
+}
+
+// A hexadecimal spin box over a whole 32-bit register: Python reads and
+// sets every value exactly, the top one included; one past it is refused.
+void TestPython::wholeRegisterValuesPassBothWays()
+{
+    QVERIFY(f->load(QStringLiteral("<verticalcontainer><hexspinbox define=\"REG\" range=\"0x0;0xFFFFFFFF\" "
+                                   "default=\"0xFFFFFFFF\"/></verticalcontainer>"),
+                    QLatin1String(header)));
+    QCOMPARE(run(QStringLiteral("python:print(REG.value, REG.value == 0xFFFFFFFF)")),
+             QStringList{QStringLiteral("Python stdOut: 4294967295 True<br>")});
+    QVERIFY(errorLines(run(QStringLiteral("python:REG.value = 0x80000000"))).isEmpty());
+    QCOMPARE(f->value(QStringLiteral("REG")), QStringLiteral("2147483648"));
+    QVERIFY(errorLines(run(QStringLiteral("python:REG.value = 4294967295"))).isEmpty());
+    QCOMPARE(f->widget<SpinBox>(QStringLiteral("REG"))->value(), qint64(4294967295));
+    QCOMPARE(errorLines(run(QStringLiteral("python:REG.value = 4294967296"))).size(), 1);
+    QCOMPARE(f->value(QStringLiteral("REG")), QStringLiteral("4294967295"));
 }
 
 void TestPython::displayItemsAndVariablesArePublished()
