@@ -158,6 +158,12 @@ bool Knob::prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeL
     return true;
 }
 
+QString Knob::defaultProblem()
+{
+    return integerDefaultProblem(minimum(), maximum(), std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max());
+}
+
 QString Knob::rangeToolTip() const
 {
     return QStringLiteral("Range: %1..%2").arg(QString::number(lowerBound(), 'g', 6),

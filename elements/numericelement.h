@@ -31,6 +31,12 @@ protected:
     // empty; clamped into [minimum, maximum], through *value. False, with the
     // default reported, for any other text; *value is then the clamped 0.
     bool integerDefaultWithin(double minimum, double maximum, double *value);
+    // defaultProblem of an element holding integers of [lowest, highest],
+    // its range now [minimum, maximum]: the default read as
+    // integerDefaultWithin reads it, and found no number, a number beyond
+    // [lowest, highest] or one outside the range. Empty when it holds or is
+    // empty.
+    QString integerDefaultProblem(double minimum, double maximum, qint64 lowest, qint64 highest);
 
     // runsScripts: whether the element runs "runScript" actions.
     NumericElement(QWidget *widget, bool runsScripts);
@@ -80,6 +86,7 @@ public:
     bool acceptsBitRange(int msb, int lsb) override;
     // The tool tip's range: the widget's minimum and maximum in decimal.
     QString rangeToolTip() const override;
+    QString defaultProblem() override;
 
     // The values the element can hold at all: its range never reaches
     // beyond them.

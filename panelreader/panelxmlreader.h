@@ -351,10 +351,7 @@ private:
     // what the kind holds is a mistake, never cut to fit.
     bool readIntegerRange(const QXmlStreamAttributes &attributes, const QString &define, const QString &word,
                           qint64 lowest, qint64 highest, qint64 *min, qint64 *max);
-    // Reports a "default" (decimal, else "0x" hexadecimal) outside [min, max].
-    void checkIntegerDefault(const QXmlStreamAttributes &attributes, const QString &define,
-                             double min, double max);
-    // The range and default check of the two integer spin boxes.
+    // The range of the two integer spin boxes.
     void readSpinBoxRange(const QXmlStreamAttributes &attributes, SpinBox *box, const QString &define,
                           const QString &word);
     // The "step" of the integer kinds: a hexadecimal or decimal literal; 0,

@@ -63,7 +63,6 @@ void PanelXmlReader::readKnob(const QString &header, Container *parent)
         if (readIntegerRange(attributes, define, QStringLiteral("knob"), std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max(), &min, &max))
             knob->setScale(double(min), double(max));
-        checkIntegerDefault(attributes, define, knob->minimum(), knob->maximum());
     }
     readDefineAttributes(attributes, knob, header, define);
     readCommonAttributes(attributes, knob);

@@ -49,7 +49,6 @@ void PanelXmlReader::readSlider(const QString &header, Container *parent)
             attributeWarning(tr("Image file not found in UI element"), attributes);
         }
     }
-    checkIntegerDefault(attributes, define, slider->minimum(), slider->maximum());
     if (has(attributes, "step"))
         slider->setSingleStep(readIntegerStep(attributes));
 

@@ -17,21 +17,6 @@
 
 using namespace PanelXml;
 
-// A default to check against the range: decimal, else "0x" hexadecimal, else 0.
-static qint64 integerDefault(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (ok)
-        return value;
-    if (text.startsWith(QLatin1String("0x"))) {
-        const qint64 hex = text.toLongLong(&ok, 16);
-        if (ok)
-            return hex;
-    }
-    return 0;
-}
-
 // A double shown as an integer in a message: truncated, and kept within int.
 static int truncatedToInt(double value)
 {
@@ -83,19 +68,6 @@ bool PanelXmlReader::readIntegerRange(const QXmlStreamAttributes &attributes, co
     return true;
 }
 
-void PanelXmlReader::checkIntegerDefault(const QXmlStreamAttributes &attributes, const QString &define,
-                                         double min, double max)
-{
-    if (!has(attributes, "default"))
-        return;
-    const qint64 value = integerDefault(text(attributes, "default"));
-    if (value < min || value > max) {
-        reportDefaultOutOfRange(define, QString::number(value), QString::number(truncatedToInt(min)),
-                                QString::number(truncatedToInt(max)));
-    }
-}
-
-// The range and default check of the two integer spin boxes.
 void PanelXmlReader::readSpinBoxRange(const QXmlStreamAttributes &attributes, SpinBox *box,
                                       const QString &define, const QString &word)
 {
@@ -105,7 +77,6 @@ void PanelXmlReader::readSpinBoxRange(const QXmlStreamAttributes &attributes, Sp
     qint64 max = 0;
     if (readIntegerRange(attributes, define, word, box->heldMinimum(), box->heldMaximum(), &min, &max))
         box->setRange(min, max);
-    checkIntegerDefault(attributes, define, double(box->minimum()), double(box->maximum()));
 }
 
 // A step written as a hexadecimal or decimal integer literal.

@@ -45,6 +45,8 @@ private slots:
     // Defaults
     void integerDefaults_data();
     void integerDefaults();
+    void defaultProblems_data();
+    void defaultProblems();
     void doubleDefaults_data();
     void doubleDefaults();
 
@@ -570,6 +572,80 @@ void TestNumericElements::integerDefaults()
     QCOMPARE(widgetValue(widget), shown);
     QCOMPARE(active(widget)->storedValueText(), stored);
     QCOMPARE(fx->reported(QStringLiteral("Trying to set \"E\" to invalid value \"%1\"").arg(defaultText)), error);
+}
+
+// Why a default is no value the element holds: one reading of the default
+// for the reset and for this answer.
+void TestNumericElements::defaultProblems_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("defaultText");
+    QTest::addColumn<QString>("problem");
+
+    const QString range = QStringLiteral(" (expected an integer in 0..10)");
+    for (const char *kind : {"SpinBox", "HexSpinBox", "Slider", "Knob"}) {
+        const QByteArray name(kind);
+        QTest::newRow(name + ", none") << kind << 0.0 << 10.0 << "" << "";
+        QTest::newRow(name + ", decimal") << kind << 0.0 << 10.0 << "7" << "";
+        QTest::newRow(name + ", hex") << kind << 0.0 << 10.0 << "0xA" << "";
+        QTest::newRow(name + ", C hex literal") << kind << 0.0 << 10.0 << "(0x3u)" << "";
+        QTest::newRow(name + ", value prefix") << kind << 0.0 << 10.0 << "value=5" << "";
+        QTest::newRow(name + ", a word") << kind << 0.0 << 10.0 << "abc"
+                                         << "Default value \"abc\" is not a number" + range;
+        QTest::newRow(name + ", no hex digits") << kind << 0.0 << 10.0 << "0xZZ"
+                                                << "Default value \"0xZZ\" is not a number" + range;
+        QTest::newRow(name + ", a fraction") << kind << 0.0 << 10.0 << "1.5"
+                                             << "Default value \"1.5\" is not a number" + range;
+        QTest::newRow(name + ", label prefix") << kind << 0.0 << 10.0 << "label=5"
+                                               << "Default value \"label=5\" is not a number" + range;
+        QTest::newRow(name + ", beyond 64 bits")
+            << kind << 0.0 << 10.0 << "99999999999999999999999"
+            << "Default value 99999999999999999999999 is beyond what the element can hold" + range;
+        QTest::newRow(name + ", hex beyond 64 bits")
+            << kind << 0.0 << 10.0 << "0x1FFFFFFFFFFFFFFFF"
+            << "Default value 0x1FFFFFFFFFFFFFFFF is beyond what the element can hold" + range;
+        QTest::newRow(name + ", above the range") << kind << 0.0 << 10.0 << "20"
+                                                  << "Default value 20 is out of allowed range: 0..10";
+        QTest::newRow(name + ", below the range") << kind << 0.0 << 10.0 << "-1"
+                                                  << "Default value -1 is out of allowed range: 0..10";
+        QTest::newRow(name + ", hex above the range") << kind << 0.0 << 10.0 << "value=0x1F"
+                                                      << "Default value 0x1F is out of allowed range: 0..10";
+    }
+    // What each kind holds: the spin boxes every 32-bit number, signed or
+    // not; the slider and the knob what an int holds.
+    const double top = 4294967295.0;
+    QTest::newRow("hex spin box, every bit") << "HexSpinBox" << 0.0 << top << "0xFFFFFFFF" << "";
+    QTest::newRow("spin box, lowest int") << "SpinBox" << -2147483648.0 << top << "-2147483648" << "";
+    QTest::newRow("hex spin box, 2^32")
+        << "HexSpinBox" << 0.0 << top << "0x100000000"
+        << "Default value 0x100000000 is beyond what the element can hold (expected an integer in 0..4294967295)";
+    QTest::newRow("spin box, below the lowest int")
+        << "SpinBox" << -2147483648.0 << top << "-2147483649"
+        << "Default value -2147483649 is beyond what the element can hold (expected an integer in "
+           "-2147483648..4294967295)";
+    QTest::newRow("slider, 0xFFFFFFFF") << "Slider" << 0.0 << 2147483647.0 << "0xFFFFFFFF"
+                                        << "Default value 0xFFFFFFFF is beyond what the element can hold (expected "
+                                           "an integer in 0..2147483647)";
+    QTest::newRow("knob, fractional scale") << "Knob" << 0.5 << 2.5 << "3"
+                                            << "Default value 3 is out of allowed range: 0.5..2.5";
+}
+
+void TestNumericElements::defaultProblems()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QString, defaultText);
+    QFETCH(QString, problem);
+
+    QWidget *widget = element(kind, min, max);
+    active(widget)->setElementProperty("my_default", defaultText);
+    QCOMPARE(active(widget)->defaultProblem(), problem);
+    // Asking reports nothing and leaves the element as it was.
+    QCOMPARE(fx->transcript(), QStringList());
+    QCOMPARE(widgetValue(widget), qBound(min, 0.0, max));
 }
 
 void TestNumericElements::doubleDefaults_data()

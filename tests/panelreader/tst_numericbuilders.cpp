@@ -57,6 +57,8 @@ private slots:
     void prefixAndSuffixAttributes();
     void integerRangeBounds_data();
     void integerRangeBounds();
+    void readDefaults_data();
+    void readDefaults();
 
     void demoPanelShowsEveryKind();
 
@@ -147,13 +149,10 @@ void TestNumericBuilders::sliders_data()
     QTest::newRow("other orientation leaves it")
         << QByteArray("<slider define=\"S\" orientation=\"2\"/>") << initial << 1 << int(Qt::Vertical)
         << QStringList() << QStringList();
+    // The slider answers for its default itself (readDefaults).
     QTest::newRow("default out of range")
         << QByteArray("<slider define=\"S\" range=\"0;100\" default=\"0x1F0\"/>") << "0..100" << 1
-        << int(Qt::Vertical) << QStringList()
-        << QStringList{"Default value for S (496) is out of allowed range: 0..100"};
-    QTest::newRow("default checked without a range too")
-        << QByteArray("<slider define=\"S\" default=\"2000000000\"/>") << initial << 1 << int(Qt::Vertical)
-        << QStringList() << QStringList{"Default value for S (2000000000) is out of allowed range: -1073741824..1073741824"};
+        << int(Qt::Vertical) << QStringList() << QStringList();
     QTest::newRow("without define")
         << QByteArray("<slider/>") << initial << 1 << int(Qt::Vertical)
         << QStringList{"XML Error: Slider without define is not allowed:"} << QStringList();
@@ -264,12 +263,10 @@ void TestNumericBuilders::knobs_data()
                                  << QStringList{"XML Error: min range in knob is not a valid number K",
                                                 "XML Error: max range in knob is not a valid number K"}
                                  << QStringList();
+    // The knob answers for its default itself (readDefaults).
     QTest::newRow("default out of range")
         << QByteArray("<knob define=\"K\" range=\"0;100\" default=\"150\"/>") << "0..100" << 1u << qwtSteps
-        << QList<double>() << QStringList() << QStringList{"Default value for K (150) is out of allowed range: 0..100"};
-    QTest::newRow("default without range is not checked")
-        << QByteArray("<knob define=\"K\" default=\"150\"/>") << "0..100" << 1u << qwtSteps << QList<double>()
-        << QStringList() << QStringList();
+        << QList<double>() << QStringList() << QStringList();
     QTest::newRow("without define") << QByteArray("<knob/>") << "0..100" << 1u << qwtSteps << QList<double>()
                                     << QStringList{"XML Error: Knob without define is not allowed:"}
                                     << QStringList();
@@ -534,6 +531,54 @@ void TestNumericBuilders::integerRangeBounds()
     QCOMPARE(xmlLines(), console);
     // Each is one of the read's mistakes.
     QCOMPARE(fx->mistakes, console.size());
+}
+
+// The reader leaves a default to the element it builds: the element says
+// what is wrong with it (defaultProblem) against the range it was given.
+void TestNumericBuilders::readDefaults_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("hex spin box, every bit") << QByteArray("<hexspinbox define=\"E\" range=\"0x0;0xFFFFFFFF\" "
+                                                           "default=\"0xFFFFFFFF\"/>")
+                                             << "";
+    QTest::newRow("spin box, out of range")
+        << QByteArray("<spinbox define=\"E\" range=\"0;100\" default=\"150\"/>")
+        << "Default value 150 is out of allowed range: 0..100";
+    QTest::newRow("spin box, hex out of range")
+        << QByteArray("<spinbox define=\"E\" range=\"0;10\" default=\"0x1F\"/>")
+        << "Default value 0x1F is out of allowed range: 0..10";
+    QTest::newRow("hex spin box, beyond 32 bits")
+        << QByteArray("<hexspinbox define=\"E\" range=\"0x0;0xFFFFFFFF\" default=\"0x100000000\"/>")
+        << "Default value 0x100000000 is beyond what the element can hold (expected an integer in 0..4294967295)";
+    QTest::newRow("slider, out of range")
+        << QByteArray("<slider define=\"E\" range=\"0;100\" default=\"0x1F0\"/>")
+        << "Default value 0x1F0 is out of allowed range: 0..100";
+    QTest::newRow("slider, checked without a range too")
+        << QByteArray("<slider define=\"E\" default=\"2000000000\"/>")
+        << "Default value 2000000000 is out of allowed range: -1073741824..1073741824";
+    QTest::newRow("knob, out of range") << QByteArray("<knob define=\"E\" range=\"0;100\" default=\"150\"/>")
+                                        << "Default value 150 is out of allowed range: 0..100";
+    // The knob's own scale counts as well: a default it cannot show is one.
+    QTest::newRow("knob, checked without a range too") << QByteArray("<knob define=\"E\" default=\"150\"/>")
+                                                       << "Default value 150 is out of allowed range: 0..100";
+    QTest::newRow("knob, in range") << QByteArray("<knob define=\"E\" range=\"0;100\" default=\"value=50\"/>")
+                                    << "";
+}
+
+void TestNumericBuilders::readDefaults()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(QString, problem);
+
+    QVERIFY(read(element));
+    ActiveElement *e = fx->panel.getActiveElement(QStringLiteral("E"));
+    QVERIFY(e);
+    QCOMPARE(e->defaultProblem(), problem);
+    // The reader reports nothing of its own about it.
+    QCOMPARE(transcript(), QStringList());
+    QCOMPARE(xmlLines(), QStringList());
 }
 
 void TestNumericBuilders::demoPanelShowsEveryKind()
