@@ -17,17 +17,16 @@
 #include "tyktaskdownload.h"
 #include "windowconsole.h"
 
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTextEdit>
 
@@ -357,8 +356,8 @@ bool isElementEnabled(QObject *element)
         return false;
     // Value-bearing element kinds with a QWidget base answer for themselves.
     if (qobject_cast<QComboBox *>(element) || qobject_cast<QCheckBox *>(element)
-        || qobject_cast<QPushButton *>(element) || qobject_cast<QDoubleSpinBox *>(element)
-        || qobject_cast<QSpinBox *>(element) || qobject_cast<QLineEdit *>(element)
+        || qobject_cast<QPushButton *>(element) || qobject_cast<QAbstractSpinBox *>(element)
+        || qobject_cast<QLineEdit *>(element)
         || qobject_cast<QTextEdit *>(element))
         return static_cast<QWidget *>(element)->isEnabled();
     // A radio group is no widget; its buttons are switched together, so the

@@ -19,7 +19,7 @@ void ActiveElement::addItem(const QString &text, const QString &value, int key)
     items.insert(key, ElementItem{text, value, key});
 }
 
-bool ActiveElement::prepareRangeLimit(bool minimum, double bound, int wholeBound, RangeLimit *limit)
+bool ActiveElement::prepareRangeLimit(bool minimum, double bound, qint64 wholeBound, RangeLimit *limit)
 {
     Q_UNUSED(minimum)
     Q_UNUSED(bound)

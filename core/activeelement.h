@@ -182,7 +182,7 @@ public:
     // A new minimum (minimum true) or maximum: fills limit with the value and
     // range now, the bound as the kind takes it (bound, or wholeBound for the
     // integer kinds) and the step that sets it. False for kinds without a range.
-    virtual bool prepareRangeLimit(bool minimum, double bound, int wholeBound, RangeLimit *limit);
+    virtual bool prepareRangeLimit(bool minimum, double bound, qint64 wholeBound, RangeLimit *limit);
     // Whether setDef's "color" is a keyword of the element's own (a toggle
     // button's colour) rather than its background colour.
     virtual bool ownsColorKeyword() const { return false; }

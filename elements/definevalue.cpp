@@ -49,3 +49,8 @@ int readUserDecimal(const QString &text)
 {
     return text.trimmed().toInt();
 }
+
+qint64 readUserInteger(const QString &text)
+{
+    return text.trimmed().toLongLong();
+}

@@ -29,6 +29,9 @@ bool readDefineBit(const QString &value, bool *checked);
 
 // A number as the script's set commands read it: decimal only, anything else 0.
 int readUserDecimal(const QString &text);
+// The same for the kinds that hold numbers beyond int: any 64-bit decimal
+// number (a spin box then takes the nearest one in its range).
+qint64 readUserInteger(const QString &text);
 
 // Runs set on the object with its signals blocked, so that its change path
 // runs once, from the caller, and not a second time from the widget.

@@ -204,7 +204,7 @@ void listDoubleSpinBoxRows(QWidget *element, QStringList *rows)
     rows->append(QStringLiteral("Step!%1").arg(e->singleStep(), 0, 'g'));
 }
 
-bool DoubleSpinBox::prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit)
+bool DoubleSpinBox::prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit)
 {
     Q_UNUSED(wholeBound)
     *limit = {QDoubleSpinBox::value(), minimum(), maximum(), bound,

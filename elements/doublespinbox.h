@@ -39,7 +39,7 @@ public:
 
     // setDef's "min" and "max" take the bound as it is. A lockon condition
     // locks the spin box to a number in its range, never to a label.
-    bool prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit) override;
+    bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;
     bool acceptsLockValue(const QString &value, bool labelLock) const override;
     QString unlabelledKindName() const override { return QStringLiteral("doublespinbox"); }
 

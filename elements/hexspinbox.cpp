@@ -2,32 +2,29 @@
 
 #include <QValidator>
 
-#include <limits>
-
 HexSpinBox::HexSpinBox(const QString &name, QWidget *parent)
     : SpinBox(name, parent)
 {
     setShownPrefix(QStringLiteral("0x"));
 }
 
-QString HexSpinBox::valueText(int value) const
+QString HexSpinBox::textFromValue(qint64 value) const
 {
     // QString::number writes a negative number in another base as its 64-bit
-    // two's complement.
-    const QString digits = QString::number(qAbs(qint64(value)), 16).toUpper();
+    // two's complement: the magnitude is written, then the sign.
+    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    const QString digits = QString::number(magnitude, 16).toUpper();
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-int HexSpinBox::valueFromText(const QString &text) const
+qint64 HexSpinBox::valueFromText(const QString &text) const
 {
     QString digits = text.trimmed();
     if (digits.startsWith(QLatin1String("0x")))
         digits.remove(0, 2);
     bool ok = false;
     const qint64 number = digits.toLongLong(&ok, 16);
-    if (!ok)
-        return 0;
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), number, std::numeric_limits<int>::max()));
+    return ok ? number : 0;
 }
 
 QValidator::State HexSpinBox::validate(QString &text, int &pos) const

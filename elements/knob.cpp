@@ -8,6 +8,7 @@
 #include <qwt_scale_div.h>
 
 #include <cmath>
+#include <limits>
 
 Knob::Knob(const QString &name, QWidget *parent)
     : QwtKnob(parent)
@@ -105,8 +106,8 @@ QString Knob::storedValueText()
 
 bool Knob::acceptsBitRange(int msb, int lsb)
 {
-    return acceptsBitField(msb, lsb, lowerBound(), upperBound(),
-                           [this](int limit) { setScale(0.0, double(limit)); });
+    return acceptsBitField(msb, lsb, lowerBound(), upperBound(), std::numeric_limits<int>::max(),
+                           [this](qint64 limit) { setScale(0.0, double(limit)); });
 }
 
 ApplyResult Knob::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
@@ -149,12 +150,18 @@ void listKnobRows(QWidget *element, QStringList *rows)
     rows->append(QStringLiteral("Step!%1").arg(e->totalSteps()));
 }
 
-bool Knob::prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit)
+bool Knob::prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit)
 {
     Q_UNUSED(wholeBound)
     *limit = {QwtKnob::value(), lowerBound(), upperBound(), bound,
               [this, lower, bound] { lower ? setLowerBound(bound) : setUpperBound(bound); }};
     return true;
+}
+
+QString Knob::defaultProblem()
+{
+    return integerDefaultProblem(minimum(), maximum(), std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max());
 }
 
 QString Knob::rangeToolTip() const

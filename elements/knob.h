@@ -32,9 +32,12 @@ public:
     bool acceptsBitRange(int msb, int lsb) override;
     // The tool tip's range: the bounds with six significant digits.
     QString rangeToolTip() const override;
+    // The default is read as an integer, as the reset reads it; the panel
+    // gives a knob no range beyond int.
+    QString defaultProblem() override;
 
     // setDef's "min" and "max" take the bound as it is.
-    bool prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit) override;
+    bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;
 
 public slots:
     void sendData(double value);

@@ -7,28 +7,63 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cmath>
 #include <limits>
 
-// A hexadecimal or decimal literal, optionally after "value="; *read is false
-// for any other text. Hexadecimal numbers beyond the signed 64-bit range give
-// its largest value.
-static qint64 integerDefault(const QString &defaultText, bool *read)
-{
-    QString text = defaultText;
-    const int keyword = keywordIndexOf(text);
-    stripKeyword(text, keyword);
-    *read = false;
+namespace {
+
+// A default ("my_default") of an element holding integers, as read.
+struct IntegerDefault {
+    // No default at all: it counts 0.
+    bool empty = false;
+    // A hexadecimal or decimal literal, optionally after "value=".
+    bool literal = false;
+    // The literal converted: a decimal one within the signed 64-bit range,
+    // a hexadecimal one within the unsigned one.
+    bool converted = false;
+    // The number; a hexadecimal one beyond the signed 64-bit range gives its
+    // largest value.
     qint64 number = 0;
-    if (keyword == KeywordValue && isHexLiteral(text)) {
-        QString digits = text;
+    // The text without "value=".
+    QString text;
+};
+
+// The one reading of an integer default, for the reset and for the check of
+// the panel reader alike.
+IntegerDefault readIntegerDefault(const QString &defaultText)
+{
+    IntegerDefault read;
+    read.empty = defaultText.isEmpty();
+    if (read.empty)
+        return read;
+    read.text = defaultText;
+    const int keyword = keywordIndexOf(read.text);
+    stripKeyword(read.text, keyword);
+    if (keyword == KeywordValue && isHexLiteral(read.text)) {
+        read.literal = true;
+        QString digits = read.text;
         digits.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char('u'));
-        const quint64 hex = digits.mid(2).toULongLong(read, 16);
-        number = qint64(qMin<quint64>(hex, quint64(std::numeric_limits<qint64>::max())));
-    } else if (keyword == KeywordValue && isDecimalLiteral(text)) {
-        number = text.toLongLong(read, 10);
+        const quint64 hex = digits.mid(2).toULongLong(&read.converted, 16);
+        read.number = qint64(qMin<quint64>(hex, quint64(std::numeric_limits<qint64>::max())));
+    } else if (keyword == KeywordValue && isDecimalLiteral(read.text)) {
+        read.literal = true;
+        read.number = read.text.toLongLong(&read.converted, 10);
     }
-    return *read ? number : 0;
+    if (!read.converted)
+        read.number = 0;
+    return read;
 }
+
+// A bound of a range in a message: a whole number in full, any other in
+// its shortest exact form.
+QString boundText(double bound)
+{
+    if (bound == std::trunc(bound) && qAbs(bound) < 0x1p53)
+        return QString::number(qint64(bound));
+    return QString::number(bound, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
 
 NumericElement::NumericElement(QWidget *widget, bool runsScripts)
     : ValueElement(widget)
@@ -41,19 +76,20 @@ QWidget *NumericElement::widget() const
     return static_cast<QWidget *>(ValueElement::elementObject());
 }
 
-bool NumericElement::acceptsBitField(int msb, int lsb, double minimum, double maximum,
-                                     const std::function<void(int limit)> &narrow)
+bool NumericElement::acceptsBitField(int msb, int lsb, double minimum, double maximum, qint64 highest,
+                                     const std::function<void(qint64 limit)> &narrow)
 {
     if (msb == -1 || lsb == -1)
         return true;
-    // Reversed bits leave no room at all.
+    // Reversed bits leave no room at all; a field wider than the element
+    // holds gives the most it holds.
     const int width = msb - lsb + 1;
-    const int limit = width < 1 ? 0 : width < 31 ? (1 << width) - 1 : openLimit;
+    const qint64 limit = width < 1 ? 0 : width < 63 ? qMin((qint64(1) << width) - 1, highest) : highest;
     if (maximum == openLimit || minimum == -openLimit) {
         narrow(limit);
         return true;
     }
-    return limit >= maximum && minimum >= 0;
+    return double(limit) >= maximum && minimum >= 0;
 }
 
 QString NumericElement::exactText(double value)
@@ -69,13 +105,31 @@ bool NumericElement::within(double value, double minimum, double maximum)
 bool NumericElement::integerDefaultWithin(double minimum, double maximum, double *value)
 {
     const QString defaultText = elementProperty("my_default").toString();
-    bool read = true;
-    const qint64 number = defaultText.isEmpty() ? 0 : integerDefault(defaultText, &read);
+    const IntegerDefault read = readIntegerDefault(defaultText);
     // An empty default is 0, or the nearest value of the range to it.
-    *value = qBound(minimum, double(number), maximum);
-    if (!read)
+    *value = qBound(minimum, double(read.number), maximum);
+    const bool taken = read.empty || read.converted;
+    if (!taken)
         reportInvalidSetValue(elementObject(), defaultText);
-    return read;
+    return taken;
+}
+
+QString NumericElement::integerDefaultProblem(double minimum, double maximum, qint64 lowest, qint64 highest)
+{
+    const QString defaultText = elementProperty("my_default").toString();
+    const IntegerDefault read = readIntegerDefault(defaultText);
+    if (read.empty)
+        return QString();
+    const QString range = boundText(minimum) + QLatin1String("..") + boundText(maximum);
+    if (!read.literal)
+        return QStringLiteral("Default value \"%1\" is not a number (expected an integer in %2)")
+            .arg(defaultText, range);
+    if (!read.converted || read.number < lowest || read.number > highest)
+        return QStringLiteral("Default value %1 is beyond what the element can hold (expected an integer in %2)")
+            .arg(read.text, range);
+    if (!within(double(read.number), minimum, maximum))
+        return QStringLiteral("Default value %1 is out of allowed range: %2").arg(read.text, range);
+    return QString();
 }
 
 // ---------------------------------------------------------------------------
@@ -160,7 +214,7 @@ IntegerElement::IntegerElement(QWidget *widget)
 {
 }
 
-void IntegerElement::integerChangedByUser(int value)
+void IntegerElement::integerChangedByUser(qint64 value)
 {
     if (!userChange(QString::number(value)))
         return;
@@ -195,7 +249,7 @@ quint64 IntegerElement::integerDefineBits()
 void IntegerElement::setIntegerValue(const QString &valueText, int keyword)
 {
     bool ok = false;
-    const int v = keyword == KeywordValue ? valueText.toInt(&ok, 10) : 0;
+    const qint64 v = keyword == KeywordValue ? valueText.toLongLong(&ok, 10) : 0;
     if (!ok || v < widgetMinimum() || v > widgetMaximum()) {
         reportInvalidSetValue(elementObject(), valueText);
         return;
@@ -207,7 +261,7 @@ void IntegerElement::setIntegerValue(const QString &valueText, int keyword)
 void IntegerElement::loadValue(const QString &text)
 {
     bool ok = false;
-    const int v = text.toInt(&ok, 10);
+    const qint64 v = text.toLongLong(&ok, 10);
     if (!ok || v < widgetMinimum() || v > widgetMaximum()) {
         reportInvalidLoadValue(elementObject(), text);
         return;
@@ -222,8 +276,8 @@ void IntegerElement::loadValue(const QString &text)
 void IntegerElement::resetToDefault()
 {
     double value = 0.0;
-    const bool read = integerDefaultWithin(widgetMinimum(), widgetMaximum(), &value);
-    m_storedValue = int(value);
+    const bool read = integerDefaultWithin(double(widgetMinimum()), double(widgetMaximum()), &value);
+    m_storedValue = qint64(value);
     if (read)
         setWidgetValue(m_storedValue);
 }
@@ -240,8 +294,13 @@ QString IntegerElement::storedValueText()
 
 bool IntegerElement::acceptsBitRange(int msb, int lsb)
 {
-    return acceptsBitField(msb, lsb, widgetMinimum(), widgetMaximum(),
-                           [this](int limit) { setWidgetRange(0, limit); });
+    return acceptsBitField(msb, lsb, double(widgetMinimum()), double(widgetMaximum()), heldMaximum(),
+                           [this](qint64 limit) { setWidgetRange(0, limit); });
+}
+
+QString IntegerElement::defaultProblem()
+{
+    return integerDefaultProblem(double(widgetMinimum()), double(widgetMaximum()), heldMinimum(), heldMaximum());
 }
 
 QString IntegerElement::rangeToolTip() const

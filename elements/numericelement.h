@@ -15,13 +15,13 @@ protected:
     // narrows it; a range still reaching either end counts as open.
     static constexpr int openLimit = 0x40000000;
 
-    // acceptsBitRange of an element with the range [minimum, maximum]: any
-    // field with -1 in it; a field whose largest value (2^width - 1, or
-    // openLimit from 31 bits on) the range lies within; and, with
-    // narrow(largest value) called to make the range [0, largest value], any
-    // field while the range is open.
-    static bool acceptsBitField(int msb, int lsb, double minimum, double maximum,
-                                const std::function<void(int limit)> &narrow);
+    // acceptsBitRange of an element with the range [minimum, maximum] that
+    // holds no number above highest: any field with -1 in it; a field whose
+    // largest value (2^width - 1, or highest where that is less) the range
+    // lies within; and, with narrow(largest value) called to make the range
+    // [0, largest value], any field while the range is open.
+    static bool acceptsBitField(int msb, int lsb, double minimum, double maximum, qint64 highest,
+                                const std::function<void(qint64 limit)> &narrow);
     // A double as the shortest text that reads back to the same double.
     static QString exactText(double value);
     // Whether value is a number within [minimum, maximum] (NaN is not).
@@ -31,6 +31,12 @@ protected:
     // empty; clamped into [minimum, maximum], through *value. False, with the
     // default reported, for any other text; *value is then the clamped 0.
     bool integerDefaultWithin(double minimum, double maximum, double *value);
+    // defaultProblem of an element holding integers of [lowest, highest],
+    // its range now [minimum, maximum]: the default read as
+    // integerDefaultWithin reads it, and found no number, a number beyond
+    // [lowest, highest] or one outside the range. Empty when it holds or is
+    // empty.
+    QString integerDefaultProblem(double minimum, double maximum, qint64 lowest, qint64 highest);
 
     // runsScripts: whether the element runs "runScript" actions.
     NumericElement(QWidget *widget, bool runsScripts);
@@ -80,16 +86,22 @@ public:
     bool acceptsBitRange(int msb, int lsb) override;
     // The tool tip's range: the widget's minimum and maximum in decimal.
     QString rangeToolTip() const override;
+    QString defaultProblem() override;
+
+    // The values the element can hold at all: its range never reaches
+    // beyond them.
+    virtual qint64 heldMinimum() const = 0;
+    virtual qint64 heldMaximum() const = 0;
 
 protected:
     explicit IntegerElement(QWidget *widget);
 
     // The widget's own value and range.
-    virtual int widgetValue() const = 0;
-    virtual void setWidgetValue(int value) = 0;
-    virtual int widgetMinimum() const = 0;
-    virtual int widgetMaximum() const = 0;
-    virtual void setWidgetRange(int minimum, int maximum) = 0;
+    virtual qint64 widgetValue() const = 0;
+    virtual void setWidgetValue(qint64 value) = 0;
+    virtual qint64 widgetMinimum() const = 0;
+    virtual qint64 widgetMaximum() const = 0;
+    virtual void setWidgetRange(qint64 minimum, qint64 maximum) = 0;
 
     // value(): the widget value in decimal; the define value shifted left by
     // "lsb" modulo 32 as an unsigned 32-bit number; typeName as type.
@@ -101,8 +113,8 @@ protected:
     void setIntegerValue(const QString &valueText, int keyword);
     // valueChangedByUser: records the value, keeps it as the stored value and
     // takes the program's change path.
-    void integerChangedByUser(int value);
+    void integerChangedByUser(qint64 value);
 
 private:
-    int m_storedValue = 0;
+    qint64 m_storedValue = 0;
 };

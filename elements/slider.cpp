@@ -66,29 +66,36 @@ void Slider::setValue(const QString &text, int keyword)
     setIntegerValue(text, keyword);
 }
 
-int Slider::widgetValue() const
+// The int nearest to a number; the slider's range keeps every number it
+// is given within the int range.
+static int heldInt(qint64 value)
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
+}
+
+qint64 Slider::widgetValue() const
 {
     return QSlider::value();
 }
 
-void Slider::setWidgetValue(int value)
+void Slider::setWidgetValue(qint64 value)
 {
-    QSlider::setValue(value);
+    QSlider::setValue(heldInt(value));
 }
 
-int Slider::widgetMinimum() const
+qint64 Slider::widgetMinimum() const
 {
     return minimum();
 }
 
-int Slider::widgetMaximum() const
+qint64 Slider::widgetMaximum() const
 {
     return maximum();
 }
 
-void Slider::setWidgetRange(int minimum, int maximum)
+void Slider::setWidgetRange(qint64 minimum, qint64 maximum)
 {
-    setRange(minimum, maximum);
+    setRange(heldInt(minimum), heldInt(maximum));
 }
 
 ApplyResult Slider::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
@@ -117,10 +124,11 @@ bool editSliderRow(QWidget *element, const QString &row, const QString &value, A
     return true;
 }
 
-bool Slider::prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit)
+bool Slider::prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit)
 {
     Q_UNUSED(bound)
-    *limit = {double(QSlider::value()), double(minimum()), double(maximum()), double(wholeBound),
-              [this, lower, wholeBound] { lower ? setMinimum(wholeBound) : setMaximum(wholeBound); }};
+    const int taken = heldInt(wholeBound);
+    *limit = {double(QSlider::value()), double(minimum()), double(maximum()), double(taken),
+              [this, lower, taken] { lower ? setMinimum(taken) : setMaximum(taken); }};
     return true;
 }

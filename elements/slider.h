@@ -4,8 +4,11 @@
 
 #include <QSlider>
 
+#include <limits>
+
 // A slider bound to a define: the spin box's behaviour over the slider's
 // value, except that a value set by the program never names another element.
+// It holds what an int holds.
 class Slider : public QSlider, public IntegerElement
 {
     Q_OBJECT
@@ -24,8 +27,11 @@ public:
     bool defineBits(quint64 *bits) override;
     void initialize() override;
 
-    // setDef's "min" and "max" take the bound made whole.
-    bool prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit) override;
+    // setDef's "min" and "max" take the bound made whole, within the int range.
+    bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;
+
+    qint64 heldMinimum() const override { return std::numeric_limits<int>::min(); }
+    qint64 heldMaximum() const override { return std::numeric_limits<int>::max(); }
 
 public slots:
     void sendData(int value);
@@ -34,9 +40,9 @@ public slots:
     void valueChangedByUser(int value);
 
 protected:
-    int widgetValue() const override;
-    void setWidgetValue(int value) override;
-    int widgetMinimum() const override;
-    int widgetMaximum() const override;
-    void setWidgetRange(int minimum, int maximum) override;
+    qint64 widgetValue() const override;
+    void setWidgetValue(qint64 value) override;
+    qint64 widgetMinimum() const override;
+    qint64 widgetMaximum() const override;
+    void setWidgetRange(qint64 minimum, qint64 maximum) override;
 };

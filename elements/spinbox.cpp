@@ -4,10 +4,8 @@
 #include "eventfilters.h"
 #include "kindedits.h"
 
-#include <QLineEdit>
-
 SpinBox::SpinBox(const QString &name, QWidget *parent)
-    : QSpinBox(parent)
+    : WideSpinBox(parent)
     , IntegerElement(this)
 {
     setRange(-openLimit, openLimit);
@@ -17,98 +15,27 @@ SpinBox::SpinBox(const QString &name, QWidget *parent)
     setKeyboardTracking(false);
 }
 
-// ---------------------------------------------------------------------------
-// The text, laid out from the first show on
-
-QString SpinBox::textFromValue(int value) const
-{
-    // Before the first layout the box's text stays empty: Qt sets the line
-    // edit's text only when the text it makes differs from what it shows.
-    return textWanted() ? pendingPrefix() + valueText(value) : QString();
-}
-
-QString SpinBox::valueText(int value) const
-{
-    return QSpinBox::textFromValue(value);
-}
-
-void SpinBox::layOutText() const
-{
-    if (m_textLaidOut)
-        return;
-    const QString waiting = pendingPrefix();
-    m_textLaidOut = true;
-    // Qt builds the whole text again when the prefix is set or the value is
-    // set (also to the value it holds); neither emits a value signal.
-    auto *self = const_cast<SpinBox *>(this);
-    if (!waiting.isEmpty())
-        self->setPrefix(waiting);
-    else
-        self->QSpinBox::setValue(QSpinBox::value());
-}
-
-QString SpinBox::shownPrefix() const
-{
-    const QString waiting = pendingPrefix();
-    return waiting.isEmpty() ? prefix() : waiting;
-}
-
-void SpinBox::setShownPrefix(const QString &prefix)
-{
-    if (m_textLaidOut || !this->prefix().isEmpty())
-        setPrefix(prefix);
-    else
-        m_prefixWhenShown = prefix;
-}
-
-// Measured before the text is laid out, the box measures the texts it will
-// show: value texts carry the prefix still to come (Qt puts its own prefix
-// before the value text), and no text is laid out for the measure. A box on a
-// tab page not shown yet is measured, not shown.
-QSize SpinBox::sizeHint() const
-{
-    m_measuring = !m_textLaidOut;
-    const QSize size = QSpinBox::sizeHint();
-    m_measuring = false;
-    return size;
-}
-
-QSize SpinBox::minimumSizeHint() const
-{
-    m_measuring = !m_textLaidOut;
-    const QSize size = QSpinBox::minimumSizeHint();
-    m_measuring = false;
-    return size;
-}
-
-void SpinBox::showEvent(QShowEvent *event)
-{
-    layOutText();
-    QSpinBox::showEvent(event);
-}
-
 void SpinBox::initialize()
 {
-    connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, &SpinBox::valueChangedByUser,
-            Qt::UniqueConnection);
+    connect(this, &WideSpinBox::valueChanged, this, &SpinBox::valueChangedByUser, Qt::UniqueConnection);
     finishInitialize(this);
 }
 
 // ---------------------------------------------------------------------------
 // Change paths
 
-void SpinBox::valueChanged(int value)
+void SpinBox::valueChanged(qint64 value)
 {
     Q_UNUSED(value)
     programChange();
 }
 
-void SpinBox::valueChangedByUser(int value)
+void SpinBox::valueChangedByUser(qint64 value)
 {
     integerChangedByUser(value);
 }
 
-void SpinBox::sendData(int value)
+void SpinBox::sendData(qint64 value)
 {
     Q_UNUSED(value)
     runChangeActions();
@@ -146,32 +73,29 @@ void SpinBox::setValue(const QString &text, int keyword)
     setIntegerValue(resolveReference(text), keyword);
 }
 
-int SpinBox::widgetValue() const
+qint64 SpinBox::widgetValue() const
 {
-    return QSpinBox::value();
+    return WideSpinBox::value();
 }
 
-void SpinBox::setWidgetValue(int value)
+void SpinBox::setWidgetValue(qint64 value)
 {
-    // Setting the value lays its text out again even when nothing changes,
-    // as on every load's reset to a default the box already shows.
-    if (value == QSpinBox::value()
-        && (!m_textLaidOut || lineEdit()->text() == prefix() + textFromValue(value) + suffix()))
-        return;
-    QSpinBox::setValue(value);
+    // A value the box holds already leaves a text that shows it alone (as on
+    // every load's reset to a default), and replaces one typing changed.
+    WideSpinBox::setValue(value);
 }
 
-int SpinBox::widgetMinimum() const
+qint64 SpinBox::widgetMinimum() const
 {
     return minimum();
 }
 
-int SpinBox::widgetMaximum() const
+qint64 SpinBox::widgetMaximum() const
 {
     return maximum();
 }
 
-void SpinBox::setWidgetRange(int minimum, int maximum)
+void SpinBox::setWidgetRange(qint64 minimum, qint64 maximum)
 {
     setRange(minimum, maximum);
 }
@@ -179,8 +103,8 @@ void SpinBox::setWidgetRange(int minimum, int maximum)
 ApplyResult SpinBox::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
     // The spin box's user path goes on to valueChanged itself.
-    return applyNumberText<SpinBox, int, qint64>(this, text, rule, readDefineInteger, readUserDecimal(text),
-                                                 beforeChange, &SpinBox::valueChangedByUser, false);
+    return applyNumberText<SpinBox, qint64, qint64>(this, text, rule, readDefineInteger, readUserInteger(text),
+                                                    beforeChange, &SpinBox::valueChangedByUser, false);
 }
 
 bool editSpinBoxRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes)
@@ -191,8 +115,12 @@ bool editSpinBoxRow(QWidget *element, const QString &row, const QString &value, 
     QString low;
     QString high;
     if (row == QLatin1String("Range") && splitRangeRow(value, &low, &high)) {
-        // A high bound below the low one is raised to it, as the box does.
-        spin->setRange(low.toInt(), high.toInt());
+        // A high bound below the low one is raised to it, as the box does;
+        // a bound beyond what the box holds is taken as the nearest it holds.
+        const auto held = [](const QString &bound) {
+            return qBound(SpinBox::lowestValue, bound.toLongLong(), SpinBox::highestValue);
+        };
+        spin->setRange(held(low), held(high));
         writes->append({QStringLiteral("range"), QStringLiteral("%1;%2").arg(spin->minimum()).arg(spin->maximum())});
         return true;
     }
@@ -202,7 +130,7 @@ bool editSpinBoxRow(QWidget *element, const QString &row, const QString &value, 
         return true;
     }
     if (row == QLatin1String("Step")) {
-        spin->setSingleStep(value.toInt());
+        spin->setSingleStep(value.toLongLong());
         // A negative step is not taken.
         writes->append({QStringLiteral("step"), QString::number(spin->singleStep())});
         return true;
@@ -221,11 +149,12 @@ void listSpinBoxRows(QWidget *element, QStringList *rows)
     rows->append(QStringLiteral("Step!%1").arg(e->singleStep()));
 }
 
-bool SpinBox::prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit)
+bool SpinBox::prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit)
 {
     Q_UNUSED(bound)
-    *limit = {double(QSpinBox::value()), double(minimum()), double(maximum()), double(wholeBound),
-              [this, lower, wholeBound] { lower ? setMinimum(wholeBound) : setMaximum(wholeBound); }};
+    const qint64 taken = qBound(lowestValue, wholeBound, highestValue);
+    *limit = {double(WideSpinBox::value()), double(minimum()), double(maximum()), double(taken),
+              [this, lower, taken] { lower ? setMinimum(taken) : setMaximum(taken); }};
     return true;
 }
 
@@ -234,11 +163,11 @@ bool SpinBox::acceptsLockValue(const QString &value, bool labelLock) const
     if (labelLock)
         return false;
     bool ok = false;
-    const int number = value.toInt(&ok, 10);
+    const qint64 number = value.toLongLong(&ok, 10);
     return ok && number >= minimum() && number <= maximum();
 }
 
 QList<TestInputLine> SpinBox::testInputLines() const
 {
-    return {{TestInputLine::Set, double(qMax(minimum(), 0)), double(qMin(maximum(), 32767))}};
+    return {{TestInputLine::Set, double(qMax<qint64>(minimum(), 0)), double(qMin<qint64>(maximum(), 32767))}};
 }

@@ -1,23 +1,29 @@
 #pragma once
 
 #include "numericelement.h"
+#include "widespinbox.h"
 
-#include <QSpinBox>
+#include <limits>
 
-// A spin box bound to a define. Every change of the widget value, by the user
-// or the program, runs its actions; it takes part in no locks, and a lock
-// does not keep it disabled.
-class SpinBox : public QSpinBox, public IntegerElement
+// A spin box bound to a define. It holds every signed and every unsigned
+// 32-bit number, so that a register of 32 bits has its whole range. Every
+// change of the widget value, by the user or the program, runs its actions;
+// it takes part in no locks, and a lock does not keep it disabled.
+class SpinBox : public WideSpinBox, public IntegerElement
 {
     Q_OBJECT
     Q_INTERFACES(ActiveElement)
 
 public:
+    // The values a spin box can hold at all.
+    static constexpr qint64 lowestValue = std::numeric_limits<qint32>::min();
+    static constexpr qint64 highestValue = std::numeric_limits<quint32>::max();
+
     explicit SpinBox(const QString &name, QWidget *parent = nullptr);
 
     // The widget's own value and setter stay reachable beside the element's.
-    using QSpinBox::setValue;
-    using QSpinBox::value;
+    using WideSpinBox::setValue;
+    using WideSpinBox::value;
 
     void setValue(const QString &text, int keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
@@ -28,54 +34,31 @@ public:
     QList<TestInputLine> testInputLines() const override;
     void makeReadOnly() override;
 
-    // The box lays its text out when it is first shown, not while a panel is
-    // built: a text layout costs as much as a third of the spin box. Until
-    // then the line edit holds no text; value(), the range, the signals and
-    // the measured sizes are the box's own throughout.
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    QString textFromValue(int value) const final;
-    // The prefix the box shows ("0x" for a hexadecimal one), also before its
-    // text is laid out.
-    QString shownPrefix() const;
-    // Sets the prefix; before the text is laid out it waits for the layout
-    // (a prefix set through QSpinBox::setPrefix lays the text out at once and
-    // takes the place of one waiting).
-    void setShownPrefix(const QString &prefix);
-    // Lays the text out now if it still waits for the first show.
-    void layOutText() const;
+    // The prefix the box shows ("0x" for a hexadecimal one). Like the whole
+    // text, it reaches the line edit when the text is laid out.
+    QString shownPrefix() const { return prefix(); }
+    void setShownPrefix(const QString &prefix) { setPrefix(prefix); }
 
-    // setDef's "min" and "max" take the bound made whole. A lockon condition
-    // locks the spin box to a decimal number in its range, never to a label.
-    bool prepareRangeLimit(bool lower, double bound, int wholeBound, RangeLimit *limit) override;
+    // setDef's "min" and "max" take the bound made whole, within what the
+    // box holds. A lockon condition locks the spin box to a decimal number in
+    // its range, never to a label.
+    bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;
     bool acceptsLockValue(const QString &value, bool labelLock) const override;
     QString unlabelledKindName() const override { return QStringLiteral("spinbox"); }
 
+    qint64 heldMinimum() const override { return lowestValue; }
+    qint64 heldMaximum() const override { return highestValue; }
+
 public slots:
-    void sendData(int value);
+    void sendData(qint64 value);
     void enable(bool on) override;
-    void valueChanged(int value);
-    void valueChangedByUser(int value);
+    void valueChanged(qint64 value);
+    void valueChangedByUser(qint64 value);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    // The value's text without prefix and suffix (decimal here).
-    virtual QString valueText(int value) const;
-
-    int widgetValue() const override;
-    void setWidgetValue(int value) override;
-    int widgetMinimum() const override;
-    int widgetMaximum() const override;
-    void setWidgetRange(int minimum, int maximum) override;
-
-private:
-    // Whether textFromValue gives the value's text: once the text is laid
-    // out, and while the box is measured before that.
-    bool textWanted() const { return m_textLaidOut || m_measuring; }
-    // The prefix value texts carry while measured before the layout.
-    QString pendingPrefix() const { return m_textLaidOut || !prefix().isEmpty() ? QString() : m_prefixWhenShown; }
-
-    mutable bool m_textLaidOut = false;
-    mutable bool m_measuring = false;
-    QString m_prefixWhenShown;
+    qint64 widgetValue() const override;
+    void setWidgetValue(qint64 value) override;
+    qint64 widgetMinimum() const override;
+    qint64 widgetMaximum() const override;
+    void setWidgetRange(qint64 minimum, qint64 maximum) override;
 };

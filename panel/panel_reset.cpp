@@ -6,6 +6,7 @@
 #include "elementwalk.h"
 #include "panelshell.h"
 #include "timerlabel.h"
+#include "widespinbox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTextEdit>
 
 // Cuts every connection of the widget signals that an element's initialize
@@ -33,8 +33,8 @@ static void disconnectWidgetSignals(QObject *object)
         QObject::disconnect(button, &QPushButton::released, nullptr, nullptr);
     } else if (auto *doubleBox = qobject_cast<QDoubleSpinBox *>(object)) {
         QObject::disconnect(doubleBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), nullptr, nullptr);
-    } else if (auto *spin = qobject_cast<QSpinBox *>(object)) {
-        QObject::disconnect(spin, QOverload<int>::of(&QSpinBox::valueChanged), nullptr, nullptr);
+    } else if (auto *spin = qobject_cast<WideSpinBox *>(object)) {
+        QObject::disconnect(spin, &WideSpinBox::valueChanged, nullptr, nullptr);
     } else if (auto *line = qobject_cast<QLineEdit *>(object)) {
         QObject::disconnect(line, &QLineEdit::textEdited, nullptr, nullptr);
         QObject::disconnect(line, &QLineEdit::textChanged, nullptr, nullptr);

@@ -121,7 +121,7 @@ static void changeRange(Panel &panel, QObject *source, ActiveElement *element, b
 {
     panel.setDefState().startCheckTimer();
     const double full = value.toDouble();
-    const int whole = truncatedTo<int>(full);
+    const qint64 whole = truncatedTo<qint64>(full);
 
     // Integer kinds take the bound made whole, the others as it is.
     RangeLimit range;

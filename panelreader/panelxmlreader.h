@@ -33,9 +33,9 @@ class QIODevice;
 class QObject;
 class QPoint;
 class QSize;
-class QSpinBox;
 class QWidget;
 class QXmlStreamReader;
+class SpinBox;
 class TabWidget;
 
 // What a read takes from the command line and the window.
@@ -244,9 +244,11 @@ private:
     static bool isInvertedRole(const QXmlStreamAttributes &attributes);
     static bool usesSvd(const QXmlStreamAttributes &attributes);
     static bool isVisible(const QXmlStreamAttributes &attributes);
-    // The bounds of "range" ("min;max"); a bound that is no number reads 0
-    // with its ok false, as does the maximum of a range without exactly two parts.
-    static void readRange(const QXmlStreamAttributes &attributes, int *min, bool *minOk, int *max, bool *maxOk);
+    // The bounds of "range" ("min;max") as 64-bit numbers; a bound that is no
+    // number reads 0 with its ok false, as does the maximum of a range without
+    // exactly two parts. A number beyond 64 bits reads as the nearest one.
+    static void readRange(const QXmlStreamAttributes &attributes, qint64 *min, bool *minOk, qint64 *max,
+                          bool *maxOk);
     static QColor colorAttribute(const QXmlStreamAttributes &attributes, const QString &name);
     static QSize readSize(const QXmlStreamAttributes &attributes, bool *ok);
     // The "label" text; a reference to a field of the parameter map ($NAME.Text) gives that field.
@@ -345,15 +347,14 @@ private:
     void readDoubleSpinBox(const QString &header, Container *parent);
     // The "range" of the integer kinds (spin boxes, slider, knob) with its
     // messages, word naming the kind in them: true, with the bounds, when the
-    // range can be applied (minimum not above maximum).
-    bool readIntegerRange(const QXmlStreamAttributes &attributes, const QString &define,
-                          const QString &word, int *min, int *max);
-    // Reports a "default" (decimal, else "0x" hexadecimal) outside [min, max].
-    void checkIntegerDefault(const QXmlStreamAttributes &attributes, const QString &define,
-                             double min, double max);
-    // The range and default check of the two integer spin boxes.
-    void readSpinBoxRange(const QXmlStreamAttributes &attributes, QSpinBox *box,
-                          const QString &define, const QString &word);
+    // range can be applied (both bounds within [lowest, highest], what the
+    // kind holds, and the minimum not above the maximum). A bound beyond
+    // what the kind holds is a mistake, never cut to fit.
+    bool readIntegerRange(const QXmlStreamAttributes &attributes, const QString &define, const QString &word,
+                          qint64 lowest, qint64 highest, qint64 *min, qint64 *max);
+    // The range of the two integer spin boxes.
+    void readSpinBoxRange(const QXmlStreamAttributes &attributes, SpinBox *box, const QString &define,
+                          const QString &word);
     // The "step" of the integer kinds: a hexadecimal or decimal literal; 0,
     // with a warning, for anything else.
     int readIntegerStep(const QXmlStreamAttributes &attributes);

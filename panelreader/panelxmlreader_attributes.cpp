@@ -88,21 +88,24 @@ QString PanelXmlReader::readLabel(const QXmlStreamAttributes &attributes) const
 }
 
 // One bound of a "range": text or an empty part is no number; any literal
-// counts, read as a whole number (0 for a fraction) and clamped to the int
-// range, so 0xFFFFFFFF is the largest int rather than 0.
-static int rangeBound(const QString &part, bool *ok)
+// counts, read as a whole number (0 for a fraction). An integer beyond 64
+// bits reads as the nearest 64-bit number, so that it is beyond what any
+// element holds rather than 0.
+static qint64 rangeBound(const QString &part, bool *ok)
 {
     int notation = OtherText;
-    qint64 value = integerLiteralValue(part, &notation);
+    const qint64 value = integerLiteralValue(part, &notation);
     *ok = notation != OtherText && notation != EmptyText;
     if (!*ok)
         return 0;
     if (notation == FractionLiteral)
-        value = parseNumberLiteral(part).toLongLong();
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
+        return parseNumberLiteral(part).toLongLong();
+    if (value == 0 && !isZeroLiteral(part))
+        return startsWithMinusSign(part) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return value;
 }
 
-void PanelXmlReader::readRange(const QXmlStreamAttributes &attributes, int *min, bool *minOk, int *max,
+void PanelXmlReader::readRange(const QXmlStreamAttributes &attributes, qint64 *min, bool *minOk, qint64 *max,
                                bool *maxOk)
 {
     // "min;max": the first part is the minimum whatever follows; the maximum

@@ -55,12 +55,14 @@ void PanelXmlReader::readKnob(const QString &header, Container *parent)
     requireDefine(define, QStringLiteral("Knob"));
 
     const bool integerMode = has(attributes, "integer") && text(attributes, "integer").toInt() != 0;
+    // The bounds are ints: integer mode counts the steps between them in
+    // an unsigned int.
     if (has(attributes, "range")) {
-        int min = 0;
-        int max = 0;
-        if (readIntegerRange(attributes, define, QStringLiteral("knob"), &min, &max))
-            knob->setScale(min, max);
-        checkIntegerDefault(attributes, define, knob->minimum(), knob->maximum());
+        qint64 min = 0;
+        qint64 max = 0;
+        if (readIntegerRange(attributes, define, QStringLiteral("knob"), std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max(), &min, &max))
+            knob->setScale(double(min), double(max));
     }
     readDefineAttributes(attributes, knob, header, define);
     readCommonAttributes(attributes, knob);

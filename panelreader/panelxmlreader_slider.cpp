@@ -25,10 +25,11 @@ void PanelXmlReader::readSlider(const QString &header, Container *parent)
     }
 
     if (has(attributes, "range")) {
-        int min = 0;
-        int max = 0;
-        if (readIntegerRange(attributes, define, QStringLiteral("slider"), &min, &max))
-            slider->setRange(min, max);
+        qint64 min = 0;
+        qint64 max = 0;
+        if (readIntegerRange(attributes, define, QStringLiteral("slider"), slider->heldMinimum(),
+                             slider->heldMaximum(), &min, &max))
+            slider->setRange(int(min), int(max));
     }
     if (has(attributes, "orientation")) {
         const int orientation = text(attributes, "orientation").toInt();
@@ -48,7 +49,6 @@ void PanelXmlReader::readSlider(const QString &header, Container *parent)
             attributeWarning(tr("Image file not found in UI element"), attributes);
         }
     }
-    checkIntegerDefault(attributes, define, slider->minimum(), slider->maximum());
     if (has(attributes, "step"))
         slider->setSingleStep(readIntegerStep(attributes));
 

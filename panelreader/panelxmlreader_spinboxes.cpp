@@ -17,21 +17,6 @@
 
 using namespace PanelXml;
 
-// A default to check against the range: decimal, else "0x" hexadecimal, else 0.
-static qint64 integerDefault(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (ok)
-        return value;
-    if (text.startsWith(QLatin1String("0x"))) {
-        const qint64 hex = text.toLongLong(&ok, 16);
-        if (ok)
-            return hex;
-    }
-    return 0;
-}
-
 // A double shown as an integer in a message: truncated, and kept within int.
 static int truncatedToInt(double value)
 {
@@ -41,6 +26,8 @@ static int truncatedToInt(double value)
     return int(std::trunc(qBound(-limit - 1, value, limit)));
 }
 
+// The "prefix" and "suffix" attributes. A spin box of ours lays them out
+// with its whole text when it is first shown.
 static void setPrefixAndSuffix(QAbstractSpinBox *box, const QXmlStreamAttributes &attributes)
 {
     const auto apply = [&](auto *spinBox) {
@@ -49,21 +36,14 @@ static void setPrefixAndSuffix(QAbstractSpinBox *box, const QXmlStreamAttributes
         if (has(attributes, "suffix"))
             spinBox->setSuffix(text(attributes, "suffix"));
     };
-    if (auto *ours = qobject_cast<SpinBox *>(box)) {
-        // Its prefix waits for the text's first layout.
-        if (has(attributes, "prefix"))
-            ours->setShownPrefix(text(attributes, "prefix"));
-        if (has(attributes, "suffix"))
-            ours->setSuffix(text(attributes, "suffix"));
-    } else if (auto *integer = qobject_cast<QSpinBox *>(box)) {
-        apply(integer);
-    } else if (auto *floating = qobject_cast<QDoubleSpinBox *>(box)) {
+    if (auto *ours = qobject_cast<SpinBox *>(box))
+        apply(ours);
+    else if (auto *floating = qobject_cast<QDoubleSpinBox *>(box))
         apply(floating);
-    }
 }
 
 bool PanelXmlReader::readIntegerRange(const QXmlStreamAttributes &attributes, const QString &define,
-                                      const QString &word, int *min, int *max)
+                                      const QString &word, qint64 lowest, qint64 highest, qint64 *min, qint64 *max)
 {
     bool minOk = false;
     bool maxOk = false;
@@ -72,6 +52,15 @@ bool PanelXmlReader::readIntegerRange(const QXmlStreamAttributes &attributes, co
         panelMistake(tr("min range in %1 is not a valid number").arg(word), define);
     if (!maxOk)
         panelMistake(tr("max range in %1 is not a valid number").arg(word), define);
+    const QString held = QStringLiteral("%1..%2").arg(lowest).arg(highest);
+    const bool minHeld = *min >= lowest && *min <= highest;
+    const bool maxHeld = *max >= lowest && *max <= highest;
+    if (!minHeld)
+        panelMistake(tr("min range in %1 is beyond what it holds (%2)").arg(word, held), define);
+    if (!maxHeld)
+        panelMistake(tr("max range in %1 is beyond what it holds (%2)").arg(word, held), define);
+    if (!minHeld || !maxHeld)
+        return false;
     if (*min > *max) {
         panelMistake(tr("min > max in %1").arg(word), define);
         return false;
@@ -79,29 +68,15 @@ bool PanelXmlReader::readIntegerRange(const QXmlStreamAttributes &attributes, co
     return true;
 }
 
-void PanelXmlReader::checkIntegerDefault(const QXmlStreamAttributes &attributes, const QString &define,
-                                         double min, double max)
-{
-    if (!has(attributes, "default"))
-        return;
-    const qint64 value = integerDefault(text(attributes, "default"));
-    if (value < min || value > max) {
-        reportDefaultOutOfRange(define, QString::number(value), QString::number(truncatedToInt(min)),
-                                QString::number(truncatedToInt(max)));
-    }
-}
-
-// The range and default check of the two integer spin boxes.
-void PanelXmlReader::readSpinBoxRange(const QXmlStreamAttributes &attributes, QSpinBox *box,
+void PanelXmlReader::readSpinBoxRange(const QXmlStreamAttributes &attributes, SpinBox *box,
                                       const QString &define, const QString &word)
 {
     if (!has(attributes, "range"))
         return;
-    int min = 0;
-    int max = 0;
-    if (readIntegerRange(attributes, define, word, &min, &max))
+    qint64 min = 0;
+    qint64 max = 0;
+    if (readIntegerRange(attributes, define, word, box->heldMinimum(), box->heldMaximum(), &min, &max))
         box->setRange(min, max);
-    checkIntegerDefault(attributes, define, box->minimum(), box->maximum());
 }
 
 // A step written as a hexadecimal or decimal integer literal.

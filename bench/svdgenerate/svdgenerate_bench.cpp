@@ -24,6 +24,7 @@
 #include "prompt.h"
 #include "svdstreamreader.h"
 #include "svdxmlgenerator.h"
+#include "widespinbox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUiLoader>
@@ -45,9 +45,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
+
+int intBound(qint64 value)
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
+}
 
 // The form of the same widgets as the panel: written from the live widgets,
 // each as its Qt class, with its layout or, in a tree, as a child of the view.
@@ -130,7 +136,7 @@ private:
             kind = QStringLiteral("QTreeWidget");
         else if (qobject_cast<QComboBox *>(widget))
             kind = QStringLiteral("QComboBox");
-        else if (qobject_cast<QSpinBox *>(widget))
+        else if (qobject_cast<WideSpinBox *>(widget))
             kind = QStringLiteral("QSpinBox");
         else if (qobject_cast<QCheckBox *>(widget))
             kind = QStringLiteral("QCheckBox");
@@ -181,9 +187,10 @@ private:
                 property(QStringLiteral("text"), QStringLiteral("string"), combo->itemText(i));
                 m_xml->writeEndElement();
             }
-        } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
-            property(QStringLiteral("minimum"), QStringLiteral("number"), QString::number(spin->minimum()));
-            property(QStringLiteral("maximum"), QStringLiteral("number"), QString::number(spin->maximum()));
+        } else if (auto *spin = qobject_cast<WideSpinBox *>(widget)) {
+            // Qt's spin box holds an int: the range as near as it can.
+            property(QStringLiteral("minimum"), QStringLiteral("number"), QString::number(intBound(spin->minimum())));
+            property(QStringLiteral("maximum"), QStringLiteral("number"), QString::number(intBound(spin->maximum())));
         } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
             property(QStringLiteral("text"), QStringLiteral("string"), box->text());
         } else if (auto *label = qobject_cast<QLabel *>(widget)) {

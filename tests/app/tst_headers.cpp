@@ -445,6 +445,16 @@ void TestHeaders::valuesOfPanelElements_data()
     QTest::newRow("negative in a spin box")
         << "<spinbox define=\"TRIM\" header=\"t.h\" range=\"-10;10\" default=\"-3\"/>"
         << "#define TRIM (0xFFFFFFFD) /*decimal 4294967293*/";
+    // Every unsigned 32-bit number, whole.
+    QTest::newRow("every bit of a hex spin box")
+        << "<hexspinbox define=\"T_B\" header=\"t.h\" range=\"0x0;0xFFFFFFFF\" default=\"0xFFFFFFFF\"/>"
+        << "#define T_B (0xFFFFFFFF) /*decimal 4294967295*/";
+    QTest::newRow("bit 31 of a spin box")
+        << "<spinbox define=\"T_S\" header=\"t.h\" range=\"-2147483648;4294967295\" default=\"2147483648\"/>"
+        << "#define T_S (0x80000000) /*decimal 2147483648*/";
+    QTest::newRow("a whole 32-bit field")
+        << "<hexspinbox define=\"REG.ALL[31:0]\" header=\"t.h\" default=\"0xFFFFFFFF\"/>"
+        << "#define REG_ALL (0xFFFFFFFF) /*decimal 4294967295*/";
     QTest::newRow("float") << "<edit define=\"GAIN\" header=\"t.h\" default=\"1.5\"/>" << "#define GAIN (1.5)";
     QTest::newRow("text") << "<edit define=\"NAME\" header=\"t.h\" default=\"abc\"/>" << "#define NAME abc";
 }

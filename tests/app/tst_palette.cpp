@@ -16,6 +16,7 @@
 #include "qgraphicschipitem.h"
 #include "registerview.h"
 #include "showxmldialog.h"
+#include "spinbox.h"
 #include "svddialog.h"
 #include "table.h"
 #include "tabwidget.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -401,7 +401,7 @@ QVector<Sample> TestPalette::foundElement()
     showTab(QStringLiteral("Clock"));
     QVector<Sample> samples;
     ActiveElement *element = m_fixture->window->panel()->getActiveElement(QStringLiteral("DEMO_PLL_MULT"));
-    auto *spin = qobject_cast<QSpinBox *>(objectOf(element));
+    auto *spin = qobject_cast<SpinBox *>(objectOf(element));
     if (!spin)
         return samples;
     m_fixture->window->elementFinder().raiseElement(element);

@@ -4,6 +4,7 @@
 #include "dataclass.h"
 #include "diffdialog.h"
 #include "filetesthelpers.h"
+#include "hexspinbox.h"
 #include "panelxml.h"
 #include "unresolveddialog.h"
 
@@ -30,6 +31,7 @@ private slots:
     void savedProjectIsByteExactAndStable();
     void projectWithoutValueElements();
     void textsWithMarkupAreEscapedAndReadBack();
+    void wholeRegisterValuesAreSavedAndLoadedExactly();
     void loadRestoresValuesAndOrder();
     void loadResetsTheRestAndListsUnresolvedDefines();
     void manyUnknownEntriesAreLoggedUpToTheCap();
@@ -150,6 +152,48 @@ void TestProject::textsWithMarkupAreEscapedAndReadBack()
     QVERIFY(window->load(path));
     QCOMPARE(window->panel()->getActiveElement("TXT")->storedValueText(), text);
     QVERIFY2(!console().contains("manipulated"), qPrintable(console()));
+}
+
+// Spin boxes hold every unsigned and every signed 32-bit number: the project
+// keeps both ends exactly.
+void TestProject::wholeRegisterValuesAreSavedAndLoadedExactly()
+{
+    const QString panel = writeTestFile(
+        dir->filePath("registers.xml"),
+        verticalPanelText("<header file=\"t.h\"><hexspinbox define=\"T_B\" range=\"0x0;0xFFFFFFFF\" "
+                          "default=\"0xFFFFFFFF\"/><spinbox define=\"T_S\" range=\"-2147483648;4294967295\" "
+                          "default=\"4294967295\"/></header>",
+                          "<version label=\"1.0\"/>\n"));
+    QVERIFY(!panel.isEmpty());
+    QVERIFY(openPanel("registers.xml"));
+    QCOMPARE(shown("T_B"), QString("4294967295"));
+    QCOMPARE(shown("T_S"), QString("4294967295"));
+    auto *hex = qobject_cast<HexSpinBox *>(objectOf(element("T_B")));
+    QVERIFY(hex);
+    hex->layOutText();
+    QCOMPARE(hex->text(), QString("0xFFFFFFFF"));
+    QVERIFY(window->panel()->setElementByDefine("T_S", "-2147483648"));
+
+    const QString path = dir->filePath("registers.qlmp");
+    QVERIFY(window->saveProjectFile(path, false));
+    const QByteArray bytes = readBytes(path);
+    QVERIFY2(bytes.contains("<define>T_B</define>\r\n            <value>4294967295</value>"), bytes.constData());
+    QVERIFY2(bytes.contains("<define>T_S</define>\r\n            <value>-2147483648</value>"), bytes.constData());
+
+    for (const char *define : {"T_B", "T_S"})
+        element(define)->loadValue("1");
+    collectReports(*env);
+    QVERIFY(window->load(path));
+    QCOMPARE(shown("T_B"), QString("4294967295"));
+    QCOMPARE(element("T_B")->storedValueText(), QString("4294967295"));
+    QCOMPARE(shown("T_S"), QString("-2147483648"));
+    QCOMPARE(element("T_S")->storedValueText(), QString("-2147483648"));
+    hex = qobject_cast<HexSpinBox *>(objectOf(element("T_B")));
+    QVERIFY(hex);
+    hex->layOutText();
+    QCOMPARE(hex->text(), QString("0xFFFFFFFF"));
+    QVERIFY2(!console().contains("manipulated"), qPrintable(console()));
+    QVERIFY2(!transcript().contains("invalid"), qPrintable(transcript()));
 }
 
 void TestProject::projectWithoutValueElements()

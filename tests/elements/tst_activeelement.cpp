@@ -353,7 +353,7 @@ void TestActiveElement::toolTipShowsSelectedSections()
 
     auto *spin = new SpinBox(QStringLiteral("PLL"), top.get());
     spin->setRange(0, 255);
-    spin->QSpinBox::setValue(5);
+    spin->WideSpinBox::setValue(5);
     spin->setElementProperty("svd", QStringLiteral("RCC.CFGR.PLL"));
     spin->setElementProperty("header", QStringLiteral("cfg.h"));
     spin->setElementProperty("my_default", QStringLiteral("4"));
@@ -527,7 +527,7 @@ void TestActiveElement::conditions()
     QFETCH(bool, holds);
 
     SpinBox spin(QStringLiteral("PLL"));
-    spin.QSpinBox::setValue(5);
+    spin.WideSpinBox::setValue(5);
     LineEdit edit(QStringLiteral("MODE"));
     edit.setText(QStringLiteral("abc"));
     TextEdit note(QStringLiteral("NOTE"));

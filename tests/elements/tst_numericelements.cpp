@@ -45,8 +45,20 @@ private slots:
     // Defaults
     void integerDefaults_data();
     void integerDefaults();
+    void defaultProblems_data();
+    void defaultProblems();
     void doubleDefaults_data();
     void doubleDefaults();
+
+    // SpinBox and HexSpinBox over both 32-bit ranges
+    void wholeRegisterValues_data();
+    void wholeRegisterValues();
+    void stepping_data();
+    void stepping();
+    void decimalValidation_data();
+    void decimalValidation();
+    void decimalTyping_data();
+    void decimalTyping();
 
     // HexSpinBox
     void hexTexts_data();
@@ -116,7 +128,7 @@ QWidget *TestNumericElements::element(const QString &kind, double min, double ma
     if (kind == QLatin1String("SpinBox") || kind == QLatin1String("HexSpinBox")) {
         auto *spin = kind == QLatin1String("SpinBox") ? new SpinBox(name, top.get()) : new HexSpinBox(name, top.get());
         spin->setHost(&fx->panel);
-        spin->setRange(int(min), int(max));
+        spin->setRange(qint64(min), qint64(max));
         widget = spin;
     } else if (kind == QLatin1String("Slider")) {
         auto *slider = new Slider(name, top.get());
@@ -142,8 +154,8 @@ QWidget *TestNumericElements::element(const QString &kind, double min, double ma
 
 void TestNumericElements::setWidgetValue(QWidget *widget, double value)
 {
-    if (auto *spin = qobject_cast<QSpinBox *>(widget))
-        spin->setValue(int(value));
+    if (auto *spin = qobject_cast<SpinBox *>(widget))
+        spin->setValue(qint64(value));
     else if (auto *slider = qobject_cast<QSlider *>(widget))
         slider->setValue(int(value));
     else if (auto *floating = qobject_cast<QDoubleSpinBox *>(widget))
@@ -154,8 +166,8 @@ void TestNumericElements::setWidgetValue(QWidget *widget, double value)
 
 double TestNumericElements::widgetValue(QWidget *widget)
 {
-    if (auto *spin = qobject_cast<QSpinBox *>(widget))
-        return spin->value();
+    if (auto *spin = qobject_cast<SpinBox *>(widget))
+        return double(spin->value());
     if (auto *slider = qobject_cast<QSlider *>(widget))
         return slider->value();
     if (auto *floating = qobject_cast<QDoubleSpinBox *>(widget))
@@ -431,10 +443,20 @@ void TestNumericElements::acceptsBitRange_data()
         QTest::newRow(name + ", 0..7 takes 3 bits") << kind << 0.0 << 7.0 << 2 << 0 << true << 7.0;
         QTest::newRow(name + ", negative minimum") << kind << -1.0 << 7.0 << 2 << 0 << false << 7.0;
         QTest::newRow(name + ", whole define") << kind << 0.0 << 10.0 << -1 << -1 << true << 10.0;
-        QTest::newRow(name + ", 32 bits") << kind << -open << open << 31 << 0 << true << open;
+        // The widest fields take what an int holds.
+        QTest::newRow(name + ", 31 bits") << kind << -open << open << 30 << 0 << true << 2147483647.0;
+        QTest::newRow(name + ", 32 bits") << kind << -open << open << 31 << 0 << true << 2147483647.0;
     }
     QTest::newRow("knob 0..100 refuses 4 bits") << "Knob" << 0.0 << 100.0 << 7 << 4 << false << 100.0;
     QTest::newRow("hex spin box narrows too") << "HexSpinBox" << -open << open << 7 << 0 << true << 255.0;
+    // A spin box holds every field of up to 32 bits whole (tst_valueelements
+    // has the narrowing of its open range).
+    QTest::newRow("hex spin box 0..0xFFFFFFFF takes 32 bits") << "HexSpinBox" << 0.0 << 4294967295.0 << 31 << 0
+                                                              << true << 4294967295.0;
+    QTest::newRow("hex spin box 0..0xFFFFFFFF refuses 31 bits") << "HexSpinBox" << 0.0 << 4294967295.0 << 31 << 1
+                                                                << false << 4294967295.0;
+    QTest::newRow("hex spin box: a 64-bit field gives what it holds") << "HexSpinBox" << -open << open << 63 << 0
+                                                                      << true << 4294967295.0;
     QTest::newRow("double: a whole define") << "DoubleSpinBox" << 0.0 << 10.0 << -1 << -1 << true << 10.0;
     QTest::newRow("double: only msb -1") << "DoubleSpinBox" << 0.0 << 10.0 << -1 << 3 << true << 10.0;
     QTest::newRow("double: never a field") << "DoubleSpinBox" << 0.0 << 10.0 << 3 << 0 << false << 10.0;
@@ -455,7 +477,7 @@ void TestNumericElements::acceptsBitRange()
     const double maximum = kind == QLatin1String("Knob") ? qobject_cast<Knob *>(widget)->upperBound()
         : kind == QLatin1String("Slider")                ? qobject_cast<QSlider *>(widget)->maximum()
         : kind == QLatin1String("DoubleSpinBox")         ? qobject_cast<QDoubleSpinBox *>(widget)->maximum()
-                                                         : qobject_cast<QSpinBox *>(widget)->maximum();
+                                                         : double(qobject_cast<SpinBox *>(widget)->maximum());
     QCOMPARE(maximum, newMax);
 }
 
@@ -552,6 +574,80 @@ void TestNumericElements::integerDefaults()
     QCOMPARE(fx->reported(QStringLiteral("Trying to set \"E\" to invalid value \"%1\"").arg(defaultText)), error);
 }
 
+// Why a default is no value the element holds: one reading of the default
+// for the reset and for this answer.
+void TestNumericElements::defaultProblems_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("defaultText");
+    QTest::addColumn<QString>("problem");
+
+    const QString range = QStringLiteral(" (expected an integer in 0..10)");
+    for (const char *kind : {"SpinBox", "HexSpinBox", "Slider", "Knob"}) {
+        const QByteArray name(kind);
+        QTest::newRow(name + ", none") << kind << 0.0 << 10.0 << "" << "";
+        QTest::newRow(name + ", decimal") << kind << 0.0 << 10.0 << "7" << "";
+        QTest::newRow(name + ", hex") << kind << 0.0 << 10.0 << "0xA" << "";
+        QTest::newRow(name + ", C hex literal") << kind << 0.0 << 10.0 << "(0x3u)" << "";
+        QTest::newRow(name + ", value prefix") << kind << 0.0 << 10.0 << "value=5" << "";
+        QTest::newRow(name + ", a word") << kind << 0.0 << 10.0 << "abc"
+                                         << "Default value \"abc\" is not a number" + range;
+        QTest::newRow(name + ", no hex digits") << kind << 0.0 << 10.0 << "0xZZ"
+                                                << "Default value \"0xZZ\" is not a number" + range;
+        QTest::newRow(name + ", a fraction") << kind << 0.0 << 10.0 << "1.5"
+                                             << "Default value \"1.5\" is not a number" + range;
+        QTest::newRow(name + ", label prefix") << kind << 0.0 << 10.0 << "label=5"
+                                               << "Default value \"label=5\" is not a number" + range;
+        QTest::newRow(name + ", beyond 64 bits")
+            << kind << 0.0 << 10.0 << "99999999999999999999999"
+            << "Default value 99999999999999999999999 is beyond what the element can hold" + range;
+        QTest::newRow(name + ", hex beyond 64 bits")
+            << kind << 0.0 << 10.0 << "0x1FFFFFFFFFFFFFFFF"
+            << "Default value 0x1FFFFFFFFFFFFFFFF is beyond what the element can hold" + range;
+        QTest::newRow(name + ", above the range") << kind << 0.0 << 10.0 << "20"
+                                                  << "Default value 20 is out of allowed range: 0..10";
+        QTest::newRow(name + ", below the range") << kind << 0.0 << 10.0 << "-1"
+                                                  << "Default value -1 is out of allowed range: 0..10";
+        QTest::newRow(name + ", hex above the range") << kind << 0.0 << 10.0 << "value=0x1F"
+                                                      << "Default value 0x1F is out of allowed range: 0..10";
+    }
+    // What each kind holds: the spin boxes every 32-bit number, signed or
+    // not; the slider and the knob what an int holds.
+    const double top = 4294967295.0;
+    QTest::newRow("hex spin box, every bit") << "HexSpinBox" << 0.0 << top << "0xFFFFFFFF" << "";
+    QTest::newRow("spin box, lowest int") << "SpinBox" << -2147483648.0 << top << "-2147483648" << "";
+    QTest::newRow("hex spin box, 2^32")
+        << "HexSpinBox" << 0.0 << top << "0x100000000"
+        << "Default value 0x100000000 is beyond what the element can hold (expected an integer in 0..4294967295)";
+    QTest::newRow("spin box, below the lowest int")
+        << "SpinBox" << -2147483648.0 << top << "-2147483649"
+        << "Default value -2147483649 is beyond what the element can hold (expected an integer in "
+           "-2147483648..4294967295)";
+    QTest::newRow("slider, 0xFFFFFFFF") << "Slider" << 0.0 << 2147483647.0 << "0xFFFFFFFF"
+                                        << "Default value 0xFFFFFFFF is beyond what the element can hold (expected "
+                                           "an integer in 0..2147483647)";
+    QTest::newRow("knob, fractional scale") << "Knob" << 0.5 << 2.5 << "3"
+                                            << "Default value 3 is out of allowed range: 0.5..2.5";
+}
+
+void TestNumericElements::defaultProblems()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QString, defaultText);
+    QFETCH(QString, problem);
+
+    QWidget *widget = element(kind, min, max);
+    active(widget)->setElementProperty("my_default", defaultText);
+    QCOMPARE(active(widget)->defaultProblem(), problem);
+    // Asking reports nothing and leaves the element as it was.
+    QCOMPARE(fx->transcript(), QStringList());
+    QCOMPARE(widgetValue(widget), qBound(min, 0.0, max));
+}
+
 void TestNumericElements::doubleDefaults_data()
 {
     QTest::addColumn<double>("min");
@@ -598,35 +694,267 @@ void TestNumericElements::doubleDefaults()
 }
 
 // ---------------------------------------------------------------------------
+// SpinBox and HexSpinBox over both 32-bit ranges
+
+// Every way in: a project value, a program's value, the user's change, a
+// define value (-d, a project's define lines, Python) and the script's Set.
+void TestNumericElements::wholeRegisterValues_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("lsb");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("defineValue");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("recorded");
+
+    QTest::newRow("hex, project, top") << "HexSpinBox" << "load" << "4294967295" << -1 << "4294967295"
+                                       << "4294967295" << "4294967295" << "";
+    QTest::newRow("hex, program, top") << "HexSpinBox" << "set" << "4294967295" << -1 << "4294967295"
+                                       << "4294967295" << "0" << "";
+    QTest::newRow("hex, user, top") << "HexSpinBox" << "user" << "4294967295" << -1 << "4294967295"
+                                    << "4294967295" << "4294967295" << "Set(E, 4294967295)\n";
+    // Recorded only as the user's change of the focused box.
+    QTest::newRow("spin box, define in hex") << "SpinBox" << "define" << "0xFFFFFFFF" << -1 << "4294967295"
+                                             << "4294967295" << "4294967295" << "";
+    QTest::newRow("spin box, define as C writes it") << "SpinBox" << "define" << "(0x80000000u)" << -1
+                                                     << "2147483648" << "2147483648" << "2147483648" << "";
+    QTest::newRow("spin box, script Set") << "SpinBox" << "script" << "4294967295" << -1 << "4294967295"
+                                          << "4294967295" << "4294967295" << "";
+    QTest::newRow("spin box, project, bottom") << "SpinBox" << "load" << "-2147483648" << -1 << "-2147483648"
+                                               << "2147483648" << "-2147483648" << "";
+    // The define value stays an unsigned 32-bit number, shifted modulo 32 bits.
+    QTest::newRow("hex, shifted by lsb") << "HexSpinBox" << "load" << "268435455" << 4 << "268435455"
+                                         << "4294967280" << "268435455" << "";
+    QTest::newRow("hex, top bit shifted out") << "HexSpinBox" << "load" << "4294967295" << 4 << "4294967295"
+                                              << "4294967280" << "4294967295" << "";
+}
+
+void TestNumericElements::wholeRegisterValues()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(int, lsb);
+    QFETCH(QString, value);
+    QFETCH(QString, defineValue);
+    QFETCH(QString, stored);
+    QFETCH(QString, recorded);
+
+    auto *box = qobject_cast<SpinBox *>(element(kind, double(SpinBox::lowestValue), double(SpinBox::highestValue)));
+    QVERIFY(box);
+    box->setElementProperty("lsb", lsb);
+    box->initialize();
+    {
+        const QSignalBlocker blocker(box);
+        box->setValue(qint64(0));
+    }
+    QString line;
+    fx->shell.recorder.stream().setString(&line);
+    if (how == QLatin1String("user")) {
+        QVERIFY(showAndActivate(top.get()));
+        box->setFocus();
+        box->setValue(input.toLongLong());
+    } else if (how == QLatin1String("set")) {
+        active(box)->setValue(input, KeywordValue);
+    } else if (how == QLatin1String("define")) {
+        QVERIFY(box->applyText(input, ApplyRule::Define, {}).ok());
+    } else if (how == QLatin1String("script")) {
+        QVERIFY(box->applyText(input, ApplyRule::User, {}).ok());
+    } else {
+        box->loadValue(input);
+    }
+    QCOMPARE(QString::number(box->value()), value);
+    QCOMPARE(box->value(KeywordValue, 0), value);
+    QCOMPARE(box->value(KeywordDefineValue, 0), defineValue);
+    quint64 bits = 0;
+    QVERIFY(box->defineBits(&bits));
+    QCOMPARE(QString::number(bits), defineValue);
+    QCOMPARE(box->storedValueText(), stored);
+    QCOMPARE(line, recorded);
+    QCOMPARE(fx->transcript(), QStringList());
+    // The project's text loads back to the very same number.
+    box->loadValue(box->value(KeywordValue, 0));
+    QCOMPARE(box->value(KeywordValue, 0), value);
+    // A lock to the value is one the box takes; one past its top is not.
+    QVERIFY(box->acceptsLockValue(value, false));
+    QVERIFY(!box->acceptsLockValue(QStringLiteral("4294967296"), false));
+    QCOMPARE(box->rangeToolTip(), QStringLiteral("Range: -2147483648..4294967295"));
+}
+
+void TestNumericElements::stepping_data()
+{
+    QTest::addColumn<qint64>("min");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("step");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("wrapping");
+    QTest::addColumn<qint64>("after");
+
+    const qint64 top = 0xFFFFFFFF;
+    const qint64 bottom = -0x80000000LL;
+    QTest::newRow("up to the top") << qint64(0) << top << top - 1 << qint64(1) << 1 << false << top;
+    QTest::newRow("up at the top stays") << qint64(0) << top << top << qint64(1) << 1 << false << top;
+    QTest::newRow("a page up at the top stays") << qint64(0) << top << top << qint64(1) << 10 << false << top;
+    QTest::newRow("a wide step stops at the top") << qint64(0) << top << top - 5 << qint64(0x100) << 1 << false
+                                                  << top;
+    QTest::newRow("across bit 31") << qint64(0) << top << qint64(0x7FFFFFFF) << qint64(1) << 1 << false
+                                   << qint64(0x80000000);
+    QTest::newRow("down at the bottom stays") << bottom << top << bottom << qint64(1) << -1 << false << bottom;
+    QTest::newRow("down over the whole range") << bottom << top << top << top << -3 << false << bottom;
+    QTest::newRow("a step beyond 64 bits") << bottom << top << qint64(0) << qint64(0x4000000000000000) << 4
+                                           << false << top;
+    QTest::newRow("wrapping: first to the top") << qint64(0) << top << top - 1 << qint64(5) << 1 << true << top;
+    QTest::newRow("wrapping: from the top around") << qint64(0) << top << top << qint64(1) << 1 << true
+                                                   << qint64(0);
+    QTest::newRow("wrapping: from the bottom around") << qint64(0) << top << qint64(0) << qint64(1) << -1 << true
+                                                      << top;
+}
+
+void TestNumericElements::stepping()
+{
+    QFETCH(qint64, min);
+    QFETCH(qint64, max);
+    QFETCH(qint64, value);
+    QFETCH(qint64, step);
+    QFETCH(int, steps);
+    QFETCH(bool, wrapping);
+    QFETCH(qint64, after);
+
+    for (const QString &kind : {QStringLiteral("SpinBox"), QStringLiteral("HexSpinBox")}) {
+        auto *box = qobject_cast<SpinBox *>(element(kind, double(min), double(max)));
+        box->setRange(min, max);
+        box->setValue(value);
+        box->setSingleStep(step);
+        box->setWrapping(wrapping);
+        QSignalSpy changes(box, &WideSpinBox::valueChanged);
+        box->stepBy(steps);
+        QCOMPARE(box->value(), after);
+        QCOMPARE(changes.count(), after == value ? 0 : 1);
+        delete box;
+    }
+}
+
+// What the decimal spin box accepts while typing, prefix and suffix
+// included: a number in the range; a beginning that can still grow into it.
+void TestNumericElements::decimalValidation_data()
+{
+    QTest::addColumn<qint64>("min");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+
+    const qint64 top = 0xFFFFFFFF;
+    const qint64 bottom = -0x80000000LL;
+    QTest::newRow("top") << qint64(0) << top << "n=4294967295 V" << int(QValidator::Acceptable);
+    QTest::newRow("bottom") << bottom << top << "n=-2147483648 V" << int(QValidator::Acceptable);
+    QTest::newRow("past the top") << qint64(0) << top << "n=4294967296 V" << int(QValidator::Invalid);
+    QTest::newRow("past the bottom") << bottom << top << "n=-2147483649 V" << int(QValidator::Invalid);
+    QTest::newRow("beyond 64 bits") << qint64(0) << top << "n=99999999999999999999 V" << int(QValidator::Invalid);
+    QTest::newRow("empty") << qint64(0) << top << "n= V" << int(QValidator::Intermediate);
+    QTest::newRow("a minus sign") << bottom << top << "n=- V" << int(QValidator::Intermediate);
+    QTest::newRow("a minus sign, nothing negative") << qint64(0) << top << "n=- V" << int(QValidator::Invalid);
+    QTest::newRow("short of the range") << qint64(100) << qint64(200) << "n=5 V" << int(QValidator::Intermediate);
+    QTest::newRow("a letter") << qint64(0) << top << "n=1a V" << int(QValidator::Invalid);
+}
+
+void TestNumericElements::decimalValidation()
+{
+    QFETCH(qint64, min);
+    QFETCH(qint64, max);
+    QFETCH(QString, text);
+    QFETCH(int, state);
+
+    SpinBox box(QStringLiteral("S"));
+    box.setRange(min, max);
+    box.setPrefix(QStringLiteral("n="));
+    box.setSuffix(QStringLiteral(" V"));
+    int pos = 0;
+    QCOMPARE(int(box.validate(text, pos)), state);
+}
+
+void TestNumericElements::decimalTyping_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("tracking");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QStringList>("recorded");
+
+    QTest::newRow("the top") << "4294967295" << false << qint64(0xFFFFFFFF) << QStringList{"Set(E, 4294967295)"};
+    QTest::newRow("the bottom") << "-2147483648" << false << qint64(-0x80000000LL)
+                                << QStringList{"Set(E, -2147483648)"};
+    QTest::newRow("a digit past the top refused") << "42949672950" << false << qint64(4294967295)
+                                                  << QStringList{"Set(E, 4294967295)"};
+    QTest::newRow("a sign alone keeps the value") << "-" << false << qint64(7) << QStringList();
+    // Tracking the keyboard, each number typed is taken at once, and Return
+    // takes it once more (as QSpinBox does).
+    QTest::newRow("tracking the keyboard")
+        << "123" << true << qint64(123) << QStringList{"Set(E, 1)", "Set(E, 12)", "Set(E, 123)", "Set(E, 123)"};
+}
+
+void TestNumericElements::decimalTyping()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, tracking);
+    QFETCH(qint64, value);
+    QFETCH(QStringList, recorded);
+
+    auto *box = qobject_cast<SpinBox *>(
+        element(QStringLiteral("SpinBox"), double(SpinBox::lowestValue), double(SpinBox::highestValue)));
+    box->setValue(qint64(7));
+    box->setKeyboardTracking(tracking);
+    box->initialize();
+    QVERIFY(showAndActivate(top.get()));
+    QString line;
+    fx->shell.recorder.stream().setString(&line);
+    box->setFocus();
+    auto *edit = box->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, keys);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(box->value(), value);
+    QCOMPARE(box->text(), QString::number(value));
+    QCOMPARE(line.split(QLatin1Char('\n'), Qt::SkipEmptyParts), recorded);
+}
+
+// ---------------------------------------------------------------------------
 // HexSpinBox
 
 void TestNumericElements::hexTexts_data()
 {
-    QTest::addColumn<int>("value");
+    QTest::addColumn<qint64>("value");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("read");
+    QTest::addColumn<qint64>("read");
 
-    QTest::newRow("upper case") << 255 << "0xFF" << "0xff" << 255;
-    QTest::newRow("zero") << 0 << "0x0" << "0x0" << 0;
-    QTest::newRow("negative keeps its sign") << -26 << "0x-1A" << "0x-1A" << -26;
-    QTest::newRow("without prefix") << 26 << "0x1A" << "1A" << 26;
-    QTest::newRow("largest int") << 0x7FFFFFFF << "0x7FFFFFFF" << "0xFFFFFFFF" << 0x7FFFFFFF;
-    QTest::newRow("no number") << 1 << "0x1" << "0xZZ" << 0;
-    QTest::newRow("prefix only") << 1 << "0x1" << "0x" << 0;
+    QTest::newRow("upper case") << qint64(255) << "0xFF" << "0xff" << qint64(255);
+    QTest::newRow("zero") << qint64(0) << "0x0" << "0x0" << qint64(0);
+    QTest::newRow("negative keeps its sign") << qint64(-26) << "0x-1A" << "0x-1A" << qint64(-26);
+    QTest::newRow("without prefix") << qint64(26) << "0x1A" << "1A" << qint64(26);
+    QTest::newRow("largest int") << qint64(0x7FFFFFFF) << "0x7FFFFFFF" << "0x7fffffff" << qint64(0x7FFFFFFF);
+    QTest::newRow("bit 31 set") << qint64(0x80000000) << "0x80000000" << "0x80000000" << qint64(0x80000000);
+    QTest::newRow("largest unsigned 32-bit") << qint64(0xFFFFFFFF) << "0xFFFFFFFF" << "0xffffffff"
+                                             << qint64(0xFFFFFFFF);
+    QTest::newRow("smallest int") << qint64(-0x80000000LL) << "0x-80000000" << "0x-80000000" << qint64(-0x80000000LL);
+    QTest::newRow("no number") << qint64(1) << "0x1" << "0xZZ" << qint64(0);
+    QTest::newRow("prefix only") << qint64(1) << "0x1" << "0x" << qint64(0);
 }
 
 void TestNumericElements::hexTexts()
 {
-    QFETCH(int, value);
+    QFETCH(qint64, value);
     QFETCH(QString, shown);
     QFETCH(QString, typed);
-    QFETCH(int, read);
+    QFETCH(qint64, read);
 
     HexSpinBox hex(QStringLiteral("H"));
-    hex.setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    hex.setRange(SpinBox::lowestValue, SpinBox::highestValue);
     hex.setValue(value);
     hex.show();
+    QCOMPARE(hex.value(), value);
     QCOMPARE(hex.text(), shown);
     QCOMPARE(hex.valueFromText(typed), read);
     // Value texts stay decimal.
@@ -636,15 +964,21 @@ void TestNumericElements::hexTexts()
 void TestNumericElements::hexTyping_data()
 {
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<int>("value");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<qint64>("value");
     QTest::addColumn<QString>("recorded");
 
+    const qint64 open = 0x40000000;
     // The spin box keeps its prefix: the user types the digits.
-    QTest::newRow("hex digits") << "1F" << 31 << "Set(E, 31)\n";
-    QTest::newRow("lower case") << "ab" << 171 << "Set(E, 171)\n";
-    QTest::newRow("ninth digit refused") << "123456789" << 0x12345678 << "Set(E, 305419896)\n";
-    QTest::newRow("no decimal point") << "1.5" << 0x15 << "Set(E, 21)\n";
-    QTest::newRow("no minus sign") << "-7" << 7 << "Set(E, 7)\n";
+    QTest::newRow("hex digits") << "1F" << open << qint64(31) << "Set(E, 31)\n";
+    QTest::newRow("lower case") << "ab" << open << qint64(171) << "Set(E, 171)\n";
+    QTest::newRow("ninth digit refused") << "123456789" << open << qint64(0x12345678) << "Set(E, 305419896)\n";
+    QTest::newRow("no decimal point") << "1.5" << open << qint64(0x15) << "Set(E, 21)\n";
+    QTest::newRow("no minus sign") << "-7" << open << qint64(7) << "Set(E, 7)\n";
+    QTest::newRow("eight digits, every bit") << "FFFFFFFF" << qint64(0xFFFFFFFF) << qint64(0xFFFFFFFF)
+                                             << "Set(E, 4294967295)\n";
+    QTest::newRow("bit 31") << "80000000" << qint64(0xFFFFFFFF) << qint64(0x80000000) << "Set(E, 2147483648)\n";
+    QTest::newRow("beyond the range: its maximum") << "FFFFFFFF" << open << open << "Set(E, 1073741824)\n";
 }
 
 // What the hexadecimal spin box accepts while typing: "0x" and one to eight
@@ -680,10 +1014,11 @@ void TestNumericElements::hexValidation()
 void TestNumericElements::hexTyping()
 {
     QFETCH(QString, keys);
-    QFETCH(int, value);
+    QFETCH(qint64, max);
+    QFETCH(qint64, value);
     QFETCH(QString, recorded);
 
-    auto *hex = qobject_cast<HexSpinBox *>(element(QStringLiteral("HexSpinBox"), 0, 0x40000000));
+    auto *hex = qobject_cast<HexSpinBox *>(element(QStringLiteral("HexSpinBox"), 0, double(max)));
     int pos = 0;
     QString text = QStringLiteral("0x123456789");
     QCOMPARE(hex->validate(text, pos), QValidator::Invalid);
@@ -702,7 +1037,7 @@ void TestNumericElements::hexTyping()
     edit->selectAll();
     QTest::keyClicks(edit, keys);
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(hex->QSpinBox::value(), value);
+    QCOMPARE(hex->WideSpinBox::value(), value);
     QCOMPARE(line, recorded);
     QCOMPARE(hex->storedValueText(), QString::number(value));
 }
@@ -725,15 +1060,15 @@ void TestNumericElements::textIsLaidOutWhenShown()
     auto *reference = qobject_cast<SpinBox *>(element(kind, 0, 100000));
     QVERIFY(measured && reference);
     reference->layOutText();
-    QSignalSpy changes(measured, QOverload<int>::of(&QSpinBox::valueChanged));
+    QSignalSpy changes(measured, &WideSpinBox::valueChanged);
 
     for (SpinBox *box : {measured, reference})
         active(box)->setValue(QStringLiteral("1234"), KeywordValue);
-    QCOMPARE(measured->QSpinBox::value(), 1234);
+    QCOMPARE(measured->WideSpinBox::value(), qint64(1234));
     measured->stepBy(1);
     measured->stepBy(-1);
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(measured->QSpinBox::value(), 1234);
+    QCOMPARE(measured->WideSpinBox::value(), qint64(1234));
     QCOMPARE(measured->text(), QString());
     QCOMPARE(reference->text(), shown);
     QCOMPARE(measured->shownPrefix(), reference->prefix());
@@ -757,7 +1092,7 @@ void TestNumericElements::textIsLaidOutWhenShown()
     fixed->show();
     QCOMPARE(fixed->text(), shown);
     fixed->stepBy(1);
-    QCOMPARE(fixed->QSpinBox::value(), 1235);
+    QCOMPARE(fixed->WideSpinBox::value(), qint64(1235));
     QVERIFY(fixed->text().endsWith(kind == QLatin1String("SpinBox") ? QStringLiteral("1235") : QStringLiteral("4D3")));
     delete fixed;
 }
@@ -775,11 +1110,11 @@ void TestNumericElements::settingTheSameValueShowsItAgain()
 {
     QFETCH(QString, kind);
     QWidget *widget = element(kind, 0, 100);
-    auto *box = qobject_cast<QSpinBox *>(widget);
+    auto *box = qobject_cast<SpinBox *>(widget);
     QVERIFY(box);
     ActiveElement *e = active(widget);
     e->setValue(QStringLiteral("5"), KeywordValue);
-    QCOMPARE(box->value(), 5);
+    QCOMPARE(box->value(), qint64(5));
     widget->window()->show();
     const QString shown = box->text();
     QVERIFY(shown.endsWith(QLatin1Char('5')));
@@ -787,10 +1122,10 @@ void TestNumericElements::settingTheSameValueShowsItAgain()
     auto *edit = widget->findChild<QLineEdit *>();
     QVERIFY(edit);
     edit->setText(box->prefix() + QStringLiteral("7"));
-    QCOMPARE(box->value(), 5);
+    QCOMPARE(box->value(), qint64(5));
     e->setValue(QStringLiteral("5"), KeywordValue);
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(box->value(), 5);
+    QCOMPARE(box->value(), qint64(5));
     e->setValue(QStringLiteral("5"), KeywordValue);
     QCOMPARE(edit->text(), shown);
 }

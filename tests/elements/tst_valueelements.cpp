@@ -419,12 +419,12 @@ void TestValueElements::checkBoxCopiesAReferencedElement()
     CheckBox *box = checkBox();
     auto *other = new SpinBox(QStringLiteral("OTHER"), top.get());
     other->setHost(&fx->panel);
-    other->QSpinBox::setValue(1);
+    other->WideSpinBox::setValue(1);
     fx->panel.registerElement(QStringLiteral("OTHER"), other);
 
     box->setValue(QStringLiteral("OTHER"), KeywordValue);
     QVERIFY(box->isChecked());
-    other->QSpinBox::setValue(0);
+    other->WideSpinBox::setValue(0);
     box->setValue(QStringLiteral("OTHER.value"), KeywordValue);
     QVERIFY(!box->isChecked());
     // The other element cannot give a label: it reports, and the empty text is invalid here.
@@ -902,20 +902,21 @@ void TestValueElements::spinBoxAcceptsBitRange_data()
     QTest::addColumn<int>("msb");
     QTest::addColumn<int>("lsb");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<int>("newMax");
+    QTest::addColumn<qint64>("newMax");
 
     const int wide = 0x40000000;
-    QTest::newRow("whole define") << -wide << wide << -1 << -1 << true << wide;
-    QTest::newRow("only msb -1") << 0 << 255 << -1 << 3 << true << 255;
-    QTest::newRow("8 bits narrow a new range") << -wide << wide << 7 << 0 << true << 255;
-    QTest::newRow("31 bits") << -wide << wide << 30 << 0 << true << wide;
-    QTest::newRow("32 bits") << -wide << wide << 31 << 0 << true << wide;
-    QTest::newRow("maximum still the first") << 5 << wide << 3 << 0 << true << 15;
-    QTest::newRow("reversed bits: no room") << -wide << wide << 0 << 3 << true << 0;
-    QTest::newRow("range fits") << 0 << 255 << 8 << 1 << true << 255;
-    QTest::newRow("range exactly fits") << 0 << 255 << 7 << 0 << true << 255;
-    QTest::newRow("range too wide") << 0 << 255 << 3 << 0 << false << 255;
-    QTest::newRow("negative minimum") << -1 << 15 << 3 << 0 << false << 15;
+    QTest::newRow("whole define") << -wide << wide << -1 << -1 << true << qint64(wide);
+    QTest::newRow("only msb -1") << 0 << 255 << -1 << 3 << true << qint64(255);
+    QTest::newRow("8 bits narrow a new range") << -wide << wide << 7 << 0 << true << qint64(255);
+    // The widest fields: every number of theirs, up to 0xFFFFFFFF.
+    QTest::newRow("31 bits") << -wide << wide << 30 << 0 << true << qint64(0x7FFFFFFF);
+    QTest::newRow("32 bits") << -wide << wide << 31 << 0 << true << qint64(0xFFFFFFFF);
+    QTest::newRow("maximum still the first") << 5 << wide << 3 << 0 << true << qint64(15);
+    QTest::newRow("reversed bits: no room") << -wide << wide << 0 << 3 << true << qint64(0);
+    QTest::newRow("range fits") << 0 << 255 << 8 << 1 << true << qint64(255);
+    QTest::newRow("range exactly fits") << 0 << 255 << 7 << 0 << true << qint64(255);
+    QTest::newRow("range too wide") << 0 << 255 << 3 << 0 << false << qint64(255);
+    QTest::newRow("negative minimum") << -1 << 15 << 3 << 0 << false << qint64(15);
 }
 
 void TestValueElements::spinBoxAcceptsBitRange()
@@ -925,7 +926,7 @@ void TestValueElements::spinBoxAcceptsBitRange()
     QFETCH(int, msb);
     QFETCH(int, lsb);
     QFETCH(bool, accepted);
-    QFETCH(int, newMax);
+    QFETCH(qint64, newMax);
 
     SpinBox *spin = spinBox(min, max);
     QCOMPARE(spin->acceptsBitRange(msb, lsb), accepted);

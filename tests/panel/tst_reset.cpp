@@ -162,7 +162,7 @@ static QStringList runEveryAction(ShellFixture &f)
     f.panel->setDefState().setLogSetDefs(true);
     f.clearConsole();
     f.widget<QCheckBox>("EN")->click();
-    f.widget<QSpinBox>("CNT")->setValue(33);
+    f.widget<SpinBox>("CNT")->setValue(33);
     f.widget<QComboBox>("M")->setCurrentIndex(1);
     auto *group = qobject_cast<QButtonGroup *>(objectOf(f.element("R")));
     group->button(1)->click();

@@ -501,7 +501,7 @@ void TestSetDef::rangeChangesWithinOneReportAreReportedTogether()
                     "</verticalcontainer>"));
     auto *colon = new SpinBox("SPI:SPEED", f->root());
     colon->setRange(0, 9);
-    colon->QSpinBox::setValue(5);
+    colon->WideSpinBox::setValue(5);
     f->panel->registerElement("SPI:SPEED", colon);
     f->clearConsole();
 

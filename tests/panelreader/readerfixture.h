@@ -63,7 +63,9 @@ public:
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return false;
         PanelXmlReader reader(&panel, options);
-        return reader.readXml(&file);
+        const bool read = reader.readXml(&file);
+        mistakes = reader.mistakeCount();
+        return read;
     }
 
     // The console's XML lines, without the position each ends with.
@@ -98,4 +100,6 @@ public:
     TestShell shell;
     Panel panel{&shell};
     PanelReadOptions options;
+    // The mistakes the last readPanelFile counted.
+    int mistakes = 0;
 };

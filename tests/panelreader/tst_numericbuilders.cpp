@@ -55,8 +55,10 @@ private slots:
     void spinBoxKindsAreBoundAndWired();
     void prefixAndSuffixAttributes_data();
     void prefixAndSuffixAttributes();
-    void integerRangesClampToInt_data();
-    void integerRangesClampToInt();
+    void integerRangeBounds_data();
+    void integerRangeBounds();
+    void readDefaults_data();
+    void readDefaults();
 
     void demoPanelShowsEveryKind();
 
@@ -147,13 +149,10 @@ void TestNumericBuilders::sliders_data()
     QTest::newRow("other orientation leaves it")
         << QByteArray("<slider define=\"S\" orientation=\"2\"/>") << initial << 1 << int(Qt::Vertical)
         << QStringList() << QStringList();
+    // The slider answers for its default itself (readDefaults).
     QTest::newRow("default out of range")
         << QByteArray("<slider define=\"S\" range=\"0;100\" default=\"0x1F0\"/>") << "0..100" << 1
-        << int(Qt::Vertical) << QStringList()
-        << QStringList{"Default value for S (496) is out of allowed range: 0..100"};
-    QTest::newRow("default checked without a range too")
-        << QByteArray("<slider define=\"S\" default=\"2000000000\"/>") << initial << 1 << int(Qt::Vertical)
-        << QStringList() << QStringList{"Default value for S (2000000000) is out of allowed range: -1073741824..1073741824"};
+        << int(Qt::Vertical) << QStringList() << QStringList();
     QTest::newRow("without define")
         << QByteArray("<slider/>") << initial << 1 << int(Qt::Vertical)
         << QStringList{"XML Error: Slider without define is not allowed:"} << QStringList();
@@ -265,12 +264,10 @@ void TestNumericBuilders::knobs_data()
                                  << QStringList{"XML Error: min range in knob is not a valid number K",
                                                 "XML Error: max range in knob is not a valid number K"}
                                  << QStringList();
+    // The knob answers for its default itself (readDefaults).
     QTest::newRow("default out of range")
         << QByteArray("<knob define=\"K\" range=\"0;100\" default=\"150\"/>") << "0..100" << 1u << qwtSteps
-        << QList<double>() << QStringList() << QStringList{"Default value for K (150) is out of allowed range: 0..100"};
-    QTest::newRow("default without range is not checked")
-        << QByteArray("<knob define=\"K\" default=\"150\"/>") << "0..100" << 1u << qwtSteps << QList<double>()
-        << QStringList() << QStringList();
+        << QList<double>() << QStringList() << QStringList();
     QTest::newRow("without define") << QByteArray("<knob/>") << "0..100" << 1u << qwtSteps << QList<double>()
                                     << QStringList{"XML Error: Knob without define is not allowed:"}
                                     << QStringList();
@@ -458,42 +455,130 @@ void TestNumericBuilders::prefixAndSuffixAttributes()
 }
 
 // ---------------------------------------------------------------------------
-// Ranges beyond int
+// Range bounds and what each kind holds
 
-void TestNumericBuilders::integerRangesClampToInt_data()
+void TestNumericBuilders::integerRangeBounds_data()
 {
     QTest::addColumn<QByteArray>("element");
     QTest::addColumn<QString>("range");
+    QTest::addColumn<QStringList>("console");
 
-    QTest::newRow("hex spin box to 0xFFFFFFFF") << QByteArray("<hexspinbox define=\"E\" range=\"0;0xFFFFFFFF\"/>")
-                                                << "0..2147483647";
-    QTest::newRow("spin box from -0x80000001")
-        << QByteArray("<spinbox define=\"E\" range=\"-2147483649;-2147483648\"/>") << "-2147483648..-2147483648";
-    QTest::newRow("slider to 2^40") << QByteArray("<slider define=\"E\" range=\"1;0x10000000000\"/>")
-                                    << "1..2147483647";
-    QTest::newRow("knob to 2^32") << QByteArray("<knob define=\"E\" range=\"0b1;4294967296\"/>") << "1..2147483647";
+    const QString spinOpen = bounds(-0x40000000, 0x40000000);
+    const QString spinHeld = QStringLiteral("(-2147483648..4294967295) E");
+    const QString intHeld = QStringLiteral("(-2147483648..2147483647) E");
+
+    // The spin boxes hold every signed and every unsigned 32-bit number, exactly.
+    QTest::newRow("hex spin box to 0xFFFFFFFF") << QByteArray("<hexspinbox define=\"E\" range=\"0x0;0xFFFFFFFF\"/>")
+                                                << "0..4294967295" << QStringList();
+    QTest::newRow("spin box over both 32-bit ranges")
+        << QByteArray("<spinbox define=\"E\" range=\"-2147483648;4294967295\"/>") << "-2147483648..4294967295"
+        << QStringList();
+    QTest::newRow("binary bit 31") << QByteArray("<hexspinbox define=\"E\" range=\"0b10000000000000000000000000000000;"
+                                                 "0xFFFFFFFF\"/>")
+                                   << "2147483648..4294967295" << QStringList();
     QTest::newRow("C literals in parentheses")
-        << QByteArray("<spinbox define=\"E\" range=\"(0x10u); (20u) \"/>") << "16..20";
+        << QByteArray("<spinbox define=\"E\" range=\"(0x10u); (20u) \"/>") << "16..20" << QStringList();
     // A fraction reads as its six-digit form: a whole number when that has no point.
-    QTest::newRow("fractions") << QByteArray("<spinbox define=\"E\" range=\"1.5;100000.4\"/>") << "0..100000";
+    QTest::newRow("fractions") << QByteArray("<spinbox define=\"E\" range=\"1.5;100000.4\"/>") << "0..100000"
+                               << QStringList();
+
+    // A bound beyond what the kind holds is a mistake; the range is left as it was.
+    QTest::newRow("hex spin box to 2^64 - 1")
+        << QByteArray("<hexspinbox define=\"E\" range=\"0x0;0xFFFFFFFFFFFFFFFF\"/>") << spinOpen
+        << QStringList{"XML Error: max range in hexspinbox is beyond what it holds " + spinHeld};
+    QTest::newRow("hex spin box to 2^32") << QByteArray("<hexspinbox define=\"E\" range=\"0;0x100000000\"/>")
+                                          << spinOpen
+                                          << QStringList{"XML Error: max range in hexspinbox is beyond what it holds "
+                                                         + spinHeld};
+    QTest::newRow("decimal beyond 64 bits")
+        << QByteArray("<spinbox define=\"E\" range=\"0;99999999999999999999999\"/>") << spinOpen
+        << QStringList{"XML Error: max range in spinbox is beyond what it holds " + spinHeld};
+    QTest::newRow("spin box from -0x80000001")
+        << QByteArray("<spinbox define=\"E\" range=\"-2147483649;-2147483648\"/>") << spinOpen
+        << QStringList{"XML Error: min range in spinbox is beyond what it holds " + spinHeld};
+    QTest::newRow("both bounds beyond 64 bits")
+        << QByteArray("<spinbox define=\"E\" range=\"-99999999999999999999;99999999999999999999\"/>") << spinOpen
+        << QStringList{"XML Error: min range in spinbox is beyond what it holds " + spinHeld,
+                       "XML Error: max range in spinbox is beyond what it holds " + spinHeld};
+    QTest::newRow("slider to 0xFFFFFFFF") << QByteArray("<slider define=\"E\" range=\"1;0xFFFFFFFF\"/>") << spinOpen
+                                          << QStringList{"XML Error: max range in slider is beyond what it holds "
+                                                         + intHeld};
+    QTest::newRow("slider to 2^40") << QByteArray("<slider define=\"E\" range=\"1;0x10000000000\"/>") << spinOpen
+                                    << QStringList{"XML Error: max range in slider is beyond what it holds " + intHeld};
+    QTest::newRow("slider over the int range")
+        << QByteArray("<slider define=\"E\" range=\"-2147483648;2147483647\"/>") << "-2147483648..2147483647"
+        << QStringList();
+    QTest::newRow("knob to 2^32") << QByteArray("<knob define=\"E\" range=\"0b1;4294967296\"/>") << "0..100"
+                                  << QStringList{"XML Error: max range in knob is beyond what it holds " + intHeld};
 }
 
-void TestNumericBuilders::integerRangesClampToInt()
+void TestNumericBuilders::integerRangeBounds()
 {
     QFETCH(QByteArray, element);
     QFETCH(QString, range);
+    QFETCH(QStringList, console);
 
     QVERIFY(read(element));
     QWidget *widget = find<QWidget>(QStringLiteral("E"));
     QVERIFY(widget);
     QString shown;
-    if (auto *spin = qobject_cast<QSpinBox *>(widget))
-        shown = bounds(spin->minimum(), spin->maximum());
+    if (auto *spin = qobject_cast<SpinBox *>(widget))
+        shown = QStringLiteral("%1..%2").arg(spin->minimum()).arg(spin->maximum());
     else if (auto *slider = qobject_cast<QSlider *>(widget))
         shown = bounds(slider->minimum(), slider->maximum());
     else if (auto *knob = qobject_cast<Knob *>(widget))
         shown = bounds(knob->lowerBound(), knob->upperBound());
     QCOMPARE(shown, range);
+    QCOMPARE(xmlLines(), console);
+    // Each is one of the read's mistakes.
+    QCOMPARE(fx->mistakes, console.size());
+}
+
+// The reader leaves a default to the element it builds: the element says
+// what is wrong with it (defaultProblem) against the range it was given.
+void TestNumericBuilders::readDefaults_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("hex spin box, every bit") << QByteArray("<hexspinbox define=\"E\" range=\"0x0;0xFFFFFFFF\" "
+                                                           "default=\"0xFFFFFFFF\"/>")
+                                             << "";
+    QTest::newRow("spin box, out of range")
+        << QByteArray("<spinbox define=\"E\" range=\"0;100\" default=\"150\"/>")
+        << "Default value 150 is out of allowed range: 0..100";
+    QTest::newRow("spin box, hex out of range")
+        << QByteArray("<spinbox define=\"E\" range=\"0;10\" default=\"0x1F\"/>")
+        << "Default value 0x1F is out of allowed range: 0..10";
+    QTest::newRow("hex spin box, beyond 32 bits")
+        << QByteArray("<hexspinbox define=\"E\" range=\"0x0;0xFFFFFFFF\" default=\"0x100000000\"/>")
+        << "Default value 0x100000000 is beyond what the element can hold (expected an integer in 0..4294967295)";
+    QTest::newRow("slider, out of range")
+        << QByteArray("<slider define=\"E\" range=\"0;100\" default=\"0x1F0\"/>")
+        << "Default value 0x1F0 is out of allowed range: 0..100";
+    QTest::newRow("slider, checked without a range too")
+        << QByteArray("<slider define=\"E\" default=\"2000000000\"/>")
+        << "Default value 2000000000 is out of allowed range: -1073741824..1073741824";
+    QTest::newRow("knob, out of range") << QByteArray("<knob define=\"E\" range=\"0;100\" default=\"150\"/>")
+                                        << "Default value 150 is out of allowed range: 0..100";
+    // The knob's own scale counts as well: a default it cannot show is one.
+    QTest::newRow("knob, checked without a range too") << QByteArray("<knob define=\"E\" default=\"150\"/>")
+                                                       << "Default value 150 is out of allowed range: 0..100";
+    QTest::newRow("knob, in range") << QByteArray("<knob define=\"E\" range=\"0;100\" default=\"value=50\"/>")
+                                    << "";
+}
+
+void TestNumericBuilders::readDefaults()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(QString, problem);
+
+    QVERIFY(read(element));
+    ActiveElement *e = fx->panel.getActiveElement(QStringLiteral("E"));
+    QVERIFY(e);
+    QCOMPARE(e->defaultProblem(), problem);
+    // The reader reports nothing of its own about it.
+    QCOMPARE(transcript(), QStringList());
     QCOMPARE(xmlLines(), QStringList());
 }
 

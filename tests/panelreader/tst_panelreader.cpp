@@ -560,8 +560,9 @@ void TestPanelReader::absurdNumbersBuildWithoutHarm()
     QVERIFY(read(verticalPanelText(elements)).ok);
     auto *spin = find<SpinBox>(QStringLiteral("S"));
     QVERIFY(spin);
-    QCOMPARE(spin->minimum(), 0); // both bounds overflow to 0
-    QCOMPARE(spin->maximum(), 0);
+    // Both bounds are beyond what a spin box holds: mistakes, the range stays open.
+    QCOMPARE(spin->minimum(), qint64(-0x40000000));
+    QCOMPARE(spin->maximum(), qint64(0x40000000));
     QVERIFY(find<DoubleSpinBox>(QStringLiteral("D")));
     QVERIFY(console().contains(QStringLiteral("Default value 1e300 is out of allowed range: 0.1..1e+20: D")));
 }
@@ -1779,9 +1780,10 @@ void TestPanelReader::spinBoxes_data()
     QTest::addColumn<QStringList>("console");
     QTest::addColumn<QStringList>("reported");
 
+    // The element answers for its default (defaultProblem), not the reader.
     QTest::newRow("default out of range")
         << QByteArray("<spinbox define=\"S\" range=\"0;100\" default=\"150\"/>") << "0..100" << "1" << QStringList()
-        << QStringList{"Default value for S (150) is out of allowed range: 0..100"};
+        << QStringList();
     QTest::newRow("hex bounds") << QByteArray("<spinbox define=\"S\" range=\"0x10;0x20\"/>") << "16..32" << "1"
                                 << QStringList() << QStringList();
     QTest::newRow("one part only")
@@ -1791,12 +1793,15 @@ void TestPanelReader::spinBoxes_data()
     QTest::newRow("text minimum") << QByteArray("<spinbox define=\"S\" range=\"abc;10\"/>") << "0..10" << "1"
                                   << QStringList{"XML Error: min range in spinbox is not a valid number S"}
                                   << QStringList();
-    // A bound beyond int is clamped to the int range, not dropped to 0.
+    // A bound beyond int is taken whole: a spin box holds every unsigned 32-bit number.
     QTest::newRow("bound beyond int") << QByteArray("<spinbox define=\"S\" range=\"0;0xFFFFFFFF\"/>")
-                                      << "0..2147483647" << "1" << QStringList() << QStringList();
+                                      << "0..4294967295" << "1" << QStringList() << QStringList();
+    QTest::newRow("bound beyond 32 bits")
+        << QByteArray("<spinbox define=\"S\" range=\"0;0x1FFFFFFFF\"/>") << "initial" << "1"
+        << QStringList{"XML Error: max range in spinbox is beyond what it holds (-2147483648..4294967295) S"}
+        << QStringList();
     QTest::newRow("hex default") << QByteArray("<spinbox define=\"S\" range=\"0;10\" default=\"0x1F\"/>") << "0..10"
-                                 << "1" << QStringList()
-                                 << QStringList{"Default value for S (31) is out of allowed range: 0..10"};
+                                 << "1" << QStringList() << QStringList();
     QTest::newRow("fraction step") << QByteArray("<spinbox define=\"S\" step=\"0.5\"/>") << "" << "0"
                                    << QStringList{"XML Warning: \"step\" attribute invalid. S"} << QStringList();
     QTest::newRow("hex step") << QByteArray("<spinbox define=\"S\" step=\"0x10\"/>") << "" << "16" << QStringList()
@@ -1839,7 +1844,7 @@ void TestPanelReader::spinBoxes()
         const SpinBox fresh(QStringLiteral("fresh"));
         range = QStringLiteral("%1..%2").arg(fresh.minimum()).arg(fresh.maximum());
     }
-    if (auto *integer = qobject_cast<QSpinBox *>(box)) {
+    if (auto *integer = qobject_cast<SpinBox *>(box)) {
         if (!range.isEmpty())
             QCOMPARE(QStringLiteral("%1..%2").arg(integer->minimum()).arg(integer->maximum()), range);
         QCOMPARE(QString::number(integer->singleStep()), step);

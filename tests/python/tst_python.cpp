@@ -10,8 +10,8 @@
 #include "panelfixture.h"
 #include "programrun.h"
 #include "pythonhost.h"
+#include "spinbox.h"
 
-#include <QSpinBox>
 #include <QtTest>
 
 namespace {
@@ -45,6 +45,7 @@ private slots:
     void cleanup();
 
     void elementsAreReadAndSetThroughTheirOwnSlots();
+    void wholeRegisterValuesPassBothWays();
     void displayItemsAndVariablesArePublished();
     void elementAttributesAreReadAndSetByName();
     void refusedValuesAndMissingNamesRaiseAndTheRunGoesOn();
@@ -110,7 +111,7 @@ void TestPython::elementsAreReadAndSetThroughTheirOwnSlots()
     QCOMPARE(f->value(QStringLiteral("SB")), QStringLiteral("7"));
 
     QVERIFY(errorLines(run(QStringLiteral("python:SB.value = 42\nMODE_SEL.value = 20\nED.value = 'abc'"))).isEmpty());
-    QCOMPARE(f->widget<QSpinBox>(QStringLiteral("SB"))->value(), 42);
+    QCOMPARE(f->widget<SpinBox>(QStringLiteral("SB"))->value(), qint64(42));
     QCOMPARE(f->value(QStringLiteral("MODE.SEL")), QStringLiteral("20"));
     QCOMPARE(f->value(QStringLiteral("ED")), QStringLiteral("abc"));
     // The change marks the project modified like any user change.
@@ -121,7 +122,24 @@ void TestPython::elementsAreReadAndSetThroughTheirOwnSlots()
     // Qt properties and slots of the widget.
     QCOMPARE(run(QStringLiteral("python:SB.setEnabled(False)\nprint(SB.maximum, SB.enabled)")),
              QStringList{QStringLiteral("Python stdOut: 100 False<br>")});
-    QVERIFY(!f->widget<QSpinBox>(QStringLiteral("SB"))->isEnabled());
+    QVERIFY(!f->widget<SpinBox>(QStringLiteral("SB"))->isEnabled());
+}
+
+// A hexadecimal spin box over a whole 32-bit register: Python reads and
+// sets every value exactly, the top one included; one past it is refused.
+void TestPython::wholeRegisterValuesPassBothWays()
+{
+    QVERIFY(f->load(QStringLiteral("<verticalcontainer><hexspinbox define=\"REG\" range=\"0x0;0xFFFFFFFF\" "
+                                   "default=\"0xFFFFFFFF\"/></verticalcontainer>"),
+                    QLatin1String(header)));
+    QCOMPARE(run(QStringLiteral("python:print(REG.value, REG.value == 0xFFFFFFFF)")),
+             QStringList{QStringLiteral("Python stdOut: 4294967295 True<br>")});
+    QVERIFY(errorLines(run(QStringLiteral("python:REG.value = 0x80000000"))).isEmpty());
+    QCOMPARE(f->value(QStringLiteral("REG")), QStringLiteral("2147483648"));
+    QVERIFY(errorLines(run(QStringLiteral("python:REG.value = 4294967295"))).isEmpty());
+    QCOMPARE(f->widget<SpinBox>(QStringLiteral("REG"))->value(), qint64(4294967295));
+    QCOMPARE(errorLines(run(QStringLiteral("python:REG.value = 4294967296"))).size(), 1);
+    QCOMPARE(f->value(QStringLiteral("REG")), QStringLiteral("4294967295"));
 }
 
 void TestPython::displayItemsAndVariablesArePublished()
@@ -163,7 +181,7 @@ void TestPython::elementAttributesAreReadAndSetByName()
 
     // A name that is the widget's own Qt property stays the widget's.
     QVERIFY(errorLines(run(QStringLiteral("python:SB.suffix = ' mV'"))).isEmpty());
-    QCOMPARE(f->widget<QSpinBox>(QStringLiteral("SB"))->suffix(), QStringLiteral(" mV"));
+    QCOMPARE(f->widget<SpinBox>(QStringLiteral("SB"))->suffix(), QStringLiteral(" mV"));
     QCOMPARE(spin->elementProperty("suffix").toString(), QStringLiteral(" mV"));
 }
 

@@ -5,12 +5,12 @@
 #include "myqwtplot.h"
 #include "panelfixture.h"
 #include "pushbutton.h"
+#include "spinbox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -267,7 +267,7 @@ void TstScriptCommandsElements::recordedMacroReplays()
     auto *box = f->widget<QAbstractButton>(QStringLiteral("CB"));
     QVERIFY(focus(box));
     box->click();
-    auto *spin = f->widget<QSpinBox>(QStringLiteral("SB"));
+    auto *spin = f->widget<SpinBox>(QStringLiteral("SB"));
     QVERIFY(focus(spin));
     spin->setValue(42);
     auto *combo = f->widget<QComboBox>(QStringLiteral("CO"));
