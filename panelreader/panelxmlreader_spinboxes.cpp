@@ -17,15 +17,6 @@
 
 using namespace PanelXml;
 
-// A double shown as an integer in a message: truncated, and kept within int.
-static int truncatedToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double limit = std::numeric_limits<int>::max();
-    return int(std::trunc(qBound(-limit - 1, value, limit)));
-}
-
 // The "prefix" and "suffix" attributes. A spin box of ours lays them out
 // with its whole text when it is first shown.
 static void setPrefixAndSuffix(QAbstractSpinBox *box, const QXmlStreamAttributes &attributes)

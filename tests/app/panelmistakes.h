@@ -30,6 +30,24 @@ inline void addPanelMistakeRows()
         << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_NOPE=1\"/>" << "setDef of T_B names no element: T_NOPE";
 
     // Values that do not parse or do not fit the element.
+    QTest::newRow("default no number")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\" default=\"abc\"/>"
+        << "Default value \"abc\" is not a number (expected an integer in 0..10): T_B";
+    QTest::newRow("hexadecimal default that does not parse")
+        << "<hexspinbox define=\"T_B\" header=\"t.h\" range=\"0x0;0xFF\" default=\"0xZZ\"/>"
+        << "Default value \"0xZZ\" is not a number (expected an integer in 0..255): T_B";
+    QTest::newRow("default outside the range")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\" default=\"20\"/>"
+        << "Default value 20 is out of allowed range: 0..10: T_B";
+    QTest::newRow("default beyond what the element holds")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\" default=\"99999999999999999999999\"/>"
+        << "Default value 99999999999999999999999 is beyond what the element can hold (expected an integer in 0..10): T_B";
+    QTest::newRow("hexadecimal range beyond 32 bits")
+        << "<hexspinbox define=\"T_B\" header=\"t.h\" range=\"0x0;0xFFFFFFFFFFFFFFFF\" default=\"0x5\"/>"
+        << "max range in hexspinbox is beyond what it holds (-2147483648..4294967295) T_B";
+    QTest::newRow("decimal range beyond 64 bits")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;99999999999999999999999\"/>"
+        << "max range in spinbox is beyond what it holds (-2147483648..4294967295) T_B";
     QTest::newRow("check box default no bit")
         << "<checkbox define=\"T_B\" header=\"t.h\" default=\"maybe\"/>"
         << "Default value \"maybe\" is not 0 or 1: T_B";

@@ -57,6 +57,7 @@ private slots:
     void panelMistakesFailAHeaderRun();
     void validPanelsWriteTheirHeaders_data();
     void validPanelsWriteTheirHeaders();
+    void fullRegisterValueGoesThroughAProject();
     void examplePanelsRunClean_data();
     void examplePanelsRunClean();
     void savesAtExitCount_data();
@@ -1166,6 +1167,14 @@ void TestNonInteractive::validPanelsWriteTheirHeaders_data()
     QTest::addColumn<QByteArray>("headerLine"); // in t.h
     QTest::addColumn<QString>("warning");       // the one XML line the run prints; empty: none
 
+    QTest::newRow("every bit of a 32-bit register")
+        << "<hexspinbox define=\"T_B\" header=\"t.h\" range=\"0x0;0xFFFFFFFF\" default=\"0xFFFFFFFF\"/>" << QByteArray()
+        << QByteArray("#define T_B (0xFFFFFFFF) /*decimal 4294967295*/") << QString();
+    // A define value is the register's 32 bits: a negative number as its two's complement.
+    QTest::newRow("signed and unsigned 32-bit ends")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"-2147483648;4294967295\" default=\"-2147483648\"/>"
+        << QByteArray() << QByteArray("#define T_B (0x80000000) /*decimal 2147483648*/") << QString();
+
     // Every target a setDef list may name, with the keywords its table takes.
     QTest::newRow("container visible")
         << "<verticalcontainer define=\"T_BOX\"><checkbox define=\"T_B\" header=\"t.h\" default=\"1\""
@@ -1257,6 +1266,27 @@ void TestNonInteractive::validPanelsWriteTheirHeaders()
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(QStringLiteral("%1 (%2 line 5,").arg(warning, file)), qPrintable(lines.first()));
     }
+}
+
+void TestNonInteractive::fullRegisterValueGoesThroughAProject()
+{
+    // Set from the command line, saved, and read back from the project alone.
+    const QString folder = QFileInfo(fixtureCopy("panel.xml")).path();
+    const QString file = QDir(folder).filePath("wide.xml");
+    {
+        QFile panel(file);
+        QVERIFY(panel.open(QIODevice::WriteOnly));
+        panel.write(panelWithMistake("<hexspinbox define=\"T_B\" header=\"t.h\" range=\"0x0;0xFFFFFFFF\"/>"));
+    }
+    const QString project = QDir(folder).filePath("wide.qlmp");
+    const Result save = run({file, "-s" + project, QStringLiteral("-dT_B=0xFFFFFFFF")});
+    QVERIFY2(save.finished && save.exitCode == 0, qPrintable(save.stdErr));
+    QVERIFY2(fileBytes(project).contains("4294967295"), fileBytes(project).constData());
+    QVERIFY(QFile::remove(QDir(folder).filePath("t.h")));
+    const Result load = run({project, QStringLiteral("-g")});
+    QVERIFY2(load.finished && load.exitCode == 0, qPrintable(load.stdErr));
+    QVERIFY2(fileBytes(QDir(folder).filePath("t.h")).contains("#define T_B (0xFFFFFFFF) /*decimal 4294967295*/"),
+             fileBytes(QDir(folder).filePath("t.h")).constData());
 }
 
 void TestNonInteractive::examplePanelsRunClean_data()

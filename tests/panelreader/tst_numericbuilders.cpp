@@ -149,10 +149,11 @@ void TestNumericBuilders::sliders_data()
     QTest::newRow("other orientation leaves it")
         << QByteArray("<slider define=\"S\" orientation=\"2\"/>") << initial << 1 << int(Qt::Vertical)
         << QStringList() << QStringList();
-    // The slider answers for its default itself (readDefaults).
+    // The slider answers for its default itself (readDefaults); the reader names it.
     QTest::newRow("default out of range")
         << QByteArray("<slider define=\"S\" range=\"0;100\" default=\"0x1F0\"/>") << "0..100" << 1
-        << int(Qt::Vertical) << QStringList() << QStringList();
+        << int(Qt::Vertical) << QStringList{"XML Error: Default value 0x1F0 is out of allowed range: 0..100: S"}
+        << QStringList();
     QTest::newRow("without define")
         << QByteArray("<slider/>") << initial << 1 << int(Qt::Vertical)
         << QStringList{"XML Error: Slider without define is not allowed:"} << QStringList();
@@ -264,10 +265,11 @@ void TestNumericBuilders::knobs_data()
                                  << QStringList{"XML Error: min range in knob is not a valid number K",
                                                 "XML Error: max range in knob is not a valid number K"}
                                  << QStringList();
-    // The knob answers for its default itself (readDefaults).
+    // The knob answers for its default itself (readDefaults); the reader names it.
     QTest::newRow("default out of range")
         << QByteArray("<knob define=\"K\" range=\"0;100\" default=\"150\"/>") << "0..100" << 1u << qwtSteps
-        << QList<double>() << QStringList() << QStringList();
+        << QList<double>() << QStringList{"XML Error: Default value 150 is out of allowed range: 0..100: K"}
+        << QStringList();
     QTest::newRow("without define") << QByteArray("<knob/>") << "0..100" << 1u << qwtSteps << QList<double>()
                                     << QStringList{"XML Error: Knob without define is not allowed:"}
                                     << QStringList();
@@ -577,9 +579,9 @@ void TestNumericBuilders::readDefaults()
     ActiveElement *e = fx->panel.getActiveElement(QStringLiteral("E"));
     QVERIFY(e);
     QCOMPARE(e->defaultProblem(), problem);
-    // The reader reports nothing of its own about it.
+    // The reader names the element's answer with its place, and nothing more.
     QCOMPARE(transcript(), QStringList());
-    QCOMPARE(xmlLines(), QStringList());
+    QCOMPARE(xmlLines(), problem.isEmpty() ? QStringList() : QStringList{"XML Error: " + problem + ": E"});
 }
 
 void TestNumericBuilders::demoPanelShowsEveryKind()

@@ -1780,10 +1780,10 @@ void TestPanelReader::spinBoxes_data()
     QTest::addColumn<QStringList>("console");
     QTest::addColumn<QStringList>("reported");
 
-    // The element answers for its default (defaultProblem), not the reader.
+    // The element answers for its default (defaultProblem); the reader names it with its place.
     QTest::newRow("default out of range")
-        << QByteArray("<spinbox define=\"S\" range=\"0;100\" default=\"150\"/>") << "0..100" << "1" << QStringList()
-        << QStringList();
+        << QByteArray("<spinbox define=\"S\" range=\"0;100\" default=\"150\"/>") << "0..100" << "1"
+        << QStringList{"XML Error: Default value 150 is out of allowed range: 0..100: S"} << QStringList();
     QTest::newRow("hex bounds") << QByteArray("<spinbox define=\"S\" range=\"0x10;0x20\"/>") << "16..32" << "1"
                                 << QStringList() << QStringList();
     QTest::newRow("one part only")
@@ -1801,7 +1801,8 @@ void TestPanelReader::spinBoxes_data()
         << QStringList{"XML Error: max range in spinbox is beyond what it holds (-2147483648..4294967295) S"}
         << QStringList();
     QTest::newRow("hex default") << QByteArray("<spinbox define=\"S\" range=\"0;10\" default=\"0x1F\"/>") << "0..10"
-                                 << "1" << QStringList() << QStringList();
+                                 << "1" << QStringList{"XML Error: Default value 0x1F is out of allowed range: 0..10: S"}
+                                 << QStringList();
     QTest::newRow("fraction step") << QByteArray("<spinbox define=\"S\" step=\"0.5\"/>") << "" << "0"
                                    << QStringList{"XML Warning: \"step\" attribute invalid. S"} << QStringList();
     QTest::newRow("hex step") << QByteArray("<spinbox define=\"S\" step=\"0x10\"/>") << "" << "16" << QStringList()
