@@ -83,6 +83,13 @@ void Knob::setValue(const QString &text, int keyword)
     applyBlocked([this, v] { setValue(v); });
 }
 
+bool Knob::acceptsLockValue(const QString &value, bool labelLock) const
+{
+    bool ok = false;
+    const double v = std::trunc(value.toDouble(&ok));
+    return !labelLock && ok && within(v, minimum(), maximum());
+}
+
 void Knob::loadValue(const QString &text)
 {
     loadDouble(text, minimum(), maximum(), [this](double v) { setValue(v); }, &m_storedValue);

@@ -35,6 +35,9 @@ public:
     // The default is read as an integer, as the reset reads it; the panel
     // gives a knob no range beyond int.
     QString defaultProblem() override;
+    // A lockon condition or a setDef value sets the knob to a number in its
+    // scale (whole steps: a fraction is cut, as setValue cuts it), never to a label.
+    bool acceptsLockValue(const QString &value, bool labelLock) const override;
 
     // setDef's "min" and "max" take the bound as it is.
     bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;

@@ -308,3 +308,12 @@ QString IntegerElement::rangeToolTip() const
     return QLatin1String("Range: ") + QString::number(widgetMinimum()) + QLatin1String("..")
         + QString::number(widgetMaximum());
 }
+
+bool IntegerElement::acceptsLockValue(const QString &value, bool labelLock) const
+{
+    if (labelLock)
+        return false;
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok, 10);
+    return ok && number >= widgetMinimum() && number <= widgetMaximum();
+}

@@ -87,6 +87,9 @@ public:
     // The tool tip's range: the widget's minimum and maximum in decimal.
     QString rangeToolTip() const override;
     QString defaultProblem() override;
+    // A lockon condition or a setDef value locks or sets the element to a
+    // decimal number in its range, never to a label.
+    bool acceptsLockValue(const QString &value, bool labelLock) const override;
 
     // The values the element can hold at all: its range never reaches
     // beyond them.

@@ -158,15 +158,6 @@ bool SpinBox::prepareRangeLimit(bool lower, double bound, qint64 wholeBound, Ran
     return true;
 }
 
-bool SpinBox::acceptsLockValue(const QString &value, bool labelLock) const
-{
-    if (labelLock)
-        return false;
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok, 10);
-    return ok && number >= minimum() && number <= maximum();
-}
-
 QList<TestInputLine> SpinBox::testInputLines() const
 {
     return {{TestInputLine::Set, double(qMax<qint64>(minimum(), 0)), double(qMin<qint64>(maximum(), 32767))}};

@@ -40,10 +40,8 @@ public:
     void setShownPrefix(const QString &prefix) { setPrefix(prefix); }
 
     // setDef's "min" and "max" take the bound made whole, within what the
-    // box holds. A lockon condition locks the spin box to a decimal number in
-    // its range, never to a label.
+    // box holds.
     bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;
-    bool acceptsLockValue(const QString &value, bool labelLock) const override;
     QString unlabelledKindName() const override { return QStringLiteral("spinbox"); }
 
     qint64 heldMinimum() const override { return lowestValue; }

@@ -477,6 +477,8 @@ static bool elementTakesLiteral(const ActiveElement *element, const QString &lit
     case DefineSetRule::QueuedCheck:
     case DefineSetRule::Double:
     case DefineSetRule::Integer:
+    case DefineSetRule::Slider:
+    case DefineSetRule::Knob:
     case DefineSetRule::Index:
     case DefineSetRule::Button:
         return element->acceptsLockValue(literal, false);

@@ -364,7 +364,12 @@ void TestLocks::lockCheckLines_data()
     QTest::newRow("radio hex value compared as a number") << "R=2" << QStringList();
     QTest::newRow("radio value unknown") << "R=9" << QStringList{red + "A wants to lock R to 9.<br>"};
     QTest::newRow("edit takes any text") << "E=whatever" << QStringList();
-    QTest::newRow("slider takes no lock") << "SL=1" << QStringList{red + "A wants to lock SL to 1.<br>"};
+    // A lock sets a slider as any other element: a value in its range holds.
+    QTest::newRow("slider in range") << "SL=1" << QStringList();
+    QTest::newRow("slider out of range") << "SL=11" << QStringList{red + "A wants to lock SL to 11.<br>"};
+    // A lock on an item's place: the index is a whole number.
+    QTest::newRow("combo item index") << "M.index=1" << QStringList();
+    QTest::newRow("combo index no number") << "M.index=one" << QStringList{red + "A wants to lock M.index to one.<br>"};
 }
 
 void TestLocks::lockCheckLines()
