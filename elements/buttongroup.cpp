@@ -271,11 +271,10 @@ void ButtonGroup::resetToDefault()
 
 QString ButtonGroup::defaultProblem()
 {
-    QString text = elementProperty("my_default").toString();
+    int keyword = KeywordValue;
+    const QString text = writtenDefault(&keyword);
     if (text.isEmpty())
         return QString();
-    const int keyword = keywordIndexOf(text);
-    stripKeyword(text, keyword);
     if (indexFromText(text, keyword) >= 0)
         return QString();
     QStringList values;

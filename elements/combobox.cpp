@@ -348,11 +348,10 @@ void ComboBox::resetToDefault()
 
 QString ComboBox::defaultProblem()
 {
-    QString text = elementProperty("my_default").toString();
+    int keyword = KeywordValue;
+    const QString text = writtenDefault(&keyword);
     if (text.isEmpty())
         return QString();
-    const int keyword = keywordIndexOf(text);
-    stripKeyword(text, keyword);
     if (keyword == KeywordRegister || indexFromText(text, keyword) >= 0)
         return QString();
     QStringList values;

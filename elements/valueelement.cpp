@@ -370,6 +370,14 @@ QString ValueElement::resolveReference(const QString &text)
     return other ? other->value(keyword, 1) : text;
 }
 
+QString ValueElement::writtenDefault(int *keyword)
+{
+    QString text = elementProperty("my_default").toString();
+    *keyword = keywordIndexOf(text);
+    stripKeyword(text, *keyword);
+    return text;
+}
+
 void ValueElement::enableUnlessLocked(QWidget *widget, bool on)
 {
     if (!locked)

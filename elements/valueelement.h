@@ -126,6 +126,9 @@ protected:
 
 
     bool flagProperty(const char *name) { return elementProperty(name).toBool(); }
+    // The default ("my_default") without the keyword it is written in
+    // ("label=", "index=", ...), which goes to *keyword (0 for none).
+    QString writtenDefault(int *keyword);
     QStringList textListProperty(const char *name) { return elementProperty(name).toStringList(); }
     // The lock texts of "locks" entry key.
     QStringList lockTexts(const QString &key);

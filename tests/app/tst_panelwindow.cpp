@@ -36,6 +36,26 @@ protected:
     }
 };
 
+// Starts the fixture's window anew as the command line would, on a signed
+// panel of the elements inside a vertical container, with the -d items;
+// false when the panel could not be written.
+bool startWithDefines(PanelFixture &f, const char *elements, const QString &defines)
+{
+    const QString path = writeTestFile(
+        f.env->path(QStringLiteral("panel.xml")),
+        signedPanelText(QStringLiteral("<verticalcontainer>%1</verticalcontainer>").arg(QLatin1String(elements))));
+    if (path.isEmpty())
+        return false;
+    f.window.reset();
+    f.clearErrors();
+    CommandLineOptions options;
+    options.file = path;
+    options.consoleLog = f.env->path(QStringLiteral("console.log"));
+    options.defines = defines;
+    f.window = std::make_unique<MainWindow>(options);
+    return true;
+}
+
 } // namespace
 
 class TestPanelWindow : public QObject
@@ -87,24 +107,14 @@ void TestPanelWindow::lockGraphDoubleClickRaisesTheElement()
 void TestPanelWindow::commandLineListGoesOnAfterARefusedItem()
 {
     PanelFixture f;
-    const QString path = writeTestFile(
-        f.env->path(QStringLiteral("panel.xml")),
-        signedPanelText("<verticalcontainer>"
-                        "<checkbox define=\"CB\" default=\"1\"/>"
-                        "<spinbox define=\"SB\" range=\"-10;100\" default=\"5\"/>"
-                        "<hexspinbox define=\"HX\" range=\"0;0xFF\" default=\"0x10\"/>"
-                        "<slider define=\"SL\" range=\"0;50\" default=\"5\"/>"
-                        "<combo define=\"CO\"><item label=\"A\" value=\"10\"/><item label=\"B\" value=\"20\"/>"
-                        "<item label=\"C\" value=\"30\"/></combo>"
-                        "</verticalcontainer>"));
-    QVERIFY(!path.isEmpty());
-    f.window.reset();
-    f.clearErrors();
-    CommandLineOptions options;
-    options.file = path;
-    options.consoleLog = f.env->path(QStringLiteral("console.log"));
-    options.defines = QStringLiteral("SB=abc;NOPE=1;CO=7;HX=0x1F;CB=2;SL=0b110");
-    f.window = std::make_unique<MainWindow>(options);
+    QVERIFY(startWithDefines(f,
+                             "<checkbox define=\"CB\" default=\"1\"/>"
+                             "<spinbox define=\"SB\" range=\"-10;100\" default=\"5\"/>"
+                             "<hexspinbox define=\"HX\" range=\"0;0xFF\" default=\"0x10\"/>"
+                             "<slider define=\"SL\" range=\"0;50\" default=\"5\"/>"
+                             "<combo define=\"CO\"><item label=\"A\" value=\"10\"/><item label=\"B\" value=\"20\"/>"
+                             "<item label=\"C\" value=\"30\"/></combo>",
+                             QStringLiteral("SB=abc;NOPE=1;CO=7;HX=0x1F;CB=2;SL=0b110")));
 
     QCOMPARE(f.value(QStringLiteral("SB")), QStringLiteral("5"));
     QCOMPARE(f.element(QStringLiteral("SB"))->storedValueText(), QStringLiteral("5"));
@@ -121,23 +131,13 @@ void TestPanelWindow::commandLineListGoesOnAfterARefusedItem()
 void TestPanelWindow::commandLineItemsThatDoNotHoldAreNamed()
 {
     PanelFixture f;
-    const QString path = writeTestFile(
-        f.env->path(QStringLiteral("panel.xml")),
-        signedPanelText("<verticalcontainer>"
-                        "<checkbox define=\"EN\" setDef=\"CNT=4\"/>"
-                        "<spinbox define=\"CNT\" range=\"0;10\" default=\"1\"/>"
-                        "<togglebutton define=\"TB\" label=\"T\" lockon=\"LK=0\"/>"
-                        "<checkbox define=\"LK\" default=\"1\"/>"
-                        "<button define=\"GO\" label=\"Go\"/>"
-                        "</verticalcontainer>"));
-    QVERIFY(!path.isEmpty());
-    f.window.reset();
-    f.clearErrors();
-    CommandLineOptions options;
-    options.file = path;
-    options.consoleLog = f.env->path(QStringLiteral("console.log"));
-    options.defines = QStringLiteral("CNT=7;EN=1;GO=1;TB=1;LK=1;CNT 3;");
-    f.window = std::make_unique<MainWindow>(options);
+    QVERIFY(startWithDefines(f,
+                             "<checkbox define=\"EN\" setDef=\"CNT=4\"/>"
+                             "<spinbox define=\"CNT\" range=\"0;10\" default=\"1\"/>"
+                             "<togglebutton define=\"TB\" label=\"T\" lockon=\"LK=0\"/>"
+                             "<checkbox define=\"LK\" default=\"1\"/>"
+                             "<button define=\"GO\" label=\"Go\"/>",
+                             QStringLiteral("CNT=7;EN=1;GO=1;TB=1;LK=1;CNT 3;")));
 
     // Set by the time the window is built: nothing waits for the event loop.
     QCOMPARE(f.value(QStringLiteral("TB")), QStringLiteral("1"));

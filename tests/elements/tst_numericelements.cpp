@@ -84,6 +84,10 @@ private:
     // Sets the widget's own value, as the user's typing or dragging does.
     static void setWidgetValue(QWidget *widget, double value);
     static double widgetValue(QWidget *widget);
+    // Shows the fixture's window, types keys over the box's whole text and
+    // presses Return, with the recorder's lines going to *recorded. False
+    // when the window or the box's line edit is not there.
+    bool typeOver(QAbstractSpinBox *box, const QString &keys, QString *recorded);
 
     std::unique_ptr<ElementFixture> fx;
     std::unique_ptr<QWidget> top;
@@ -894,6 +898,21 @@ void TestNumericElements::decimalTyping_data()
         << "123" << true << qint64(123) << QStringList{"Set(E, 1)", "Set(E, 12)", "Set(E, 123)", "Set(E, 123)"};
 }
 
+bool TestNumericElements::typeOver(QAbstractSpinBox *box, const QString &keys, QString *recorded)
+{
+    if (!showAndActivate(top.get()))
+        return false;
+    fx->shell.recorder.stream().setString(recorded);
+    box->setFocus();
+    auto *edit = box->findChild<QLineEdit *>();
+    if (!edit)
+        return false;
+    edit->selectAll();
+    QTest::keyClicks(edit, keys);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
+}
+
 void TestNumericElements::decimalTyping()
 {
     QFETCH(QString, keys);
@@ -906,15 +925,8 @@ void TestNumericElements::decimalTyping()
     box->setValue(qint64(7));
     box->setKeyboardTracking(tracking);
     box->initialize();
-    QVERIFY(showAndActivate(top.get()));
     QString line;
-    fx->shell.recorder.stream().setString(&line);
-    box->setFocus();
-    auto *edit = box->findChild<QLineEdit *>();
-    QVERIFY(edit);
-    edit->selectAll();
-    QTest::keyClicks(edit, keys);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(typeOver(box, keys, &line));
     QCOMPARE(box->value(), value);
     QCOMPARE(box->text(), QString::number(value));
     QCOMPARE(line.split(QLatin1Char('\n'), Qt::SkipEmptyParts), recorded);
@@ -1028,15 +1040,8 @@ void TestNumericElements::hexTyping()
     QCOMPARE(hex->validate(text, pos), QValidator::Acceptable);
 
     hex->initialize();
-    QVERIFY(showAndActivate(top.get()));
     QString line;
-    fx->shell.recorder.stream().setString(&line);
-    hex->setFocus();
-    auto *edit = hex->findChild<QLineEdit *>();
-    QVERIFY(edit);
-    edit->selectAll();
-    QTest::keyClicks(edit, keys);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(typeOver(hex, keys, &line));
     QCOMPARE(hex->WideSpinBox::value(), value);
     QCOMPARE(line, recorded);
     QCOMPARE(hex->storedValueText(), QString::number(value));
