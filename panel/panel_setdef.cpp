@@ -20,6 +20,7 @@
 #include "valueelement.h"
 
 #include <QTabWidget>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,19 @@ enum WidgetKeyword : int {
     TextColorKeyword = 32,
     UpdateKeyword = 33,
 };
+
+// The keywords each table of a target "name.key" (beside the elements')
+// takes; any other keyword does nothing there. setDef and its check read them.
+using KeywordSet = QVector<int>;
+static const KeywordSet imageKeywords{SaveKeyword, ImageKeyword, UpdateKeyword, VisibleKeyword, XKeyword, YKeyword};
+static const KeywordSet ledKeywords{VisibleKeyword, XKeyword, YKeyword};
+static const KeywordSet dialKeywords{VisibleKeyword}; // dials and thermometers
+static const KeywordSet containerKeywords{ColorKeyword, VisibleKeyword, EnabledKeyword, XKeyword, YKeyword};
+static const KeywordSet pushButtonKeywords{ImageKeyword, ColorKeyword, VisibleKeyword, EnabledKeyword};
+// A plot's keys are texts of their own, compared as they are.
+static const QStringList plotKeys{QStringLiteral("visible"), QStringLiteral("reset"), QStringLiteral("minY"),
+                                  QStringLiteral("maxY"),    QStringLiteral("minX"),  QStringLiteral("maxX"),
+                                  QStringLiteral("curveMask")};
 
 // Whether the rest of the assignment list is carried out.
 enum class ItemOutcome { Next, Stop };
@@ -104,10 +118,9 @@ static void applyWidgetKeyword(QWidget *widget, int keyword, const QString &valu
 }
 
 // The same, for those of the keywords that the widget's table handles.
-static void applyWidgetKeyword(QWidget *widget, int keyword, const QString &value,
-                               std::initializer_list<int> handled)
+static void applyWidgetKeyword(QWidget *widget, int keyword, const QString &value, const KeywordSet &handled)
 {
-    if (widget && std::find(handled.begin(), handled.end(), keyword) != handled.end())
+    if (widget && handled.contains(keyword))
         applyWidgetKeyword(widget, keyword, value);
 }
 
@@ -226,7 +239,7 @@ static void setContainerKeyword(Panel &panel, const QString &name, Container *co
         } else if (keyword == VisibleKeyword) {
             setContainerVisible(panel, name, widget, value);
         } else {
-            applyWidgetKeyword(widget, keyword, value, {EnabledKeyword, XKeyword, YKeyword});
+            applyWidgetKeyword(widget, keyword, value, containerKeywords);
         }
     }
     if (keyword == KeywordIndex) {
@@ -252,7 +265,7 @@ static void setImageKeyword(Image *image, int keyword, const QString &value)
         image->updateSvgValues();
         image->renderSvg();
     } else {
-        applyWidgetKeyword(image, keyword, value, {VisibleKeyword, XKeyword, YKeyword});
+        applyWidgetKeyword(image, keyword, value, imageKeywords);
     }
 }
 
@@ -267,7 +280,7 @@ static void setPushButtonKeyword(PushButton *button, int keyword, const QString 
                                              "QPushButton:checked{background-color: rgb(%1);}")
                                   .arg(rgb));
     } else {
-        applyWidgetKeyword(button, keyword, value, {VisibleKeyword, EnabledKeyword});
+        applyWidgetKeyword(button, keyword, value, pushButtonKeywords);
     }
 }
 
@@ -419,11 +432,11 @@ static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item
     } else if (Image *image = panel.registries().imagesByName.value(name, nullptr)) {
         setImageKeyword(image, keyword, value);
     } else if (Led *led = panel.registries().ledsByName.value(name, nullptr)) {
-        applyWidgetKeyword(led, keyword, value, {VisibleKeyword, XKeyword, YKeyword});
+        applyWidgetKeyword(led, keyword, value, ledKeywords);
     } else if (QWidget *dial = panel.registries().dialsByName.value(name, nullptr)) {
-        applyWidgetKeyword(dial, keyword, value, {VisibleKeyword});
+        applyWidgetKeyword(dial, keyword, value, dialKeywords);
     } else if (QWidget *thermo = panel.registries().thermosByName.value(name, nullptr)) {
-        applyWidgetKeyword(thermo, keyword, value, {VisibleKeyword});
+        applyWidgetKeyword(thermo, keyword, value, dialKeywords);
     } else if (Container *container = panel.registries().containersByName.value(name, nullptr)) {
         setContainerKeyword(panel, name, container, keyword, value);
     } else if (PushButton *button = panel.registries().pushButtonsByName.value(name, nullptr)) {
@@ -562,9 +575,6 @@ PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &
                                            .arg(key.toHtmlEscaped(), name.toHtmlEscaped()),
                      target);
     };
-    const auto handles = [keyword](std::initializer_list<int> keywords) {
-        return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
-    };
 
     if (const ActiveElement *named = panel.getActiveElement(name)) {
         if (keyword == KeywordValue && key != elementKeywords.at(KeywordValue))
@@ -577,27 +587,23 @@ PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &
     }
     const PanelRegistries &registries = panel.registries();
     if (registries.imagesByName.value(name, nullptr)) {
-        if (!handles({SaveKeyword, ImageKeyword, UpdateKeyword, VisibleKeyword, XKeyword, YKeyword}))
+        if (!imageKeywords.contains(keyword))
             return doesNothing();
     } else if (registries.ledsByName.value(name, nullptr)) {
-        if (!handles({VisibleKeyword, XKeyword, YKeyword}))
+        if (!ledKeywords.contains(keyword))
             return doesNothing();
     } else if (registries.dialsByName.value(name, nullptr) || registries.thermosByName.value(name, nullptr)) {
-        if (!handles({VisibleKeyword}))
+        if (!dialKeywords.contains(keyword))
             return doesNothing();
     } else if (Container *container = registries.containersByName.value(name, nullptr)) {
         const bool tabs = registries.tabWidgetsByName.value(name, nullptr)
             || qobject_cast<QTabWidget *>(dynamic_cast<QWidget *>(container));
-        if (!handles({ColorKeyword, VisibleKeyword, EnabledKeyword, XKeyword, YKeyword})
-            && !(tabs && keyword == KeywordIndex))
+        if (!containerKeywords.contains(keyword) && !(tabs && keyword == KeywordIndex))
             return doesNothing();
     } else if (registries.pushButtonsByName.value(name, nullptr)) {
-        if (!handles({ImageKeyword, ColorKeyword, VisibleKeyword, EnabledKeyword}))
+        if (!pushButtonKeywords.contains(keyword))
             return doesNothing();
     } else if (registries.plotsByName.value(name, nullptr)) {
-        static const QStringList plotKeys{QStringLiteral("visible"), QStringLiteral("reset"), QStringLiteral("minY"),
-                                          QStringLiteral("maxY"),    QStringLiteral("minX"),  QStringLiteral("maxX"),
-                                          QStringLiteral("curveMask")};
         if (!plotKeys.contains(key))
             return doesNothing();
     } else {

@@ -340,13 +340,19 @@ void PanelXmlReader::xmlMessage(const QString &text, const QString &link, bool i
         noteStoppedEarly(tr("Elements nested deeper than %1 levels in %2 were not read.")
                              .arg(maxNesting)
                              .arg(currentFile()));
+    messageAt(text, link, isError, currentFile(), line, column);
+}
+
+void PanelXmlReader::messageAt(const QString &text, const QString &link, bool isError, const QString &file,
+                               qint64 line, qint64 column)
+{
     ++m_messageCount;
     if (m_messageCount <= maxMessages) {
-        ::logMessage(messageLine(text, link, isError, currentFile(), line, column));
+        ::logMessage(messageLine(text, link, isError, file, line, column));
     } else if (m_messageCount == maxMessages + 1) {
         ::logMessage(messageLine(tr("More than %1 XML errors and warnings: the others are not shown.")
                                      .arg(maxMessages),
-                                 QString(), false, currentFile(), line, column));
+                                 QString(), false, file, line, column));
     }
 }
 
@@ -374,9 +380,7 @@ void PanelXmlReader::mistakeAt(const QString &text, const QString &link, const Q
                                                       .arg(text, link.toHtmlEscaped(), file.toHtmlEscaped(),
                                                            QString::number(line)));
     }
-    ++m_messageCount;
-    if (m_messageCount <= maxMessages)
-        ::logMessage(messageLine(text, link, true, file, line, column));
+    messageAt(text, link, true, file, line, column);
 }
 
 QString PanelXmlReader::xmlErrorLink() const

@@ -495,6 +495,10 @@ private:
     void warningAt(const QString &text, const QString &link, const FilePlace &place);
     void mistakeAt(const QString &text, const QString &link, const FilePlace &place);
     void mistakeAt(const QString &text, const QString &link, const QString &file, qint64 line, qint64 column);
+    // One XML line at a place, counted: the lines beyond maxMessages are
+    // left out, the first of them said.
+    void messageAt(const QString &text, const QString &link, bool isError, const QString &file, qint64 line,
+                   qint64 column);
     int m_nesting = 0;
     // Tree rows built since the last delivery of the new widgets' polish and
     // layout requests.

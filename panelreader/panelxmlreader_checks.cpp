@@ -7,7 +7,6 @@
 #include "panelxmlreader.h"
 
 #include "activeelement.h"
-#include "errorreporter.h"
 #include "expression.h"
 #include "numberliteral.h"
 #include "panelchecks.h"
@@ -222,10 +221,7 @@ void PanelXmlReader::mistakeAt(const QString &text, const QString &link, const F
 
 void PanelXmlReader::warningAt(const QString &text, const QString &link, const FilePlace &place)
 {
-    ++m_messageCount;
-    fprintf(stderr, "DBGWARN %s | %s\n", qPrintable(text), qPrintable(link));
-    if (m_messageCount <= maxMessages)
-        ::logMessage(messageLine(text, link, false, place.file, place.line, place.column));
+    messageAt(text, link, false, place.file, place.line, place.column);
 }
 
 void PanelXmlReader::runLaterChecks()
