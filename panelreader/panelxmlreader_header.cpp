@@ -121,5 +121,10 @@ void PanelXmlReader::readElf()
         xmlMessage(tr("Problem reading ELF file %1: %2.")
                        .arg(file.toHtmlEscaped(), QString::fromLatin1(Symscan::CLog::ErrorCodeToString(result))),
                    QString(), false);
+    else if (!m_elfReader.DebugInfoNote().isEmpty())
+        // Read, but its symbols cannot be resolved: say where their
+        // debug information is (split DWARF).
+        xmlMessage(tr("ELF file %1: %2").arg(file.toHtmlEscaped(), m_elfReader.DebugInfoNote().toHtmlEscaped()),
+                   QString(), false);
     m_xml->skipCurrentElement();
 }
