@@ -51,6 +51,7 @@ const char *const errorNames[] = {
     "PCANInitFailed",
     "PCANWriteFailed",
     "PCANReadFailed",
+    "SvdDeviceTooLarge",
     "NoStorage",
     "SplitDwarfInfo",
 };

@@ -104,7 +104,7 @@ using SvdWarningSink = std::function<void(const QString &message, qint64 line, q
 constexpr std::size_t svdMaxDeviceEntries = std::size_t(1) << 20;
 constexpr std::size_t svdMaxEnumeratedValues = std::size_t(1) << 22;
 // readSvdStream's result for such a file (beyond the CLog codes).
-constexpr unsigned int SvdDeviceTooLarge = 41;
+constexpr unsigned int SvdDeviceTooLarge = CLog::SvdDeviceTooLarge;
 
 SYMSCAN_EXPORT unsigned int readSvdStream(QXmlStreamReader &xml, QString &deviceName,
                                           std::vector<Peripheral> &peripherals,

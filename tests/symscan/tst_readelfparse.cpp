@@ -458,7 +458,7 @@ void tst_ReadelfParse::debugInfoForms_data()
         << staticMembers << QByteArray("motor.created") << 0u << 0x20000040ull << 4ull;
     QTest::newRow("static member as a DWARF 5 variable")
         << staticMembers << QByteArray("motor.counted") << 0u << 0x20000044ull << 2ull;
-    QTest::newRow("static member defined nowhere") << staticMembers << QByteArray("motor.unset") << 41u << 0ull << 0ull;
+    QTest::newRow("static member defined nowhere") << staticMembers << QByteArray("motor.unset") << unsigned(CLog::NoStorage) << 0ull << 0ull;
     QTest::newRow("static member's name alone") << staticMembers << QByteArray("created") << 3u << 0ull << 0ull;
     QTest::newRow("member beside static ones")
         << staticMembers << QByteArray("motor.speed") << 0u << 0x20000100ull << 4ull;

@@ -50,7 +50,7 @@ void tst_SymscanLog::everyCodeHasItsName_data()
         "WSAStartupFailed", "GetAddrInfoFailed", "CreateSocketFailed", "SocketConnectFailed",
         "SocketSendFailed", "SocketReceiveFailed", "SocketShutdownFailed", "USBOpenFailed",
         "USBWriteFailed", "USBReadFailed", "PCANInitFailed", "PCANWriteFailed", "PCANReadFailed",
-        "NoStorage", "SplitDwarfInfo",
+        "SvdDeviceTooLarge", "NoStorage", "SplitDwarfInfo",
     };
     for (int code = 0; code < int(std::size(names)); ++code)
         QTest::addRow("%d", code) << code << QByteArray(names[code]);
