@@ -427,6 +427,27 @@ struct PendingField
     }
 };
 
+bool hasRepeatedValue(const std::vector<SvdEnumeratedValue> &values)
+{
+    if (values.size() <= 32) {
+        for (std::size_t i = 1; i < values.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (values[i].value == values[j].value)
+                    return true;
+            }
+        }
+        return false;
+    }
+    QSet<quint32> seen;
+    seen.reserve(int(values.size()));
+    for (const SvdEnumeratedValue &value : values) {
+        if (seen.contains(value.value))
+            return true;
+        seen.insert(value.value);
+    }
+    return false;
+}
+
 // A field's list made of its blocks: a value once, with the first name
 // found for it, and every block as read where that is less.
 void joinValues(Field &out, const std::vector<const std::vector<SvdEnumeratedValue> *> &blocks)
@@ -1268,6 +1289,13 @@ void StreamPass::finishValues()
             m_derivedValues = true;
             return;
         }
+    }
+    // Most fields have one unnamed block, each value once: it is the list.
+    if (field.blocks.size() == 1 && field.blocks.front().name.isEmpty()
+        && !hasRepeatedValue(field.blocks.front().values)) {
+        field.field.enumeratedValues = std::move(field.blocks.front().values);
+        field.blocks.clear();
+        return;
     }
     std::vector<const std::vector<SvdEnumeratedValue> *> lists;
     lists.reserve(field.blocks.size());
