@@ -416,6 +416,7 @@ struct PendingField
     // is derived keeps every block, and its list is made once they are
     // resolved after the pass.
     std::vector<PendingValues> blocks;
+    bool ownValues = false; // the field gave enumeratedValues of its own
     bool joinLater = false;
 
     std::size_t valueCount() const
@@ -504,6 +505,9 @@ struct PendingItem
     bool hasFields = false;
     std::vector<PendingField> fields;
     std::vector<PendingItem> children; // of a cluster
+    // The item in the file this one is a copy of (a derived cluster's copy
+    // of its base's children); null for the item in the file itself.
+    const PendingItem *origin = nullptr;
 };
 
 struct PendingPeripheral
@@ -528,6 +532,9 @@ struct Expansion
     const SvdWarningSink *warnings = nullptr;
     // Every peripheral of the device, for bases named by a path from it.
     std::vector<std::vector<PendingPeripheral>> *device = nullptr;
+    // Some cluster is derived from another: what the file gives is copied,
+    // never moved, for any cluster may be a base.
+    bool keepPending = false;
     // Registers and fields (and the copies of arrays of peripherals) so
     // far, bounded by svdMaxDeviceEntries; enumerated values so far,
     // bounded by svdMaxEnumeratedValues.
@@ -847,6 +854,15 @@ PendingItem *clusterBase(std::vector<PendingItem> &siblings, const QString &base
     return nullptr;
 }
 
+// Notes in each copied item (and all it holds) the item in the file it copies.
+void markCopies(std::vector<PendingItem> &copies, const std::vector<PendingItem> &originals)
+{
+    for (std::size_t i = 0; i < copies.size() && i < originals.size(); ++i) {
+        copies[i].origin = originals[i].origin ? originals[i].origin : &originals[i];
+        markCopies(copies[i].children, originals[i].children);
+    }
+}
+
 // A derived cluster as its own: the base's registers and clusters, then its
 // own (one of the same name in place of the base's); the base's size,
 // access, reset values and array where it gives none (an array only for a
@@ -873,11 +889,16 @@ PendingItem derivedCluster(const PendingItem &item, const PendingItem &base)
                                                                                        : base.dimensions;
     made.addressOffset = item.addressOffset ? item.addressOffset : base.addressOffset;
     made.children = base.children;
+    markCopies(made.children, base.children);
+    // An own child replaces the base's child of its name; the others follow.
+    const auto baseEnd = std::ptrdiff_t(base.children.size());
     for (const PendingItem &own : item.children) {
-        auto same = std::find_if(made.children.begin(), made.children.end(), [&own](const PendingItem &child) {
-            return !own.name.isEmpty() && child.name == own.name && child.cluster == own.cluster;
-        });
-        if (same != made.children.end())
+        const auto same = std::find_if(made.children.begin(), made.children.begin() + baseEnd,
+                                       [&own](const PendingItem &child) {
+                                           return !own.name.isEmpty() && child.name == own.name
+                                                  && child.cluster == own.cluster;
+                                       });
+        if (same != made.children.begin() + baseEnd)
             *same = own;
         else
             made.children.push_back(own);
@@ -903,9 +924,12 @@ unsigned int expandItems(std::vector<PendingItem> &items, const Properties &inhe
         PendingItem *cluster = &listed;
         PendingItem derived;
         const PendingItem *base = nullptr;
+        // A copy stands for the item in the file it copies.
+        const auto identityOf = [](const PendingItem *item) { return item->origin ? item->origin : item; };
+        const PendingItem *identity = identityOf(&listed);
         if (!listed.derivedFrom.isEmpty()) {
             base = clusterBase(items, listed.derivedFrom, block);
-            if (base && (base == &listed || block.deriving.contains(base))) {
+            if (base && (identityOf(base) == identity || block.deriving.contains(identityOf(base)))) {
                 if (report)
                     block.expansion->warn(tr("Cluster %1 is derived from %2, which holds it: not copied")
                                               .arg(prefix + listed.name, listed.derivedFrom),
@@ -919,11 +943,11 @@ unsigned int expandItems(std::vector<PendingItem> &items, const Properties &inhe
             if (base) {
                 derived = derivedCluster(listed, *base);
                 cluster = &derived;
-                block.deriving.insert(base);
+                block.deriving.insert(identityOf(base));
             }
         }
         PendingItem &item = *cluster;
-        block.deriving.insert(&listed);
+        block.deriving.insert(identity);
         Properties properties = inherited;
         properties.inheritFrom(item.properties);
         const Dimensions dimensions(item.dimensions);
@@ -945,9 +969,9 @@ unsigned int expandItems(std::vector<PendingItem> &items, const Properties &inhe
             result = expandItems(item.children, properties, at, inner, index, block, depth + 1,
                                  (mayMove || base) && !dimensions.isArray(), reportCopy && i == 0);
         }
-        block.deriving.remove(&listed);
+        block.deriving.remove(identity);
         if (base)
-            block.deriving.remove(base);
+            block.deriving.remove(identityOf(base));
         if (result != CLog::Success)
             return result;
     }
@@ -1007,7 +1031,7 @@ unsigned int expandPeripheral(PendingPeripheral &pending, const Properties &inhe
         // A peripheral others derive from is expanded again for them; what
         // it has to say is said once, for itself.
         if (const unsigned int result = expandItems(pending.registers, properties, 0, QString(), nullptr, block, 0,
-                                                    !pending.isBase, depth == 0))
+                                                    !pending.isBase && !expansion.keepPending, depth == 0))
             return result;
         out.registers = std::move(block.registers);
     }
@@ -1516,7 +1540,7 @@ void StreamPass::resolveDerivations()
                 field.field.access = from.field.access;
                 field.ownAccess = true;
             }
-            if (field.blocks.empty()) {
+            if (!field.ownValues) {
                 field.field.enumeratedValues = from.field.enumeratedValues;
                 field.field.enumeratedValueBlocks = from.field.enumeratedValueBlocks;
             }
@@ -1773,6 +1797,7 @@ Context StreamPass::open(Tag tag)
         break;
     case Context::Field:
         if (tag == Tag::EnumeratedValues) {
+            m_field->ownValues = true;
             m_field->blocks.emplace_back();
             PendingValues &block = m_field->blocks.back();
             block.derivedFrom = m_xml.attributes().value(QLatin1String("derivedFrom")).trimmed().toString();
@@ -1944,6 +1969,7 @@ unsigned int StreamPass::run(QString &deviceName, std::vector<Peripheral> &perip
     Expansion expansion;
     expansion.warnings = &m_warnings;
     expansion.device = &m_lists;
+    expansion.keepPending = m_derivedClusters;
     for (std::vector<PendingPeripheral> &list : m_lists) {
         if (const unsigned int result = expandPeripherals(list, m_deviceProperties, peripherals, expansion))
             return result;

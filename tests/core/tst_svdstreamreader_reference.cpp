@@ -2073,18 +2073,6 @@ void TestSvdStreamReference::expansionRules_data()
 void TestSvdStreamReference::expansionRules()
 {
     QFETCH(QByteArray, data);
-    QEXPECT_FAIL("derived field with an unnamed block of its own",
-                 "The stream pass drops the field's unnamed block and gives it its base's values", Abort);
-    QEXPECT_FAIL("cluster derived from a plain cluster with fields",
-                 "The stream pass moves the fields out of a cluster that is no array, and a later copy of it "
-                 "has fields without name, description or values",
-                 Abort);
-    QEXPECT_FAIL("copy of a cluster whose inner cluster derives from one around it",
-                 "In a derived copy the stream pass takes the cluster around E for another cluster and copies "
-                 "it into E once more (X.C.E.R)",
-                 Abort);
-    QEXPECT_FAIL("derived cluster with two registers of a name its base lacks",
-                 "The stream pass puts the second S in place of the first", Abort);
     const QStringList reference = byReference(data), stream = byStream(data);
     QVERIFY2(reference == stream, qPrintable(firstDifference(reference, stream)));
     const QStringList old = byOldProgram(data), program = byProgram(data);
@@ -2103,6 +2091,7 @@ void TestSvdStreamReference::mutatedDescriptions()
         fixture("constructs/enumerated_values.svd"),
         fixture("constructs/derived_fields.svd"),
         fixture("constructs/array_texts.svd"),
+        fixture("constructs/derived_clusters.svd"),
         device("<peripheral><name>P</name><size>32</size><registers>"
                "<register><name>R0</name><addressOffset>0</addressOffset><fields><field><name>F</name>"
                "<lsb>0</lsb><msb>3</msb><enumeratedValues><enumeratedValue><name>E</name><value>1</value>"
