@@ -168,11 +168,14 @@ bool SvdStreamReader::readData(const QByteArray &data)
                     reg->bindFieldElements(field, msb, lsb);
                     field->setBitRange(msb, lsb);
                 }
-                const quint64 mask = bitRangeMask(msb, lsb);
-                for (const Symscan::SvdEnumeratedValue &value : svdField.enumeratedValues) {
+                // The field keeps every block as read; the register and the
+                // elements bound to the field get its list, each value once.
+                svdField.forEachValueAsRead([field](const Symscan::SvdEnumeratedValue &value) {
                     field->addEnumeratedValue(value.name, value.description, int(value.value));
+                });
+                const quint64 mask = bitRangeMask(msb, lsb);
+                for (const Symscan::SvdEnumeratedValue &value : svdField.enumeratedValues)
                     reg->addEnumeratedValue(value.name, value.description, int(value.value), mask, lsb);
-                }
             }
         }
     }

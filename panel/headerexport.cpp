@@ -324,19 +324,29 @@ bool HeaderExport::exportHeaders(bool all)
     QString disclaimerPath = m_panel.header().hasOwnDisclaimer
         ? QDir(m_panel.header().xmlDir).filePath(AppPaths::normalizePanelPath(m_panel.header().disclaimerFile))
         : QDir(AppPaths::programDir()).filePath(QStringLiteral("disclaimer.txt"));
+    // A disclaimer found missing is asked for and said once an open; the
+    // file chosen then stands in for it.
+    const QString lookedFor = disclaimerPath;
+    const bool asked = m_panel.header().missingDisclaimer == lookedFor;
     if (!QFileInfo::exists(disclaimerPath)) {
-        const QString name = QFileInfo(disclaimerPath).fileName();
-        QWidget *parent = m_panel.shell() ? m_panel.shell()->dialogParent() : nullptr;
-        disclaimerPath = Prompt::instance().openFileName(
-            parent, QStringLiteral("Could not find disclaimer file %1!").arg(name), m_panel.header().xmlDir,
-            QStringLiteral("%1 (%1)").arg(name));
+        disclaimerPath = asked ? m_panel.header().chosenDisclaimer : QString();
+        if (!asked) {
+            const QString name = QFileInfo(lookedFor).fileName();
+            QWidget *parent = m_panel.shell() ? m_panel.shell()->dialogParent() : nullptr;
+            disclaimerPath = Prompt::instance().openFileName(
+                parent, QStringLiteral("Could not find disclaimer file %1!").arg(name), m_panel.header().xmlDir,
+                QStringLiteral("%1 (%1)").arg(name));
+            m_panel.editHeader().missingDisclaimer = lookedFor;
+            m_panel.editHeader().chosenDisclaimer = disclaimerPath;
+        }
     }
     QString disclaimer;
     QFile disclaimerText(disclaimerPath);
     if (!disclaimerPath.isEmpty() && disclaimerText.open(QIODevice::ReadOnly | QIODevice::Text)) {
         disclaimer = QString::fromUtf8(disclaimerText.readAll()).remove(QLatin1Char('\r'));
-    } else {
-        ::logMessage(orangeLine(QStringLiteral("Disclaimer file \"%1\" is missing").arg(m_panel.header().disclaimerFile)));
+    } else if (!asked) {
+        ::logMessage(orangeLine(QStringLiteral("Disclaimer file \"%1\" is missing")
+                                    .arg(QDir::toNativeSeparators(lookedFor))));
     }
 
     for (const QString &header : qAsConst(headers))

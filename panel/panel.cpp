@@ -136,6 +136,8 @@ void Panel::setDisclaimerFile(const QString &name)
 {
     m_header.disclaimerFile = name;
     m_header.hasOwnDisclaimer = true;
+    m_header.missingDisclaimer.clear();
+    m_header.chosenDisclaimer.clear();
 }
 
 void Panel::setForumToolTip(const QString &text)

@@ -26,6 +26,8 @@ void Panel::setDefaultDisclaimer(const QString &name)
 {
     m_header.disclaimerFile = name;
     m_header.hasOwnDisclaimer = false;
+    m_header.missingDisclaimer.clear();
+    m_header.chosenDisclaimer.clear();
 }
 
 void Panel::renameElementName(const QString &oldName, const QString &newName)

@@ -28,6 +28,11 @@ struct PanelHeader {
     // The panel's own disclaimer file, or the default one (hasOwnDisclaimer false).
     QString disclaimerFile;
     bool hasOwnDisclaimer = false;
+    // The disclaimer path found missing since the panel was opened, and the
+    // file chosen in its place (if any): the header export asks and says it
+    // once an open.
+    QString missingDisclaimer;
+    QString chosenDisclaimer;
     bool usesTyk = false;
     bool loadSaveAllowed = true;
     // Tyk I/O checks (iocheck): bit 0 reports receive time-outs, bit 1 warns

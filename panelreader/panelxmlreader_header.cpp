@@ -9,6 +9,7 @@
 #include "panelxmlreader_p.h"
 #include "tyklink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -30,7 +31,13 @@ bool PanelXmlReader::readHeaderElement()
         m_panel->editHeader().xmlOriginalVersion = value("label");
     } else if (name == QLatin1String("disclaimer")) {
         m_panel->setDisclaimerFile(value("file"));
-        warnWhenMissing(value("file"), tr("Disclaimer file is missing."));
+        // Said once here, with where it was looked for; the header export
+        // then writes without it and says nothing more.
+        const QString path = resolvePanelPath(value("file"));
+        if (!QFileInfo::exists(path)) {
+            xmlMessage(tr("Disclaimer file \"%1\" is missing.").arg(QDir::toNativeSeparators(path)), QString(), false);
+            m_panel->editHeader().missingDisclaimer = path;
+        }
     } else if (name == QLatin1String("fwversion")) {
         m_panel->editHeader().setFWVersionRange(value("min"), value("max"));
     } else if (name == QLatin1String("infosource")) {
@@ -113,6 +120,11 @@ void PanelXmlReader::readElf()
     if (result != Symscan::CLog::Success)
         xmlMessage(tr("Problem reading ELF file %1: %2.")
                        .arg(file.toHtmlEscaped(), QString::fromLatin1(Symscan::CLog::ErrorCodeToString(result))),
+                   QString(), false);
+    else if (!m_elfReader.DebugInfoNote().isEmpty())
+        // Read, but its symbols cannot be resolved: say where their
+        // debug information is (split DWARF).
+        xmlMessage(tr("ELF file %1: %2").arg(file.toHtmlEscaped(), m_elfReader.DebugInfoNote().toHtmlEscaped()),
                    QString(), false);
     m_xml->skipCurrentElement();
 }

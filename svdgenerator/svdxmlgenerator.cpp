@@ -70,17 +70,21 @@ static void writeRow(QString &out, const QString &label, const QString &define, 
     line(out, 10, QStringLiteral("</horizontalcontainer>"));
 }
 
-bool SvdXmlGenerator::isCName(const QString &name)
+bool SvdXmlGenerator::isCNamePart(const QString &name)
 {
     if (name.isEmpty())
         return false;
-    for (int i = 0; i < name.size(); ++i) {
-        const ushort c = name.at(i).unicode();
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'))
             return false;
     }
     return true;
+}
+
+bool SvdXmlGenerator::isCName(const QString &name)
+{
+    return isCNamePart(name) && !name.at(0).isDigit();
 }
 
 static void noteLeftOut(std::vector<SvdXmlGenerator::LeftOutName> *leftOut, const char *kind, const QString &owner,
@@ -138,7 +142,7 @@ QString SvdXmlGenerator::panelText(const QString &svdPathText, const std::vector
 
         for (const Symscan::Register &reg : peripheral.registers) {
             const QString registerName = svdModelRegisterName(reg.name);
-            if (!isCName(registerName)) {
+            if (!isCNamePart(registerName)) {
                 noteLeftOut(leftOut, "Register", peripheral.name, reg.name, reg.line);
                 continue;
             }
@@ -149,7 +153,7 @@ QString SvdXmlGenerator::panelText(const QString &svdPathText, const std::vector
             }
             fields.clear();
             for (const Symscan::Field &field : reg.fields) {
-                if (isCName(field.name))
+                if (isCNamePart(field.name))
                     fields.push_back(&field);
                 else
                     noteLeftOut(leftOut, "Field", registerPath, field.name, field.line);

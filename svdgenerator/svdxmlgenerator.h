@@ -21,11 +21,13 @@ class QFile;
 // its "$PERIPHERALS$" and "$REGISTERS$" lists.
 //
 // Every define the panel exports must compile, and so must the name of each
-// header: a peripheral, register (as the register model names it) or field
-// whose name is no C name (letters, digits and "_", not starting with a
-// digit) is left out of the panel, with everything in it, and reported with
-// the SVD file's line. A register whose every field is left out is left out
-// too; so is a peripheral with nothing left to show.
+// header. The peripheral's name starts every macro and names its header: it
+// must be a C name (letters, digits and "_", not starting with a digit). A
+// register (as the register model names it) or field follows it in a macro
+// (PERIPHERAL_0INT_RAW): letters, digits and "_" will do. A name that fails
+// is left out of the panel, with everything in it, and reported with the SVD
+// file's line. A register whose every field is left out is left out too; so
+// is a peripheral with nothing left to show.
 class SvdXmlGenerator
 {
     Q_DECLARE_TR_FUNCTIONS(SvdXmlGenerator)
@@ -69,6 +71,8 @@ public:
 
     // Whether a define or file name can be made of the name: a C identifier.
     static bool isCName(const QString &name);
+    // Whether the name can follow one in a C identifier (it may start with a digit).
+    static bool isCNamePart(const QString &name);
 
 private:
     void fillPanelLists(const QString &svdFile, const std::vector<Symscan::Peripheral> &peripherals);

@@ -51,9 +51,12 @@ const char *const errorNames[] = {
     "PCANInitFailed",
     "PCANWriteFailed",
     "PCANReadFailed",
+    "SvdDeviceTooLarge",
+    "NoStorage",
+    "SplitDwarfInfo",
 };
 
-static_assert(std::size(errorNames) == CLog::PCANReadFailed + 1, "one name per code");
+static_assert(std::size(errorNames) == CLog::SplitDwarfInfo + 1, "one name per code");
 
 CLog logInstance;
 

@@ -54,6 +54,15 @@ public:
         PCANInitFailed = 38,
         PCANWriteFailed = 39,
         PCANReadFailed = 40,
+        // An SVD device that would expand beyond the reader's bounds
+        // (readSvdStream, SVDReader).
+        SvdDeviceTooLarge = 41,
+        // A static class member that has no storage in the file: a static
+        // constexpr member, or one whose definition is not in the file.
+        NoStorage = 42,
+        // The file's debug information is in split DWARF files (.dwo), which
+        // are not read; ELFReader::DebugInfoNote names them.
+        SplitDwarfInfo = 43,
     };
 
     using PrintCallback = void (*)(unsigned long mask, const char *text);
@@ -67,7 +76,7 @@ public:
     void AddEntry(unsigned long mask, Errors code);
 
     // The name of a code ("Success", "NotFound", ...); "Unknown Error" for
-    // any number outside 0..40. Takes any integer, so callers can pass the
+    // any number outside 0..43. Takes any integer, so callers can pass the
     // unsigned results of ELFReader and SVDReader as they are.
     static const char *ErrorCodeToString(long long code);
 

@@ -86,11 +86,13 @@ const char *const tagNames[] = {
 };
 static_assert(std::size(tagNames) == TAG_NotFound, "63 tag names");
 
-// Later qualifiers, numbered from TAG_NotFound + 1 on.
+// Later tags, numbered from TAG_NotFound + 1 on.
 const char *const extraTagNames[] = {
     "DW_TAG_atomic_type",
+    "DW_TAG_skeleton_unit",
 };
-static_assert(TAG_atomic_type == TAG_NotFound + 1, "extra tags follow the table");
+static_assert(TAG_atomic_type == TAG_NotFound + 1 && TAG_skeleton_unit == TAG_NotFound + 2,
+              "extra tags follow the table");
 
 const char *const attributeNames[] = {
     "DW_AT_sibling",
@@ -191,6 +193,14 @@ const char *const attributeNames[] = {
 };
 static_assert(std::size(attributeNames) == AT_NotFound, "95 attribute names");
 
+// Later attributes, numbered from AT_NotFound + 1 on.
+const char *const extraAttributeNames[] = {
+    "DW_AT_dwo_name",
+    "DW_AT_GNU_dwo_name",
+};
+static_assert(AT_dwo_name == AT_NotFound + 1 && AT_GNU_dwo_name == AT_NotFound + 2,
+              "extra attributes follow the table");
+
 using NameMap = std::unordered_map<std::string_view, quint32>;
 
 NameMap buildTagMap()
@@ -208,6 +218,8 @@ NameMap buildAttributeMap()
     NameMap map;
     for (quint32 i = 0; i < std::size(attributeNames); ++i)
         map.emplace(attributeNames[i], i);
+    for (quint32 i = 0; i < std::size(extraAttributeNames); ++i)
+        map.emplace(extraAttributeNames[i], AT_NotFound + 1 + i);
     return map;
 }
 
@@ -228,6 +240,14 @@ std::string_view wordAfter(const char *text, const char *prefix)
 bool isAggregate(quint32 tag)
 {
     return tag == TAG_structure_type || tag == TAG_union_type || tag == TAG_class_type;
+}
+
+// A member of the class rather than of its objects: DWARF 4 declares it as
+// a member entry without a place in the object, DWARF 5 as a variable.
+bool isStaticMember(const ElfTag *member)
+{
+    return member->tag == TAG_variable || *attributeValue(member, AT_declaration)
+           || *attributeValue(member, AT_external);
 }
 
 bool isBitfield(const ElfTag *member)
@@ -300,7 +320,11 @@ const char *tagName(quint32 tag)
 
 const char *attributeName(quint32 attribute)
 {
-    return attribute < std::size(attributeNames) ? attributeNames[attribute] : "";
+    if (attribute < std::size(attributeNames))
+        return attributeNames[attribute];
+    if (attribute > AT_NotFound && attribute - AT_NotFound - 1 < std::size(extraAttributeNames))
+        return extraAttributeNames[attribute - AT_NotFound - 1];
+    return "";
 }
 
 const char *attributeValue(const ElfTag *entry, quint32 attribute)
@@ -377,6 +401,16 @@ struct DwarfTree::Dimension
     qint64 count = -1; // -1: no bound given
 };
 
+// A variable with a static address that completes a declaration made inside
+// a class or namespace, found by the declaration's name.
+struct DwarfTree::Definition
+{
+    std::string_view name;
+    const ElfTag *declaration;
+    const ElfTag *variable;
+    quint64 address;
+};
+
 DwarfTree::DwarfTree() : m_arena(new Arena) {}
 
 DwarfTree::~DwarfTree() = default;
@@ -388,6 +422,12 @@ void DwarfTree::clear()
     m_units = nullptr;
     m_index.clear();
     m_index.shrink_to_fit();
+    m_typeUnits.clear();
+    m_completing.clear();
+    m_completing.shrink_to_fit();
+    m_definitions.clear();
+    m_definitions.shrink_to_fit();
+    m_skeletons.clear();
     m_levelStack.clear();
     m_current = nullptr;
     m_lastAttribute = nullptr;
@@ -451,6 +491,14 @@ void DwarfTree::addAttribute(quint32 attribute, quint32 offset, const char *valu
     else
         m_current->attributes = added;
     m_lastAttribute = added;
+    if ((attribute == AT_specification || attribute == AT_abstract_origin) && m_current->tag == TAG_variable
+        && (m_completing.empty() || m_completing.back() != m_current))
+        m_completing.push_back(m_current);
+}
+
+void DwarfTree::addTypeUnit(quint64 signature, quint64 typeOffset)
+{
+    m_typeUnits.emplace(signature, typeOffset);
 }
 
 void DwarfTree::finish(unsigned pointerSize)
@@ -467,6 +515,8 @@ void DwarfTree::finish(unsigned pointerSize)
         m_indexSorted = true;
     }
     mergeCompileUnits();
+    indexDefinitions();
+    findSkeletonUnits();
 }
 
 void DwarfTree::addCompileUnit(const char *name, ElfTag *unit)
@@ -524,6 +574,45 @@ void DwarfTree::mergeCompileUnits()
     }
 }
 
+// Definitions of static class members (and of other declarations nested in
+// a scope), by the declaration's name. Declarations at unit level are left
+// out: they are found by findVariable. Of several definitions of one name
+// the first in the text comes first.
+void DwarfTree::indexDefinitions()
+{
+    for (const ElfTag *variable : m_completing) {
+        quint64 address;
+        if (!numberAfter(attributeValue(variable, AT_location), "DW_OP_addr: ", true, address, ");"))
+            continue;
+        const ElfTag *declaration = variable;
+        for (int hops = 0; hops < 8; ++hops) {
+            const ElfTag *next = referencedTag(declaration, AT_specification);
+            if (!next)
+                next = referencedTag(declaration, AT_abstract_origin);
+            if (!next || next == declaration)
+                break;
+            declaration = next;
+        }
+        const char *name = attributeValue(declaration, AT_name);
+        if (declaration == variable || declaration->level < 2 || !*name)
+            continue;
+        m_definitions.push_back(Definition{name, declaration, variable, address});
+    }
+    m_completing.clear();
+    m_completing.shrink_to_fit();
+    std::stable_sort(m_definitions.begin(), m_definitions.end(),
+                     [](const Definition &a, const Definition &b) { return a.name < b.name; });
+}
+
+void DwarfTree::findSkeletonUnits()
+{
+    for (const ElfTag *unit = m_root; unit; unit = unit->nextSibling) {
+        if (unit->tag == TAG_skeleton_unit || *attributeValue(unit, AT_dwo_name)
+            || *attributeValue(unit, AT_GNU_dwo_name))
+            m_skeletons.push_back(unit);
+    }
+}
+
 // ---- Queries
 
 ElfTag *DwarfTree::tagAt(quint64 offset) const
@@ -546,13 +635,104 @@ ElfTag *DwarfTree::compileUnit(const char *name) const
 
 ElfTag *DwarfTree::referencedTag(const ElfTag *entry, quint32 attribute) const
 {
+    const char *value = attributeValue(entry, attribute);
     quint64 offset;
-    if (!numberAfter(attributeValue(entry, attribute), "<0x", true, offset, ">"))
+    if (numberAfter(value, "<0x", true, offset, ">"))
+        return tagAt(offset);
+    // A type that lives in a type unit (-fdebug-types-section).
+    if (!startsWith(value, "signature: 0x"))
         return nullptr;
-    return tagAt(offset);
+    const char *digits = value + std::strlen("signature: 0x");
+    quint64 signature;
+    if (!readHex(digits, signature))
+        return nullptr;
+    const auto found = m_typeUnits.find(signature);
+    return found == m_typeUnits.end() ? nullptr : tagAt(found->second);
 }
 
-// Follows typedefs and qualifiers to the type that decides layout; null when
+// The entry this one is nested in: the closest entry before it, in offset
+// order, of a lower level. Null for units.
+const ElfTag *DwarfTree::parentOf(const ElfTag *entry) const
+{
+    if (!entry || entry->level == 0)
+        return nullptr;
+    auto at = std::lower_bound(m_index.begin(), m_index.end(), entry->offset,
+                               [](const ElfTag *candidate, quint64 value) { return candidate->offset < value; });
+    while (at != m_index.begin()) {
+        --at;
+        if ((*at)->level < entry->level)
+            return (*at)->level + 1 == entry->level ? *at : nullptr;
+    }
+    return nullptr;
+}
+
+// A declaration made inside a structure, class or union: a static member.
+bool DwarfTree::isClassMember(const ElfTag *declaration) const
+{
+    if (declaration->tag == TAG_member)
+        return true;
+    const ElfTag *parent = declaration->level >= 2 ? parentOf(declaration) : nullptr;
+    return parent && isAggregate(parent->tag);
+}
+
+// The scope an entry is declared in: the entry it is nested in, or for a
+// type defined outside its scope (type units do so with types inside a
+// namespace) the scope of the declaration it completes.
+const ElfTag *DwarfTree::scopeOf(const ElfTag *entry) const
+{
+    for (int hops = 0; hops < 8; ++hops) {
+        const ElfTag *declaration = referencedTag(entry, AT_specification);
+        if (!declaration || declaration == entry)
+            break;
+        entry = declaration;
+    }
+    return parentOf(entry);
+}
+
+// Whether two entries are declared in scopes of the same names: the copies
+// of one class in two compile units, or in a type unit and the declaration
+// a compile unit keeps of it.
+bool DwarfTree::sameScope(const ElfTag *a, const ElfTag *b) const
+{
+    for (int depth = 0; depth < 32; ++depth) {
+        a = scopeOf(a);
+        b = scopeOf(b);
+        if (!a || !b)
+            return false;
+        if (a->level == 0 || b->level == 0)
+            return a->level == 0 && b->level == 0;
+        const bool aggregate = isAggregate(a->tag);
+        if (aggregate != isAggregate(b->tag) || (!aggregate && a->tag != b->tag)
+            || std::strcmp(attributeValue(a, AT_name), attributeValue(b, AT_name)) != 0)
+            return false;
+    }
+    return false;
+}
+
+// The definition that gives a static member its storage: the one that
+// completes this very declaration, else one that completes the same member
+// of a copy of the class (another unit's, or the one a type unit stands for).
+const DwarfTree::Definition *DwarfTree::definitionOf(const ElfTag *declaration) const
+{
+    const std::string_view name = attributeValue(declaration, AT_name);
+    if (name.empty())
+        return nullptr;
+    const Definition key{name, nullptr, nullptr, 0};
+    const auto range = std::equal_range(m_definitions.begin(), m_definitions.end(), key,
+                                        [](const Definition &a, const Definition &b) { return a.name < b.name; });
+    for (auto candidate = range.first; candidate != range.second; ++candidate) {
+        if (candidate->declaration == declaration)
+            return &*candidate;
+    }
+    for (auto candidate = range.first; candidate != range.second; ++candidate) {
+        if (sameScope(candidate->declaration, declaration))
+            return &*candidate;
+    }
+    return nullptr;
+}
+
+// Follows typedefs and qualifiers to the type that decides layout, and a
+// declaration that only names its type unit to that unit's type; null when
 // a reference leads nowhere (or round in circles).
 ElfTag *DwarfTree::stripQualifiers(ElfTag *type) const
 {
@@ -564,6 +744,14 @@ ElfTag *DwarfTree::stripQualifiers(ElfTag *type) const
         case TAG_restrict_type:
         case TAG_atomic_type:
             type = referencedTag(type, AT_type);
+            break;
+        case TAG_structure_type:
+        case TAG_union_type:
+        case TAG_class_type:
+        case TAG_enumeration_type:
+            if (!*attributeValue(type, AT_signature))
+                return type;
+            type = referencedTag(type, AT_signature);
             break;
         default:
             return type;
@@ -660,7 +848,8 @@ const ElfTag *DwarfTree::describedBy(const ElfTag *entry, quint32 attribute) con
 
 // The first variable of that name with a static address, searched in the
 // units in order. A definition without a name of its own takes the name of
-// the entries that describe it.
+// the entries that describe it, unless that is a static member of a class:
+// the member's name alone names no variable.
 const ElfTag *DwarfTree::findVariable(std::string_view name, quint64 &address) const
 {
     for (const ElfTag *unit = m_root; unit; unit = unit->nextSibling) {
@@ -669,9 +858,11 @@ const ElfTag *DwarfTree::findVariable(std::string_view name, quint64 &address) c
         for (const ElfTag *child = unit->firstChild; child; child = child->nextSibling) {
             if (child->tag != TAG_variable)
                 continue;
-            if (name != attributeValue(describedBy(child, AT_name), AT_name))
+            const ElfTag *named = describedBy(child, AT_name);
+            if (name != attributeValue(named, AT_name))
                 continue;
-            if (numberAfter(attributeValue(child, AT_location), "DW_OP_addr: ", true, address, ");"))
+            if (numberAfter(attributeValue(child, AT_location), "DW_OP_addr: ", true, address, ");")
+                && (named == child || !isClassMember(named)))
                 return child;
         }
     }
@@ -679,13 +870,13 @@ const ElfTag *DwarfTree::findVariable(std::string_view name, quint64 &address) c
 }
 
 // The member of that name, looked up through anonymous structures and
-// unions as C does; offset receives its place in aggregate. A member whose
-// offset cannot be read leaves offsetKnown false.
+// unions as C does, static members (DWARF 5 variables) included; offset
+// receives its place in aggregate, ~0 when it cannot be read.
 const ElfTag *DwarfTree::findMember(const ElfTag *aggregate, std::string_view name, quint64 &offset, int depth,
                                     int &budget) const
 {
     for (const ElfTag *child = aggregate->firstChild; child; child = child->nextSibling) {
-        if (child->tag != TAG_member || --budget < 0)
+        if ((child->tag != TAG_member && child->tag != TAG_variable) || --budget < 0)
             continue;
         const char *memberName = attributeValue(child, AT_name);
         quint64 own;
@@ -698,6 +889,8 @@ const ElfTag *DwarfTree::findMember(const ElfTag *aggregate, std::string_view na
                 offset = own;
             return child;
         }
+        if (child->tag != TAG_member)
+            continue;
         const ElfTag *inner = stripQualifiers(referencedTag(child, AT_type));
         if (depth >= 16 || !inner || !isAggregate(inner->tag))
             continue;
@@ -726,8 +919,10 @@ unsigned int DwarfTree::resolve(const char *name, quint64 &address, quint64 &siz
     const std::string_view variableName = identifierAt(at);
     quint64 place = 0;
     const ElfTag *variable = variableName.empty() ? nullptr : findVariable(variableName, place);
-    if (!variable)
-        return CLog::NotFound;
+    if (!variable) {
+        // Split DWARF: the variable may well be in a .dwo file.
+        return variableName.empty() || m_skeletons.empty() ? CLog::NotFound : CLog::SplitDwarfInfo;
+    }
     ElfTag *type = referencedTag(describedBy(variable, AT_type), AT_type);
 
     // While indices walk an array, array is that array and dimension the
@@ -754,9 +949,19 @@ unsigned int DwarfTree::resolve(const char *name, quint64 &address, quint64 &siz
             const ElfTag *member = findMember(type, memberName, offset, 0, budget);
             if (!member)
                 return CLog::NotFound;
-            if (isBitfield(member) || offset == ~quint64(0) || addOverflow(place, offset, &place))
-                return CLog::GeneralError;
-            type = referencedTag(member, AT_type);
+            if (isStaticMember(member)) {
+                // No place in the object: the member's own storage, where its
+                // definition puts it. A constexpr member has none.
+                const Definition *definition = definitionOf(member);
+                if (!definition)
+                    return CLog::NoStorage;
+                place = definition->address;
+                type = referencedTag(describedBy(definition->variable, AT_type), AT_type);
+            } else {
+                if (isBitfield(member) || offset == ~quint64(0) || addOverflow(place, offset, &place))
+                    return CLog::GeneralError;
+                type = referencedTag(member, AT_type);
+            }
         } else if (*at == '[') {
             ++at;
             quint64 index;

@@ -7,11 +7,16 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The tree of debugging information entries that readelf prints for
-// .debug_info, its name tables, and the resolution of names such as
-// "cfg.tab[3].b" to an address and a size.
+// .debug_info and .debug_types, its name tables, and the resolution of names
+// such as "cfg.tab[3].b" to an address and a size.
+//
+// Every listing of .debug_info or .debug_types starts at offset 0 (an object
+// file has one section per type unit); the reader places each listing after
+// the ones before it, so that an offset names one entry in the whole tree.
 
 namespace Symscan {
 
@@ -19,7 +24,8 @@ namespace Symscan {
 // (0x01) to template_alias (0x43) in code order, codes without a name left
 // out (mutable_type kept after imported_unit), then GNU_call_site and
 // GNU_call_site_parameter. TAG_NotFound (63) means "no such name"; past it
-// come the later qualifiers the resolver follows as well.
+// come later tags the resolver knows as well: the atomic qualifier and the
+// DWARF 5 skeleton unit of split DWARF.
 enum eTags : quint32 {
     TAG_array_type = 0,
     TAG_class_type = 1,
@@ -39,12 +45,15 @@ enum eTags : quint32 {
     TAG_partial_unit = 53,
     TAG_NotFound = 63,
     TAG_atomic_type = 64,
+    TAG_skeleton_unit = 65,
 };
 
 // Positions in the table of 95 attribute names: the DWARF 4 DW_AT_ names
 // from sibling (0x01) to linkage_name (0x6e) in code order, the reserved
 // subscr_data, element_list and member included, codes without a name left
-// out. AT_NotFound (95) means "no such name".
+// out. AT_NotFound (95) means "no such name"; past it come the names of the
+// split DWARF file a skeleton unit points to (DWARF 5 and the GNU form
+// before it).
 enum eAttributes : quint32 {
     AT_sibling = 0,
     AT_location = 1,
@@ -52,6 +61,7 @@ enum eAttributes : quint32 {
     AT_byte_size = 5,
     AT_bit_offset = 6,
     AT_bit_size = 7,
+    AT_comp_dir = 20,
     AT_lower_bound = 26,
     AT_upper_bound = 32,
     AT_abstract_origin = 33,
@@ -61,16 +71,19 @@ enum eAttributes : quint32 {
     AT_external = 47,
     AT_specification = 55,
     AT_type = 57,
+    AT_signature = 89,
     AT_data_bit_offset = 91,
     AT_linkage_name = 94,
     AT_NotFound = 95,
+    AT_dwo_name = 96,
+    AT_GNU_dwo_name = 97,
 };
 
 // One attribute line of an entry.
 struct ElfAttribute
 {
     quint32 attribute;  // eAttributes
-    quint32 offset;     // of the attribute in .debug_info
+    quint32 offset;     // of the attribute, placed as its entry
     const char *value;  // the text after ':', blanks and string-form prefixes
                         // removed; owned by the tree
     ElfAttribute *next; // attributes keep their text order
@@ -81,7 +94,8 @@ struct ElfTag
 {
     quint32 tag;          // eTags
     quint32 level;        // nesting level, 0 for units
-    quint32 offset;       // of the entry in .debug_info
+    quint32 offset;       // of the entry in its listing, placed after the
+                          // listings before it
     quint32 abbrevNumber;
     ElfAttribute *attributes;
     ElfTag *firstChild;
@@ -131,14 +145,22 @@ public:
     // was dropped or closeEntry came in between).
     void addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length);
     void closeEntry() { m_current = nullptr; }
-    // Merges units of the same name and readies the offset index. pointerSize
-    // sizes pointer types that carry no byte size of their own.
+    // A type unit: the type that "signature: 0x..." references name is the
+    // entry at typeOffset. The first unit of a signature counts.
+    void addTypeUnit(quint64 signature, quint64 typeOffset);
+    // Merges units of the same name, readies the offset index and the index
+    // of definitions of members declared inside a type, and notes skeleton
+    // units. pointerSize sizes pointer types that carry no byte size of
+    // their own.
     void finish(unsigned pointerSize);
 
     ElfTag *root() const { return m_root; }
     CompileUnitEntry *units() const { return m_units; }
+    // Units whose entries lie in a split DWARF file (.dwo) that was not
+    // read: DWARF 5 skeleton units and units that name a dwo file.
+    const std::vector<const ElfTag *> &skeletonUnits() const { return m_skeletons; }
 
-    // The entry at that .debug_info offset, null when none.
+    // The entry at that offset (as placed), null when none.
     ElfTag *tagAt(quint64 offset) const;
     ElfTag *compileUnit(const char *name) const;
 
@@ -147,17 +169,27 @@ public:
     unsigned int computeSize(const ElfTag *type) const;
 
     // Resolves "var", "var.member", "var[3]", "var.m[2][1].f" (a CLog code).
-    // address and size are 0 on every failure.
+    // A static member of a class lies where its definition puts it, and the
+    // path goes on from there. address and size are 0 on every failure.
     unsigned int resolve(const char *name, quint64 &address, quint64 &size) const;
 
 private:
     struct Dimension;
+    struct Definition;
     class Arena;
 
     void mergeCompileUnits();
     void addCompileUnit(const char *name, ElfTag *unit);
+    void indexDefinitions();
+    void findSkeletonUnits();
 
+    // An offset reference ("<0x2d>") or a type signature ("signature: 0x...").
     ElfTag *referencedTag(const ElfTag *entry, quint32 attribute) const;
+    const ElfTag *parentOf(const ElfTag *entry) const;
+    const ElfTag *scopeOf(const ElfTag *entry) const;
+    bool isClassMember(const ElfTag *declaration) const;
+    bool sameScope(const ElfTag *a, const ElfTag *b) const;
+    const Definition *definitionOf(const ElfTag *declaration) const;
     const ElfTag *describedBy(const ElfTag *entry, quint32 attribute) const;
     ElfTag *stripQualifiers(ElfTag *type) const;
     // depth counts nested element types, so that a type made of itself
@@ -174,6 +206,10 @@ private:
     ElfTag *m_root = nullptr;
     CompileUnitEntry *m_units = nullptr;
     std::vector<ElfTag *> m_index;      // every kept entry, by offset
+    std::unordered_map<quint64, quint64> m_typeUnits; // signature -> offset of the type
+    std::vector<ElfTag *> m_completing;    // variables that complete or instance another entry
+    std::vector<Definition> m_definitions; // of declarations nested in a scope, by name
+    std::vector<const ElfTag *> m_skeletons;
     std::vector<ElfTag *> m_levelStack; // last entry kept at each level
     ElfTag *m_current = nullptr;        // receives attribute lines
     ElfAttribute *m_lastAttribute = nullptr;

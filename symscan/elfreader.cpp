@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -91,6 +92,13 @@ quint64 entryAddress(const char *text)
         readDecimal(text, value);
     }
     return value;
+}
+
+// The offset of an entry or attribute line, placed after the listings
+// before it; false when it does not fit 32 bits.
+bool placedOffset(quint64 offset, quint64 bias, quint64 &placed)
+{
+    return !addOverflow(offset, bias, &placed) && placed <= 0xFFFFFFFFu;
 }
 
 // The pipe readelf writes its text into: large, so that readelf seldom waits
@@ -315,6 +323,12 @@ void ELFReader::reset()
     m_symbolRows = 0;
     m_symbolsAnnounced = 0;
     m_lastProgress = -1;
+    m_debugInfoNote.clear();
+    m_offsetBias = 0;
+    m_offsetsEnd = 0;
+    m_unitOffset = 0;
+    m_unitSignature = 0;
+    m_unitHasSignature = false;
 }
 
 void ELFReader::beginParse(InfoRange range)
@@ -333,7 +347,34 @@ unsigned int ELFReader::finishParse()
     m_listing = Listing::None;
     m_sectionPending = false;
     m_tree.finish(isElf32 ? 4 : 8);
+    noteSplitDwarf();
     return CLog::Success;
+}
+
+// Names the .dwo files of the skeleton units (the first few), as the units
+// give them: a relative name with the compilation directory it is taken in.
+void ELFReader::noteSplitDwarf()
+{
+    const std::vector<const ElfTag *> &skeletons = m_tree.skeletonUnits();
+    if (skeletons.empty())
+        return;
+    constexpr std::size_t named = 3;
+    QStringList files;
+    for (std::size_t i = 0; i < skeletons.size() && i < named; ++i) {
+        const char *dwoName = attributeValue(skeletons[i], AT_dwo_name);
+        if (!*dwoName)
+            dwoName = attributeValue(skeletons[i], AT_GNU_dwo_name);
+        const char *compDir = attributeValue(skeletons[i], AT_comp_dir);
+        QString file = *dwoName ? QString::fromUtf8(dwoName) : QStringLiteral("(no .dwo name)");
+        if (*dwoName && *compDir && QFileInfo(file).isRelative())
+            file += QStringLiteral(" in ") + QString::fromUtf8(compDir);
+        files << file;
+    }
+    if (skeletons.size() > named)
+        files << QStringLiteral("and %1 more").arg(skeletons.size() - named);
+    m_debugInfoNote = QStringLiteral("The debug information is in split DWARF files, which are not read "
+                                     "(build without -gsplit-dwarf): %1")
+                          .arg(files.join(QStringLiteral(", ")));
 }
 
 unsigned int ELFReader::ReadText(const QByteArray &text, InfoRange range)
@@ -465,8 +506,12 @@ void ELFReader::startListing(const char *line)
         m_symbolsAnnounced = (unsigned long)announced;
         m_symbolRows = 0;
         m_symbolTitleSeen = false;
-    } else if (startsWith(line, "Contents of the .debug_info section:") && m_range >= RangeDebugInfo) {
+    } else if ((startsWith(line, "Contents of the .debug_info section:")
+                || startsWith(line, "Contents of the .debug_types section:"))
+               && m_range >= RangeDebugInfo) {
         m_listing = Listing::DebugInfo;
+        m_offsetBias = m_offsetsEnd;
+        m_unitHasSignature = false;
     } else {
         m_listing = Listing::Other;
     }
@@ -621,12 +666,37 @@ void ELFReader::readDebugInfoLine(const char *line)
     const char *close = *at == '<' ? std::strchr(at, '>') : nullptr;
     if (!close) {
         m_tree.closeEntry();
+        readUnitHeaderLine(at);
         return;
     }
     if (close[1] == '<')
         ReadDebugInfoTag(at);
     else
         ReadDebugInfoAttribute(at);
+}
+
+//   Compilation Unit @ offset 0x6f:
+//    Signature:     0xef2be7bbf095d82f
+//    Type Offset:   0x25
+// A type unit's header: its type is the entry Type Offset bytes into it.
+void ELFReader::readUnitHeaderLine(const char *line)
+{
+    quint64 value;
+    if (startsWith(line, "Compilation Unit @ offset ")) {
+        line += std::strlen("Compilation Unit @ offset ");
+        m_unitHasSignature = false;
+        if (!readUnsigned(line, value) || addOverflow(value, m_offsetBias, &m_unitOffset))
+            m_unitOffset = ~quint64(0);
+    } else if (startsWith(line, "Signature:")) {
+        line = skipBlanks(line + std::strlen("Signature:"));
+        m_unitHasSignature = readUnsigned(line, m_unitSignature);
+    } else if (startsWith(line, "Type Offset:") && m_unitHasSignature) {
+        line = skipBlanks(line + std::strlen("Type Offset:"));
+        m_unitHasSignature = false;
+        quint64 typeOffset;
+        if (readUnsigned(line, value) && !addOverflow(m_unitOffset, value, &typeOffset))
+            m_tree.addTypeUnit(m_unitSignature, typeOffset);
+    }
 }
 
 //  <1><2d>: Abbrev Number: 2 (DW_TAG_variable)
@@ -640,11 +710,12 @@ void ELFReader::ReadDebugInfoTag(const char *line)
         return;
     }
     at += 2;
-    if (!readHex(at, offset) || offset > 0xFFFFFFFFu || *at != '>'
+    if (!readHex(at, offset) || !placedOffset(offset, m_offsetBias, offset) || *at != '>'
         || !numberAfter(at, "Abbrev Number: ", false, abbrevNumber) || abbrevNumber == 0) {
         m_tree.closeEntry();
         return;
     }
+    m_offsetsEnd = std::max(m_offsetsEnd, offset + 1);
     quint32 tag = TAG_NotFound;
     if (const char *open = std::strstr(at, "(DW_TAG_")) {
         const char *end = ++open;
@@ -668,6 +739,10 @@ void ELFReader::ReadDebugInfoAttribute(const char *line)
         m_tree.closeEntry();
         return;
     }
+    if (placedOffset(offset, m_offsetBias, offset))
+        m_offsetsEnd = std::max(m_offsetsEnd, offset + 1);
+    else
+        offset = 0xFFFFFFFFu;
     at = skipBlanks(at + 1);
     if (!startsWith(at, "DW_AT_")) {
         if (!startsWith(at, "Unknown AT value"))
@@ -692,7 +767,15 @@ void ELFReader::ReadDebugInfoAttribute(const char *line)
                 value = close + 3;
         }
     }
-    m_tree.addAttribute(attribute, quint32(std::min<quint64>(offset, 0xFFFFFFFFu)), value, std::strlen(value));
+    // "<0x4f>" in a listing placed after others refers to its own entries.
+    char placed[24];
+    quint64 reference;
+    if (m_offsetBias != 0 && startsWith(value, "<0x") && numberAfter(value, "<0x", true, reference, ">")
+        && !addOverflow(reference, m_offsetBias, &reference)) {
+        std::snprintf(placed, sizeof placed, "<0x%llx>", static_cast<unsigned long long>(reference));
+        value = placed;
+    }
+    m_tree.addAttribute(attribute, quint32(offset), value, std::strlen(value));
 }
 
 // ---- Queries

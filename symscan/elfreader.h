@@ -50,8 +50,10 @@ struct ElfSymbol
 //
 // Read starts readelf (Utils/readelf beside the program when present, else
 // readelf from PATH) with "-a -wi -wN -- FILE" under LC_ALL=C and parses its
-// output from a pipe while it runs. ReadText parses text captured before.
-// Every call starts afresh; nothing of an earlier read survives it.
+// output from a pipe while it runs: -wi lists .debug_info and .debug_types,
+// -wN keeps readelf from following links into separate debug files. ReadText
+// parses text captured before. Every call starts afresh; nothing of an
+// earlier read survives it.
 //
 // The parsing is in elfreader.cpp; the entry tree and the resolution of names
 // in dwarftree.cpp.
@@ -82,12 +84,22 @@ public:
 
     // Address and size of "var", "var.member", "var[3]", "var.m[2][1].f":
     // Success, NoDwarfInfo (no tree), NotStatic ("->"), NotFound (no such
-    // variable or member) or GeneralError (an index past the bound, a
-    // bitfield, a member of something that is no structure, a type that
-    // cannot be resolved or sized). Address and size are 0 on failure.
+    // variable or member), NoStorage (a static class member without storage
+    // in the file, such as a static constexpr one), SplitDwarfInfo (no such
+    // variable here, and units of the file keep their debug information in
+    // .dwo files: see DebugInfoNote) or GeneralError (an index past the
+    // bound, a bitfield, a member of something that is no structure, a type
+    // that cannot be resolved or sized). A static class member gives the
+    // address of its definition, as gdb does. Address and size are 0 on
+    // failure.
     unsigned int GetAddress(const char *name, unsigned long &address, unsigned long &size) const;
     // The same; null pointers are allowed.
     unsigned int GetAddress(const char *name, unsigned long *address, unsigned long *size) const;
+    // Why the last read's debug information cannot answer every name,
+    // for the user: the split DWARF files (.dwo name and compilation
+    // directory, as the skeleton units give them) that hold it. Empty when
+    // there is nothing to say.
+    const QString &DebugInfoNote() const { return m_debugInfoNote; }
 
     // ---- The entry tree of the last read
     ElfTag *root() const { return m_tree.root(); }
@@ -136,10 +148,13 @@ private:
     void readSectionLine(const char *line);
     void readSymbolLine(const char *line, std::size_t length);
     void readDebugInfoLine(const char *line);
+    void readUnitHeaderLine(const char *line);
     void ReadDebugInfoTag(const char *line);
     void ReadDebugInfoAttribute(const char *line);
+    void noteSplitDwarf();
 
     DwarfTree m_tree;
+    QString m_debugInfoNote;
     ProgressCallback m_progress = nullptr;
     QString m_readelfProgram;
     int m_timeout = 60000;
@@ -153,6 +168,14 @@ private:
     unsigned long m_symbolRows = 0;
     unsigned long m_symbolsAnnounced = 0;
     long m_lastProgress = -1;
+    // Each .debug_info or .debug_types listing starts at offset 0 and is
+    // placed after everything listed before it: its offsets, references
+    // and unit offsets are moved by m_offsetBias.
+    quint64 m_offsetBias = 0;
+    quint64 m_offsetsEnd = 0;    // past the highest offset placed so far
+    quint64 m_unitOffset = 0;    // of the unit whose header is being read
+    quint64 m_unitSignature = 0; // of that unit when it is a type unit
+    bool m_unitHasSignature = false;
 };
 
 } // namespace Symscan

@@ -403,22 +403,90 @@ struct PendingValues
 struct PendingField
 {
     Field field;
-    bool ownAccess = false; // the field gave its own access
+    bool ownAccess = false;       // the field gave its own access
+    bool descriptionSeen = false; // ... its own description
+    bool bitsSeen = false;        // ... its own bit positions
     OwnDimensions dimensions;
     qint64 line = 0, column = 0;
-    // Named blocks (derivedFrom may name them) and a derived block the
-    // field takes its values from; unnamed blocks are dropped at the
-    // field's end, once the field's values are chosen.
+    // The field whose bits, description, access and values it takes where
+    // it gives none of its own.
+    QString derivedFrom;
+    bool resolving = false, resolved = false;
+    // Named blocks (derivedFrom may name them); a field one of whose blocks
+    // is derived keeps every block, and its list is made once they are
+    // resolved after the pass.
     std::vector<PendingValues> blocks;
-    int derivedBlock = -1; // index into blocks: values come from its source
-    // The values a derived block resolved to; none when unresolved.
-    const std::vector<SvdEnumeratedValue> *valuesSource = nullptr;
+    bool ownValues = false; // the field gave enumeratedValues of its own
+    bool joinLater = false;
 
     std::size_t valueCount() const
     {
-        return valuesSource ? valuesSource->size() : field.enumeratedValues.size();
+        std::size_t count = field.enumeratedValues.size();
+        for (const std::vector<SvdEnumeratedValue> &block : field.enumeratedValueBlocks)
+            count += block.size();
+        return count;
     }
 };
+
+bool hasRepeatedValue(const std::vector<SvdEnumeratedValue> &values)
+{
+    if (values.size() <= 32) {
+        for (std::size_t i = 1; i < values.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (values[i].value == values[j].value)
+                    return true;
+            }
+        }
+        return false;
+    }
+    QSet<quint32> seen;
+    seen.reserve(int(values.size()));
+    for (const SvdEnumeratedValue &value : values) {
+        if (seen.contains(value.value))
+            return true;
+        seen.insert(value.value);
+    }
+    return false;
+}
+
+// A field's list made of its blocks: a value once, with the first name
+// found for it, and every block as read where that is less.
+void joinValues(Field &out, const std::vector<const std::vector<SvdEnumeratedValue> *> &blocks)
+{
+    std::size_t total = 0;
+    for (const std::vector<SvdEnumeratedValue> *block : blocks)
+        total += block->size();
+    out.enumeratedValues.clear();
+    out.enumeratedValueBlocks.clear();
+    out.enumeratedValues.reserve(total);
+    // Most lists are short: compared in turn; long ones through a set.
+    const bool hashed = total > 32;
+    QSet<quint32> seen;
+    for (const std::vector<SvdEnumeratedValue> *block : blocks) {
+        for (const SvdEnumeratedValue &value : *block) {
+            bool known = false;
+            if (hashed) {
+                known = seen.contains(value.value);
+                if (!known)
+                    seen.insert(value.value);
+            } else {
+                for (const SvdEnumeratedValue &taken : out.enumeratedValues) {
+                    if (taken.value == value.value) {
+                        known = true;
+                        break;
+                    }
+                }
+            }
+            if (!known)
+                out.enumeratedValues.push_back(value);
+        }
+    }
+    if (out.enumeratedValues.size() == total)
+        return;
+    out.enumeratedValueBlocks.reserve(blocks.size());
+    for (const std::vector<SvdEnumeratedValue> *block : blocks)
+        out.enumeratedValueBlocks.push_back(*block);
+}
 
 // A register or cluster as the file gives it.
 struct PendingItem
@@ -437,6 +505,9 @@ struct PendingItem
     bool hasFields = false;
     std::vector<PendingField> fields;
     std::vector<PendingItem> children; // of a cluster
+    // The item in the file this one is a copy of (a derived cluster's copy
+    // of its base's children); null for the item in the file itself.
+    const PendingItem *origin = nullptr;
 };
 
 struct PendingPeripheral
@@ -459,6 +530,11 @@ struct PendingPeripheral
 struct Expansion
 {
     const SvdWarningSink *warnings = nullptr;
+    // Every peripheral of the device, for bases named by a path from it.
+    std::vector<std::vector<PendingPeripheral>> *device = nullptr;
+    // Some cluster is derived from another: what the file gives is copied,
+    // never moved, for any cluster may be a base.
+    bool keepPending = false;
     // Registers and fields (and the copies of arrays of peripherals) so
     // far, bounded by svdMaxDeviceEntries; enumerated values so far,
     // bounded by svdMaxEnumeratedValues.
@@ -479,6 +555,11 @@ struct RegisterBlock
     std::vector<Register> registers;
     std::size_t clusterCopies = 0; // bounded like the registers
     Expansion *expansion = nullptr;
+    // The peripheral whose registers these are, where a derived cluster's
+    // base is looked for, and the clusters being expanded or copied (one
+    // derived from a cluster that holds it would be copied without end).
+    PendingPeripheral *peripheral = nullptr;
+    QSet<const PendingItem *> deriving;
     // The first element of each array by the name the file gives it
     // ("PMUX0_%s"), with its cluster prefix.
     QHash<QString, std::size_t> byTemplate;
@@ -547,8 +628,6 @@ unsigned int takeFields(std::vector<PendingField> &pending, const QString &acces
                 field.lsb = shifted(field.lsb, dimensions.increment, i);
                 field.msb = shifted(field.msb, dimensions.increment, i);
             }
-            if (item.valuesSource)
-                field.enumeratedValues = *item.valuesSource;
             if (item.ownAccess) {
                 field.accessRestricted = isRestricted(field.access);
             } else {
@@ -607,10 +686,25 @@ unsigned int takeFields(std::vector<PendingField> &pending, const QString &acces
 }
 
 unsigned int expandItems(std::vector<PendingItem> &items, const Properties &inherited, quint64 offset,
-                         const QString &prefix, RegisterBlock &block, int depth, bool mayMove, bool report);
+                         const QString &prefix, const QString *outerIndex, RegisterBlock &block, int depth,
+                         bool mayMove, bool report);
 
+// The text with each %s replaced by the index (by nothing without one).
+QString withIndex(const QString &text, const QString *index)
+{
+    if (!Dimensions::hasPlaceholder(text))
+        return text;
+    QString result = text;
+    return result.replace(QLatin1String("%s"), index ? *index : QString());
+}
+
+// A register (each element of its array) at `offset`. `outerIndex` is the
+// index of the array element around it, if any (a cluster's): %s in its
+// description and its fields' stands for that where the register is no
+// array itself.
 unsigned int expandRegister(PendingItem &item, const Properties &inherited, quint64 offset,
-                            const QString &prefix, RegisterBlock &block, bool mayMove, bool report)
+                            const QString &prefix, const QString *outerIndex, RegisterBlock &block, bool mayMove,
+                            bool report)
 {
     Expansion &expansion = *block.expansion;
     Properties properties = inherited;
@@ -673,6 +767,13 @@ unsigned int expandRegister(PendingItem &item, const Properties &inherited, quin
     expansion.values += values;
     if (dimensions.isArray() && !item.name.isEmpty() && !block.byTemplate.contains(prefix + item.name))
         block.byTemplate.insert(prefix + item.name, block.registers.size());
+    // %s left in a field's description (a field array replaced its own)
+    // is the register's index.
+    bool fieldPlaceholders = false;
+    if (item.hasFields && (dimensions.isArray() || outerIndex)) {
+        for (const Field &field : model.fields)
+            fieldPlaceholders = fieldPlaceholders || Dimensions::hasPlaceholder(field.description);
+    }
     for (int i = 0; i < count; ++i) {
         if (i + 1 < count)
             block.registers.push_back(model);
@@ -682,8 +783,13 @@ unsigned int expandRegister(PendingItem &item, const Properties &inherited, quin
         reg.line = item.line;
         if (!item.name.isEmpty())
             reg.name = prefix.isEmpty() ? dimensions.apply(item.name, i) : prefix + dimensions.apply(item.name, i);
+        const QString *index = dimensions.isArray() ? &dimensions.indices.at(i) : outerIndex;
         if (!item.description.isEmpty())
-            reg.description = dimensions.apply(item.description, i);
+            reg.description = withIndex(item.description, index);
+        if (fieldPlaceholders) {
+            for (Field &field : reg.fields)
+                field.description = withIndex(field.description, index);
+        }
         if (item.addressOffset)
             reg.address = quint32(offset + *item.addressOffset + dimensions.increment * quint64(i));
         else if (base.isEmpty())
@@ -692,37 +798,182 @@ unsigned int expandRegister(PendingItem &item, const Properties &inherited, quin
     return CLog::Success;
 }
 
+// The cluster among `items` that `name` names: by the name the file gives
+// it, or as one element of its array (CH0 or CH[0] of CH[%s]).
+PendingItem *clusterNamed(std::vector<PendingItem> &items, QStringView name)
+{
+    for (PendingItem &item : items) {
+        if (!item.cluster)
+            continue;
+        if (item.name == name)
+            return &item;
+        if (!Dimensions::hasPlaceholder(item.name))
+            continue;
+        const Dimensions dimensions(item.dimensions);
+        for (int i = 0; i < dimensions.count(); ++i) {
+            if (dimensions.applyName(item.name, i) == name || dimensions.apply(item.name, i) == name)
+                return &item;
+        }
+    }
+    return nullptr;
+}
+
+// The cluster a dotted path names, from `items` down.
+PendingItem *clusterAt(std::vector<PendingItem> &items, const QString &path)
+{
+    std::vector<PendingItem> *level = &items;
+    PendingItem *found = nullptr;
+    for (const QStringRef &part : path.splitRef(QLatin1Char('.'))) {
+        if (!level || !(found = clusterNamed(*level, QStringView(part.unicode(), part.size()))))
+            return nullptr;
+        level = &found->children;
+    }
+    return found;
+}
+
+// The base of a derived cluster: among the clusters beside it, by a path
+// from the peripheral, or by one from the device (PERIPHERAL.CLUSTER).
+PendingItem *clusterBase(std::vector<PendingItem> &siblings, const QString &base, const RegisterBlock &block)
+{
+    if (PendingItem *found = clusterAt(siblings, base))
+        return found;
+    if (block.peripheral) {
+        if (PendingItem *found = clusterAt(block.peripheral->registers, base))
+            return found;
+    }
+    const int dot = base.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || !block.expansion->device)
+        return nullptr;
+    const QStringRef peripheral = base.leftRef(dot);
+    for (std::vector<PendingPeripheral> &list : *block.expansion->device) {
+        for (PendingPeripheral &candidate : list) {
+            if (candidate.firstName == peripheral)
+                return clusterAt(candidate.registers, base.mid(dot + 1));
+        }
+    }
+    return nullptr;
+}
+
+// Notes in each copied item (and all it holds) the item in the file it copies.
+void markCopies(std::vector<PendingItem> &copies, const std::vector<PendingItem> &originals)
+{
+    for (std::size_t i = 0; i < copies.size() && i < originals.size(); ++i) {
+        copies[i].origin = originals[i].origin ? originals[i].origin : &originals[i];
+        markCopies(copies[i].children, originals[i].children);
+    }
+}
+
+// A derived cluster as its own: the base's registers and clusters, then its
+// own (one of the same name in place of the base's); the base's size,
+// access, reset values and array where it gives none (an array only for a
+// name with %s); its own offset, else the base's.
+PendingItem derivedCluster(const PendingItem &item, const PendingItem &base)
+{
+    PendingItem made;
+    made.cluster = true;
+    made.strayText = item.strayText || base.strayText;
+    made.name = item.name;
+    made.nameSeen = item.nameSeen;
+    made.line = item.line;
+    made.column = item.column;
+    made.properties = base.properties;
+    if (item.properties.size)
+        made.properties.size = item.properties.size;
+    if (item.properties.resetValue)
+        made.properties.resetValue = item.properties.resetValue;
+    if (item.properties.resetMask)
+        made.properties.resetMask = item.properties.resetMask;
+    if (item.properties.access)
+        made.properties.access = item.properties.access;
+    made.dimensions = item.dimensions.dimSeen || !Dimensions::hasPlaceholder(item.name) ? item.dimensions
+                                                                                       : base.dimensions;
+    made.addressOffset = item.addressOffset ? item.addressOffset : base.addressOffset;
+    made.children = base.children;
+    markCopies(made.children, base.children);
+    // An own child replaces the base's child of its name; the others follow.
+    const auto baseEnd = std::ptrdiff_t(base.children.size());
+    for (const PendingItem &own : item.children) {
+        const auto same = std::find_if(made.children.begin(), made.children.begin() + baseEnd,
+                                       [&own](const PendingItem &child) {
+                                           return !own.name.isEmpty() && child.name == own.name
+                                                  && child.cluster == own.cluster;
+                                       });
+        if (same != made.children.begin() + baseEnd)
+            *same = own;
+        else
+            made.children.push_back(own);
+    }
+    return made;
+}
+
 // Registers and clusters of a registers or cluster element; a cluster's
 // registers are named "CLUSTER.REG" and placed at the cluster's offset.
 unsigned int expandItems(std::vector<PendingItem> &items, const Properties &inherited, quint64 offset,
-                         const QString &prefix, RegisterBlock &block, int depth, bool mayMove, bool report)
+                         const QString &prefix, const QString *outerIndex, RegisterBlock &block, int depth,
+                         bool mayMove, bool report)
 {
     if (depth > maxClusterDepth)
         return CLog::GeneralError;
-    for (PendingItem &item : items) {
-        if (!item.cluster) {
-            if (const unsigned int result = expandRegister(item, inherited, offset, prefix, block, mayMove, report))
+    for (PendingItem &listed : items) {
+        if (!listed.cluster) {
+            if (const unsigned int result =
+                    expandRegister(listed, inherited, offset, prefix, outerIndex, block, mayMove, report))
                 return result;
             continue;
         }
+        PendingItem *cluster = &listed;
+        PendingItem derived;
+        const PendingItem *base = nullptr;
+        // A copy stands for the item in the file it copies.
+        const auto identityOf = [](const PendingItem *item) { return item->origin ? item->origin : item; };
+        const PendingItem *identity = identityOf(&listed);
+        if (!listed.derivedFrom.isEmpty()) {
+            base = clusterBase(items, listed.derivedFrom, block);
+            if (base && (identityOf(base) == identity || block.deriving.contains(identityOf(base)))) {
+                if (report)
+                    block.expansion->warn(tr("Cluster %1 is derived from %2, which holds it: not copied")
+                                              .arg(prefix + listed.name, listed.derivedFrom),
+                                          listed.line, listed.column);
+                base = nullptr;
+            } else if (!base && report) {
+                block.expansion->warn(tr("Cluster %1 is derived from %2, which is not found")
+                                          .arg(prefix + listed.name, listed.derivedFrom),
+                                      listed.line, listed.column);
+            }
+            if (base) {
+                derived = derivedCluster(listed, *base);
+                cluster = &derived;
+                block.deriving.insert(identityOf(base));
+            }
+        }
+        PendingItem &item = *cluster;
+        block.deriving.insert(identity);
         Properties properties = inherited;
         properties.inheritFrom(item.properties);
         const Dimensions dimensions(item.dimensions);
-        if (!dimensions.valid)
-            continue;
-        if (item.strayText)
-            return unexpectedNode;
+        unsigned int result = CLog::Success;
+        if (item.strayText && dimensions.valid)
+            result = unexpectedNode;
         const quint64 clusterOffset = item.addressOffset.value_or(0);
-        for (int i = 0; i < dimensions.count(); ++i) {
-            if (++block.clusterCopies > maxRegisters)
-                return CLog::GeneralError;
+        // What the base says is said where the base stands.
+        const bool reportCopy = report && (!base || !listed.children.empty());
+        for (int i = 0; dimensions.valid && result == CLog::Success && i < dimensions.count(); ++i) {
+            if (++block.clusterCopies > maxRegisters) {
+                result = CLog::GeneralError;
+                break;
+            }
             const quint64 at = offset + clusterOffset + dimensions.increment * quint64(i);
             const QString inner = prefix + dimensions.apply(item.name, i) + QLatin1Char('.');
+            const QString *index = dimensions.isArray() ? &dimensions.indices.at(i) : outerIndex;
             // What the copies would say again is said for the first.
-            if (const unsigned int result = expandItems(item.children, properties, at, inner, block, depth + 1,
-                                                        mayMove && !dimensions.isArray(), report && i == 0))
-                return result;
+            result = expandItems(item.children, properties, at, inner, index, block, depth + 1,
+                                 (mayMove || base) && !dimensions.isArray(), reportCopy && i == 0);
         }
+        block.deriving.remove(identity);
+        if (base)
+            block.deriving.remove(identityOf(base));
+        if (result != CLog::Success)
+            return result;
     }
     return CLog::Success;
 }
@@ -776,10 +1027,11 @@ unsigned int expandPeripheral(PendingPeripheral &pending, const Properties &inhe
     if (pending.hasRegisters) {
         RegisterBlock block;
         block.expansion = &expansion;
+        block.peripheral = &pending;
         // A peripheral others derive from is expanded again for them; what
         // it has to say is said once, for itself.
-        if (const unsigned int result = expandItems(pending.registers, properties, 0, QString(), block, 0,
-                                                    !pending.isBase, depth == 0))
+        if (const unsigned int result = expandItems(pending.registers, properties, 0, QString(), nullptr, block, 0,
+                                                    !pending.isBase && !expansion.keepPending, depth == 0))
             return result;
         out.registers = std::move(block.registers);
     }
@@ -897,7 +1149,7 @@ private:
     bool readLeafText(bool strict);
     void finishValue();
     void finishValues();
-    void resolveDerivedValues();
+    void resolveDerivations();
     void check(Tag tag, const QStringView text, qint64 line, qint64 column);
     void apply(Context context, Tag tag, QStringView text);
     Context open(Tag tag);
@@ -934,14 +1186,15 @@ private:
     // Values with bits that do not matter in the field being read, by block.
     struct DontCare
     {
-        int block;
         QString name, text;
         quint32 value;
         quint64 mask;
         qint64 line, column;
     };
     std::vector<DontCare> m_dontCares;
-    bool m_derivedValues = false; // some enumeratedValues has derivedFrom
+    bool m_derivedValues = false;   // some enumeratedValues has derivedFrom
+    bool m_derivedFields = false;   // some field has derivedFrom
+    bool m_derivedClusters = false; // some cluster has derivedFrom
 
     // The checks.
     std::vector<Named> m_named;
@@ -1010,146 +1263,198 @@ void StreamPass::finishValue()
     if (m_dropValue)
         values.pop_back();
     else if (m_dontCare)
-        m_dontCares.push_back({int(m_field->blocks.size()) - 1, m_value->name, m_valueText, m_value->value,
-                               m_dontCare, m_valueLine, m_valueColumn});
+        m_dontCares.push_back({m_value->name, m_valueText, m_value->value, m_dontCare, m_valueLine, m_valueColumn});
     m_value = nullptr;
 }
 
-// At a field's end: of its enumeratedValues elements the one a user writes
-// gives the values (usage write or read-write, none counting as read-write);
-// a read block only where there is no other. One derived from another block
-// is resolved after the pass. Unnamed blocks are dropped here.
+// At a field's end: its blocks make its list (a value once, the first name
+// found for it kept), or, where one of them is derived from another block,
+// they are kept whole and make it once that is resolved after the pass.
+// Other unnamed blocks are dropped here.
 void StreamPass::finishValues()
 {
     PendingField &field = *m_field;
     if (field.blocks.empty())
         return;
-    int chosen = -1;
-    for (int i = 0; i < int(field.blocks.size()); ++i) {
-        const QString &usage = field.blocks[std::size_t(i)].usage;
-        const bool readOnly = usage.compare(QLatin1String("read"), Qt::CaseInsensitive) == 0;
-        if (!readOnly) {
-            chosen = i;
-            break;
-        }
-        if (chosen < 0)
-            chosen = i;
-    }
-    PendingValues &block = field.blocks[std::size_t(chosen)];
-    int derived = -1;
-    if (!block.derivedFrom.isEmpty()) {
-        derived = chosen;
-    } else {
-        if (block.name.isEmpty())
-            field.field.enumeratedValues = std::move(block.values);
-        else
-            field.field.enumeratedValues = block.values;
-        // A value with bits that do not matter is one item; the values it
-        // also matches are said, once for the field.
-        QStringList said;
-        const DontCare *first = nullptr;
-        for (const DontCare &value : m_dontCares) {
-            if (value.block != chosen)
-                continue;
-            if (!first)
-                first = &value;
-            QStringList others;
-            quint64 subset = 0;
-            for (;;) {
-                // The next subset of the don't-care bits, in rising order.
-                subset = (subset - value.mask) & value.mask;
-                if (!subset)
-                    break;
-                if (others.size() == 8) {
-                    others << QStringLiteral("...");
-                    break;
-                }
-                others << QString::number(quint64(value.value) | subset);
+    // A value with bits that do not matter is one item; the values it also
+    // matches are said, once for the field.
+    QStringList said;
+    const DontCare *first = nullptr;
+    for (const DontCare &value : m_dontCares) {
+        if (!first)
+            first = &value;
+        QStringList others;
+        quint64 subset = 0;
+        for (;;) {
+            // The next subset of the don't-care bits, in rising order.
+            subset = (subset - value.mask) & value.mask;
+            if (!subset)
+                break;
+            if (others.size() == 8) {
+                others << QStringLiteral("...");
+                break;
             }
-            said << tr("%1 (%2) is the item %3, not %4")
-                        .arg(value.name, value.text)
-                        .arg(value.value)
-                        .arg(others.join(QStringLiteral(", ")));
+            others << QString::number(quint64(value.value) | subset);
         }
-        if (first)
-            warn(tr("Field %1: enumerated values with bits that do not matter: %2")
-                     .arg(field.field.name, said.join(QStringLiteral("; "))),
-                 first->line, first->column);
+        said << tr("%1 (%2) is the item %3, not %4")
+                    .arg(value.name, value.text)
+                    .arg(value.value)
+                    .arg(others.join(QStringLiteral(", ")));
     }
+    if (first)
+        warn(tr("Field %1: enumerated values with bits that do not matter: %2")
+                 .arg(field.field.name, said.join(QStringLiteral("; "))),
+             first->line, first->column);
+    m_dontCares.clear();
+
+    for (const PendingValues &block : field.blocks) {
+        if (!block.derivedFrom.isEmpty()) {
+            field.joinLater = true;
+            m_derivedValues = true;
+            return;
+        }
+    }
+    // Most fields have one unnamed block, each value once: it is the list.
+    if (field.blocks.size() == 1 && field.blocks.front().name.isEmpty()
+        && !hasRepeatedValue(field.blocks.front().values)) {
+        field.field.enumeratedValues = std::move(field.blocks.front().values);
+        field.blocks.clear();
+        return;
+    }
+    std::vector<const std::vector<SvdEnumeratedValue> *> lists;
+    lists.reserve(field.blocks.size());
+    for (const PendingValues &block : field.blocks)
+        lists.push_back(&block.values);
+    joinValues(field.field, lists);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < field.blocks.size(); ++i) {
-        PendingValues &candidate = field.blocks[i];
-        if (candidate.name.isEmpty() && int(i) != derived)
+        if (field.blocks[i].name.isEmpty())
             continue;
-        if (!candidate.derivedFrom.isEmpty())
-            m_derivedValues = true;
-        if (int(i) == derived)
-            field.derivedBlock = int(kept);
         if (kept != i)
-            field.blocks[kept] = std::move(candidate);
+            field.blocks[kept] = std::move(field.blocks[i]);
         ++kept;
     }
     field.blocks.resize(kept);
-    m_dontCares.clear();
 }
 
-// enumeratedValues derivedFrom names a block as the file writes it: a block of
-// that name in the same register, else one in the same peripheral, else a
-// dotted path. The path is FIELD.BLOCK within the register,
-// REGISTER.FIELD.BLOCK within the peripheral (a register in a cluster as
-// CLUSTER.REGISTER) or PERIPHERAL.REGISTER.FIELD.BLOCK within the device,
-// each part as the file writes it (arrays by their %s names). A block derived
-// from a derived block takes what that one stands for. A field whose block
-// cannot be resolved gets no values; that is said where the block stands.
-void StreamPass::resolveDerivedValues()
+// derivedFrom of enumeratedValues and of fields names its base as the file
+// writes it (arrays by their %s names; a field also as one element of its
+// array, MODE0 of MODE%s), looked for from the inside out: in the same
+// register (BLOCK, FIELD.BLOCK; FIELD), in each cluster around it and in the
+// peripheral by the path from there (CLUSTER.REGISTER.FIELD.BLOCK,
+// REGISTER.FIELD), then as PERIPHERAL.REGISTER.FIELD.BLOCK in the device.
+// A block in a cluster or peripheral scope may also be named alone. A base
+// that is itself derived stands for what it resolves to. What cannot be
+// resolved gives nothing, and that is said where it stands.
+//
+// The blocks go first: a derived field takes its base's list as made.
+void StreamPass::resolveDerivations()
 {
-    using Scope = QHash<QString, PendingValues *>;
+    struct FieldBase
+    {
+        PendingField *field = nullptr;
+        int index = -1; // the element of the base's array, -1 for the array itself
+    };
+    struct Scope
+    {
+        QHash<QString, PendingValues *> blocks;
+        QHash<QString, FieldBase> fields;
+    };
+    // From the inside out: the register's scope, each cluster's, the peripheral's.
+    using Chain = std::vector<Scope *>;
     std::deque<Scope> scopes;
     Scope device;
-    struct Place
-    {
-        const Scope *registerScope, *peripheralScope;
-    };
-    QHash<const PendingValues *, Place> places;
-    std::vector<PendingField *> derivedFields;
+    std::deque<Chain> chains;
+    QHash<const PendingValues *, const Chain *> blockPlaces;
+    QHash<const PendingField *, const Chain *> fieldPlaces;
+    std::vector<PendingField *> joined, derivedFields;
 
-    const auto add = [](Scope &scope, const QString &key, PendingValues *block) {
-        if (!scope.contains(key))
-            scope.insert(key, block);
+    const auto addBlock = [](Scope &scope, const QString &key, PendingValues *block) {
+        if (!scope.blocks.contains(key))
+            scope.blocks.insert(key, block);
     };
-    std::function<void(std::vector<PendingItem> &, const QString &, const QString &, Scope &)> walk =
-        [&](std::vector<PendingItem> &items, const QString &peripheral, const QString &prefix, Scope &inPeripheral) {
+    const auto addField = [](Scope &scope, const QString &key, FieldBase base) {
+        if (!scope.fields.contains(key))
+            scope.fields.insert(key, base);
+    };
+    // `outer` holds the scopes around the registers of `items`, each with
+    // the path from it to them ("CLUSTER." from the peripheral).
+    std::vector<std::pair<Scope *, QString>> outer;
+    std::function<void(std::vector<PendingItem> &, const QString &)> walk =
+        [&](std::vector<PendingItem> &items, const QString &peripheral) {
             for (PendingItem &item : items) {
                 if (item.cluster) {
-                    walk(item.children, peripheral, prefix + item.name + QLatin1Char('.'), inPeripheral);
+                    scopes.emplace_back();
+                    for (auto &scope : outer)
+                        scope.second += item.name + QLatin1Char('.');
+                    outer.emplace_back(&scopes.back(), QString());
+                    walk(item.children, peripheral);
+                    outer.pop_back();
+                    for (auto &scope : outer)
+                        scope.second.chop(item.name.size() + 1);
                     continue;
                 }
                 scopes.emplace_back();
                 Scope &inRegister = scopes.back();
-                const QString registerName = prefix + item.name;
+                const Chain *chain = nullptr;
+                const auto place = [&]() {
+                    if (!chain) {
+                        chains.emplace_back();
+                        Chain &made = chains.back();
+                        made.push_back(&inRegister);
+                        for (auto it = outer.rbegin(); it != outer.rend(); ++it)
+                            made.push_back(it->first);
+                        chain = &made;
+                    }
+                    return chain;
+                };
+                const QString &path = outer.front().second;
                 for (PendingField &field : item.fields) {
+                    const QString &fieldName = field.field.name;
+                    // The field by its name and, in an array, each element's.
+                    const Dimensions dimensions(field.dimensions);
+                    const int names = !m_derivedFields ? 0
+                                      : dimensions.isArray() && Dimensions::hasPlaceholder(fieldName)
+                                          ? dimensions.count() + 1
+                                          : 1;
+                    for (int i = -1; i + 1 < names; ++i) {
+                        const QString name = i < 0 ? fieldName : dimensions.applyName(fieldName, i);
+                        const QString registerField = item.name + QLatin1Char('.') + name;
+                        addField(inRegister, name, {&field, i});
+                        for (auto &scope : outer)
+                            addField(*scope.first, scope.second + registerField, {&field, i});
+                        addField(device, peripheral + QLatin1Char('.') + path + registerField, {&field, i});
+                    }
+                    if (!field.derivedFrom.isEmpty()) {
+                        fieldPlaces.insert(&field, place());
+                        derivedFields.push_back(&field);
+                    }
+                    if (field.joinLater)
+                        joined.push_back(&field);
                     for (PendingValues &block : field.blocks) {
                         if (!block.derivedFrom.isEmpty())
-                            places.insert(&block, {&inRegister, &inPeripheral});
+                            blockPlaces.insert(&block, place());
                         if (block.name.isEmpty())
                             continue;
-                        const QString inField = field.field.name + QLatin1Char('.') + block.name;
-                        add(inRegister, block.name, &block);
-                        add(inRegister, inField, &block);
-                        add(inPeripheral, block.name, &block);
-                        add(inPeripheral, inField, &block);
-                        add(inPeripheral, registerName + QLatin1Char('.') + inField, &block);
-                        add(device, peripheral + QLatin1Char('.') + registerName + QLatin1Char('.') + inField, &block);
+                        const QString inField = fieldName + QLatin1Char('.') + block.name;
+                        const QString inCluster = item.name + QLatin1Char('.') + inField;
+                        addBlock(inRegister, block.name, &block);
+                        addBlock(inRegister, inField, &block);
+                        for (auto &scope : outer) {
+                            addBlock(*scope.first, block.name, &block);
+                            addBlock(*scope.first, inField, &block);
+                            addBlock(*scope.first, scope.second + inCluster, &block);
+                        }
+                        addBlock(device, peripheral + QLatin1Char('.') + path + inCluster, &block);
                     }
-                    if (field.derivedBlock >= 0)
-                        derivedFields.push_back(&field);
                 }
             }
         };
     for (std::vector<PendingPeripheral> &list : m_lists) {
         for (PendingPeripheral &pending : list) {
             scopes.emplace_back();
-            walk(pending.registers, pending.name, QString(), scopes.back());
+            outer.assign(1, {&scopes.back(), QString()});
+            walk(pending.registers, pending.name);
         }
     }
 
@@ -1159,12 +1464,15 @@ void StreamPass::resolveDerivedValues()
         if (block.resolving || depth > maxDerivation)
             return static_cast<const PendingValues *>(nullptr); // a loop
         block.resolving = true;
-        const Place place = places.value(&block);
-        PendingValues *target = place.registerScope ? place.registerScope->value(block.derivedFrom) : nullptr;
-        if (!target && place.peripheralScope)
-            target = place.peripheralScope->value(block.derivedFrom);
+        PendingValues *target = nullptr;
+        if (const Chain *chain = blockPlaces.value(&block)) {
+            for (const Scope *scope : *chain) {
+                if ((target = scope->blocks.value(block.derivedFrom)))
+                    break;
+            }
+        }
         if (!target)
-            target = device.value(block.derivedFrom);
+            target = device.blocks.value(block.derivedFrom);
         const PendingValues *source = nullptr;
         if (target && target != &block)
             source = target->derivedFrom.isEmpty() ? target : resolve(*target, depth + 1);
@@ -1173,15 +1481,75 @@ void StreamPass::resolveDerivedValues()
         block.resolved = true;
         return source;
     };
-    for (PendingField *field : derivedFields) {
-        PendingValues &block = field->blocks[std::size_t(field->derivedBlock)];
-        if (const PendingValues *source = resolve(block, 0))
-            field->valuesSource = &source->values;
-        else
-            warn(tr("Field %1: the enumeratedValues it is derived from (%2) are not found")
-                     .arg(field->field.name, block.derivedFrom),
-                 block.line, block.column);
+    for (PendingField *field : joined) {
+        std::vector<const std::vector<SvdEnumeratedValue> *> lists;
+        for (PendingValues &block : field->blocks) {
+            if (block.derivedFrom.isEmpty()) {
+                lists.push_back(&block.values);
+            } else if (const PendingValues *source = resolve(block, 0)) {
+                lists.push_back(&source->values);
+            } else {
+                warn(tr("Field %1: the enumeratedValues it is derived from (%2) are not found")
+                         .arg(field->field.name, block.derivedFrom),
+                     block.line, block.column);
+            }
+        }
+        joinValues(field->field, lists);
     }
+
+    std::function<void(PendingField &, int)> resolveField = [&](PendingField &field, int depth) {
+        if (field.resolved || field.resolving || depth > maxDerivation)
+            return;
+        field.resolving = true;
+        FieldBase base;
+        // A field is never its own base: the name may be its own as well.
+        const auto lookUp = [&field](const Scope &scope) {
+            const FieldBase found = scope.fields.value(field.derivedFrom);
+            return found.field == &field ? FieldBase() : found;
+        };
+        if (const Chain *chain = fieldPlaces.value(&field)) {
+            for (const Scope *scope : *chain) {
+                if ((base = lookUp(*scope)).field)
+                    break;
+            }
+        }
+        if (!base.field)
+            base = lookUp(device);
+        if (!base.field || base.field->resolving) {
+            warn(base.field ? tr("Field %1 is derived from %2, which is derived from it")
+                                  .arg(field.field.name, field.derivedFrom)
+                            : tr("Field %1 is derived from %2, which is not found")
+                                  .arg(field.field.name, field.derivedFrom),
+                 field.line, field.column);
+        } else {
+            PendingField &from = *base.field;
+            if (!from.derivedFrom.isEmpty())
+                resolveField(from, depth + 1);
+            // One element of an array stands where that element stands.
+            const Dimensions dimensions(from.dimensions);
+            const bool element = base.index >= 0 && dimensions.isArray();
+            if (!field.bitsSeen) {
+                field.field.lsb = element ? shifted(from.field.lsb, dimensions.increment, base.index) : from.field.lsb;
+                field.field.msb = element ? shifted(from.field.msb, dimensions.increment, base.index) : from.field.msb;
+            }
+            if (!field.descriptionSeen) {
+                field.field.description =
+                    element ? dimensions.apply(from.field.description, base.index) : from.field.description;
+            }
+            if (!field.ownAccess && from.ownAccess) {
+                field.field.access = from.field.access;
+                field.ownAccess = true;
+            }
+            if (!field.ownValues) {
+                field.field.enumeratedValues = from.field.enumeratedValues;
+                field.field.enumeratedValueBlocks = from.field.enumeratedValueBlocks;
+            }
+        }
+        field.resolving = false;
+        field.resolved = true;
+    };
+    for (PendingField *field : derivedFields)
+        resolveField(*field, 0);
 }
 
 // The checks of the program's reader on one leaf.
@@ -1266,7 +1634,10 @@ void StreamPass::apply(Context context, Tag tag, QStringView text)
         Field &f = m_field->field;
         switch (tag) {
         case Tag::Name: f.name = text.toString(); break;
-        case Tag::Description: f.description = text.toString(); break;
+        case Tag::Description:
+            f.description = text.toString();
+            m_field->descriptionSeen = true;
+            break;
         case Tag::Access:
             f.access = text.toString();
             m_field->ownAccess = true;
@@ -1387,8 +1758,9 @@ Context StreamPass::open(Tag tag)
             items.emplace_back();
             PendingItem &item = items.back();
             item.cluster = tag == Tag::Cluster;
-            if (!item.cluster)
-                item.derivedFrom = m_xml.attributes().value(QLatin1String("derivedFrom")).trimmed().toString();
+            item.derivedFrom = m_xml.attributes().value(QLatin1String("derivedFrom")).trimmed().toString();
+            if (item.cluster && !item.derivedFrom.isEmpty())
+                m_derivedClusters = true;
             item.line = m_xml.lineNumber();
             item.column = m_xml.columnNumber();
             frame.context = item.cluster ? Context::Cluster : Context::Register;
@@ -1413,6 +1785,9 @@ Context StreamPass::open(Tag tag)
             m_field->line = m_xml.lineNumber();
             m_field->column = m_xml.columnNumber();
             m_field->field.line = m_field->line;
+            m_field->derivedFrom = m_xml.attributes().value(QLatin1String("derivedFrom")).trimmed().toString();
+            if (!m_field->derivedFrom.isEmpty())
+                m_derivedFields = true;
             m_dontCares.clear();
             m_lsb = m_msb = m_bitOffset = m_bitWidth = std::nullopt;
             m_bitRange.clear();
@@ -1422,6 +1797,7 @@ Context StreamPass::open(Tag tag)
         break;
     case Context::Field:
         if (tag == Tag::EnumeratedValues) {
+            m_field->ownValues = true;
             m_field->blocks.emplace_back();
             PendingValues &block = m_field->blocks.back();
             block.derivedFrom = m_xml.attributes().value(QLatin1String("derivedFrom")).trimmed().toString();
@@ -1549,6 +1925,7 @@ unsigned int StreamPass::run(QString &deviceName, std::vector<Peripheral> &perip
             const Frame &frame = m_frames.back();
             if (frame.context == Context::Field) {
                 finishField(m_field->field, m_lsb, m_msb, m_bitOffset, m_bitWidth, m_bitRange);
+                m_field->bitsSeen = m_lsb || m_msb || m_bitOffset || m_bitWidth || !m_bitRange.isEmpty();
                 finishValues();
             } else if (frame.context == Context::EnumeratedValue) {
                 finishValue();
@@ -1587,10 +1964,12 @@ unsigned int StreamPass::run(QString &deviceName, std::vector<Peripheral> &perip
         return unexpectedNode;
 
     m_deviceProperties.inheritFrom(m_deviceOwn);
-    if (m_derivedValues)
-        resolveDerivedValues();
+    if (m_derivedValues || m_derivedFields)
+        resolveDerivations();
     Expansion expansion;
     expansion.warnings = &m_warnings;
+    expansion.device = &m_lists;
+    expansion.keepPending = m_derivedClusters;
     for (std::vector<PendingPeripheral> &list : m_lists) {
         if (const unsigned int result = expandPeripherals(list, m_deviceProperties, peripherals, expansion))
             return result;

@@ -30,8 +30,28 @@ struct Field
     QString access;                // the access text that applies, empty when none
     quint32 msb = 0;
     quint32 lsb = 0;
+    // The field's list: one item per value over all its enumeratedValues
+    // blocks in file order, the first name found for a value kept.
     std::vector<SvdEnumeratedValue> enumeratedValues;
+    // Every block as read, in file order, where that is more than the list
+    // (two blocks, or a value given twice); empty otherwise.
+    std::vector<std::vector<SvdEnumeratedValue>> enumeratedValueBlocks;
     qint64 line = 0;               // where the field element starts in the file
+
+    // Calls `take` for every enumerated value as read, block after block.
+    template<typename Take>
+    void forEachValueAsRead(Take take) const
+    {
+        if (enumeratedValueBlocks.empty()) {
+            for (const SvdEnumeratedValue &value : enumeratedValues)
+                take(value);
+            return;
+        }
+        for (const std::vector<SvdEnumeratedValue> &block : enumeratedValueBlocks) {
+            for (const SvdEnumeratedValue &value : block)
+                take(value);
+        }
+    }
 };
 
 struct Register
@@ -71,7 +91,8 @@ using SvdWarningSink = std::function<void(const QString &message, qint64 line, q
 // root must be "device" exactly, name, description, access, bitRange, dimIndex
 // and number elements must hold text only, and doubtful numbers, missing names,
 // refused arrays and peripherals derived from themselves are reported, and so
-// are bases of derivedFrom that are not found, enumerated values with bits
+// are bases of derivedFrom that are not found (of peripherals, clusters,
+// registers, fields and enumeratedValues), enumerated values with bits
 // that do not matter ("#1x0": one item, its bits 0) and repeated field names
 // that no free name is left for. Every number an SVD file may write reads:
 // decimal, 0x/0X, # and 0b binary, after an optional "+"; one that cannot be
@@ -83,7 +104,7 @@ using SvdWarningSink = std::function<void(const QString &message, qint64 line, q
 constexpr std::size_t svdMaxDeviceEntries = std::size_t(1) << 20;
 constexpr std::size_t svdMaxEnumeratedValues = std::size_t(1) << 22;
 // readSvdStream's result for such a file (beyond the CLog codes).
-constexpr unsigned int SvdDeviceTooLarge = 41;
+constexpr unsigned int SvdDeviceTooLarge = CLog::SvdDeviceTooLarge;
 
 SYMSCAN_EXPORT unsigned int readSvdStream(QXmlStreamReader &xml, QString &deviceName,
                                           std::vector<Peripheral> &peripherals,
@@ -93,14 +114,17 @@ SYMSCAN_EXPORT unsigned int readSvdStream(QXmlStreamReader &xml, QString &device
 // and enumerated values. Follows the standard: decimal, "0x", "#" and "0b"
 // numbers; lsb/msb, bitOffset/bitWidth and bitRange; size, access and reset
 // values inherited from device, peripheral and cluster; derivedFrom on
-// peripherals, registers (also by an array's %s name) and enumeratedValues;
-// dim arrays with %s of peripherals, registers, clusters and fields (a
-// peripheral or field "NAME[%s]" gives NAME0, NAME1, ...; registers keep
-// "NAME[0]"); every registers element of a peripheral; clusters flattened
-// into their registers. Of two enumeratedValues of a field the one for
-// writing counts; isDefault entries are no items; a field name given twice
-// in a register is NAME_lsb for the later field. Every Read starts afresh. One pass of readSvdStream does
-// the work; a byte the file's encoding does not allow is read as U+FFFD.
+// peripherals, clusters, registers (also by an array's %s name), fields and
+// enumeratedValues; dim arrays with %s of peripherals, registers, clusters
+// and fields (a peripheral or field "NAME[%s]" gives NAME0, NAME1, ...;
+// registers keep "NAME[0]"), %s in the descriptions of an array's element
+// and of what it holds being its index; every registers element of a
+// peripheral; clusters flattened into their registers. The enumeratedValues
+// blocks of a field make one list (a value once, with its first name);
+// isDefault entries are no items; a field name given twice in a register is
+// NAME_lsb for the later field. Every Read starts afresh. One pass of
+// readSvdStream does the work; a byte the file's encoding does not allow is
+// read as U+FFFD.
 class SYMSCAN_EXPORT SVDReader
 {
 public:

@@ -1,6 +1,8 @@
 // Measures ELFReader::Read on a generated firmware-like ELF file with
 // thousands of globals: its time against readelf printing the same text
-// alone, and its peak memory against the size of that text.
+// alone, and its peak memory against the size of that text. Then the time
+// GetAddress takes for a path into every global, and for names that are not
+// there.
 //
 //   symscan_bench [--globals N] [--runs R]
 //
@@ -101,6 +103,47 @@ double timeReadelf(const QString &program, const QString &file, bool toPipe, qin
     return ms;
 }
 
+// A path into every global of generateSource, as a panel binds them.
+std::vector<QByteArray> namesToResolve(int globals)
+{
+    std::vector<QByteArray> names;
+    for (int g = 0; g < globals; ++g) {
+        const QByteArray n = QByteArray::number(g);
+        switch (g % 4) {
+        case 0:
+            names.push_back("settings" + n + ".pos[2].y");
+            break;
+        case 1:
+            names.push_back("list" + n + "[1].raw.bytes[3]");
+            break;
+        case 2:
+            names.push_back("samples" + n + "[7]");
+            break;
+        default:
+            names.push_back("counter" + n);
+            break;
+        }
+    }
+    return names;
+}
+
+// Milliseconds for one GetAddress of every name; false when one that should
+// resolve did not.
+bool timeResolution(const Symscan::ELFReader &reader, const std::vector<QByteArray> &names, bool expectFound,
+                    double &ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = true;
+    for (const QByteArray &name : names) {
+        unsigned long address = 0, size = 0;
+        const bool found = reader.GetAddress(name.constData(), address, size) == 0;
+        ok = ok && found == expectFound;
+    }
+    ms = double(timer.nsecsElapsed()) / 1e6;
+    return ok;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -189,6 +232,25 @@ int main(int argc, char *argv[])
         }
     }
 
+    const std::vector<QByteArray> names = namesToResolve(globals);
+    std::vector<QByteArray> missing;
+    for (int m = 0; m < std::max(1, globals / 100); ++m)
+        missing.push_back("nosuch" + QByteArray::number(m) + ".member");
+    std::vector<double> resolved, misses;
+    for (int r = 0; r < runs; ++r) {
+        double ms = 0;
+        if (!timeResolution(reader, names, true, ms)) {
+            std::fprintf(stderr, "a generated name did not resolve\n");
+            return 1;
+        }
+        resolved.push_back(ms);
+        if (!timeResolution(reader, missing, false, ms)) {
+            std::fprintf(stderr, "a missing name resolved\n");
+            return 1;
+        }
+        misses.push_back(ms);
+    }
+
     QProcess child;
     child.start(app.applicationFilePath(), {QStringLiteral("--measure-memory"), elf});
     child.waitForFinished(-1);
@@ -208,5 +270,9 @@ int main(int argc, char *argv[])
     std::printf("time ratio: %.2f (goal <= 1.3; %.2f against the pipe)\n", timeRatio, median(reads) / median(piped));
     std::printf("peak memory of Read: %lld bytes (%s)\n", (long long)growth, report.constData());
     std::printf("memory ratio: %.2f (goal <= 2)\n", memoryRatio);
+    std::printf("GetAddress (median): %.1f ms for %zu paths (%.2f us each), %.1f ms for %zu missing names "
+                "(%.2f us each)\n",
+                median(resolved), names.size(), median(resolved) * 1000 / double(names.size()), median(misses),
+                missing.size(), median(misses) * 1000 / double(missing.size()));
     return 0;
 }

@@ -367,9 +367,17 @@ void TestHeaders::disclaimer()
     bind("A", "a.h", "1");
     QVERIFY(window->exportHeaderFiles(true));
     QVERIFY(header("a.h").startsWith(QByteArray(start).replace("\n", "\r\n") + "#ifndef A_H\r\n"));
-    const bool asked = env->prompt()->transcript().join("\n").contains("Could not find disclaimer file own.txt!");
+    const QString question = QStringLiteral("Could not find disclaimer file own.txt!");
+    const bool asked = env->prompt()->transcript().join("\n").contains(question);
     QCOMPARE(asked, !panelDisclaimer.isEmpty() && !inPanelDir);
-    QCOMPARE(console().contains("Disclaimer file \"own.txt\" is missing"), missing);
+    // The line names where the file was looked for.
+    const QString line = "Disclaimer file \"" + QDir::toNativeSeparators(dir->filePath("panel/own.txt")) + "\" is missing";
+    QCOMPARE(console().count(line), missing ? 1 : 0);
+    // A missing one is asked for and said once: the next export writes
+    // without it and says nothing.
+    QVERIFY(window->exportHeaderFiles(true));
+    QCOMPARE(env->prompt()->transcript().join("\n").count(question), asked ? 1 : 0);
+    QCOMPARE(console().count(line), missing ? 1 : 0);
 }
 
 void TestHeaders::failedHeaderWrites()

@@ -38,6 +38,9 @@ private slots:
     void leftOutNamesCountInABatchRun();
     void svdMissingFailsTheRunAtOnce_data();
     void svdMissingFailsTheRunAtOnce();
+    // A generated panel names a disclaimer.txt beside it: where there is
+    // none, its open says so in one line, with the path looked for.
+    void missingDisclaimerIsOneLine();
     // The small fixtures of the vendor constructs (arrays of peripherals and
     // fields, derived arrays, split register blocks, number forms, enumerated
     // value blocks, repeated field names): generated, opened by -g with
@@ -240,11 +243,15 @@ void TestSvdGenerate::realFilesOpenExportAndCompile_data()
 {
     QTest::addColumn<QString>("svd");
     QTest::addColumn<bool>("tree");
-    QTest::newRow("ARM_Example tree") << QStringLiteral(SVD_FIXTURE_DIR "/ARM_Example.svd") << true;
-    QTest::newRow("ARM_Example group") << QStringLiteral(SVD_FIXTURE_DIR "/ARM_Example.svd") << false;
-    QTest::newRow("nrf51") << QStringLiteral(SVD_FIXTURE_DIR "/nrf51.svd") << true;
-    QTest::newRow("nrf54l15") << QStringLiteral(SVD_FIXTURE_DIR "/nrf54l15_application.svd") << true;
-    QTest::newRow("demo chip") << QStringLiteral(QUILLMATE_EXAMPLES "/demo.svd") << false;
+    // Whether the file has interrupt set and clear registers (INTENSET,
+    // INTENCLR, CHENSET...) whose fields give a read block (Disabled = 0,
+    // Enabled = 1) and a write block (Set = 1).
+    QTest::addColumn<bool>("setAndClear");
+    QTest::newRow("ARM_Example tree") << QStringLiteral(SVD_FIXTURE_DIR "/ARM_Example.svd") << true << false;
+    QTest::newRow("ARM_Example group") << QStringLiteral(SVD_FIXTURE_DIR "/ARM_Example.svd") << false << false;
+    QTest::newRow("nrf51") << QStringLiteral(SVD_FIXTURE_DIR "/nrf51.svd") << true << true;
+    QTest::newRow("nrf54l15") << QStringLiteral(SVD_FIXTURE_DIR "/nrf54l15_application.svd") << true << true;
+    QTest::newRow("demo chip") << QStringLiteral(QUILLMATE_EXAMPLES "/demo.svd") << false << false;
 }
 
 void TestSvdGenerate::realFilesOpenExportAndCompile()
@@ -280,7 +287,7 @@ void TestSvdGenerate::realFilesOpenExportAndCompile()
     QCOMPARE(written, defines);
 
     // Opens without an error line (real files hold enumerated values twice,
-    // for reading and for writing, which the combo boxes warn about).
+    // for reading and for writing: each value is one item).
     f->clearConsole();
     const QString generated = QFileInfo(local).baseName() + QStringLiteral("_Generated.xml");
     QVERIFY(f->window->open(generated));
@@ -295,6 +302,22 @@ void TestSvdGenerate::realFilesOpenExportAndCompile()
     for (const QString &header : QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files))
         includes += QStringLiteral("#include \"%1\"\n").arg(header);
     QCOMPARE(includes.count("#include"), containers);
+    // Nothing changed, nothing is enabled: a set or clear register is 0, as
+    // the chip starts, and not every bit set.
+    QFETCH(bool, setAndClear);
+    int setAndClearRegisters = 0;
+    const QRegularExpression setOrClear(QStringLiteral("#define (\\w+_(INTENSET|INTENCLR|CHENSET|EVTENSET)\\w*) \\((0x[0-9A-F]+)\\)"));
+    for (const QString &header : QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files)) {
+        QFile file(header);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString lines = QString::fromUtf8(file.readAll());
+        for (auto match = setOrClear.globalMatch(lines); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            QVERIFY2(found.captured(3) == QLatin1String("0x0"), qPrintable(found.captured(0)));
+            ++setAndClearRegisters;
+        }
+    }
+    QCOMPARE(setAndClearRegisters > 0, setAndClear);
     writeTestFile(QDir::current().filePath("all.c"), (includes + "int main(void) { return 0; }\n").toUtf8());
     QProcess gcc;
     gcc.start(QStringLiteral("gcc"), {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
@@ -338,16 +361,45 @@ static QString compileErrors(const QStringList &headers)
     return gcc.exitCode() == 0 ? QString() : QString::fromLocal8Bit(gcc.readAllStandardError().left(2000));
 }
 
+void TestSvdGenerate::missingDisclaimerIsOneLine()
+{
+    QVERIFY(QFile::copy(QStringLiteral(SVD_FIXTURE_DIR "/ARM_Example.svd"), "ARM_Example.svd"));
+    QVERIFY(!generate(QStringLiteral("ARM_Example.svd"), true).isEmpty());
+    QVERIFY(!QFile::exists("disclaimer.txt"));
+    installHomePanel();
+    for (const QString &option : {QStringLiteral("-g"), QStringLiteral("-sproject.qlmp")}) {
+        const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY), {option, "ARM_Example_Generated.xml"},
+                                          QDir::currentPath(), f->env->configDir(), 120000);
+        QVERIFY2(run.finished, "the run did not end by itself");
+        QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
+        const QStringList lines = run.stdErr.split(QLatin1Char('\n')).filter(QStringLiteral("isclaimer"));
+        QVERIFY2(lines.size() == 1, qPrintable(option + "\n" + lines.join('\n')));
+        QVERIFY2(lines.first().contains(QDir::toNativeSeparators(QDir::current().filePath("disclaimer.txt"))),
+                 qPrintable(lines.first()));
+        // Written all the same, without one.
+        QVERIFY(QFile::exists("TIMER0_defines.h"));
+    }
+}
+
 void TestSvdGenerate::constructsGenerateOpenAndCompile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("peripheral arrays") << "peripheral_arrays";
-    QTest::newRow("field arrays") << "field_arrays";
-    QTest::newRow("derived from a template name") << "derived_template";
-    QTest::newRow("several registers blocks") << "register_blocks";
-    QTest::newRow("number forms") << "number_forms";
-    QTest::newRow("enumerated values") << "enumerated_values";
-    QTest::newRow("repeated field names") << "repeated_fields";
+    QTest::addColumn<QStringList>("exported"); // lines the headers hold, among others
+    QTest::newRow("peripheral arrays") << "peripheral_arrays" << QStringList();
+    QTest::newRow("field arrays") << "field_arrays" << QStringList();
+    QTest::newRow("derived from a template name") << "derived_template" << QStringList();
+    QTest::newRow("several registers blocks") << "register_blocks" << QStringList();
+    QTest::newRow("number forms") << "number_forms" << QStringList();
+    // A field of a read and a write block starts at the read block's first
+    // value (EN: Disabled = 0), as the chip does.
+    QTest::newRow("enumerated values") << "enumerated_values" << QStringList{"#define CLK_CTRL (0x0)"};
+    QTest::newRow("repeated field names") << "repeated_fields" << QStringList();
+    QTest::newRow("texts of arrays") << "array_texts" << QStringList{"#define AES_CHA_MODE (0x0)"};
+    QTest::newRow("derived clusters") << "derived_clusters"
+                                      << QStringList{"#define DMA_CHX_CTRL (0x0)", "#define DMA_CHZ1_CFG (0x0)",
+                                                     "#define DMA_CHY_EXTRA (0x0)", "#define DMA2_ONLY_CTRL (0x0)"};
+    QTest::newRow("derived fields") << "derived_fields"
+                                    << QStringList{"#define TMR_SHADOW (0x0)", "#define TMR_ch_ctl2 (0x0)"};
 }
 
 void TestSvdGenerate::constructsGenerateOpenAndCompile()
@@ -366,7 +418,7 @@ void TestSvdGenerate::constructsGenerateOpenAndCompile()
         defines << match.next().captured(1);
     QVERIFY(!defines.isEmpty());
     QCOMPARE(QSet<QString>(defines.cbegin(), defines.cend()).size(), defines.size());
-    const QRegularExpression cPath(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
+    const QRegularExpression cPath(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z0-9_]+)*$"));
     for (const QString &path : qAsConst(defines))
         QVERIFY2(cPath.match(path).hasMatch(), qPrintable(path));
 
@@ -382,6 +434,15 @@ void TestSvdGenerate::constructsGenerateOpenAndCompile()
     QVERIFY(!headers.isEmpty());
     const QString errors = compileErrors(headers);
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    QString lines;
+    for (const QString &header : headers) {
+        QFile file(header);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        lines += QString::fromUtf8(file.readAll());
+    }
+    QFETCH(QStringList, exported);
+    for (const QString &line : qAsConst(exported))
+        QVERIFY2(lines.contains(line + QLatin1String(" /*decimal ")), qPrintable(line + "\n" + lines));
 }
 
 void TestSvdGenerate::killedGenerationLeavesASignedPanel()
@@ -467,7 +528,7 @@ void TestSvdGenerate::namesThatAreNoCNamesAreLeftOut()
     f->clearConsole();
     int namesLeftOut = -1;
     QVERIFY(generatePanelFromSvd(f->window->panel(), QStringLiteral("badnames.svd"), true, &namesLeftOut));
-    QCOMPARE(namesLeftOut, 8);
+    QCOMPARE(namesLeftOut, 7);
     const QStringList console = f->consoleLines();
     const QString svdPath = QDir::toNativeSeparators(QFileInfo("badnames.svd").absoluteFilePath());
     for (const QString &report : {QStringLiteral("Field name \"bad name\" in GOOD.CTRL"),
@@ -486,8 +547,10 @@ void TestSvdGenerate::namesThatAreNoCNamesAreLeftOut()
     const QByteArray bytes = out.readAll();
     const QString text = QString::fromUtf8(bytes).remove(QLatin1Char('\r'));
     QVERIFY(text.contains("<checksum>" + PanelXmlReader::checksumOf(text.toUtf8()) + "</checksum>"));
-    QCOMPARE(definesOf(text), (QSet<QString>{"GOOD.CTRL.EN", "GOOD.CTRL.MODE", "GOOD.CTRL.DIV", "GOOD.BUF0",
-                                             "GOOD.BUF1", "GOOD.DATA"}));
+    // A register or field name may start with a digit: the macro starts with the peripheral's.
+    QCOMPARE(definesOf(text), (QSet<QString>{"GOOD.CTRL.EN", "GOOD.CTRL.2FAST", "GOOD.CTRL.MODE", "GOOD.CTRL.DIV",
+                                             "GOOD.BUF0", "GOOD.BUF1", "GOOD.DATA", "GOOD.0INT_RAW.1ST_DONE",
+                                             "GOOD.0INT_RAW.RX", "GOOD.CONF.0_STATE"}));
     // The registers and peripherals with nothing left get no branch, container or header.
     QCOMPARE(text.count("<treecontainer "), 1);
     QCOMPARE(text.count("<header "), 1);
@@ -506,6 +569,11 @@ void TestSvdGenerate::namesThatAreNoCNamesAreLeftOut()
     QCOMPARE(headers, QStringList{"GOOD_defines.h"});
     const QString errors = compileErrors(headers);
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    QFile header(headers.first());
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    const QByteArray lines = header.readAll();
+    for (const char *macro : {"#define GOOD_0INT_RAW (", "#define GOOD_CONF (", "#define GOOD_CTRL ("})
+        QVERIFY2(lines.contains(macro), macro);
 
     // Each name left out, with its kind, where it stood and its line (last:
     // the generator alone writes the panel again, unsigned).
@@ -517,10 +585,10 @@ void TestSvdGenerate::namesThatAreNoCNamesAreLeftOut()
         QStringList leftOut;
         for (const SvdXmlGenerator::LeftOutName &name : generator.leftOutNames())
             leftOut << QStringLiteral("%1 [%2] in [%3] line %4").arg(name.kind, name.name, name.owner).arg(name.line);
-        const QStringList expected{"Field [bad name] in [GOOD.CTRL] line 20", "Field [2FAST] in [GOOD.CTRL] line 21",
-                                   "Field [CH%s_END] in [GOOD.CTRL] line 22", "Field [] in [GOOD.CTRL] line 23",
-                                   "Register [bad reg] in [GOOD] line 33", "Field [A-B] in [GOOD.ALLBAD] line 43",
-                                   "Peripheral [2ND] in [] line 61", "Register [REG(1)] in [LAST] line 78"};
+        const QStringList expected{"Field [bad name] in [GOOD.CTRL] line 21", "Field [CH%s_END] in [GOOD.CTRL] line 23",
+                                   "Field [] in [GOOD.CTRL] line 24", "Register [bad reg] in [GOOD] line 34",
+                                   "Field [A-B] in [GOOD.ALLBAD] line 44", "Peripheral [2ND] in [] line 79",
+                                   "Register [REG(1)] in [LAST] line 96"};
         QVERIFY2(leftOut == expected, qPrintable(leftOut.join('\n')));
     }
 }
@@ -532,7 +600,7 @@ void TestSvdGenerate::leftOutNamesCountInABatchRun()
     writeTestFile(QDir::current().filePath("start.xml"),
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.2\">\n<verticalcontainer/>\n"
                   "</zelmlcfg>\n");
-    // Eight names left out of one file, none of the other: eight script errors.
+    // Seven names left out of one file, none of the other: seven script errors.
     writeTestFile(QDir::current().filePath("run.script"),
                   "GENERATEXMLFROMSVD(badnames.svd, 1)\nGENERATEXMLFROMSVD(ARM_Example.svd, 0)\nEXIT(0)\n");
     installHomePanel();
@@ -541,7 +609,7 @@ void TestSvdGenerate::leftOutNamesCountInABatchRun()
                                        "-b" + QDir::current().filePath("run.script")},
                                       QDir::currentPath(), f->env->configDir(), 120000);
     QVERIFY2(run.finished, "the run did not end by itself");
-    QVERIFY2(run.exitCode == 8, qPrintable(QString::number(run.exitCode) + "\n" + run.stdErr));
+    QVERIFY2(run.exitCode == 7, qPrintable(QString::number(run.exitCode) + "\n" + run.stdErr));
     // Both panels are written and signed all the same.
     for (const char *name : {"badnames_Generated.xml", "ARM_Example_Generated.xml"}) {
         QFile out{QString::fromLatin1(name)};

@@ -255,7 +255,10 @@ void TestSvdStreamReader::agreesWithSymscan()
                 QVERIFY2(f, qPrintable(p.name + "." + name + "." + sf.name));
                 QCOMPARE(f->msb(), int(sf.msb));
                 QCOMPARE(f->lsb(), int(sf.lsb));
-                QCOMPARE(f->enumeratedValues.size(), int(sf.enumeratedValues.size()));
+                // Every block as read.
+                int asRead = 0;
+                sf.forEachValueAsRead([&asRead](const Symscan::SvdEnumeratedValue &) { ++asRead; });
+                QCOMPARE(f->enumeratedValues.size(), asRead);
             }
         }
     }
@@ -583,18 +586,32 @@ void TestSvdStreamReader::constructsInTheModel_data()
         << QStringList{"SYS.CFG.RESERVED: ", "SYS.CFG.MODE: "}
         << QStringList{"Field X is given again at bits 1..1, and no name is free for it: left out "
                        "<a href=\"$xmlopen$%1$-n33$-c19\">repeated_fields.svd</a> line 33, column 19"};
-    // The combo box of a field gets the write block only, no isDefault item,
-    // and a derived list; a field whose list is not found gets none.
+    // The field in the model keeps every block as read; the combo box of a
+    // field gets one item a value over its blocks, the first name kept (a
+    // read and a write block: Disabled, Enabled), no isDefault item, and a
+    // derived list; a field whose list is not found gets none.
     QTest::newRow("enumerated values")
         << "enumerated_values.svd" << QStringList{"CLK.CTRL.SEL", "CLK.CTRL.EN", "CLK.STATUS.MISSING"}
-        << QStringList{"CLK.CTRL.SEL [1:0] RC=0 XTAL=1 PLL=2", "CLK.CTRL.EN [2:2] Set=1",
+        << QStringList{"CLK.CTRL.SEL [1:0] RC=0 XTAL=1 PLL=2", "CLK.CTRL.EN [2:2] Disabled=0 Enabled=1 Set=1",
                        "CLK.CTRL.MODE [5:4] IDLE=0 BUSY=1", "CLK.CTRL.MODE2 [7:6] IDLE=0 BUSY=1",
                        "CLK.STATUS.NEAR [3:2] LOCAL_ONLY=3", "CLK.STATUS.SEL_COPY [5:4] RC=0 XTAL=1 PLL=2",
-                       "CLK.STATUS.MISSING [9:8]", "TIMER.CFG.CLKSEL [1:0] RC=0 XTAL=1 PLL=2"}
+                       "CLK.STATUS.MISSING [9:8]", "TIMER.CFG.CLKSEL [1:0] RC=0 XTAL=1 PLL=2 SEEN=0"}
         << QStringList{"CLK.CTRL 3 CLK.CTRL.SEL", "CLK.CTRL 4 CLK.CTRL.EN", "CLK.STATUS 300 CLK.STATUS.MISSING"}
-        << QStringList{"CLK.CTRL.SEL: RC=0 XTAL=1 PLL=2", "CLK.CTRL.EN: Set=1", "CLK.STATUS.MISSING: "}
+        << QStringList{"CLK.CTRL.SEL: RC=0 XTAL=1 PLL=2", "CLK.CTRL.EN: Disabled=0 Enabled=1", "CLK.STATUS.MISSING: "}
         << QStringList{"Field MISSING: the enumeratedValues it is derived from (NoSuchValues) are not found "
                        "<a href=\"$xmlopen$%1$-n88$-c60\">enumerated_values.svd</a> line 88, column 60"};
+    // A derived field: its base's bits and items where it gives none, in a
+    // register of its own; a block found by a path within the cluster; a base
+    // not found is said with its line.
+    QTest::newRow("derived fields")
+        << "derived_fields.svd" << QStringList{"TMR.SHADOW.MODE1", "TMR.ch_ctl2.dms", "TMR.CTRL.LOST"}
+        << QStringList{"TMR.CTRL.MODE_EXT [9:8] OFF=0 ON=1", "TMR.SHADOW.MODE1 [3:2] OFF=0 ON=1",
+                       "TMR.ch_ctl2.dms [1:1] AXI_MASTER_1=0 AXI_MASTER_2=1"}
+        << QStringList{"TMR.SHADOW c TMR.SHADOW.MODE1", "TMR.ch_ctl2 2 TMR.ch_ctl2.dms", "TMR.CTRL 1000 TMR.CTRL.LOST"}
+        << QStringList{"TMR.SHADOW.MODE1: OFF=0 ON=1", "TMR.ch_ctl2.dms: AXI_MASTER_1=0 AXI_MASTER_2=1",
+                       "TMR.CTRL.LOST: "}
+        << QStringList{"Field LOST is derived from NOPE, which is not found "
+                       "<a href=\"$xmlopen$%1$-n37$-c38\">derived_fields.svd</a> line 37, column 38"};
     // An unreadable value is said once, with its position; the 'x' value
     // is one item.
     QTest::newRow("number forms")

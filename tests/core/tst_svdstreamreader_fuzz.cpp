@@ -61,6 +61,13 @@ const char *const pieces[] = {
     "<enumeratedValues><name>M</name><usage>read</usage><enumeratedValue><name>X</name><value>#1xx</value>"
     "</enumeratedValue><enumeratedValue><name>D</name><isDefault>true</isDefault></enumeratedValue></enumeratedValues>",
     "<enumeratedValues derivedFrom=\"TIMER0.CR.MODE.M\"/>", "<value>0b2</value>", "<usage>write</usage>",
+    // Derived clusters and fields, loops among them, paths within a cluster.
+    "<cluster derivedFrom=\"CH[%s]\"><name>CHX</name><addressOffset>0x100</addressOffset></cluster>",
+    "<cluster derivedFrom=\"A\"><name>A</name><cluster derivedFrom=\"A\"><name>B</name></cluster></cluster>",
+    "<cluster derivedFrom=\"CH0\"><dim>4</dim><name>C%s</name><cluster derivedFrom=\"CH0\"><name>D</name></cluster></cluster>",
+    "<field derivedFrom=\"MODE0\"><name>X</name></field>", "<field derivedFrom=\"X\"><name>X</name></field>",
+    "<field derivedFrom=\"CTRL.MODE1\"><name>Y</name><bitOffset>9</bitOffset></field>",
+    "<enumeratedValues derivedFrom=\"ctl.sms.MASTER_SELECT\"/>", "<description>piece %s</description>",
 };
 
 } // namespace
@@ -74,7 +81,8 @@ private slots:
         setRegisterModelReporter([](const QString &) {});
         QList<QByteArray> seeds;
         for (const char *name : {"ARM_Example.svd", "nrf51.svd", "constructs/enumerated_values.svd",
-                                 "constructs/repeated_fields.svd"}) {
+                                 "constructs/repeated_fields.svd", "constructs/derived_clusters.svd",
+                                 "constructs/derived_fields.svd"}) {
             QFile file(QStringLiteral(SVD_FIXTURE_DIR "/") + QLatin1String(name));
             if (file.open(QIODevice::ReadOnly))
                 seeds.append(file.readAll());

@@ -3,10 +3,12 @@
 // reader), kept here and taught the same rules for the constructs of vendor
 // files (arrays of peripherals and fields, derivedFrom by an array's name,
 // several registers elements, every number form, the enumeratedValues
-// block for writing and derivedFrom on it, repeated field names); what the
-// pass says about those that the old checks never said is left out of the
-// comparison (the construct table tests check it). The new pass must give the same device name,
-// peripherals, registers, fields and enumerated values and the same result
+// blocks of a field as one list and derivedFrom on them, %s in the
+// descriptions of arrays, derivedFrom on clusters and fields, repeated field
+// names); what the pass says about those that the old checks never said is
+// left out of the comparison (the construct table tests check it). The new
+// pass must give the same device name, peripherals, registers, fields,
+// enumerated values and blocks as read and the same result
 // code as the first, and the same model, console lines, errors and error
 // positions as the second, on the real SVD files, on small descriptions with
 // every expansion rule, and on bounded random mutations of them.
@@ -33,7 +35,6 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include <deque>
 #include <functional>
 
 #include <optional>
@@ -77,28 +78,56 @@ private:
     };
     unsigned int readPeripheral(const QDomElement &element, const Properties &inherited,
                                 const QHash<QString, PeripheralBase> &byName, int depth, Peripheral &out);
-    unsigned int readRegisters(const QDomElement &list, const Properties &inherited, quint64 offset,
-                               const QString &prefix, RegisterBlock &block, int depth);
+    unsigned int readItems(const std::vector<QDomElement> &items, const Properties &inherited, quint64 offset,
+                           const QString &prefix, const std::optional<QString> &outerIndex, RegisterBlock &block,
+                           int depth);
+    unsigned int readCluster(const QDomElement &element, const std::vector<QDomElement> &siblings,
+                             const Properties &inherited, quint64 offset, const QString &prefix,
+                             const std::optional<QString> &outerIndex, RegisterBlock &block, int depth);
     unsigned int readRegister(const QDomElement &element, const Properties &inherited, quint64 offset,
-                              const QString &prefix, RegisterBlock &block);
+                              const QString &prefix, const std::optional<QString> &outerIndex, RegisterBlock &block);
     unsigned int readFields(const QDomElement &list, const QString &access, Register &out);
     unsigned int readField(const QDomElement &element, const QString &access, Field &out);
     unsigned int readEnumeratedValues(const QDomElement &list, std::vector<SvdEnumeratedValue> &out);
     unsigned int readEnumeratedValue(const QDomElement &element, SvdEnumeratedValue &out, bool &dropped);
-    // enumeratedValues derivedFrom: the scopes a block's name is found in.
-    void collectValueScopes(const QDomElement &device);
+
+    // A field as the file gives it, before its array is expanded and the
+    // register's access handed down: what derivedFrom on a field takes.
+    struct GivenField
+    {
+        Field field;
+        bool ownAccess = false, ownDescription = false, ownBits = false, ownValues = false;
+    };
+    unsigned int readGivenField(const QDomElement &element, GivenField &out);
+    GivenField resolvedField(const QDomElement &element, int depth);
+
+    // derivedFrom of enumeratedValues and fields: the names each register,
+    // cluster and peripheral (by its element) and the device know them by.
+    struct FieldName
+    {
+        QDomElement element;
+        int index = -1; // the element of the field's array, -1 for the field as written
+    };
+    struct Scope
+    {
+        QHash<QString, QDomElement> blocks;
+        QHash<QString, FieldName> fields;
+    };
+    void collectScopes(const QDomElement &device);
+    std::vector<const Scope *> scopesAround(const QDomElement &registerElement) const;
     QDomElement resolveValues(const QDomElement &block, int depth);
+    FieldName fieldBase(const QDomElement &field) const;
+    // derivedFrom of clusters.
+    QDomElement clusterBase(const QString &path, const std::vector<QDomElement> &siblings,
+                            const RegisterBlock &block) const;
 
     static QString getText(const QDomElement &element);
 
-    using Scope = QHash<QString, QDomElement>;
-    std::deque<Scope> m_scopes;
+    QHash<quint64, Scope> m_scopes; // by the element's line and column
     Scope m_deviceScope;
-    struct Place
-    {
-        const Scope *inRegister = nullptr, *inPeripheral = nullptr;
-    };
-    QHash<quint64, Place> m_places; // by the block's line and column
+    QHash<quint64, GivenField> m_resolvedFields;
+    QSet<quint64> m_resolvingFields;
+    QHash<QString, QDomElement> m_peripheralsByName; // by the first name, the first of a name
 };
 
 
@@ -293,6 +322,97 @@ QDomElement lastChild(const QDomElement &parent, const char *name)
     return found;
 }
 
+// The registers and clusters of a registers or cluster element, in file
+// order, all of them. Text among them is unexpectedNode.
+unsigned int itemsOf(const QDomElement &parent, std::vector<QDomElement> &items)
+{
+    unsigned int result = CLog::Success;
+    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isText())
+            result = unexpectedNode;
+        else if (isNamed(node.toElement(), "register") || isNamed(node.toElement(), "cluster"))
+            items.push_back(node.toElement());
+    }
+    return result;
+}
+
+// The name a register (its last) or a cluster (its first) is known by.
+QString itemName(const QDomElement &item)
+{
+    return (isNamed(item, "register") ? lastChild(item, "name") : child(item, "name")).text().trimmed();
+}
+
+// The first cluster among items that one part of a derivedFrom path names:
+// by the name the file writes (CH[%s]) or as one element of its array (CH0
+// or CH[0]).
+QDomElement clusterNamed(const std::vector<QDomElement> &items, const QString &part)
+{
+    for (const QDomElement &item : items) {
+        if (!isNamed(item, "cluster"))
+            continue;
+        const QString name = itemName(item);
+        if (name == part)
+            return item;
+        if (!name.contains(QLatin1String("%s")))
+            continue;
+        const Dimensions dimensions(item);
+        for (int i = 0; i < dimensions.indices.size(); ++i) {
+            if (dimensions.applyName(name, i) == part || dimensions.apply(name, i) == part)
+                return item;
+        }
+    }
+    return QDomElement();
+}
+
+// The cluster a dotted path names, its first part among items and each
+// further part among the clusters and registers the one before holds.
+QDomElement clusterAt(const std::vector<QDomElement> &items, const QString &path)
+{
+    QDomElement found;
+    std::vector<QDomElement> level = items;
+    for (const QString &part : path.split(QLatin1Char('.'))) {
+        found = clusterNamed(level, part);
+        if (found.isNull())
+            return found;
+        level.clear();
+        itemsOf(found, level);
+    }
+    return found;
+}
+
+// Every register and cluster of a peripheral, of all its registers elements.
+std::vector<QDomElement> topItems(const QDomElement &peripheral)
+{
+    std::vector<QDomElement> items;
+    for (QDomElement list = peripheral.firstChildElement(); !list.isNull(); list = list.nextSiblingElement()) {
+        if (isNamed(list, "registers"))
+            itemsOf(list, items);
+    }
+    return items;
+}
+
+// A field's list: one item per value over its blocks in file order, the
+// first name found for a value kept. Where that is less than all values
+// read, the field keeps every block as read.
+void joinBlocks(std::vector<std::vector<SvdEnumeratedValue>> blocks, Field &out)
+{
+    out.enumeratedValues.clear();
+    out.enumeratedValueBlocks.clear();
+    QSet<quint32> listed;
+    std::size_t read = 0;
+    for (const std::vector<SvdEnumeratedValue> &block : blocks) {
+        read += block.size();
+        for (const SvdEnumeratedValue &value : block) {
+            if (listed.contains(value.value))
+                continue;
+            listed.insert(value.value);
+            out.enumeratedValues.push_back(value);
+        }
+    }
+    if (out.enumeratedValues.size() < read)
+        out.enumeratedValueBlocks = std::move(blocks);
+}
+
 } // namespace
 
 // Register properties that children take over unless they give their own.
@@ -315,6 +435,11 @@ struct DomSvdReader::RegisterBlock
     std::size_t clusterCopies = 0;   // bounded like the registers
     // The first element of each array by the name the file gives it.
     QHash<QString, std::size_t> byTemplate;
+    // The peripheral's registers and clusters, where a derived cluster's
+    // base is looked for by a path, and the clusters being read and the
+    // bases being copied: a cluster derived from one of them holds itself.
+    std::vector<QDomElement> top;
+    std::vector<QDomElement> expanding;
 
     const Register *find(const QString &name) const
     {
@@ -324,6 +449,11 @@ struct DomSvdReader::RegisterBlock
         }
         const auto found = byTemplate.constFind(name);
         return found == byTemplate.constEnd() ? nullptr : &registers[found.value()];
+    }
+
+    bool isExpanding(const QDomElement &cluster) const
+    {
+        return std::find(expanding.begin(), expanding.end(), cluster) != expanding.end();
     }
 };
 
@@ -360,7 +490,7 @@ unsigned int DomSvdReader::readDevice(const QDomElement &device)
 {
     Properties properties;
     properties.inheritFrom(device);
-    collectValueScopes(device);
+    collectScopes(device);
     return forEachChild(device, [&](const QDomElement &element) {
         if (isNamed(element, "name"))
             deviceName = getText(element);
@@ -370,56 +500,89 @@ unsigned int DomSvdReader::readDevice(const QDomElement &device)
     });
 }
 
-// The named enumeratedValues blocks of each register, of each peripheral
-// (also as FIELD.BLOCK and REGISTER.FIELD.BLOCK) and of the device (as
-// PERIPHERAL.REGISTER.FIELD.BLOCK), first in file order; a register counts
-// with its last fields element, as it is read.
-void DomSvdReader::collectValueScopes(const QDomElement &device)
+// Every named enumeratedValues block and every field by the names
+// derivedFrom may give it: in its register (BLOCK and FIELD.BLOCK; FIELD),
+// in each cluster around the register and in the peripheral (BLOCK,
+// FIELD.BLOCK and the path from there, [CLUSTER.]REGISTER.FIELD.BLOCK;
+// [CLUSTER.]REGISTER.FIELD) and in the device (PERIPHERAL. before that
+// path). Names are as the file writes them; a field array is also known by
+// each element's name (MODE0 of MODE%s). The first in file order keeps a
+// name, and a register counts with its last fields element, as it is read.
+// The derived fields are resolved here, in file order.
+void DomSvdReader::collectScopes(const QDomElement &device)
 {
     m_scopes.clear();
-    m_deviceScope.clear();
-    m_places.clear();
-    const auto add = [](Scope &scope, const QString &key, const QDomElement &block) {
-        if (!scope.contains(key))
-            scope.insert(key, block);
+    m_deviceScope = Scope();
+    m_resolvedFields.clear();
+    m_resolvingFields.clear();
+    m_peripheralsByName.clear();
+    std::vector<QDomElement> derivedFields;
+
+    // A name keeps what it is found for first.
+    const auto add = [](auto &names, const QString &key, const auto &item) {
+        if (!names.contains(key))
+            names.insert(key, item);
     };
-    std::function<void(const QDomElement &, const QString &, const QString &, Scope &)> walk =
-        [&](const QDomElement &parent, const QString &peripheral, const QString &prefix, Scope &inPeripheral) {
-            for (QDomElement item = parent.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-                if (isNamed(item, "cluster")) {
-                    walk(item, peripheral, prefix + getText(child(item, "name")) + QLatin1Char('.'), inPeripheral);
-                    continue;
-                }
-                if (!isNamed(item, "register"))
-                    continue;
-                m_scopes.emplace_back();
-                Scope &inRegister = m_scopes.back();
-                const QString registerName = prefix + getText(lastChild(item, "name"));
-                const QDomElement fields = lastChild(item, "fields");
-                for (QDomElement field = fields.firstChildElement(); !field.isNull(); field = field.nextSiblingElement()) {
-                    if (!isNamed(field, "field"))
-                        continue;
-                    const QString fieldName = getText(lastChild(field, "name"));
-                    for (QDomElement block = field.firstChildElement(); !block.isNull();
-                         block = block.nextSiblingElement()) {
-                        if (!isNamed(block, "enumeratedValues"))
-                            continue;
-                        m_places.insert(placeKey(block), {&inRegister, &inPeripheral});
-                        const QString name = getText(lastChild(block, "name"));
-                        if (name.isEmpty())
-                            continue;
-                        const QString inField = fieldName + QLatin1Char('.') + name;
-                        add(inRegister, name, block);
-                        add(inRegister, inField, block);
-                        add(inPeripheral, name, block);
-                        add(inPeripheral, inField, block);
-                        add(inPeripheral, registerName + QLatin1Char('.') + inField, block);
-                        add(m_deviceScope, peripheral + QLatin1Char('.') + registerName + QLatin1Char('.') + inField,
-                            block);
-                    }
+    const auto collectRegister = [&](const QDomElement &reg, const QString &peripheralName) {
+        const QDomElement fields = lastChild(reg, "fields");
+        for (QDomElement field = fields.firstChildElement(); !field.isNull(); field = field.nextSiblingElement()) {
+            if (!isNamed(field, "field"))
+                continue;
+            if (!field.attribute(QStringLiteral("derivedFrom")).trimmed().isEmpty())
+                derivedFields.push_back(field);
+            const QString fieldName = getText(lastChild(field, "name"));
+            std::vector<std::pair<QString, FieldName>> names{{fieldName, {field, -1}}};
+            const Dimensions dimensions(field);
+            if (dimensions.array && fieldName.contains(QLatin1String("%s"))) {
+                for (int i = 0; i < dimensions.indices.size(); ++i)
+                    names.push_back({dimensions.applyName(fieldName, i), {field, i}});
+            }
+            QStringList blockNames;
+            std::vector<QDomElement> blocks;
+            for (QDomElement block = field.firstChildElement(); !block.isNull(); block = block.nextSiblingElement()) {
+                const QString name = getText(lastChild(block, "name"));
+                if (isNamed(block, "enumeratedValues") && !name.isEmpty()) {
+                    blockNames << name;
+                    blocks.push_back(block);
                 }
             }
-        };
+            // The field and its blocks in one scope: by the path from the
+            // scope to the register (none in the register itself), and
+            // where the scope is not the device, the blocks also by their
+            // names within the field.
+            const auto addTo = [&](Scope &scope, const QString &path, bool byPathOnly) {
+                for (const auto &name : names)
+                    add(scope.fields, path + name.first, name.second);
+                for (int i = 0; i < blockNames.size(); ++i) {
+                    const QString inField = fieldName + QLatin1Char('.') + blockNames.at(i);
+                    if (!byPathOnly) {
+                        add(scope.blocks, blockNames.at(i), blocks[std::size_t(i)]);
+                        add(scope.blocks, inField, blocks[std::size_t(i)]);
+                    }
+                    if (!path.isEmpty())
+                        add(scope.blocks, path + inField, blocks[std::size_t(i)]);
+                }
+            };
+            addTo(m_scopes[placeKey(reg)], QString(), false);
+            QString path = getText(lastChild(reg, "name")) + QLatin1Char('.');
+            QDomElement outer = reg.parentNode().toElement();
+            for (; isNamed(outer, "cluster"); outer = outer.parentNode().toElement()) {
+                addTo(m_scopes[placeKey(outer)], path, false);
+                path.prepend(getText(child(outer, "name")) + QLatin1Char('.'));
+            }
+            addTo(m_scopes[placeKey(outer.parentNode().toElement())], path, false);
+            addTo(m_deviceScope, peripheralName + QLatin1Char('.') + path, true);
+        }
+    };
+    std::function<void(const QDomElement &, const QString &)> walk = [&](const QDomElement &parent,
+                                                                        const QString &peripheralName) {
+        for (QDomElement item = parent.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+            if (isNamed(item, "cluster"))
+                walk(item, peripheralName);
+            else if (isNamed(item, "register"))
+                collectRegister(item, peripheralName);
+        }
+    };
     for (QDomElement list = device.firstChildElement(); !list.isNull(); list = list.nextSiblingElement()) {
         if (!isNamed(list, "peripherals"))
             continue;
@@ -427,16 +590,39 @@ void DomSvdReader::collectValueScopes(const QDomElement &device)
              peripheral = peripheral.nextSiblingElement()) {
             if (!isNamed(peripheral, "peripheral"))
                 continue;
-            m_scopes.emplace_back();
-            Scope &inPeripheral = m_scopes.back();
+            const QString firstName = getText(child(peripheral, "name"));
+            if (!m_peripheralsByName.contains(firstName))
+                m_peripheralsByName.insert(firstName, peripheral);
             const QString name = getText(lastChild(peripheral, "name"));
             for (QDomElement registers = peripheral.firstChildElement(); !registers.isNull();
                  registers = registers.nextSiblingElement()) {
                 if (isNamed(registers, "registers"))
-                    walk(registers, name, QString(), inPeripheral);
+                    walk(registers, name);
             }
         }
     }
+    for (const QDomElement &field : derivedFields)
+        resolvedField(field, 0);
+}
+
+// The scopes a derivedFrom in this register looks in before the device's:
+// the register's, each cluster's around it, innermost first, the
+// peripheral's.
+std::vector<const DomSvdReader::Scope *> DomSvdReader::scopesAround(const QDomElement &registerElement) const
+{
+    std::vector<const Scope *> around;
+    const auto add = [&](const QDomElement &element) {
+        const auto found = m_scopes.constFind(placeKey(element));
+        if (found != m_scopes.constEnd())
+            around.push_back(&found.value());
+    };
+    add(registerElement);
+    QDomElement outer = registerElement.parentNode().toElement();
+    for (; isNamed(outer, "cluster"); outer = outer.parentNode().toElement())
+        add(outer);
+    if (isNamed(outer, "registers"))
+        add(outer.parentNode().toElement());
+    return around;
 }
 
 // The block whose own values a derived block stands for; null when none.
@@ -445,17 +631,83 @@ QDomElement DomSvdReader::resolveValues(const QDomElement &block, int depth)
     if (depth > maxDerivation)
         return QDomElement();
     const QString base = block.attribute(QStringLiteral("derivedFrom")).trimmed();
-    const Place place = m_places.value(placeKey(block));
-    QDomElement target = place.inRegister ? place.inRegister->value(base) : QDomElement();
-    if (target.isNull() && place.inPeripheral)
-        target = place.inPeripheral->value(base);
+    // block < field < fields < register
+    QDomElement target;
+    for (const Scope *scope : scopesAround(block.parentNode().parentNode().parentNode().toElement())) {
+        target = scope->blocks.value(base);
+        if (!target.isNull())
+            break;
+    }
     if (target.isNull())
-        target = m_deviceScope.value(base);
+        target = m_deviceScope.blocks.value(base);
     if (target.isNull() || target == block)
         return QDomElement();
     if (target.attribute(QStringLiteral("derivedFrom")).trimmed().isEmpty())
         return target;
     return resolveValues(target, depth + 1);
+}
+
+// The field a derived field names, looked for as the blocks are; a field is
+// never its own base.
+DomSvdReader::FieldName DomSvdReader::fieldBase(const QDomElement &field) const
+{
+    const QString base = field.attribute(QStringLiteral("derivedFrom")).trimmed();
+    const auto lookUp = [&](const Scope &scope) {
+        const FieldName found = scope.fields.value(base);
+        return found.element == field ? FieldName() : found;
+    };
+    // field < fields < register
+    for (const Scope *scope : scopesAround(field.parentNode().parentNode().toElement())) {
+        const FieldName found = lookUp(*scope);
+        if (!found.element.isNull())
+            return found;
+    }
+    return lookUp(m_deviceScope);
+}
+
+// A field with what its derivedFrom base lends it: bits where it gives
+// none, its description, access where the base gives its own, and its list
+// and blocks where the field has no enumeratedValues. One element of a field
+// array lends that element's bits and description. A base derived from
+// this field, on the way round, lends nothing.
+DomSvdReader::GivenField DomSvdReader::resolvedField(const QDomElement &element, int depth)
+{
+    const quint64 key = placeKey(element);
+    const auto known = m_resolvedFields.constFind(key);
+    if (known != m_resolvedFields.constEnd())
+        return known.value();
+    GivenField field;
+    readGivenField(element, field);
+    if (!element.attribute(QStringLiteral("derivedFrom")).trimmed().isEmpty() && depth <= maxDerivation) {
+        m_resolvingFields.insert(key);
+        const FieldName base = fieldBase(element);
+        if (!base.element.isNull() && !m_resolvingFields.contains(placeKey(base.element))) {
+            const GivenField from = resolvedField(base.element, depth + 1);
+            const Dimensions dimensions(base.element);
+            const bool oneElement = base.index >= 0;
+            if (!field.ownBits) {
+                field.field.lsb = oneElement ? shifted(from.field.lsb, dimensions.increment, base.index)
+                                             : from.field.lsb;
+                field.field.msb = oneElement ? shifted(from.field.msb, dimensions.increment, base.index)
+                                             : from.field.msb;
+            }
+            if (!field.ownDescription) {
+                field.field.description = oneElement ? dimensions.apply(from.field.description, base.index)
+                                                      : from.field.description;
+            }
+            if (!field.ownAccess && from.ownAccess) {
+                field.field.access = from.field.access;
+                field.ownAccess = true;
+            }
+            if (!field.ownValues) {
+                field.field.enumeratedValues = from.field.enumeratedValues;
+                field.field.enumeratedValueBlocks = from.field.enumeratedValueBlocks;
+            }
+        }
+        m_resolvingFields.remove(key);
+    }
+    m_resolvedFields.insert(key, field);
+    return field;
 }
 
 unsigned int DomSvdReader::readPeripherals(const QDomElement &list, const Properties &inherited)
@@ -549,51 +801,135 @@ unsigned int DomSvdReader::readPeripheral(const QDomElement &element, const Prop
                 out.baseAddress = *address;
         } else if (isNamed(item, "registers")) {
             hasRegisters = true;
-            if (const unsigned int result = readRegisters(item, properties, 0, QString(), block, 0))
-                return result;
+            return itemsOf(item, block.top);
         }
         return unsigned(CLog::Success);
     });
     if (walked != CLog::Success)
         return walked;
-    if (hasRegisters)
-        out.registers = std::move(block.registers);
+    if (!hasRegisters)
+        return CLog::Success;
+    if (const unsigned int result = readItems(block.top, properties, 0, QString(), std::nullopt, block, 0))
+        return result;
+    out.registers = std::move(block.registers);
     return CLog::Success;
 }
 
 // Registers and clusters of a registers or cluster element; a cluster's
 // registers are named "CLUSTER.REG" and placed at the cluster's offset.
-unsigned int DomSvdReader::readRegisters(const QDomElement &list, const Properties &inherited, quint64 offset,
-                                      const QString &prefix, RegisterBlock &block, int depth)
+// `outerIndex` is the index of the innermost cluster array element around
+// them, if any.
+unsigned int DomSvdReader::readItems(const std::vector<QDomElement> &items, const Properties &inherited,
+                                     quint64 offset, const QString &prefix, const std::optional<QString> &outerIndex,
+                                     RegisterBlock &block, int depth)
 {
     if (depth > maxClusterDepth)
         return CLog::GeneralError;
-    return forEachChild(list, [&](const QDomElement &element) {
-        if (isNamed(element, "register"))
-            return readRegister(element, inherited, offset, prefix, block);
-        if (!isNamed(element, "cluster"))
-            return unsigned(CLog::Success);
-        Properties properties = inherited;
-        properties.inheritFrom(element);
-        const Dimensions dimensions(element);
-        if (!dimensions.valid)
-            return unsigned(CLog::Success);
-        const quint64 clusterOffset = childNumber(element, "addressOffset").value_or(0);
-        const QString name = getText(child(element, "name"));
-        for (int i = 0; i < dimensions.indices.size(); ++i) {
-            if (++block.clusterCopies > maxRegisters)
-                return unsigned(CLog::GeneralError);
-            const quint64 at = offset + clusterOffset + dimensions.increment * quint64(i);
-            const QString inner = prefix + dimensions.apply(name, i) + QLatin1Char('.');
-            if (const unsigned int result = readRegisters(element, properties, at, inner, block, depth + 1))
-                return result;
+    for (const QDomElement &element : items) {
+        const unsigned int result =
+            isNamed(element, "register")
+                ? readRegister(element, inherited, offset, prefix, outerIndex, block)
+                : readCluster(element, items, inherited, offset, prefix, outerIndex, block, depth);
+        if (result != CLog::Success)
+            return result;
+    }
+    return CLog::Success;
+}
+
+// The cluster a derived cluster names: among the clusters beside it (by a
+// dotted path from there), by a path from the peripheral's registers, else
+// as PERIPHERAL.PATH from the device.
+QDomElement DomSvdReader::clusterBase(const QString &path, const std::vector<QDomElement> &siblings,
+                                      const RegisterBlock &block) const
+{
+    QDomElement found = clusterAt(siblings, path);
+    if (found.isNull())
+        found = clusterAt(block.top, path);
+    const int dot = path.indexOf(QLatin1Char('.'));
+    if (found.isNull() && dot > 0) {
+        const QDomElement peripheral = m_peripheralsByName.value(path.left(dot));
+        if (!peripheral.isNull())
+            found = clusterAt(topItems(peripheral), path.mid(dot + 1));
+    }
+    return found;
+}
+
+// One cluster, each element of its array in turn. A derived cluster holds
+// its base's registers and clusters, then its own, one of its own in place
+// of the base's of that name and kind; it takes the base's size, reset
+// values and access where it gives none, the base's array where it gives no
+// dim and its name has %s, and the base's offset where it gives none. A base
+// that is the cluster, one around it or one being copied would hold a copy
+// of it: then the cluster stands with its own registers only.
+unsigned int DomSvdReader::readCluster(const QDomElement &element, const std::vector<QDomElement> &siblings,
+                                       const Properties &inherited, quint64 offset, const QString &prefix,
+                                       const std::optional<QString> &outerIndex, RegisterBlock &block, int depth)
+{
+    const QString name = getText(child(element, "name"));
+    QDomElement base;
+    const QString baseName = element.attribute(QStringLiteral("derivedFrom")).trimmed();
+    if (!baseName.isEmpty()) {
+        base = clusterBase(baseName, siblings, block);
+        if (base == element || block.isExpanding(base))
+            base = QDomElement();
+    }
+    Properties properties = inherited;
+    if (!base.isNull())
+        properties.inheritFrom(base);
+    properties.inheritFrom(element);
+    const bool baseArray = !base.isNull() && child(element, "dim").isNull() && name.contains(QLatin1String("%s"));
+    const Dimensions dimensions(baseArray ? base : element);
+    if (!dimensions.valid)
+        return CLog::Success;
+
+    std::vector<QDomElement> children;
+    if (!base.isNull()) {
+        if (const unsigned int result = itemsOf(base, children))
+            return result;
+    }
+    // The base's names, as its registers and clusters stand in the list.
+    QStringList baseNames;
+    for (const QDomElement &item : children)
+        baseNames << itemName(item);
+    std::vector<QDomElement> own;
+    if (const unsigned int result = itemsOf(element, own))
+        return result;
+    for (const QDomElement &item : own) {
+        const QString ownName = itemName(item);
+        int at = ownName.isEmpty() ? -1 : baseNames.indexOf(ownName);
+        while (at >= 0 && isNamed(children[std::size_t(at)], "register") != isNamed(item, "register"))
+            at = baseNames.indexOf(ownName, at + 1);
+        if (at >= 0)
+            children[std::size_t(at)] = item;
+        else
+            children.push_back(item);
+    }
+
+    std::optional<quint32> clusterOffset = childNumber(element, "addressOffset");
+    if (!clusterOffset && !base.isNull())
+        clusterOffset = childNumber(base, "addressOffset");
+    block.expanding.push_back(element);
+    if (!base.isNull())
+        block.expanding.push_back(base);
+    unsigned int result = CLog::Success;
+    for (int i = 0; result == CLog::Success && i < dimensions.indices.size(); ++i) {
+        if (++block.clusterCopies > maxRegisters) {
+            result = CLog::GeneralError;
+            break;
         }
-        return unsigned(CLog::Success);
-    });
+        const quint64 at = offset + clusterOffset.value_or(0) + dimensions.increment * quint64(i);
+        const QString inner = prefix + dimensions.apply(name, i) + QLatin1Char('.');
+        const std::optional<QString> index = dimensions.array ? std::optional<QString>(dimensions.indices.at(i))
+                                                              : outerIndex;
+        result = readItems(children, properties, at, inner, index, block, depth + 1);
+    }
+    block.expanding.resize(block.expanding.size() - (base.isNull() ? 1 : 2));
+    return result;
 }
 
 unsigned int DomSvdReader::readRegister(const QDomElement &element, const Properties &inherited, quint64 offset,
-                                     const QString &prefix, RegisterBlock &block)
+                                     const QString &prefix, const std::optional<QString> &outerIndex,
+                                     RegisterBlock &block)
 {
     Properties properties = inherited;
     properties.inheritFrom(element);
@@ -627,6 +963,7 @@ unsigned int DomSvdReader::readRegister(const QDomElement &element, const Proper
 
     QString name, description;
     std::optional<quint32> addressOffset;
+    bool ownFields = false;
     const unsigned int walked = forEachChild(element, [&](const QDomElement &item) {
         if (isNamed(item, "name")) {
             name = getText(item);
@@ -635,6 +972,7 @@ unsigned int DomSvdReader::readRegister(const QDomElement &element, const Proper
         } else if (isNamed(item, "addressOffset")) {
             addressOffset = number32(item);
         } else if (isNamed(item, "fields")) {
+            ownFields = true;
             model.fields.clear();
             return readFields(item, properties.access, model);
         }
@@ -654,8 +992,17 @@ unsigned int DomSvdReader::readRegister(const QDomElement &element, const Proper
         Register reg = model;
         if (!name.isEmpty())
             reg.name = prefix + dimensions.apply(name, i);
+        // %s in the description is the register's index in its array, else
+        // that of the cluster element around it, else nothing; in the
+        // descriptions of its own fields it is that index where there is one.
+        const std::optional<QString> index =
+            dimensions.array ? std::optional<QString>(dimensions.indices.at(i)) : outerIndex;
         if (!description.isEmpty())
-            reg.description = dimensions.apply(description, i);
+            reg.description = QString(description).replace(QLatin1String("%s"), index.value_or(QString()));
+        if (ownFields && index) {
+            for (Field &field : reg.fields)
+                field.description.replace(QLatin1String("%s"), *index);
+        }
         if (addressOffset)
             reg.address = quint32(offset + *addressOffset + dimensions.increment * quint64(i));
         else if (base.isEmpty())
@@ -714,71 +1061,86 @@ unsigned int DomSvdReader::readFields(const QDomElement &list, const QString &ac
 }
 
 // Bit positions as lsb and msb, bitOffset and bitWidth, or bitRange "[7:4]".
-// The values come from the enumeratedValues for writing (read-write, write,
-// or no usage), else from the first for reading.
-unsigned int DomSvdReader::readField(const QDomElement &element, const QString &access, Field &out)
+// The enumeratedValues blocks make one list; a derived block stands for the
+// values of the block it resolves to, and one that resolves to none is no
+// block.
+unsigned int DomSvdReader::readGivenField(const QDomElement &element, GivenField &out)
 {
-    QString effectiveAccess = access;
     std::optional<quint32> lsb, msb, bitOffset, bitWidth;
     QString bitRange;
-    QDomElement chosen;
+    std::vector<std::vector<SvdEnumeratedValue>> blocks;
     const unsigned int walked = forEachChild(element, [&](const QDomElement &item) {
-        if (isNamed(item, "name"))
-            out.name = getText(item);
-        else if (isNamed(item, "description"))
-            out.description = getText(item);
-        else if (isNamed(item, "access"))
-            effectiveAccess = getText(item);
-        else if (isNamed(item, "lsb"))
+        if (isNamed(item, "name")) {
+            out.field.name = getText(item);
+        } else if (isNamed(item, "description")) {
+            out.field.description = getText(item);
+            out.ownDescription = true;
+        } else if (isNamed(item, "access")) {
+            out.field.access = getText(item);
+            out.ownAccess = true;
+        } else if (isNamed(item, "lsb")) {
             lsb = number32(item);
-        else if (isNamed(item, "msb"))
+        } else if (isNamed(item, "msb")) {
             msb = number32(item);
-        else if (isNamed(item, "bitOffset"))
+        } else if (isNamed(item, "bitOffset")) {
             bitOffset = number32(item);
-        else if (isNamed(item, "bitWidth"))
+        } else if (isNamed(item, "bitWidth")) {
             bitWidth = number32(item);
-        else if (isNamed(item, "bitRange"))
+        } else if (isNamed(item, "bitRange")) {
             bitRange = getText(item);
-        else if (isNamed(item, "enumeratedValues")) {
+        } else if (isNamed(item, "enumeratedValues")) {
+            out.ownValues = true;
             std::vector<SvdEnumeratedValue> values;
             if (const unsigned int result = readEnumeratedValues(item, values))
                 return result;
-            const bool forReading =
-                getText(lastChild(item, "usage")).compare(QLatin1String("read"), Qt::CaseInsensitive) == 0;
-            if (chosen.isNull()
-                || (!forReading
-                    && getText(lastChild(chosen, "usage")).compare(QLatin1String("read"), Qt::CaseInsensitive) == 0))
-                chosen = item;
+            if (!item.attribute(QStringLiteral("derivedFrom")).trimmed().isEmpty()) {
+                const QDomElement source = resolveValues(item, 0);
+                if (source.isNull())
+                    return unsigned(CLog::Success);
+                values.clear();
+                readEnumeratedValues(source, values);
+            }
+            blocks.push_back(std::move(values));
         }
         return unsigned(CLog::Success);
     });
     if (walked != CLog::Success)
         return walked;
-    if (!chosen.isNull()) {
-        QDomElement source = chosen;
-        if (!chosen.attribute(QStringLiteral("derivedFrom")).trimmed().isEmpty())
-            source = resolveValues(chosen, 0);
-        if (!source.isNull())
-            readEnumeratedValues(source, out.enumeratedValues);
-    }
+    joinBlocks(std::move(blocks), out.field);
 
+    // A bit position that cannot be read is not given.
+    out.ownBits = lsb || msb || bitOffset || bitWidth || !bitRange.isEmpty();
     static const QRegularExpression rangeForm(QStringLiteral("^\\[\\s*(\\w+)\\s*:\\s*(\\w+)\\s*\\]$"));
     const QRegularExpressionMatch range = rangeForm.match(bitRange);
     const quint64 rangeMsb = range.hasMatch() ? number(range.captured(1)).value_or(~quint64(0)) : ~quint64(0);
     const quint64 rangeLsb = range.hasMatch() ? number(range.captured(2)).value_or(~quint64(0)) : ~quint64(0);
     if (rangeMsb <= 0xFFFFFFFFu && rangeLsb <= 0xFFFFFFFFu) {
-        out.msb = quint32(rangeMsb);
-        out.lsb = quint32(rangeLsb);
+        out.field.msb = quint32(rangeMsb);
+        out.field.lsb = quint32(rangeLsb);
     } else if (bitOffset) {
-        out.lsb = *bitOffset;
-        out.msb = quint32(quint64(*bitOffset) + std::max<quint32>(bitWidth.value_or(1), 1) - 1);
+        out.field.lsb = *bitOffset;
+        out.field.msb = quint32(quint64(*bitOffset) + std::max<quint32>(bitWidth.value_or(1), 1) - 1);
     } else {
-        out.lsb = lsb.value_or(0);
-        out.msb = msb.value_or(0);
+        out.field.lsb = lsb.value_or(0);
+        out.field.msb = msb.value_or(0);
     }
-    out.access = effectiveAccess;
-    out.accessRestricted = !effectiveAccess.isEmpty()
-                           && effectiveAccess.compare(QLatin1String("read-write"), Qt::CaseInsensitive) != 0;
+    return CLog::Success;
+}
+
+// A field as the register holds it before its array is expanded: as given,
+// with what its base lends it, the register's access where it gives none.
+unsigned int DomSvdReader::readField(const QDomElement &element, const QString &access, Field &out)
+{
+    GivenField given;
+    if (const unsigned int result = readGivenField(element, given))
+        return result;
+    if (!element.attribute(QStringLiteral("derivedFrom")).trimmed().isEmpty())
+        given = resolvedField(element, 0);
+    out = std::move(given.field);
+    if (!given.ownAccess)
+        out.access = access;
+    out.accessRestricted = !out.access.isEmpty()
+                           && out.access.compare(QLatin1String("read-write"), Qt::CaseInsensitive) != 0;
     return CLog::Success;
 }
 
@@ -1134,11 +1496,19 @@ bool OldSvdStreamReader::readData(const QByteArray &data)
                     reg->bindFieldElements(field, msb, lsb);
                     field->setBitRange(msb, lsb);
                 }
-                const quint64 mask = bitRangeMask(msb, lsb);
-                for (const Symscan::SvdEnumeratedValue &value : svdField.enumeratedValues) {
-                    field->addEnumeratedValue(value.name, value.description, int(value.value));
-                    reg->addEnumeratedValue(value.name, value.description, int(value.value), mask, lsb);
+                // The field keeps every value as read, block after block; the
+                // register takes the field's list.
+                const std::vector<std::vector<Symscan::SvdEnumeratedValue>> asRead =
+                    svdField.enumeratedValueBlocks.empty()
+                        ? std::vector<std::vector<Symscan::SvdEnumeratedValue>>{svdField.enumeratedValues}
+                        : svdField.enumeratedValueBlocks;
+                for (const std::vector<Symscan::SvdEnumeratedValue> &block : asRead) {
+                    for (const Symscan::SvdEnumeratedValue &value : block)
+                        field->addEnumeratedValue(value.name, value.description, int(value.value));
                 }
+                const quint64 mask = bitRangeMask(msb, lsb);
+                for (const Symscan::SvdEnumeratedValue &value : svdField.enumeratedValues)
+                    reg->addEnumeratedValue(value.name, value.description, int(value.value), mask, lsb);
             }
         }
     }
@@ -1176,6 +1546,11 @@ QStringList describe(unsigned int result, const QString &device, const std::vect
                              .arg(f.description);
                 for (const Symscan::SvdEnumeratedValue &v : f.enumeratedValues)
                     lines << QStringLiteral("   V %1 %2 '%3'").arg(v.name).arg(v.value).arg(v.description);
+                for (const std::vector<Symscan::SvdEnumeratedValue> &block : f.enumeratedValueBlocks) {
+                    lines << QStringLiteral("   B");
+                    for (const Symscan::SvdEnumeratedValue &v : block)
+                        lines << QStringLiteral("    V %1 %2 '%3'").arg(v.name).arg(v.value).arg(v.description);
+                }
             }
         }
     }
@@ -1248,6 +1623,16 @@ const char *const pieces[] = {
     "<register derivedFrom=\"R[%s]\"><name>S</name></register>",
     "<registers><register><name>R0</name><addressOffset>+0x4</addressOffset></register></registers>",
     "<dim>2</dim>", "<usage>read-write</usage>",
+    // Derived clusters (loops among them), derived fields, %s in texts.
+    "<cluster derivedFrom=\"C%s\"><name>D</name><addressOffset>0x40</addressOffset></cluster>",
+    "<cluster derivedFrom=\"C1\"><name>E%s</name><register><name>X</name><addressOffset>8</addressOffset>"
+    "</register></cluster>",
+    "<cluster derivedFrom=\"P.C0\"><name>F</name><size>8</size></cluster>",
+    "<cluster derivedFrom=\"L\"><name>L</name><cluster derivedFrom=\"L\"><name>M</name></cluster></cluster>",
+    "<field derivedFrom=\"F\"><name>X</name></field>", "<field derivedFrom=\"Y\"><name>Y</name></field>",
+    "<field derivedFrom=\"F1\"><name>Z</name><bitOffset>9</bitOffset></field>",
+    "<field derivedFrom=\"R0.F\"><name>W</name><enumeratedValues derivedFrom=\"EV\"/></field>",
+    "<description>piece %s</description>", "<enumeratedValues derivedFrom=\"C%s.X.F.EV\"/>",
 };
 
 // The register model as lines, sorted where the model keeps hash order.
@@ -1334,18 +1719,22 @@ QStringList readAsProgram(const QByteArray &data)
 QStringList byOldProgram(const QByteArray &data)
 {
     QStringList lines = readAsProgram<OldReader::OldSvdStreamReader>(data);
-    for (QString &line : lines)
-        line.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The reader's error is the XML stream's in both and stays as it is.
+    const int first = lines.first() == QLatin1String("ok 0") ? 2 : 1;
+    for (int i = first; i < lines.size(); ++i)
+        lines[i].replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return lines;
 }
 
 // The warnings the old checks never gave: bases of derivedFrom not found,
+// clusters derived from one that holds them, fields derived round in a loop,
 // values with bits that do not matter, repeated field names with no free name.
 bool isNewWarning(const QString &line)
 {
     static const QRegularExpression said(QStringLiteral(
-        "^console .*SVD warning: .*(which is not found|with bits that do not matter|no name is free for it|"
-        "the enumeratedValues it is derived from)"));
+        "^console .*SVD warning: .*(which is not found|which holds it: not copied|which is derived from it|"
+        "with bits that do not matter|no name is free for it|the enumeratedValues it is derived from)"),
+        QRegularExpression::DotMatchesEverythingOption);
     return said.match(line).hasMatch();
 }
 
@@ -1473,11 +1862,212 @@ void TestSvdStreamReference::expansionRules_data()
                   "<register><name>R%s</name><dim>32</dim></register></cluster></registers></peripheral>");
     QTest::newRow("nested too deep") << device(QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300));
     QTest::newRow("wrong root") << QByteArray("<Device><name>D</name></Device>");
+    // The enumeratedValues blocks of a field make one list, a value once
+    // with the first name found for it; where that is less than all values
+    // read, the field keeps every block. A derived block stands for the
+    // values of its base in its place; one not found is no block.
+    const QByteArray value0 = "<enumeratedValue><name>OFF</name><value>0</value></enumeratedValue>";
+    const QByteArray value1 = "<enumeratedValue><name>ON</name><value>1</value></enumeratedValue>";
+    QTest::newRow("two blocks")
+        << device("<peripheral><name>P</name><registers><register><name>R</name><addressOffset>0</addressOffset>"
+                  "<fields><field><name>RW</name><lsb>0</lsb><msb>1</msb><enumeratedValues><usage>read</usage>"
+                  + value0 + value1
+                  + "</enumeratedValues><enumeratedValues><usage>write</usage><enumeratedValue><name>STOP</name>"
+                    "<value>0</value></enumeratedValue><enumeratedValue><name>GO</name><value>2</value>"
+                    "</enumeratedValue><enumeratedValue><name>ANY</name><isDefault>true</isDefault></enumeratedValue>"
+                    "</enumeratedValues></field>"
+                    "<field><name>APART</name><lsb>2</lsb><msb>3</msb><enumeratedValues>" + value0
+                  + "</enumeratedValues><enumeratedValues>" + value1
+                  + "<enumeratedValue><name>BAD</name><value>0x1G</value></enumeratedValue></enumeratedValues></field>"
+                    "<field><name>TWICE</name><lsb>4</lsb><msb>5</msb><enumeratedValues>" + value1
+                  + "<enumeratedValue><name>AGAIN</name><value>#01</value></enumeratedValue></enumeratedValues>"
+                    "</field></fields></register></registers></peripheral>");
+    QTest::newRow("a block derived in the middle")
+        << device("<peripheral><name>P</name><registers><register><name>R</name><addressOffset>0</addressOffset>"
+                  "<fields><field><name>BASE</name><lsb>0</lsb><msb>1</msb><enumeratedValues><name>EV</name>"
+                  + value0 + value1
+                  + "</enumeratedValues></field><field><name>F</name><lsb>2</lsb><msb>3</msb><enumeratedValues>"
+                    "<enumeratedValue><name>FIRST</name><value>2</value></enumeratedValue></enumeratedValues>"
+                    "<enumeratedValues derivedFrom=\"EV\">" + value1
+                  + "</enumeratedValues><enumeratedValues derivedFrom=\"NOWHERE\"/><enumeratedValues>"
+                    "<enumeratedValue><name>LAST</name><value>1</value></enumeratedValue></enumeratedValues>"
+                    "</field></fields></register></registers></peripheral>");
+    // enumeratedValues derivedFrom within clusters: the same register, then
+    // each cluster around it innermost first (BLOCK, FIELD.BLOCK and the
+    // path from there), the peripheral, the device.
+    QTest::newRow("block paths within a cluster")
+        << device("<peripheral><name>P</name><registers><cluster><name>CL%s</name><dim>2</dim>"
+                  "<dimIncrement>0x20</dimIncrement><addressOffset>0</addressOffset><cluster><name>SUB</name>"
+                  "<register><name>S</name><addressOffset>0</addressOffset><fields><field><name>F</name><lsb>0</lsb>"
+                  "<msb>1</msb><enumeratedValues><name>EV</name>" + value0
+                  + "</enumeratedValues></field></fields></register><register><name>T</name>"
+                    "<addressOffset>4</addressOffset><fields><field><name>BYNAME</name><lsb>0</lsb><msb>1</msb>"
+                    "<enumeratedValues derivedFrom=\"EV\"/></field><field><name>BYPATH</name><lsb>2</lsb><msb>3</msb>"
+                    "<enumeratedValues derivedFrom=\"S.F.EV\"/></field></fields></register></cluster>"
+                    "<register><name>U</name><addressOffset>8</addressOffset><fields><field><name>G</name><lsb>0</lsb>"
+                    "<msb>1</msb><enumeratedValues derivedFrom=\"SUB.S.F.EV\"/></field><field><name>EV</name>"
+                    "<lsb>2</lsb><msb>3</msb><enumeratedValues><name>EV</name>" + value1
+                  + "</enumeratedValues></field></fields></register></cluster>"
+                    "<register><name>TOP</name><addressOffset>0x40</addressOffset><fields><field><name>H</name>"
+                    "<lsb>0</lsb><msb>1</msb><enumeratedValues derivedFrom=\"CL%s.SUB.S.F.EV\"/></field>"
+                    "<field><name>I</name><lsb>2</lsb><msb>3</msb><enumeratedValues derivedFrom=\"CL%s.U.EV.EV\"/>"
+                    "</field><field><name>J</name><lsb>4</lsb><msb>5</msb><enumeratedValues derivedFrom=\"EV\"/>"
+                    "</field></fields></register></registers></peripheral>"
+                    "<peripheral><name>Q</name><registers><register><name>R</name><addressOffset>0</addressOffset>"
+                    "<fields><field><name>K</name><lsb>0</lsb><msb>1</msb>"
+                    "<enumeratedValues derivedFrom=\"P.CL%s.SUB.S.F.EV\"/></field><field><name>L</name><lsb>2</lsb>"
+                    "<msb>3</msb><enumeratedValues derivedFrom=\"P.SUB.S.F.EV\"/></field></fields></register>"
+                    "</registers></peripheral>");
+    // %s in a register's description is its index, else that of the cluster
+    // element around it, else nothing; in a field's, a field array's own
+    // index, else the register's where it has one. A peripheral array's
+    // registers have none.
+    const QByteArray texts = "<fields><field><name>F</name><description>field %s</description><lsb>0</lsb><msb>0</msb>"
+                             "</field><field><name>A%s</name><dim>2</dim><dimIncrement>1</dimIncrement><dimIndex>X,Y"
+                             "</dimIndex><description>bit %s</description><lsb>4</lsb><msb>4</msb></field></fields>";
+    QTest::newRow("%s in descriptions")
+        << device("<peripheral><name>P</name><registers><register><name>W%s</name><dim>2</dim><dimIncrement>4"
+                  "</dimIncrement><description>word %s</description><addressOffset>0</addressOffset>" + texts
+                  + "</register><cluster><name>CH%s</name><dim>2</dim><dimIndex>A-B</dimIndex><dimIncrement>0x10"
+                    "</dimIncrement><addressOffset>0x10</addressOffset><register><name>MODE</name><description>"
+                    "mode of %s</description><addressOffset>0</addressOffset>" + texts
+                  + "</register><cluster><name>IN</name><addressOffset>4</addressOffset><register><name>DEEP</name>"
+                    "<description>deep in %s</description><addressOffset>0</addressOffset>" + texts
+                  + "</register></cluster><register derivedFrom=\"MODE\"><name>COPY</name><addressOffset>8"
+                    "</addressOffset></register><register derivedFrom=\"MODE\"><name>OWN</name><description>own %s"
+                    "</description><addressOffset>0xC</addressOffset></register></cluster><register><name>PLAIN"
+                    "</name><description>plain %s</description><addressOffset>0x40</addressOffset>" + texts
+                  + "</register></registers></peripheral><peripheral><name>U%s</name><dim>2</dim><dimIncrement>"
+                    "0x100</dimIncrement><description>port %s</description><baseAddress>0x1000</baseAddress>"
+                    "<registers><register><name>R</name><description>reg %s</description><addressOffset>0"
+                    "</addressOffset>" + texts + "</register></registers></peripheral>");
+    // A derived cluster: its base's registers and clusters, then its own (one
+    // of a name the base has in its place); the base's size, reset values,
+    // access, offset and (for a name with %s and no dim of its own) array
+    // where it gives none. The base by the name the file writes, as one
+    // element of its array, by a path, from another peripheral.
+    const QByteArray channel =
+        "<cluster><name>CH[%s]</name><dim>2</dim><dimIncrement>0x10</dimIncrement><addressOffset>0</addressOffset>"
+        "<size>16</size><resetValue>5</resetValue><access>read-only</access><register><name>CTRL</name>"
+        "<addressOffset>0</addressOffset><fields><field><name>EN</name><lsb>0</lsb><msb>0</msb></field></fields>"
+        "</register><register><name>CFG</name><addressOffset>4</addressOffset></register></cluster>";
+    QTest::newRow("derived clusters")
+        << device("<peripheral><name>P</name><baseAddress>0x4000</baseAddress><registers>" + channel
+                  + "<cluster derivedFrom=\"CH[%s]\"><name>BYTEMPLATE</name><addressOffset>0x100</addressOffset>"
+                    "</cluster>"
+                    "<cluster derivedFrom=\"CH1\"><name>E%s</name><addressOffset>0x200</addressOffset>"
+                    "<size>32</size><register><name>CFG</name><addressOffset>8</addressOffset></register>"
+                    "<register><name>EXTRA</name><addressOffset>0xC</addressOffset></register></cluster>"
+                    "<cluster derivedFrom=\"CH[0]\"><name>F%s</name><dim>3</dim><dimIncrement>0x20</dimIncrement>"
+                    "<addressOffset>0x300</addressOffset><access>read-write</access><cluster><name>CTRL</name>"
+                    "<register><name>SUB</name><addressOffset>0</addressOffset></register></cluster></cluster>"
+                    "<cluster><name>OUTER</name><addressOffset>0x400</addressOffset>"
+                    "<cluster><name>IN</name><addressOffset>0x10</addressOffset><register><name>STAT</name>"
+                    "<addressOffset>0</addressOffset></register></cluster>"
+                    "<cluster derivedFrom=\"IN\"><name>NEXT</name><addressOffset>0x20</addressOffset></cluster>"
+                    "</cluster>"
+                    "<cluster derivedFrom=\"OUTER.IN\"><name>COPY</name></cluster>"
+                    "<cluster derivedFrom=\"OUTER\"><name>WHOLE</name><addressOffset>0x800</addressOffset></cluster>"
+                    "<cluster derivedFrom=\"LATER\"><name>EARLY</name><addressOffset>0x900</addressOffset></cluster>"
+                    "<cluster><name>LATER</name><addressOffset>0xA00</addressOffset><register><name>R</name>"
+                    "<addressOffset>0</addressOffset></register></cluster>"
+                    "</registers></peripheral>"
+                    "<peripheral><name>Q</name><baseAddress>0x8000</baseAddress><registers>"
+                    "<cluster derivedFrom=\"P.CH1\"><name>ONLY</name><addressOffset>0x40</addressOffset></cluster>"
+                    "<cluster derivedFrom=\"P.OUTER.IN\"><name>DEEP</name><addressOffset>0x80</addressOffset>"
+                    "</cluster></registers></peripheral>");
+    // A base not found, or one that holds the cluster (itself, one around
+    // it, one being copied): the cluster stands with its own registers.
+    QTest::newRow("clusters derived from what holds them")
+        << device("<peripheral><name>P</name><registers>"
+                  "<cluster derivedFrom=\"NOPE\"><name>LOST</name><register><name>OWN</name>"
+                  "<addressOffset>0</addressOffset></register></cluster>"
+                  "<cluster derivedFrom=\"SELF\"><name>SELF</name><addressOffset>0x10</addressOffset>"
+                  "<register><name>R</name><addressOffset>0</addressOffset></register></cluster>"
+                  "<cluster><name>LOOP</name><addressOffset>0x20</addressOffset>"
+                  "<register><name>R</name><addressOffset>0</addressOffset></register>"
+                  "<cluster derivedFrom=\"LOOP\"><name>INNER</name><addressOffset>4</addressOffset>"
+                  "<register><name>S</name><addressOffset>8</addressOffset></register></cluster></cluster>"
+                  "<cluster derivedFrom=\"B\"><name>A</name><addressOffset>0x40</addressOffset>"
+                  "<register><name>OWN</name><addressOffset>8</addressOffset></register></cluster>"
+                  "<cluster><name>B</name><addressOffset>0x80</addressOffset>"
+                  "<register><name>R</name><addressOffset>0</addressOffset></register>"
+                  "<cluster derivedFrom=\"A\"><name>BACK</name><addressOffset>4</addressOffset></cluster></cluster>"
+                  "<cluster derivedFrom=\"LOOP\"><name>AGAIN</name><addressOffset>0x100</addressOffset></cluster>"
+                  "</registers></peripheral>");
+    // A derived field takes what it does not give: bits, description, access
+    // (where the base gives its own) and the enumerated values where it has
+    // no block; one element of a field array lends that element's bits and
+    // text. The base in the same register (also as an element's name), by
+    // REGISTER.FIELD from a cluster or the peripheral, by PERIPHERAL. and the
+    // path from the device; a field is never its own base, and a loop lends
+    // nothing on the way round.
+    QTest::newRow("derived fields")
+        << device("<peripheral><name>P</name><registers><register><name>CTRL</name><addressOffset>0</addressOffset>"
+                  "<fields><field><name>MODE[%s]</name><dim>2</dim><dimIncrement>4</dimIncrement>"
+                  "<description>mode %s</description><lsb>0</lsb><msb>1</msb><access>read-only</access>"
+                  "<enumeratedValues>" + value0 + value1 + "</enumeratedValues></field>"
+                  "<field derivedFrom=\"MODE1\"><name>ONE</name></field>"
+                  "<field derivedFrom=\"MODE[%s]\"><name>ALL</name><bitOffset>8</bitOffset></field>"
+                  "<field derivedFrom=\"ONE\"><name>CHAIN</name><description>own</description>"
+                  "<access>write-only</access><enumeratedValues><name>MINE</name><enumeratedValue><name>TWO</name>"
+                  "<value>2</value></enumeratedValue></enumeratedValues></field>"
+                  "<field derivedFrom=\"SELF\"><name>SELF</name><lsb>12</lsb><msb>12</msb></field>"
+                  "<field derivedFrom=\"LOOP2\"><name>LOOP1</name><lsb>13</lsb><msb>13</msb>"
+                  "<access>read-only</access></field>"
+                  "<field derivedFrom=\"LOOP1\"><name>LOOP2</name><lsb>14</lsb><msb>14</msb>"
+                  "<description>two</description></field>"
+                  "<field derivedFrom=\"NOPE\"><name>LOST</name><lsb>15</lsb><msb>15</msb></field>"
+                  "<field derivedFrom=\"LATER\"><name>EARLY</name></field>"
+                  "<field><name>LATER</name><lsb>16</lsb><msb>17</msb><description>later</description></field>"
+                  "</fields></register>"
+                  "<register><name>OTHER%s</name><dim>2</dim><dimIncrement>4</dimIncrement>"
+                  "<addressOffset>4</addressOffset><fields>"
+                  "<field derivedFrom=\"CTRL.MODE0\"><name>M</name></field>"
+                  "<field derivedFrom=\"CTRL.MODE[%s]\"><name>T</name></field>"
+                  "<field derivedFrom=\"P.CTRL.LATER\"><name>D</name></field>"
+                  "<field derivedFrom=\"OTHER.M\"><name>N</name></field>"
+                  "<field derivedFrom=\"OTHER%s.M\"><name>O</name></field>"
+                  "</fields></register>"
+                  "<cluster><name>CL</name><addressOffset>0x10</addressOffset>"
+                  "<register><name>R</name><addressOffset>0</addressOffset><fields>"
+                  "<field><name>K</name><lsb>3</lsb><msb>4</msb><enumeratedValues><name>KV</name>" + value1
+                  + "</enumeratedValues></field></fields></register>"
+                    "<register><name>S</name><addressOffset>4</addressOffset><fields>"
+                    "<field derivedFrom=\"R.K\"><name>K</name></field>"
+                    "<field derivedFrom=\"CTRL.MODE1\"><name>UP</name></field>"
+                    "</fields></register></cluster>"
+                    "<register><name>TOP</name><addressOffset>0x20</addressOffset><access>read-write</access>"
+                    "<fields><field derivedFrom=\"CL.R.K\"><name>K</name></field></fields></register>"
+                    "</registers></peripheral>");
     for (const char *name : {"peripheral_arrays.svd", "field_arrays.svd", "derived_template.svd",
                              "register_blocks.svd", "number_forms.svd", "enumerated_values.svd",
-                             "repeated_fields.svd"})
+                             "repeated_fields.svd", "array_texts.svd", "derived_clusters.svd", "derived_fields.svd"})
         QTest::newRow(name) << fixture((QByteArray("constructs/") + name).constData());
     QTest::newRow("not well-formed") << device("<peripheral><name>P</name>");
+
+    // Where the stream pass still parts from these rules (see expansionRules).
+    QTest::newRow("derived field with an unnamed block of its own")
+        << device("<peripheral><name>P</name><registers><register><name>R</name><addressOffset>0</addressOffset>"
+                  "<fields><field><name>A</name><lsb>0</lsb><msb>0</msb><enumeratedValues>" + value1
+                  + "</enumeratedValues></field><field derivedFrom=\"A\"><name>B</name><enumeratedValues>" + value0
+                  + "</enumeratedValues></field></fields></register></registers></peripheral>");
+    QTest::newRow("cluster derived from a plain cluster with fields")
+        << device("<peripheral><name>P</name><registers><cluster><name>A</name><register><name>R</name>"
+                  "<addressOffset>0</addressOffset><fields><field><name>F</name><description>d</description>"
+                  "<lsb>0</lsb><msb>0</msb></field></fields></register></cluster><cluster derivedFrom=\"A\">"
+                  "<name>B</name><addressOffset>0x10</addressOffset></cluster></registers></peripheral>");
+    QTest::newRow("copy of a cluster whose inner cluster derives from one around it")
+        << device("<peripheral><name>P</name><registers><cluster><name>A</name><cluster><name>C</name><register>"
+                  "<name>R</name><addressOffset>0</addressOffset></register><cluster derivedFrom=\"A.C\"><name>E"
+                  "</name><addressOffset>0x10</addressOffset></cluster></cluster></cluster><cluster derivedFrom="
+                  "\"A\"><name>X</name><addressOffset>0x100</addressOffset></cluster></registers></peripheral>");
+    QTest::newRow("derived cluster with two registers of a name its base lacks")
+        << device("<peripheral><name>P</name><registers><cluster><name>A</name><register><name>R</name>"
+                  "<addressOffset>0</addressOffset></register></cluster><cluster derivedFrom=\"A\"><name>X</name>"
+                  "<addressOffset>0x100</addressOffset><register><name>S</name><addressOffset>4</addressOffset>"
+                  "</register><register><name>S</name><addressOffset>8</addressOffset></register></cluster>"
+                  "</registers></peripheral>");
 }
 
 void TestSvdStreamReference::expansionRules()
@@ -1499,6 +2089,9 @@ void TestSvdStreamReference::mutatedDescriptions()
     const QList<QByteArray> seeds{
         fixture("ARM_Example.svd"),
         fixture("constructs/enumerated_values.svd"),
+        fixture("constructs/derived_fields.svd"),
+        fixture("constructs/array_texts.svd"),
+        fixture("constructs/derived_clusters.svd"),
         device("<peripheral><name>P</name><size>32</size><registers>"
                "<register><name>R0</name><addressOffset>0</addressOffset><fields><field><name>F</name>"
                "<lsb>0</lsb><msb>3</msb><enumeratedValues><enumeratedValue><name>E</name><value>1</value>"

@@ -776,7 +776,8 @@ void TestPanelReader::headerFileWarnings_data()
     QTest::newRow("migration missing") << QByteArray("<migration file=\"m.txt\"/>")
                                        << "Migration file is missing." << false;
     QTest::newRow("disclaimer missing") << QByteArray("<disclaimer file=\"d.txt\"/>")
-                                        << "Disclaimer file is missing." << false;
+                                        << "Disclaimer file \"" + QDir::toNativeSeparators(path("d.txt")) + "\" is missing."
+                                        << false;
     QTest::newRow("disclaimer beside the panel") << QByteArray("<disclaimer file=\"here.txt\"/>") << ""
                                                  << false;
 }

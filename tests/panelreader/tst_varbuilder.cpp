@@ -83,6 +83,7 @@ private:
     std::unique_ptr<ReaderFixture> fx;
     std::unique_ptr<QTemporaryDir> dir;
     QString m_firmware;
+    QString m_splitFirmware; // its debug information in a .dwo file
     QString m_toolsMissing;
 };
 
@@ -97,6 +98,9 @@ void TestVarBuilder::initTestCase()
         QString why;
         m_firmware = buildVarFirmware(QStringLiteral(VAR_FIXTURE_DIR), dir->path(), &why);
         QVERIFY2(!m_firmware.isEmpty(), qPrintable(why));
+        m_splitFirmware = buildVarFirmware(QStringLiteral(VAR_FIXTURE_DIR), dir->path(), &why,
+                                           {QStringLiteral("-gsplit-dwarf")});
+        QVERIFY2(!m_splitFirmware.isEmpty(), qPrintable(why));
     }
 }
 
@@ -338,18 +342,27 @@ void TestVarBuilder::symbolsAsGdbPlacesThem()
 
 void TestVarBuilder::symbolFailures_data()
 {
-    QTest::addColumn<QString>("elfFile"); // "" for no elf element; "@" the firmware
+    QTest::addColumn<QString>("elfFile"); // "" for no elf element; "@" the firmware, "@split" its split build
     QTest::addColumn<QString>("symbol");
-    QTest::addColumn<QString>("elfWarning");
+    QTest::addColumn<QString>("elfWarning"); // %1: the ELF file
     QTest::addColumn<QString>("code");
 
+    const QString readProblem = QStringLiteral("Problem reading ELF file %1: %2.");
     QTest::newRow("unknown symbol") << "@" << "nosuch" << "" << "NotFound";
     QTest::newRow("unknown member") << "@" << "cfg.nosuch" << "" << "NotFound";
     QTest::newRow("index past the bound") << "@" << "buf[8]" << "" << "GeneralError";
     QTest::newRow("pointer notation") << "@" << "cfg->gain" << "" << "NotStatic";
     QTest::newRow("no elf element") << "" << "counter" << "" << "NoDwarfInfo";
-    QTest::newRow("missing ELF file") << "missing.elf" << "counter" << "CantOpenBinaryFile" << "NoDwarfInfo";
-    QTest::newRow("not an ELF file") << "panel.xml" << "counter" << "NoElfFile" << "NoDwarfInfo";
+    QTest::newRow("missing ELF file") << "missing.elf" << "counter"
+                                      << readProblem.arg(QStringLiteral("%1"), QStringLiteral("CantOpenBinaryFile"))
+                                      << "NoDwarfInfo";
+    QTest::newRow("not an ELF file") << "panel.xml" << "counter"
+                                     << readProblem.arg(QStringLiteral("%1"), QStringLiteral("NoElfFile"))
+                                     << "NoDwarfInfo";
+    QTest::newRow("split DWARF") << "@split" << "counter"
+                                 << "ELF file %1: The debug information is in split DWARF files, which are not read "
+                                    "(build without -gsplit-dwarf): %1-varfirmware.dwo"
+                                 << "SplitDwarfInfo";
 }
 
 void TestVarBuilder::symbolFailures()
@@ -358,10 +371,10 @@ void TestVarBuilder::symbolFailures()
     QFETCH(QString, symbol);
     QFETCH(QString, elfWarning);
     QFETCH(QString, code);
-    if (elfFile == QLatin1String("@")) {
+    if (elfFile.startsWith(QLatin1Char('@'))) {
         if (!m_toolsMissing.isEmpty())
             QSKIP(qPrintable(m_toolsMissing));
-        elfFile = m_firmware;
+        elfFile = elfFile == QLatin1String("@split") ? m_splitFirmware : m_firmware;
     } else if (!elfFile.isEmpty()) {
         elfFile = dir->filePath(elfFile);
     }
@@ -396,8 +409,7 @@ void TestVarBuilder::symbolFailures()
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     } else {
         QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains(QStringLiteral("Problem reading ELF file %1: %2.").arg(elfFile, elfWarning)),
-                 qPrintable(warnings.first()));
+        QVERIFY2(warnings.first().contains(elfWarning.arg(elfFile)), qPrintable(warnings.first()));
     }
 }
 

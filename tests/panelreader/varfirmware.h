@@ -30,15 +30,20 @@ inline QString varFirmwareToolsMissing()
 }
 
 // Builds the image into dir; its path, or an empty text (with the compiler's
-// complaint in *why).
-inline QString buildVarFirmware(const QString &fixtureDir, const QString &dir, QString *why)
+// complaint in *why). extraFlags go to gcc as well; the file is named after
+// them, so that differently built images live side by side.
+inline QString buildVarFirmware(const QString &fixtureDir, const QString &dir, QString *why,
+                                const QStringList &extraFlags = QStringList())
 {
-    const QString output = QDir(dir).filePath(QStringLiteral("varfirmware.elf"));
+    const QString output = QDir(dir).filePath(QStringLiteral("varfirmware%1.elf").arg(extraFlags.join(QString())));
     QProcess gcc;
     gcc.start(QStringLiteral("gcc"),
-              {QStringLiteral("-g"), QStringLiteral("-O0"), QStringLiteral("-nostdlib"), QStringLiteral("-static"),
-               QStringLiteral("-no-pie"), QStringLiteral("-Wl,--entry=main"), QStringLiteral("-Wl,-Tdata=0x20000000"),
-               QDir(fixtureDir).filePath(QStringLiteral("varfirmware.c")), QStringLiteral("-o"), output});
+              QStringList{QStringLiteral("-g"), QStringLiteral("-O0"), QStringLiteral("-nostdlib"),
+                          QStringLiteral("-static"), QStringLiteral("-no-pie"), QStringLiteral("-Wl,--entry=main"),
+                          QStringLiteral("-Wl,-Tdata=0x20000000")}
+                  + extraFlags
+                  + QStringList{QDir(fixtureDir).filePath(QStringLiteral("varfirmware.c")), QStringLiteral("-o"),
+                                output});
     if (!gcc.waitForFinished(120000) || gcc.exitStatus() != QProcess::NormalExit || gcc.exitCode() != 0) {
         *why = QString::fromLocal8Bit(gcc.readAllStandardError());
         return QString();

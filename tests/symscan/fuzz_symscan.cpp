@@ -1,8 +1,8 @@
 // Mutated readelf output and SVD text for Symscan's parsers, run under
 // AddressSanitizer and UndefinedBehaviorSanitizer. Seeds are readelf output
-// captured from our own fixture, a hand-written 32-bit listing and real SVD
-// files. A fixed seed keeps every run the same; the counts keep it to a few
-// seconds.
+// captured from our own fixture, a hand-written 32-bit listing, a C++ listing
+// with type units and static members, and real SVD files. A fixed seed
+// keeps every run the same; the counts keep it to a few seconds.
 
 #include "elfreader.h"
 #include "svdreader.h"
@@ -50,6 +50,24 @@ const char *const readelfPieces[] = {
     "    <3a>   DW_AT_specification: <0x2d>\n",
     "    <3b>   Unknown AT value: 2137: 1\n",
     "    <3c>   DW_AT_bit_size    : 3\n",
+    // type units and their signatures, static members, split DWARF
+    "    <31>   DW_AT_type        : signature: 0xa8217fa97c79baa1\n",
+    "    <31>   DW_AT_type        : signature: 0xffffffffffffffffff\n",
+    "    <31>   DW_AT_signature   : signature: 0x\n",
+    "Contents of the .debug_types section:\n",
+    "  Compilation Unit @ offset 0xfffffffffffffff0:\n   Signature:     0xa8217fa97c79baa1\n   Type Offset:   0x25\n",
+    "  Compilation Unit @ offset 0:\n   Signature:     0x1\n   Type Offset:   0xffffffffffffffff\n",
+    "   Signature:     0xa8217fa97c79baa1\n",
+    "   Type Offset:   0x2d\n",
+    " <0><17>: Abbrev Number: 1 (DW_TAG_type_unit)\n",
+    " <1><40>: Abbrev Number: 9 (DW_TAG_namespace)\n",
+    "    <af>   DW_AT_declaration : 1\n",
+    "    <af>   DW_AT_external    : 1\n",
+    "    <c7>   DW_AT_const_value : 7\n",
+    " <0><14>: Abbrev Number: 1 (DW_TAG_skeleton_unit)\n",
+    "    <29>   DW_AT_dwo_name    : (indirect string, offset: 0xc): main.dwo\n",
+    "    <20>   DW_AT_GNU_dwo_name: (indirect string, offset: 0xc): \n",
+    "    <24>   DW_AT_comp_dir    : (indirect string, offset: 0): fw\n",
     "Contents of the .debug_info section:\n",
     "Section Headers:\n",
     "  [ 1] .text             PROGBITS        08000000 010000 0012a4 00  AX  0   0  4\n",
@@ -98,11 +116,111 @@ const char *const svdPieces[] = {
     "<usage>read</usage>", "<dimIndex>Z-A</dimIndex>",
 };
 
+// A C++ listing as g++ writes it with -fdebug-types-section (DWARF 4): a
+// class kept in a type unit, its static members declared in the compile
+// unit and defined there, a static constexpr member, and a skeleton unit of
+// split DWARF after them.
+const char typeUnitListing[] =
+    "ELF Header:\n  Magic:   7f 45 4c 46 02 01 01 00\n  Class:                             ELF64\n"
+    "Contents of the .debug_info section:\n\n"
+    "  Compilation Unit @ offset 0:\n   Length:        0x130 (32-bit)\n   Version:       4\n"
+    " <0><b>: Abbrev Number: 14 (DW_TAG_compile_unit)\n"
+    "    <11>   DW_AT_name        : (indirect string, offset: 0x119): s.cpp\n"
+    " <1><3b>: Abbrev Number: 6 (DW_TAG_base_type)\n"
+    "    <3c>   DW_AT_byte_size   : 4\n"
+    "    <3e>   DW_AT_name        : (indirect string, offset: 0x35): unsigned int\n"
+    " <1><89>: Abbrev Number: 16 (DW_TAG_structure_type)\n"
+    "    <8a>   DW_AT_name        : (indirect string, offset: 0xf2): Motor\n"
+    "    <8e>   DW_AT_signature   : signature: 0xef2be7bbf095d82f\n"
+    "    <96>   DW_AT_declaration : 1\n"
+    " <2><9a>: Abbrev Number: 9 (DW_TAG_member)\n"
+    "    <9b>   DW_AT_name        : (indirect string, offset: 0x28): created\n"
+    "    <a2>   DW_AT_type        : <0x3b>\n"
+    "    <a6>   DW_AT_external    : 1\n"
+    "    <a6>   DW_AT_declaration : 1\n"
+    " <2><a6>: Abbrev Number: 9 (DW_TAG_member)\n"
+    "    <a7>   DW_AT_name        : (indirect string, offset: 0x13): instances\n"
+    "    <ae>   DW_AT_type        : <0xc1>\n"
+    "    <b2>   DW_AT_external    : 1\n"
+    "    <b2>   DW_AT_declaration : 1\n"
+    " <2><b2>: Abbrev Number: 10 (DW_TAG_member)\n"
+    "    <b3>   DW_AT_name        : (indirect string, offset: 0x42): limit\n"
+    "    <ba>   DW_AT_type        : <0x3b>\n"
+    "    <be>   DW_AT_declaration : 1\n"
+    "    <be>   DW_AT_const_value : 7\n"
+    " <2><c0>: Abbrev Number: 0\n"
+    " <1><c1>: Abbrev Number: 11 (DW_TAG_array_type)\n"
+    "    <c2>   DW_AT_type        : <0x89>\n"
+    " <2><ca>: Abbrev Number: 12 (DW_TAG_subrange_type)\n"
+    "    <cf>   DW_AT_upper_bound : 1\n"
+    " <1><d1>: Abbrev Number: 17 (DW_TAG_variable)\n"
+    "    <d2>   DW_AT_name        : box\n"
+    "    <d9>   DW_AT_type        : signature: 0xa8217fa97c79baa1\n"
+    "    <e1>   DW_AT_location    : 9 byte block: 3 18 40 0 0 0 0 0 0 \t(DW_OP_addr: 4018)\n"
+    " <1><eb>: Abbrev Number: 18 (DW_TAG_variable)\n"
+    "    <ec>   DW_AT_specification: <0x9a>\n"
+    "    <f6>   DW_AT_location    : 9 byte block: 3 20 40 0 0 0 0 0 0 \t(DW_OP_addr: 4020)\n"
+    " <1><100>: Abbrev Number: 18 (DW_TAG_variable)\n"
+    "    <101>   DW_AT_specification: <0xa6>\n"
+    "    <10b>   DW_AT_location    : 9 byte block: 3 28 40 0 0 0 0 0 0 \t(DW_OP_addr: 4028)\n"
+    " <1><133>: Abbrev Number: 0\n"
+    "  Compilation Unit @ offset 0x134:\n   Version:       5\n   Unit Type:     DW_UT_skeleton (4)\n"
+    " <0><148>: Abbrev Number: 1 (DW_TAG_skeleton_unit)\n"
+    "    <15d>   DW_AT_dwo_name    : (indirect string, offset: 0xc): other.dwo\n"
+    "    <161>   DW_AT_comp_dir    : (indirect string, offset: 0): fw\n"
+    "\n"
+    "Contents of the .debug_types section:\n\n"
+    "  Compilation Unit @ offset 0:\n   Signature:     0xa8217fa97c79baa1\n   Type Offset:   0x25\n"
+    " <0><17>: Abbrev Number: 1 (DW_TAG_type_unit)\n"
+    " <1><25>: Abbrev Number: 2 (DW_TAG_structure_type)\n"
+    "    <26>   DW_AT_name        : Box\n"
+    "    <2a>   DW_AT_byte_size   : 8\n"
+    " <2><32>: Abbrev Number: 3 (DW_TAG_member)\n"
+    "    <33>   DW_AT_name        : tag\n"
+    "    <3a>   DW_AT_type        : <0x4f>\n"
+    "    <3e>   DW_AT_data_member_location: 0\n"
+    " <2><3f>: Abbrev Number: 4 (DW_TAG_member)\n"
+    "    <40>   DW_AT_name        : m\n"
+    "    <45>   DW_AT_type        : signature: 0xef2be7bbf095d82f\n"
+    "    <4d>   DW_AT_data_member_location: 4\n"
+    " <1><4f>: Abbrev Number: 6 (DW_TAG_base_type)\n"
+    "    <50>   DW_AT_byte_size   : 4\n"
+    "  Compilation Unit @ offset 0x6f:\n   Signature:     0xef2be7bbf095d82f\n   Type Offset:   0x25\n"
+    " <0><86>: Abbrev Number: 1 (DW_TAG_type_unit)\n"
+    " <1><94>: Abbrev Number: 7 (DW_TAG_structure_type)\n"
+    "    <95>   DW_AT_name        : (indirect string, offset: 0xf2): Motor\n"
+    "    <99>   DW_AT_byte_size   : 4\n"
+    " <2><a1>: Abbrev Number: 8 (DW_TAG_member)\n"
+    "    <a2>   DW_AT_name        : (indirect string, offset: 0xd9): speed\n"
+    "    <a9>   DW_AT_type        : <0xd5>\n"
+    "    <ad>   DW_AT_data_member_location: 0\n"
+    " <2><ae>: Abbrev Number: 9 (DW_TAG_member)\n"
+    "    <af>   DW_AT_name        : (indirect string, offset: 0x28): created\n"
+    "    <b6>   DW_AT_type        : <0xd5>\n"
+    "    <ba>   DW_AT_external    : 1\n"
+    "    <ba>   DW_AT_declaration : 1\n"
+    " <2><ba>: Abbrev Number: 9 (DW_TAG_member)\n"
+    "    <bb>   DW_AT_name        : (indirect string, offset: 0x13): instances\n"
+    "    <c2>   DW_AT_type        : <0xe1>\n"
+    "    <c6>   DW_AT_declaration : 1\n"
+    " <2><c6>: Abbrev Number: 10 (DW_TAG_member)\n"
+    "    <c7>   DW_AT_name        : (indirect string, offset: 0x42): limit\n"
+    "    <ce>   DW_AT_type        : <0xd5>\n"
+    "    <d2>   DW_AT_declaration : 1\n"
+    "    <d2>   DW_AT_const_value : 7\n"
+    " <1><d5>: Abbrev Number: 6 (DW_TAG_base_type)\n"
+    "    <d6>   DW_AT_byte_size   : 4\n"
+    " <1><e1>: Abbrev Number: 11 (DW_TAG_array_type)\n"
+    "    <e2>   DW_AT_type        : <0x94>\n"
+    " <2><ea>: Abbrev Number: 12 (DW_TAG_subrange_type)\n"
+    "    <ef>   DW_AT_upper_bound : 1\n";
+
 // Names asked of every parsed tree: valid ones of the seeds, broken forms.
 const char *const probeNames[] = {
     "counter", "buf[3]", "cfg.mode", "cfg", "cfg.tab[3].b", "cfg.tab[11].c[2]", "grid[2][4][1]",
     "anon_holder.hi", "qualified_table[1][2]", "cfg.flags.ready", "samples[100]", "path[10].y",
     "cfg.", "cfg..mode", "[3]", "cfg[", "cfg[99999999999999999999999]", "cfg[0x]", "a->b", "",
+    "box.m.created", "box.m.instances[1].speed", "box.m.limit",
 };
 
 class Fuzzer
@@ -191,8 +309,9 @@ void exercise(const ELFReader &reader, Fuzzer &fuzzer)
     for (const char *name : probeNames) {
         const unsigned int result = reader.GetAddress(name, address, size);
         QVERIFY(result == 0 || (address == 0 && size == 0));
-        QVERIFY(result <= CLog::GeneralError);
+        QVERIFY(result <= CLog::GeneralError || result == CLog::NoStorage || result == CLog::SplitDwarfInfo);
     }
+    QVERIFY(reader.DebugInfoNote().size() < 100000);
     const QByteArray random = fuzzer.randomBytes(40);
     reader.GetAddress(random.constData(), address, size);
     int visited = 0;
@@ -227,13 +346,22 @@ void fuzz_Symscan::readelfText()
     const QByteArray seeds[] = {
         readFile(QStringLiteral(READELF_FIXTURE_DIR "/symbols_dwarf5.txt")),
         readFile(QStringLiteral(READELF_FIXTURE_DIR "/firmware32.txt")),
+        QByteArray(typeUnitListing),
     };
-    Fuzzer fuzzer(0x5eed0001);
+    // The C++ seed resolves as it should before it is mutated.
     ELFReader reader; // reused: every read replaces the last one's tree
+    QCOMPARE(reader.ReadText(seeds[2]), 0u);
+    unsigned long address = 0, size = 0;
+    QCOMPARE(reader.GetAddress("box.m.instances[1].speed", address, size), 0u);
+    QCOMPARE(address, 0x402cul);
+    QCOMPARE(reader.GetAddress("box.m.limit", address, size), unsigned(CLog::NoStorage));
+    QCOMPARE(reader.GetAddress("other", address, size), unsigned(CLog::SplitDwarfInfo));
+
+    Fuzzer fuzzer(0x5eed0001);
     QElapsedTimer timer;
     timer.start();
-    for (int round = 0; round < 2000; ++round) {
-        const QByteArray text = fuzzer.mutate(seeds[round % 2], readelfPieces);
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray text = fuzzer.mutate(seeds[round % 3], readelfPieces);
         const unsigned int result = reader.ReadText(text, InfoRange(fuzzer.below(3)));
         QVERIFY(result == CLog::Success || result == CLog::NoElfFile);
         exercise(reader, fuzzer);
@@ -242,13 +370,16 @@ void fuzz_Symscan::readelfText()
 }
 
 // Entry lines with random levels and references among each other: cycles,
-// self-reference, parents missing, children of dropped entries.
+// self-reference, parents missing, children of dropped entries; type units
+// whose signatures lead anywhere, static members with and without
+// definitions, skeleton units.
 void fuzz_Symscan::readelfLevelsAndReferences()
 {
     const char *const tags[] = {"DW_TAG_structure_type", "DW_TAG_union_type", "DW_TAG_member", "DW_TAG_array_type",
                                 "DW_TAG_subrange_type", "DW_TAG_typedef", "DW_TAG_const_type", "DW_TAG_variable",
                                 "DW_TAG_base_type", "DW_TAG_pointer_type", "DW_TAG_compile_unit", "DW_TAG_call_site",
-                                "DW_TAG_atomic_type", "DW_TAG_lexical_block"};
+                                "DW_TAG_atomic_type", "DW_TAG_lexical_block", "DW_TAG_namespace",
+                                "DW_TAG_type_unit", "DW_TAG_skeleton_unit", "DW_TAG_class_type"};
     Fuzzer fuzzer(0x5eed0002);
     ELFReader reader;
     for (int round = 0; round < 1500; ++round) {
@@ -259,12 +390,20 @@ void fuzz_Symscan::readelfLevelsAndReferences()
         for (int e = 1; e <= entries; ++e) {
             level = std::max(0, level + fuzzer.below(4) - 1);
             const int offset = e * 16;
+            if (fuzzer.below(12) == 0) {
+                // a listing or a unit header: offsets move, signatures name entries
+                text += fuzzer.below(2) ? "Contents of the .debug_types section:\n"
+                                        : "Contents of the .debug_info section:\n";
+                text += "  Compilation Unit @ offset 0x" + QByteArray::number(fuzzer.below(entries + 2) * 16, 16)
+                        + ":\n   Signature:     0x" + QByteArray::number(fuzzer.below(4)) + "\n   Type Offset:   0x"
+                        + QByteArray::number(fuzzer.below(entries + 2) * 16, 16) + "\n";
+            }
             text += " <" + QByteArray::number(level) + "><" + QByteArray::number(offset, 16) + ">: Abbrev Number: 2 ("
                     + tags[fuzzer.below(int(std::size(tags)))] + ")\n";
             const int attributes = fuzzer.below(5);
             for (int a = 0; a < attributes; ++a) {
                 const QByteArray target = QByteArray::number(fuzzer.below(entries + 2) * 16, 16);
-                switch (fuzzer.below(7)) {
+                switch (fuzzer.below(11)) {
                 case 0:
                     text += "    <1>   DW_AT_type        : <0x" + target + ">\n";
                     break;
@@ -283,6 +422,18 @@ void fuzz_Symscan::readelfLevelsAndReferences()
                 case 5:
                     text += "    <1>   DW_AT_data_member_location: " + QByteArray::number(fuzzer.below(9)) + "\n";
                     break;
+                case 6:
+                    text += "    <1>   DW_AT_type        : signature: 0x" + QByteArray::number(fuzzer.below(4)) + "\n";
+                    break;
+                case 7:
+                    text += "    <1>   DW_AT_declaration : 1\n";
+                    break;
+                case 8:
+                    text += "    <1>   DW_AT_signature   : signature: 0x" + QByteArray::number(fuzzer.below(4)) + "\n";
+                    break;
+                case 9:
+                    text += "    <1>   DW_AT_dwo_name    : m.dwo\n";
+                    break;
                 default:
                     text += "    <1>   DW_AT_specification: <0x" + target + ">\n";
                     break;
@@ -292,7 +443,7 @@ void fuzz_Symscan::readelfLevelsAndReferences()
         QCOMPARE(reader.ReadText(text), 0u);
         exercise(reader, fuzzer);
         unsigned long address = 0, size = 0;
-        const char *const names[] = {"v", "v.m", "v[1]", "v[0].m[1]", "v.m.m", "m"};
+        const char *const names[] = {"v", "v.m", "v[1]", "v[0].m[1]", "v.m.m", "m", "v.v", "v.m.v[0].m"};
         for (const char *name : names)
             reader.GetAddress(name, address, size);
     }

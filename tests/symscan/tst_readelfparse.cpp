@@ -116,6 +116,9 @@ private slots:
     void resolvesCapturedDwarf5();
     void debugInfoForms_data();
     void debugInfoForms();
+    void followsTypeSignatures_data();
+    void followsTypeSignatures();
+    void splitDwarfUnits();
     void deepNestingIsHandled();
     void truncatedOutput_data();
     void truncatedOutput();
@@ -439,6 +442,26 @@ void tst_ReadelfParse::debugInfoForms_data()
                                    + attribute("DW_AT_location", "10 byte block: e 0 0 0 0 0 0 0 0 e0 \t"
                                                                  "(DW_OP_const8u: 0 0; DW_OP_GNU_push_tls_address)");
     QTest::newRow("thread-local variable") << threadLocal << QByteArray("per_thread") << 3u << 0ull << 0ull;
+
+    // static members: storage of their own, where a definition puts it
+    const QByteArray staticDeclaration = attribute("DW_AT_external", "1") + attribute("DW_AT_declaration", "1");
+    const QByteArray staticMembers =
+        aggregate("DW_TAG_structure_type", 4,
+                  {member("speed", 0x20, attribute("DW_AT_data_member_location", "0")),
+                   member("created", 0x20, staticDeclaration), member("unset", 0x20, staticDeclaration)})
+        + entry(2, 0x107, "DW_TAG_variable") + member("counted", 0x27, staticDeclaration)
+        + entry(1, 0x120, "DW_TAG_variable") + attribute("DW_AT_specification", typeRef(0x105))
+        + attribute("DW_AT_location", "5 byte block: 3 40 0 0 20 \t(DW_OP_addr: 20000040)")
+        + entry(1, 0x130, "DW_TAG_variable") + attribute("DW_AT_specification", typeRef(0x107))
+        + attribute("DW_AT_location", "5 byte block: 3 44 0 0 20 \t(DW_OP_addr: 20000044)") + variable("motor", 0x100);
+    QTest::newRow("static member: at its definition")
+        << staticMembers << QByteArray("motor.created") << 0u << 0x20000040ull << 4ull;
+    QTest::newRow("static member as a DWARF 5 variable")
+        << staticMembers << QByteArray("motor.counted") << 0u << 0x20000044ull << 2ull;
+    QTest::newRow("static member defined nowhere") << staticMembers << QByteArray("motor.unset") << unsigned(CLog::NoStorage) << 0ull << 0ull;
+    QTest::newRow("static member's name alone") << staticMembers << QByteArray("created") << 3u << 0ull << 0ull;
+    QTest::newRow("member beside static ones")
+        << staticMembers << QByteArray("motor.speed") << 0u << 0x20000100ull << 4ull;
 }
 
 void tst_ReadelfParse::debugInfoForms()
@@ -454,6 +477,109 @@ void tst_ReadelfParse::debugInfoForms()
     QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
     QCOMPARE(qulonglong(gotAddress), address);
     QCOMPARE(qulonglong(gotSize), size);
+}
+
+void tst_ReadelfParse::followsTypeSignatures_data()
+{
+    QTest::addColumn<bool>("typesFirst");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<qulonglong>("offset");
+    QTest::addColumn<qulonglong>("size");
+    for (const bool typesFirst : {false, true}) {
+        const char *order = typesFirst ? "type units listed first" : "type units listed last";
+        QTest::addRow("%s: member", order) << typesFirst << QByteArray("v.y") << 0u << 2ull << 2ull;
+        QTest::addRow("%s: whole variable", order) << typesFirst << QByteArray("v") << 0u << 0ull << 4ull;
+        QTest::addRow("%s: unknown signature", order) << typesFirst << QByteArray("lost") << 16u << 0ull << 0ull;
+        QTest::addRow("%s: unit without a type offset", order)
+            << typesFirst << QByteArray("half") << 16u << 0ull << 0ull;
+        QTest::addRow("%s: unknown member", order) << typesFirst << QByteArray("v.z") << 3u << 0ull << 0ull;
+        QTest::addRow("%s: type in .debug_info", order) << typesFirst << QByteArray("plain") << 0u << 0ull << 1ull;
+    }
+}
+
+// Types in type units, as -fdebug-types-section writes them: each listing
+// starts at offset 0, here with the same offsets as the entries of
+// .debug_info, so that only a listing placed after the other finds the
+// right entries. The second unit's signature is the first's again, which
+// does not count.
+void tst_ReadelfParse::followsTypeSignatures()
+{
+    QFETCH(bool, typesFirst);
+    QFETCH(QByteArray, name);
+    QFETCH(uint, code);
+    QFETCH(qulonglong, offset);
+    QFETCH(qulonglong, size);
+    const QByteArray types = "Contents of the .debug_types section:\n\n"
+                             "  Compilation Unit @ offset 0:\n"
+                             "   Signature:     0xa8217fa97c79baa1\n"
+                             "   Type Offset:   0x20\n"
+                             + entry(0, 0xb, "DW_TAG_type_unit") + entry(1, 0x20, "DW_TAG_structure_type")
+                             + attribute("DW_AT_byte_size", "4") + entry(2, 0x27, "DW_TAG_member")
+                             + member("x", 0x2e, attribute("DW_AT_data_member_location", "0"))
+                             + entry(2, 0x2a, "DW_TAG_member")
+                             + member("y", 0x2e, attribute("DW_AT_data_member_location", "2"))
+                             + entry(1, 0x2e, "DW_TAG_base_type") + attribute("DW_AT_byte_size", "2")
+                             + "  Compilation Unit @ offset 0x40:\n"
+                             "   Signature:     0xa8217fa97c79baa1\n"
+                             "   Type Offset:   0x1\n"
+                             + entry(0, 0x4b, "DW_TAG_type_unit") + "  Compilation Unit @ offset 0x60:\n"
+                             "   Signature:     0x5555\n"
+                             + entry(0, 0x6b, "DW_TAG_type_unit") + entry(1, 0x70, "DW_TAG_base_type")
+                             + attribute("DW_AT_byte_size", "8");
+    const auto typed = [](const char *variable, int offset, const char *signature) {
+        return entry(1, offset, "DW_TAG_variable") + attribute("DW_AT_name", variable)
+               + attribute("DW_AT_type", QByteArray("signature: ") + signature)
+               + attribute("DW_AT_location", addressAt100);
+    };
+    const QByteArray plain = entry(1, 0x104, "DW_TAG_variable") + member("plain", 0x2e)
+                             + attribute("DW_AT_location", addressAt100);
+    QByteArray info = withUnit(typed("v", 0xf0, "0xa8217fa97c79baa1") + typed("lost", 0xf8, "0x1234")
+                               + typed("half", 0xfc, "0x5555") + plain);
+    if (typesFirst) {
+        const int listing = info.indexOf("Contents of the .debug_info section:");
+        info.insert(listing, types);
+    } else {
+        info += types;
+    }
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(info), 0u);
+    unsigned long gotAddress = 1, gotSize = 1;
+    QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
+    QCOMPARE(qulonglong(gotAddress), code == 0 ? 0x20000100 + offset : 0);
+    QCOMPARE(qulonglong(gotSize), size);
+}
+
+// Skeleton units of split DWARF, DWARF 5 and GNU form, beside a unit that
+// keeps its entries: its variables resolve, other names are refused as
+// lying in the .dwo files, and the note names the first three of them.
+void tst_ReadelfParse::splitDwarfUnits()
+{
+    const auto skeleton = [](int offset, const char *tag, const char *dwoAttribute, const char *dwoName) {
+        return entry(0, offset, tag) + attribute(dwoAttribute, QByteArray("(indirect string, offset: 0xc): ") + dwoName)
+               + attribute("DW_AT_comp_dir", "(indirect string, offset: 0): fw/build");
+    };
+    const QByteArray text = withUnit(variable("kept", 0x20))
+                            + skeleton(0x200, "DW_TAG_skeleton_unit", "DW_AT_dwo_name", "main.dwo")
+                            + skeleton(0x240, "DW_TAG_compile_unit", "DW_AT_GNU_dwo_name", "../out/other.dwo")
+                            + skeleton(0x280, "DW_TAG_skeleton_unit", "DW_AT_dwo_name", "third.dwo")
+                            + skeleton(0x2c0, "DW_TAG_skeleton_unit", "DW_AT_dwo_name", "fourth.dwo");
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(text), 0u);
+    unsigned long address = 1, size = 1;
+    QCOMPARE(reader.GetAddress("kept", address, size), 0u);
+    QCOMPARE(reader.GetAddress("elsewhere.member", address, size), unsigned(CLog::SplitDwarfInfo));
+    QCOMPARE(address, 0ul);
+    QCOMPARE(reader.GetAddress("", address, size), unsigned(CLog::NotFound));
+    const QString note = reader.DebugInfoNote();
+    QVERIFY2(note.contains(QLatin1String(
+                 "main.dwo in fw/build, ../out/other.dwo in fw/build, third.dwo in fw/build, and 1 more")),
+             qPrintable(note));
+    QVERIFY(!note.contains(QLatin1String("fourth")));
+
+    QCOMPARE(reader.ReadText(withUnit(variable("kept", 0x20))), 0u);
+    QVERIFY(reader.DebugInfoNote().isEmpty());
+    QCOMPARE(reader.GetAddress("elsewhere", address, size), unsigned(CLog::NotFound));
 }
 
 // Lexical blocks nested far deeper than any fixed stack, then a unit-level
@@ -571,7 +697,8 @@ void tst_ReadelfParse::nameTables()
         {"DW_TAG_pointer_type", 9}, {"DW_TAG_compile_unit", 11},  {"DW_TAG_structure_type", 13},
         {"DW_TAG_typedef", 15},    {"DW_TAG_union_type", 16},      {"DW_TAG_subrange_type", 26},
         {"DW_TAG_base_type", 29},  {"DW_TAG_variable", 45},        {"DW_TAG_volatile_type", 46},
-        {"DW_TAG_mutable_type", 55}, {"DW_TAG_GNU_call_site_parameter", 62},
+        {"DW_TAG_mutable_type", 55}, {"DW_TAG_GNU_call_site_parameter", 62}, {"DW_TAG_namespace", 50},
+        {"DW_TAG_type_unit", 58},  {"DW_TAG_atomic_type", 64},     {"DW_TAG_skeleton_unit", 65},
     };
     for (const auto &[name, position] : tags) {
         QCOMPARE(int(ELFReader::TagStringToEnum(name)), position);
@@ -581,6 +708,8 @@ void tst_ReadelfParse::nameTables()
         {"DW_AT_sibling", 0},      {"DW_AT_location", 1}, {"DW_AT_name", 2},
         {"DW_AT_byte_size", 5},    {"DW_AT_upper_bound", 32}, {"DW_AT_data_member_location", 40},
         {"DW_AT_external", 47},    {"DW_AT_type", 57},    {"DW_AT_linkage_name", 94},
+        {"DW_AT_comp_dir", 20},    {"DW_AT_signature", 89}, {"DW_AT_dwo_name", 96},
+        {"DW_AT_GNU_dwo_name", 97},
     };
     for (const auto &[name, position] : attributes) {
         QCOMPARE(int(ELFReader::AttribStringToEnum(name)), position);

@@ -100,6 +100,16 @@ ConstructRead readConstruct(const QString &file)
                                                                 : QStringLiteral(" '%1'").arg(f.description));
                 for (const SvdEnumeratedValue &v : f.enumeratedValues)
                     read.device << QStringLiteral("   V %1=%2").arg(v.name).arg(v.value);
+                // The blocks as read, where the list is less.
+                QStringList blocks;
+                for (const std::vector<SvdEnumeratedValue> &block : f.enumeratedValueBlocks) {
+                    QStringList values;
+                    for (const SvdEnumeratedValue &v : block)
+                        values << QStringLiteral("%1=%2").arg(v.name).arg(v.value);
+                    blocks << values.join(' ');
+                }
+                if (!blocks.isEmpty())
+                    read.device << QStringLiteral("   B ") + blocks.join(QStringLiteral(" | "));
             }
         }
     }
@@ -487,8 +497,9 @@ void tst_SvdReader::bytesTheEncodingDoesNotAllow()
 // that element. Field arrays: bits move by dimIncrement. Number forms: an
 // 'x' bit makes one item and a warning, an unreadable number is no item or
 // keeps the inherited size and reset value. Enumerated values: isDefault is
-// no item, the write block wins over the read one, derivedFrom resolves in
-// the register, then the peripheral, then by dotted path.
+// no item, the blocks of a field make one list (a value once, its first
+// name kept: Disabled, Enabled of a read and a write block), derivedFrom
+// resolves in the register, then the peripheral, then by dotted path.
 void tst_SvdReader::constructs_data()
 {
     QTest::addColumn<QString>("file");
@@ -594,7 +605,9 @@ void tst_SvdReader::constructs_data()
         "   V XTAL=1",
         "   V PLL=2",
         "  F EN [2:2]",
-        "   V Set=1",
+        "   V Disabled=0",
+        "   V Enabled=1",
+        "   B Disabled=0 Enabled=1 | Set=1",
         "  F MODE [5:4]",
         "   V IDLE=0",
         "   V BUSY=1",
@@ -619,9 +632,100 @@ void tst_SvdReader::constructs_data()
         "  F CLKSEL [1:0]",
         "   V RC=0",
         "   V XTAL=1",
-        "   V PLL=2"
+        "   V PLL=2",
+        "   B RC=0 XTAL=1 PLL=2 | SEEN=0"
     } << QStringList{
         "88: Field MISSING: the enumeratedValues it is derived from (NoSuchValues) are not found"
+    };
+    // %s in a description is the index of the array element it stands in: a
+    // register's fields take the register's, a cluster's registers the
+    // cluster's, a field array its own.
+    QTest::newRow("array texts") << "array_texts.svd" << QStringList{
+        "P AES @40010000",
+        " R IV_0 @40010000 size 32 reset 0",
+        "  F IV [31:0] 'stores the 0th 32-bit piece of the vector'",
+        " R IV_1 @40010004 size 32 reset 0",
+        "  F IV [31:0] 'stores the 1th 32-bit piece of the vector'",
+        " R CHA.MODE @40010020 size 32 reset 0",
+        "  F RUN [0:0] 'Channel A runs'",
+        "  F IRQ0 [4:4] 'Interrupt 0'",
+        "  F IRQ1 [5:5] 'Interrupt 1'",
+        " R CHB.MODE @40010030 size 32 reset 0",
+        "  F RUN [0:0] 'Channel B runs'",
+        "  F IRQ0 [4:4] 'Interrupt 0'",
+        "  F IRQ1 [5:5] 'Interrupt 1'",
+        "P UART0 @40020000 'Serial port 0'",
+        " R DATA @40020000 size 32 reset 0",
+        "P UART1 @40020100 'Serial port 1'",
+        " R DATA @40020100 size 32 reset 0"
+    } << QStringList{
+    };
+    // A derived cluster is the base's registers at its own offset, its own
+    // register in place of the base's of that name; the base found by its
+    // template or expanded name, by a path, from another peripheral.
+    QTest::newRow("derived clusters") << "derived_clusters.svd" << QStringList{
+        "P DMA @40000000",
+        " R CH[0].CTRL @40000000 size 32 reset 1",
+        "  F EN [0:0]",
+        " R CH[0].CFG @40000004 size 32 reset 0",
+        " R CH[1].CTRL @40000020 size 32 reset 1",
+        "  F EN [0:0]",
+        " R CH[1].CFG @40000024 size 32 reset 0",
+        " R CHX.CTRL @40000100 size 32 reset 1",
+        "  F EN [0:0]",
+        " R CHX.CFG @40000104 size 32 reset 0",
+        " R CHY.CTRL @40000200 size 32 reset 1",
+        "  F EN [0:0]",
+        " R CHY.CFG @40000208 size 16 reset 0",
+        " R CHY.EXTRA @4000020c size 32 reset 0",
+        " R CHZ0.CTRL @40000300 size 32 reset 1",
+        "  F EN [0:0]",
+        " R CHZ0.CFG @40000304 size 32 reset 0",
+        " R CHZ1.CTRL @40000320 size 32 reset 1",
+        "  F EN [0:0]",
+        " R CHZ1.CFG @40000324 size 32 reset 0",
+        " R OUTER.IN.STAT @40000410 size 32 reset 0",
+        " R COPY.STAT @40000500 size 32 reset 0",
+        " R LOST.OWN @40000600 size 32 reset 0",
+        " R LOOP.R @40000700 size 32 reset 0",
+        "P DMA2 @40001000",
+        " R ONLY.CTRL @40001040 size 32 reset 1",
+        "  F EN [0:0]",
+        " R ONLY.CFG @40001044 size 32 reset 0"
+    } << QStringList{
+        "74: Cluster LOST is derived from NOPE, which is not found",
+        "89: Cluster LOOP.INNER is derived from LOOP, which holds it: not copied"
+    };
+    // A derived field takes what it does not give: bits, description, values
+    // (of one element of a field array: that element's bits and text); a
+    // block derived by REGISTER.FIELD.BLOCK within the cluster.
+    QTest::newRow("derived fields") << "derived_fields.svd" << QStringList{
+        "P TMR @40000000",
+        " R CTRL @40000000 size 32 reset 0",
+        "  F MODE0 [1:0] 'Mode of unit 0'",
+        "   V OFF=0",
+        "   V ON=1",
+        "  F MODE1 [3:2] 'Mode of unit 1'",
+        "   V OFF=0",
+        "   V ON=1",
+        "  F MODE_EXT [9:8] 'Mode of unit 0'",
+        "   V OFF=0",
+        "   V ON=1",
+        "  F LOST [12:12]",
+        " R SHADOW @40000004 size 32 reset 0",
+        "  F MODE1 [3:2] 'Shadow of unit 1'",
+        "   V OFF=0",
+        "   V ON=1",
+        " R ch.ctl @40000010 size 32 reset 0",
+        "  F sms [0:0]",
+        "   V AXI_MASTER_1=0",
+        "   V AXI_MASTER_2=1",
+        " R ch.ctl2 @40000014 size 32 reset 0",
+        "  F dms [1:1]",
+        "   V AXI_MASTER_1=0",
+        "   V AXI_MASTER_2=1"
+    } << QStringList{
+        "37: Field LOST is derived from NOPE, which is not found"
     };
     QTest::newRow("repeated field names") << "repeated_fields.svd" << QStringList{
         "P SYS @40008000",

@@ -3,7 +3,8 @@
 // when a cross compiler and a gdb that reads ARM files are installed); for
 // every name the address and size gdb prints for the same file is what
 // ELFReader must answer. Names gdb cannot place must fail with the right
-// code and never give an address.
+// code and never give an address. The C++ fixture, with static class
+// members, is built plain, with its types in type units and as split DWARF.
 
 #include "elfreader.h"
 
@@ -14,8 +15,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace Symscan;
 
@@ -70,6 +73,36 @@ const char *const agreedNames[] = {
     "other_inners[15].c[1]",
 };
 
+// The C++ fixture: every name lives in symbols_members.cpp unless it starts
+// with "other_". Static members lie where their definitions put them.
+const char *const agreedMemberNames[] = {
+    "box",
+    "box.m",
+    "box.m.speed",
+    "box.m.created",
+    "box.m.instances",
+    "box.m.instances[1]",
+    "box.m.instances[1].speed",
+    "box.m.history",
+    "box.m.history[4]",
+    "box.gear.teeth",
+    "box.gear.turns",
+    "boxes[2].m.created",
+    "boxes[2].gear.teeth",
+    "spare_motor.created",
+    "other_box.m.created",
+    "other_box.gear.turns",
+};
+
+enum class Language { C, Cxx };
+
+std::vector<const char *> agreedNamesOf(Language language)
+{
+    if (language == Language::C)
+        return std::vector<const char *>(std::begin(agreedNames), std::end(agreedNames));
+    return std::vector<const char *>(std::begin(agreedMemberNames), std::end(agreedMemberNames));
+}
+
 struct Place
 {
     quint64 address = 0;
@@ -81,9 +114,12 @@ struct Build
 {
     QString label;
     QString file;
+    Language language = Language::C;
     bool linked = false;                    // absolute addresses compare
     bool hasOtherUnit = false;              // other_* names are in it
     bool optimised = false;                 // variables may be gone
+    bool split = false;                     // split DWARF: entries in .dwo files
+    QStringList dwoFiles;                   // that the skeleton units name
     std::map<QString, Place> gdb;           // by name
     std::unique_ptr<ELFReader> reader;
     unsigned int readResult = 0;
@@ -168,13 +204,15 @@ private slots:
     void agreesWithGdb();
     void refusesWithTheRightCode_data();
     void refusesWithTheRightCode();
+    void namesTheSplitDwarfFiles();
     void pointerFormAcceptsNullPointers();
 
 private:
     bool compile(const QString &compiler, const QStringList &flags, const QString &source, const QString &output);
-    void addBuild(const QString &label, const QString &file, const QString &gdb, bool linked, bool optimised);
-    void addBuilds(const QString &compiler, const QString &gdb, const QString &family, const QStringList &flags,
-                   const QStringList &linkFlags, bool withLto);
+    Build *addBuild(const QString &label, const QString &file, const QString &gdb, Language language, bool linked,
+                    bool optimised);
+    void addBuilds(const QString &compiler, const QString &gdb, const QString &family, Language language,
+                   const QStringList &flags, const QStringList &linkFlags, bool withLto);
     Build *build(const QString &label);
 
     QTemporaryDir m_dir;
@@ -188,49 +226,78 @@ bool tst_Symbols::compile(const QString &compiler, const QStringList &flags, con
                                             QStringLiteral("-o"), output});
 }
 
-// Objects of both units and the executable linked from them, for DWARF 4
-// and 5.
 // Each name and the variable it starts with (for the objects).
-static QStringList namesForGdb()
+static QStringList namesForGdb(Language language)
 {
     QStringList names;
-    for (const char *name : agreedNames)
+    for (const char *name : agreedNamesOf(language))
         names << QString::fromLatin1(name) << root(QString::fromLatin1(name));
     names.removeDuplicates();
     return names;
 }
 
-void tst_Symbols::addBuild(const QString &label, const QString &file, const QString &gdb, bool linked,
-                           bool optimised)
+Build *tst_Symbols::addBuild(const QString &label, const QString &file, const QString &gdb, Language language,
+                             bool linked, bool optimised)
 {
     auto added = std::make_unique<Build>();
     added->label = label;
     added->file = file;
+    added->language = language;
     added->linked = linked;
     added->hasOtherUnit = linked;
     added->optimised = optimised;
-    added->gdb = askGdb(gdb, file, namesForGdb());
+    added->gdb = askGdb(gdb, file, namesForGdb(language));
     added->reader = std::make_unique<ELFReader>();
     added->readResult = added->reader->Read(QFile::encodeName(file).constData());
     m_builds.push_back(std::move(added));
+    return m_builds.back().get();
 }
 
 // Objects of both units and the executable linked from them, for DWARF 4
-// and 5; with link-time optimisation too where asked.
-void tst_Symbols::addBuilds(const QString &compiler, const QString &gdb, const QString &family,
+// and 5; with link-time optimisation too where asked. Split DWARF leaves a
+// .dwo file beside each object.
+void tst_Symbols::addBuilds(const QString &compiler, const QString &gdb, const QString &family, Language language,
                             const QStringList &flags, const QStringList &linkFlags, bool withLto)
 {
+    const bool cxx = language == Language::Cxx;
+    const QString mainSource = QLatin1String(cxx ? "symbols_members.cpp" : "symbols_main.c");
+    const QString otherSource = QLatin1String(cxx ? "symbols_members_other.cpp" : "symbols_other.c");
+    const bool split = flags.contains(QStringLiteral("-gsplit-dwarf"));
     for (int version : {4, 5}) {
         const QStringList versionFlags = flags + QStringList{QStringLiteral("-g"), QStringLiteral("-gdwarf-%1").arg(version)};
-        const QString stem = m_dir.filePath(QStringLiteral("%1-dwarf%2").arg(family).arg(version));
+        QString stemName = QStringLiteral("%1-dwarf%2").arg(family).arg(version);
+        stemName.replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString stem = m_dir.filePath(stemName);
         const QString mainObject = stem + QStringLiteral("-main.o");
         const QString otherObject = stem + QStringLiteral("-other.o");
         const QString executable = stem + QStringLiteral(".elf");
-        QVERIFY(compile(compiler, versionFlags, QStringLiteral("symbols_main.c"), mainObject));
-        QVERIFY(compile(compiler, versionFlags, QStringLiteral("symbols_other.c"), otherObject));
+        QVERIFY(compile(compiler, versionFlags, mainSource, mainObject));
+        QVERIFY(compile(compiler, versionFlags, otherSource, otherObject));
         QVERIFY(run(compiler, versionFlags + linkFlags + QStringList{mainObject, otherObject, QStringLiteral("-o"), executable}));
-        addBuild(QStringLiteral("%1 DWARF %2 executable").arg(family).arg(version), executable, gdb, true, false);
-        addBuild(QStringLiteral("%1 DWARF %2 object").arg(family).arg(version), mainObject, gdb, false, false);
+        Build *linked = addBuild(QStringLiteral("%1 DWARF %2 executable").arg(family).arg(version), executable, gdb,
+                                 language, true, false);
+        Build *object = addBuild(QStringLiteral("%1 DWARF %2 object").arg(family).arg(version), mainObject, gdb,
+                                 language, false, false);
+        const QStringList names = namesForGdb(language);
+        const bool typeUnits = flags.contains(QStringLiteral("-fdebug-types-section"));
+        if (typeUnits && object->gdb.size() < std::size_t(names.size() / 2)) {
+            // gdb gives the variables of a relocatable object whose type units
+            // are in .debug_info (DWARF 5) no type; the object built without
+            // type units has the same layout and answers for it.
+            QStringList plainFlags = versionFlags;
+            plainFlags.removeAll(QStringLiteral("-fdebug-types-section"));
+            const QString plainObject = stem + QStringLiteral("-main-plain.o");
+            QVERIFY(compile(compiler, plainFlags, mainSource, plainObject));
+            object->gdb = askGdb(gdb, plainObject, names);
+        }
+        if (split) {
+            const QString mainDwo = stem + QStringLiteral("-main.dwo");
+            const QString otherDwo = stem + QStringLiteral("-other.dwo");
+            QVERIFY2(QFile::exists(mainDwo) && QFile::exists(otherDwo), "the compiler wrote no .dwo files");
+            linked->split = object->split = true;
+            linked->dwoFiles = QStringList{mainDwo, otherDwo};
+            object->dwoFiles = QStringList{mainDwo};
+        }
 
         if (!withLto)
             continue;
@@ -240,7 +307,8 @@ void tst_Symbols::addBuilds(const QString &compiler, const QString &gdb, const Q
                                                 QStringLiteral(SYMBOL_FIXTURE_DIR "/symbols_main.c"),
                                                 QStringLiteral(SYMBOL_FIXTURE_DIR "/symbols_other.c"),
                                                 QStringLiteral("-o"), optimised}));
-        addBuild(QStringLiteral("%1 DWARF %2 link-time optimised").arg(family).arg(version), optimised, gdb, true, true);
+        addBuild(QStringLiteral("%1 DWARF %2 link-time optimised").arg(family).arg(version), optimised, gdb, language,
+                 true, true);
     }
 }
 
@@ -260,7 +328,20 @@ void tst_Symbols::initTestCase()
     const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
     if (gcc.isEmpty() || gdb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty())
         QSKIP("gcc, gdb and readelf are needed");
-    addBuilds(gcc, gdb, QStringLiteral("gcc"), {}, {}, true);
+    addBuilds(gcc, gdb, QStringLiteral("gcc"), Language::C, {}, {}, true);
+
+    // C++ static members, also with the types in type units (.debug_types
+    // in DWARF 4, type units in .debug_info in DWARF 5) and as split DWARF.
+    const QString gxx = QStandardPaths::findExecutable(QStringLiteral("g++"));
+    if (!gxx.isEmpty()) {
+        addBuilds(gxx, gdb, QStringLiteral("g++"), Language::Cxx, {}, {}, false);
+        addBuilds(gxx, gdb, QStringLiteral("g++ -fdebug-types-section"), Language::Cxx,
+                  {QStringLiteral("-fdebug-types-section")}, {}, false);
+        addBuilds(gxx, gdb, QStringLiteral("g++ -gsplit-dwarf"), Language::Cxx, {QStringLiteral("-gsplit-dwarf")}, {},
+                  false);
+    } else {
+        qInfo("g++ not installed: C++ builds skipped");
+    }
 
     // 32-bit ARM, as real firmware is, when the tools are there.
     const QString armGcc = QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gcc"));
@@ -268,7 +349,7 @@ void tst_Symbols::initTestCase()
     if (armGdb.isEmpty())
         armGdb = QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gdb"));
     if (!armGcc.isEmpty() && !armGdb.isEmpty()) {
-        addBuilds(armGcc, armGdb, QStringLiteral("arm-none-eabi"),
+        addBuilds(armGcc, armGdb, QStringLiteral("arm-none-eabi"), Language::C,
                   {QStringLiteral("-mcpu=cortex-m4"), QStringLiteral("-mthumb"), QStringLiteral("-ffreestanding")},
                   {QStringLiteral("-nostdlib"), QStringLiteral("-Wl,--entry=main"),
                    QStringLiteral("-Wl,-Ttext=0x08000000"), QStringLiteral("-Wl,-Tdata=0x20000000")},
@@ -283,7 +364,9 @@ void tst_Symbols::agreesWithGdb_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("name");
     for (const auto &candidate : m_builds) {
-        for (const char *name : agreedNames) {
+        if (candidate->split)
+            continue;
+        for (const char *name : agreedNamesOf(candidate->language)) {
             if (!candidate->hasOtherUnit && QByteArray(name).startsWith("other_"))
                 continue;
             QTest::addRow("%s: %s", qPrintable(candidate->label), name) << candidate->label << QString::fromLatin1(name);
@@ -340,14 +423,15 @@ void tst_Symbols::refusesWithTheRightCode_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<unsigned int>("code");
 
-    const QByteArray longName = "counter" + QByteArray(300, 'x');
-    const QByteArray longPath = "cfg.tab[3].b" + QByteArray(".b").repeated(200);
-    const struct
+    struct Case
     {
         const char *tag;
         QByteArray name;
         unsigned int code;
-    } cases[] = {
+    };
+    const QByteArray longName = "counter" + QByteArray(300, 'x');
+    const QByteArray longPath = "cfg.tab[3].b" + QByteArray(".b").repeated(200);
+    const std::vector<Case> cases = {
         // indices past the bound, in every dimension
         {"index at the bound", "samples[100]", CLog::GeneralError},
         {"index past the bound of an array of structures", "cfg.tab[12].a", CLog::GeneralError},
@@ -382,10 +466,32 @@ void tst_Symbols::refusesWithTheRightCode_data()
         // pointers are not followed
         {"arrow", "cfg->mode", CLog::NotStatic},
     };
+    // Static members have no place in the object; gdb cannot place a
+    // static constexpr member or a static member's name alone either.
+    const std::vector<Case> memberCases = {
+        {"static constexpr member", "box.m.limit", CLog::NoStorage},
+        {"static constexpr member of an element", "boxes[1].m.limit", CLog::NoStorage},
+        {"static member's name alone", "created", CLog::NotFound},
+        {"member of a static scalar member", "box.m.created.x", CLog::GeneralError},
+        {"index of a static scalar member", "box.m.created[0]", CLog::GeneralError},
+        {"static array member past its bound", "box.m.instances[2]", CLog::GeneralError},
+        {"unknown member of a static member's element", "box.m.instances[0].nosuch", CLog::NotFound},
+        {"unknown member", "box.m.nosuch", CLog::NotFound},
+    };
+    // Split DWARF: the names are in the .dwo files, which are not read.
+    const std::vector<Case> splitCases = {
+        {"variable", "box", CLog::SplitDwarfInfo},
+        {"static member", "box.m.created", CLog::SplitDwarfInfo},
+        {"empty name", "", CLog::NotFound},
+        {"arrow", "box->m", CLog::NotStatic},
+    };
     for (const auto &candidate : m_builds) {
-        if (!candidate->linked || candidate->optimised)
+        if (candidate->optimised || (!candidate->linked && candidate->language == Language::C))
             continue;
-        for (const auto &row : cases) {
+        const std::vector<Case> &rows = candidate->split                           ? splitCases
+                                        : candidate->language == Language::Cxx ? memberCases
+                                                                                : cases;
+        for (const auto &row : rows) {
             QTest::addRow("%s: %s", qPrintable(candidate->label), row.tag)
                 << candidate->label << row.name << row.code;
         }
@@ -403,6 +509,28 @@ void tst_Symbols::refusesWithTheRightCode()
     QCOMPARE(file->reader->GetAddress(name.constData(), address, size), code);
     QCOMPARE(address, 0ul);
     QCOMPARE(size, 0ul);
+}
+
+// A split DWARF file reads, and its note names every .dwo file its skeleton
+// units point to, where gdb finds the variables the reader refuses. Other
+// files have nothing to note.
+void tst_Symbols::namesTheSplitDwarfFiles()
+{
+    int splitBuilds = 0;
+    for (const auto &candidate : m_builds) {
+        QCOMPARE(candidate->readResult, 0u);
+        const QString note = candidate->reader->DebugInfoNote();
+        if (!candidate->split) {
+            QVERIFY2(note.isEmpty(), qPrintable(candidate->label + QStringLiteral(": ") + note));
+            continue;
+        }
+        ++splitBuilds;
+        QVERIFY2(candidate->gdb.count(QStringLiteral("box.m.created")), "gdb did not read the .dwo files");
+        for (const QString &dwo : candidate->dwoFiles)
+            QVERIFY2(note.contains(dwo), qPrintable(candidate->label + QStringLiteral(": ") + note));
+    }
+    if (splitBuilds == 0)
+        QSKIP("no split DWARF build");
 }
 
 void tst_Symbols::pointerFormAcceptsNullPointers()

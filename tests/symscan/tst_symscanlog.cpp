@@ -50,6 +50,7 @@ void tst_SymscanLog::everyCodeHasItsName_data()
         "WSAStartupFailed", "GetAddrInfoFailed", "CreateSocketFailed", "SocketConnectFailed",
         "SocketSendFailed", "SocketReceiveFailed", "SocketShutdownFailed", "USBOpenFailed",
         "USBWriteFailed", "USBReadFailed", "PCANInitFailed", "PCANWriteFailed", "PCANReadFailed",
+        "SvdDeviceTooLarge", "NoStorage", "SplitDwarfInfo",
     };
     for (int code = 0; code < int(std::size(names)); ++code)
         QTest::addRow("%d", code) << code << QByteArray(names[code]);
@@ -64,7 +65,7 @@ void tst_SymscanLog::everyCodeHasItsName()
 
 void tst_SymscanLog::otherNumbersAreUnknown()
 {
-    QCOMPARE(QByteArray(CLog::ErrorCodeToString(41)), QByteArray("Unknown Error"));
+    QCOMPARE(QByteArray(CLog::ErrorCodeToString(CLog::SplitDwarfInfo + 1)), QByteArray("Unknown Error"));
     QCOMPARE(QByteArray(CLog::ErrorCodeToString(-1)), QByteArray("Unknown Error"));
     QCOMPARE(QByteArray(CLog::ErrorCodeToString(0xFFFFFFFFu)), QByteArray("Unknown Error"));
     QCOMPARE(QByteArray(CLog::ErrorCodeToString(CLog::GeneralError)), QByteArray("GeneralError"));
