@@ -98,8 +98,11 @@ int ComboBox::indexFromText(const QString &text, int keyword)
     }
 }
 
-void ComboBox::addItem(const QString &name, const QString &text, int value)
+void ComboBox::addItem(const QString &name, const QString &description, int value)
 {
+    // A value the file describes with nothing is shown by its name: an
+    // empty item could not be told from the next.
+    const QString text = description.isEmpty() ? name : description;
     const QVariantMap overrides = elementProperty("override").toMap();
     const QString valueText = QString::number(value);
     // Hidden by name or by value, as the panel's hide entries name either.

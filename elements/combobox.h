@@ -51,7 +51,7 @@ public:
     // GENERATETESTINPUT: an item index.
     QList<TestInputLine> testInputLines() const override;
     // An enumerated value of the bound SVD field: name, description, value.
-    void addItem(const QString &name, const QString &text, int value) override;
+    void addItem(const QString &name, const QString &description, int value) override;
     using QComboBox::addItem;
 
     // Sends (on) or releases (off) the lock texts of the current item; used

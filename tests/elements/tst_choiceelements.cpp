@@ -886,9 +886,14 @@ void TestChoiceElements::hiddenEnumeratedValues()
     box->addItem(QStringLiteral("RESERVED"), QStringLiteral("Do not use"), 4);
     box->addItem(QStringLiteral("SPARE"), QStringLiteral("Spare"), 5);
     box->addItem(QStringLiteral("ON"), QStringLiteral("On"), 1);
-    QCOMPARE(box->count(), 2);
+    // A value without a description is shown by its name.
+    box->addItem(QStringLiteral("IDLE"), QString(), 2);
+    QCOMPARE(box->count(), 3);
     QCOMPARE(box->itemText(1), QStringLiteral("On"));
-    QCOMPARE(box->items.keys(), QList<int>{1});
+    QCOMPARE(box->itemText(2), QStringLiteral("IDLE"));
+    QList<int> keys = box->items.keys();
+    std::sort(keys.begin(), keys.end());
+    QCOMPARE(keys, (QList<int>{1, 2}));
     box->updateToolTip();
     QVERIFY(toolTipShown(box).contains(QStringLiteral("Enumerated Values: \nOn ON 1\n")));
     QVERIFY(!toolTipShown(box).contains(QStringLiteral("RESERVED")));
