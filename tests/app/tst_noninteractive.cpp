@@ -390,6 +390,14 @@ void TestNonInteractive::runsOnDoubtfulInput_data()
                                            << QStringList();
     QTest::newRow("project entries without an element") << "unknown.qlmp" << QStringList{"-q", "-g"} << 0
                                                         << "Project entry matches no element: GONE = 1" << headers;
+    // A project changed under its checksum, or without one, is said to be so
+    // and used as it is.
+    QTest::newRow("-g on a project changed under its checksum")
+        << "manipulated.qlmp" << QStringList{"-q", "-g"} << 0
+        << "File FOLDER/manipulated.qlmp has been manipulated\nDo not use it!" << headers;
+    QTest::newRow("-g on a project without its checksum") << "nochecksum.qlmp" << QStringList{"-q", "-g"} << 0
+                                                          << "No checksum element found in FOLDER/nochecksum.qlmp"
+                                                          << headers;
     QTest::newRow("project saved away from its panel") << "panel.xml" << QStringList{"-q", "-sFOLDER/sub/out.qlmp"}
                                                        << 0 << "its panel panel.xml must be at"
                                                        << QStringList{"sub/out.qlmp", "sub/cfg.h", "sub/adc_setup.h"};
@@ -463,6 +471,10 @@ void TestNonInteractive::runsOnDoubtfulInput()
         {"old.qlmp", QByteArray(project).replace("XML", "panel.xml")},
         {"cut.qlmp", QByteArray(project).replace("XML", "cut.xml")},
         {"unknown.qlmp", QByteArray(project).replace("XML", "panel.xml")},
+        {"nochecksum.qlmp", QByteArray(project).replace("XML", "panel.xml")},
+        {"manipulated.qlmp", QByteArray(project)
+                                 .replace("XML", "panel.xml")
+                                 .replace("<XmlFile>", "<checksum>" + QByteArray(64, '0') + "</checksum><XmlFile>")},
         {"writes.script", "EXPORT\nSAVE(FOLDER/old.qlmp)\nSAVESORTED(FOLDER/out.qlmp)\nEXIT(2)\n"},
         {"loadcut.script", "LOAD(cut.xml)\nEXPORT\nSAVE(FOLDER/old.qlmp)\nSAVESORTED(FOLDER/out.qlmp)\nEXIT(2)\n"},
         {"loadinclude.script", "LOAD(include.xml)\nEXPORT\nSAVE(FOLDER/old.qlmp)\nSAVESORTED(FOLDER/out.qlmp)\nEXIT(2)\n"},
