@@ -1,6 +1,6 @@
 // Batch runs (-b with -o) of the real program as child processes: the exit
-// code of EXIT, the output log, the demo example script, and register
-// tables of more rows than 16 bits count.
+// code of EXIT, the output log, the demo example script, scripts of some
+// MiB, and register tables of more rows than 16 bits count.
 #include "programrun.h"
 
 #include <QDir>
@@ -86,6 +86,15 @@ void TestBatchRun::exitCodeCountsFailedAssertions_data()
                                        "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 5)\n";
     QStringList many{"LOOPSTART(NONE, 0, 1, 300)", "ASSERT(DEMO_PLL_MULT, value, 1)", "LOOPSTOP", "EXIT(2)"};
     QTest::newRow("more than 255 failures") << many << 255 << QString();
+    // Some MiB of lines that do nothing between the assertions, read as
+    // they run, and a loop that goes back over all of them.
+    QStringList big{"LOOPSTART(NONE, 0, 1, 2)", "ASSERT(DEMO_PLL_MULT, value, 4)"};
+    for (int i = 0; i < 400000; ++i)
+        big << QStringLiteral("SETTRIGGER");
+    big << "LOOPSTOP" << "ASSERT(DEMO_PLL_MULT, value, 5)" << "EXIT(2)";
+    QTest::newRow("a script of some MiB") << big << 1
+                                          << "Assert(DEMO_PLL_MULT(4) == 4) OK\nAssert(DEMO_PLL_MULT(4) == 4) OK\n"
+                                             "Assert(DEMO_PLL_MULT(4) == 5) FAILED\n";
 }
 
 void TestBatchRun::exitCodeCountsFailedAssertions()
