@@ -1,13 +1,14 @@
 // Measures the memory a -b batch run takes for a large script: the program
 // runs as a child process on a tiny panel with a generated script of N MiB
 // of lines that do little (SETTRIGGER, which the engine accepts and ignores,
-// then EXIT(2)), and its peak resident memory (wait4's ru_maxrss, the
-// kernel's high-water mark of the child) is printed beside the script's
-// size. A run of a script of one line gives what the program takes without
-// the script; the growth over it, divided by the size, is what each byte of
-// script costs.
+// or the line --line gives; then EXIT(2)), and its peak resident memory
+// (wait4's ru_maxrss, the kernel's high-water mark of the child) is printed
+// beside the script's size. A run of a script of one line gives what the
+// program takes without the script; the growth over it, divided by the size,
+// is what each byte of script costs. Short lines (--line "" gives empty ones)
+// show the cost of each line, long ones that of each byte.
 //
-//   bench_scriptmemory [MiB ...]      (default: 128 256)
+//   bench_scriptmemory [--line TEXT] [MiB ...]      (default: 128 256)
 //
 // The child runs on the offscreen platform with its settings in a folder of
 // the bench's own; the scripts are written into a temporary folder and
@@ -57,13 +58,13 @@ double now()
 }
 
 // A script of at most `bytes` bytes (and at least its last line): lines of
-// "SETTRIGGER", then EXIT(2). False when it cannot be written whole.
-bool writeScript(const QString &path, qint64 bytes)
+// `text`, then EXIT(2). False when it cannot be written whole.
+bool writeScript(const QString &path, qint64 bytes, const QByteArray &text)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QByteArray line("SETTRIGGER\n");
+    const QByteArray line = text + '\n';
     const QByteArray last("EXIT(2)\n");
     const QByteArray block = line.repeated(int(mib / line.size()));
     const qint64 room = bytes - last.size();
@@ -135,11 +136,17 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QList<qint64> sizes;
-    for (const QString &arg : app.arguments().mid(1)) {
+    QByteArray lineText("SETTRIGGER");
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--line") && i + 1 < args.size()) {
+            lineText = args.at(++i).toUtf8();
+            continue;
+        }
         bool ok = false;
-        const qint64 n = arg.toLongLong(&ok);
+        const qint64 n = args.at(i).toLongLong(&ok);
         if (!ok || n < 1) {
-            std::fprintf(stderr, "usage: bench_scriptmemory [MiB ...]\n");
+            std::fprintf(stderr, "usage: bench_scriptmemory [--line TEXT] [MiB ...]\n");
             return 2;
         }
         sizes << n;
@@ -167,7 +174,7 @@ int main(int argc, char *argv[])
     }
 
     // The program without a script to speak of.
-    writeScript(script, 0);
+    writeScript(script, 0, lineText);
     const Run base = runProgram(panel, script, root.path(), config, log);
     if (!base.ran || base.exitCode != 0) {
         std::fprintf(stderr, "the run of a one-line script failed (exit %d); see the log:\n", base.exitCode);
@@ -176,6 +183,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", runLog.readAll().right(4000).constData());
         return 1;
     }
+    std::printf("lines of \"%s\"\n", lineText.constData());
     std::printf("%-10s %12s %12s %10s %14s %9s\n", "script", "lines", "peak", "peak/size", "growth/size", "time");
     std::printf("%-10s %12d %8.0f MiB %10s %14s %7.1f s\n", "one line", 1, double(base.peakKb) / 1024.0, "-", "-",
                 base.seconds);
@@ -183,7 +191,7 @@ int main(int argc, char *argv[])
     bool allRan = true;
     for (const qint64 size : qAsConst(sizes)) {
         const qint64 bytes = size * mib;
-        if (!writeScript(script, bytes)) {
+        if (!writeScript(script, bytes, lineText)) {
             std::fprintf(stderr, "cannot write a script of %lld MiB\n", static_cast<long long>(size));
             return 2;
         }
@@ -195,7 +203,7 @@ int main(int argc, char *argv[])
         char name[32];
         std::snprintf(name, sizeof name, "%lld MiB", static_cast<long long>(size));
         std::printf("%-10s %12lld %8.0f MiB %10.2f %14.2f %7.1f s%s\n", name,
-                    static_cast<long long>(fileSize / 11 + 1), peak / double(mib), peak / double(fileSize),
+                    static_cast<long long>((fileSize - 8) / (lineText.size() + 1) + 1), peak / double(mib), peak / double(fileSize),
                     growth / double(fileSize), run.seconds,
                     run.ran && run.exitCode == 0 ? "" : qPrintable(QStringLiteral("  (exit %1)").arg(run.exitCode)));
         std::fflush(stdout);
