@@ -43,7 +43,9 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         startArguments << QString::fromLocal8Bit(argv[i]);
     const bool selfEnding = endsByItself(startArguments);
-    const bool platformChosen = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    // An empty QT_QPA_PLATFORM names no platform: Qt would take its default,
+    // which needs a display, so it counts as unset.
+    const bool platformChosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     const bool displayVariableSet = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (platformChosen) {
         const QByteArray platform = startPlatform(!qEnvironmentVariableIsEmpty("DISPLAY"),

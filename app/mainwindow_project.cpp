@@ -283,10 +283,15 @@ void ProjectFileReader::verifyProjectChecksum()
 bool ProjectFileReader::readProjectBody()
 {
     bool pending = m_xml.readNextStartElement();
-    // Only a checksum that comes first is checked.
+    // Only a checksum that comes first is checked. A file without one there
+    // is reported as one without its end tag is, and read on as a
+    // manipulated file is: a deleted checksum hides no change. A broken file
+    // is reported by the read that runs into the fault.
     if (pending && m_xml.name() == QLatin1String("checksum")) {
         verifyProjectChecksum();
         pending = m_xml.readNextStartElement();
+    } else if (!m_xml.hasError()) {
+        reportMissingChecksum(m_fileName);
     }
     for (; pending; pending = m_xml.readNextStartElement()) {
         const QStringRef name = m_xml.name();
