@@ -67,6 +67,8 @@ void resolveCommandLinePaths(CommandLineOptions &options, const QDir &startDirec
 // empty when both may. Checked before anything is opened: never the file
 // argument, the panel a project argument names (beside it, or in
 // scriptsDir), the -b script or the -s project (WriteGuard::logRefusal).
+// The files that panel reads are known once it is read; the window checks
+// them then (WindowStartUp::settleCommandLineLogs).
 QString commandLineLogRefusal(const CommandLineOptions &options, const QString &scriptsDir);
 
 // Shows the usage box through the prompt service.

@@ -686,6 +686,40 @@ QString MainWindow::projectSaveRefusal(const QString &fileName) const
     return WriteGuard::refusal(project);
 }
 
+WriteGuard::ProtectedFiles MainWindow::protectedFiles() const
+{
+    const PanelHeader &header = m_panel->header();
+    WriteGuard::ProtectedFiles files;
+    files.loadedPanel = header.xmlFile;
+    files.runningScripts = m_scripts.runningScripts();
+    files.loadedProject = m_projectFile;
+    files.panelFiles = header.companionFiles;
+    // Looked for beside the panel, then in the scripts folder (loadSvdFile).
+    if (!header.svdFile.isEmpty()) {
+        const QString svd = AppPaths::normalizePanelPath(header.svdFile);
+        for (const QString &folder : {header.xmlDir, m_settings.scriptsDir})
+            files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(svd), tr("SVD file")});
+    }
+    // Written into the working directory, which is the panel's folder once
+    // the panel is open (and while it is read, the folder it will be);
+    // each header name once.
+    QStringList folders{header.xmlDir};
+    if (m_settings.workingDir != header.xmlDir)
+        folders.append(m_settings.workingDir);
+    QSet<QString> headersSeen;
+    for (const ModuleEntry &module : m_panel->registries().moduleOrder) {
+        for (const RegisterRecord *reg : module.module->registers) {
+            if (!reg || reg->headerName.isEmpty() || headersSeen.contains(reg->headerName))
+                continue;
+            headersSeen.insert(reg->headerName);
+            const QString name = AppPaths::normalizePanelPath(reg->headerName);
+            for (const QString &folder : qAsConst(folders))
+                files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(name), tr("header file")});
+        }
+    }
+    return files;
+}
+
 bool MainWindow::maybeSave()
 {
     if (!isWindowModified() || !m_panel->header().loadSaveAllowed)

@@ -211,7 +211,7 @@ bool ScriptEngine::runFile(const QString &fileName)
             return false;
         }
         QString logError;
-        const int fd = WriteGuard::openLog(m_outputLogName, &logError);
+        const int fd = WriteGuard::openLog(m_outputLogName, WriteGuard::LogKind::Output, &logError);
         m_outputLog.setFileName(m_outputLogName);
         if (fd < 0 || !m_outputLog.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
             if (fd >= 0) {

@@ -105,8 +105,9 @@ void TestBatchRun::exitCodeCountsFailedAssertions()
     const ProgramRun result = run(writeScript("run.script", lines));
     QVERIFY2(result.finished, qPrintable(result.stdErr));
     QCOMPARE(result.exitCode, exitCode);
+    // The log's first line marks it as ours; the verdicts follow.
     if (!log.isEmpty())
-        QCOMPARE(fileText(dir.filePath("out.log")), log);
+        QCOMPARE(fileText(dir.filePath("out.log")), "Quillmate output log\n" + log);
     else
         QCOMPARE(fileText(dir.filePath("out.log")).count("FAILED\n"), 300);
 }

@@ -105,6 +105,10 @@ private slots:
     void tablesReplaceOnlyTableFiles();
     void logsNeverReplaceWhatTheRunReads_data();
     void logsNeverReplaceWhatTheRunReads();
+    void rerunsWriteTheirLogsAgain_data();
+    void rerunsWriteTheirLogsAgain();
+    void logsNeverReplaceWhatThePanelReads_data();
+    void logsNeverReplaceWhatThePanelReads();
     void relativeNamesAreTakenOnce_data();
     void relativeNamesAreTakenOnce();
     void nonRegularTargetsAreRefusedAtOnce_data();
@@ -117,6 +121,8 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir->filePath(QStringLiteral("work/") + name); }
     void write(const QString &name, const QByteArray &bytes);
+    // Copies of the example panels and the files they read into the work folder.
+    void copyExamples();
     // Every file below the folder with its bytes (links as their targets).
     QMap<QString, QByteArray> contents() const;
     // Runs the program in the work folder; shell lines run before it (ulimit).
@@ -141,6 +147,13 @@ void TestFileWrites::write(const QString &name, const QByteArray &bytes)
     QFile file(path(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+void TestFileWrites::copyExamples()
+{
+    for (const char *name : {"demo.xml", "demo_parameters.xml", "demo_catalog.xml", "pins_chip.xml", "registers.xml",
+                             "demo.svd", "catalog.xml", "demo_migration.txt"})
+        QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/") + name, path(name)));
 }
 
 QMap<QString, QByteArray> TestFileWrites::contents() const
@@ -623,8 +636,8 @@ void TestFileWrites::tablesReplaceOnlyTableFiles()
 
 // -o and -c are checked before anything is opened: never the file argument,
 // the panel a project argument names, the -b script; a refused log fails the
-// run with 1 and leaves every file as it was. An earlier log, a new file, a
-// character device are fine.
+// run with 1 and leaves every file as it was. An earlier log (one of ours
+// whatever its lines), a new file, a character device are fine.
 void TestFileWrites::logsNeverReplaceWhatTheRunReads_data()
 {
     QTest::addColumn<QString>("file");     // the file argument
@@ -644,6 +657,10 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads_data()
     QTest::newRow("-o onto a folder") << "panel.xml" << "-oWORK/sub" << true;
     QTest::newRow("-o onto an earlier log") << "panel.xml" << "-oWORK/earlier.log" << false;
     QTest::newRow("-c onto an earlier log") << "panel.xml" << "-cWORK/earlier.log" << false;
+    // Known by their first line: the FAILED line ends in ")" as a script's.
+    QTest::newRow("-o onto its log of a failed assertion") << "panel.xml" << "-oWORK/failed.log" << false;
+    QTest::newRow("-c onto an output log of ours") << "panel.xml" << "-cWORK/failed.log" << false;
+    QTest::newRow("-o onto such lines not written by us") << "panel.xml" << "-oWORK/failed.txt" << true;
     QTest::newRow("-o onto a new file") << "panel.xml" << "-oWORK/new.log" << false;
     QTest::newRow("-c onto a character device") << "panel.xml" << "-c/dev/null" << false;
 }
@@ -659,6 +676,9 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads()
     write("other.script", "// setup\nSETOUTPUTOPTIONS(1,)\nLOAD(x.qlmp)\nEND\n");
     write("old.h", oldHeader);
     write("earlier.log", "Assert(LEVEL(42) == 42) OK\n");
+    const QByteArray failed = "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n";
+    write("failed.log", "Quillmate output log\n" + failed);
+    write("failed.txt", failed);
     QVERIFY(QDir(path(QString())).mkpath("sub"));
     QVERIFY(QFile::link("panel.xml", path("panel-link.xml")));
     const QMap<QString, QByteArray> before = contents();
@@ -682,10 +702,156 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads()
             QVERIFY(written.open(QIODevice::ReadOnly));
             const QByteArray text = written.readAll();
             // Emptied, then written: the -o log gets the script's comments.
-            QVERIFY2(!text.contains("Assert(LEVEL(42) == 42) OK"), text.constData());
+            QVERIFY2(!text.contains("Assert("), text.constData());
             QVERIFY2(option.startsWith("-c") ? !text.isEmpty() : text.contains("the run ran"), text.constData());
         }
     }
+}
+
+// The same command line run twice: the second run writes the logs of the
+// first again (they start with the line that marks them as ours), whatever
+// their lines look like, and ends as the first did.
+void TestFileWrites::rerunsWriteTheirLogsAgain_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // WORK: the work folder
+    QTest::addColumn<QByteArray>("script");     // run.script
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QByteArray>("logHolds"); // once, after each run
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray noSuch = "ASSERT(NO_SUCH, value, 1)\n";
+    const QByteArray output = "Quillmate output log\n";
+    const QByteArray console = "Quillmate console log\n";
+    QTest::newRow("-o of an assertion naming nothing")
+        << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script", "-oWORK/result.log"} << noSuch << "result.log"
+        << output << QByteArray("Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n") << 1;
+    QTest::newRow("-c of the same run")
+        << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script", "-cWORK/result.log"} << noSuch << "result.log"
+        << console << QByteArray("without EXIT: 1 failed assertion(s)") << 1;
+    QTest::newRow("-c and -o of one run")
+        << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script", "-oWORK/result.log", "-cWORK/console.log"}
+        << noSuch << "console.log" << console << QByteArray("without EXIT: 1 failed assertion(s)") << 1;
+    QTest::newRow("-c of a header run") << QStringList{"WORK/panel.xml", "-q", "-g", "-cWORK/result.log"}
+                                        << QByteArray() << "result.log" << console << QByteArray() << 0;
+    QTest::newRow("SETOUTPUTOPTIONS")
+        << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script"}
+        << QByteArray("SETOUTPUTOPTIONS(1,WORK/result.log)\nNOSUCHCOMMAND(1)\n") << "result.log" << console
+        << QByteArray("Unknown command: NOSUCHCOMMAND(1)") << 1;
+}
+
+void TestFileWrites::rerunsWriteTheirLogsAgain()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, script);
+    QFETCH(QString, log);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QByteArray, logHolds);
+    QFETCH(int, exitCode);
+    const QString work = path(QString()).chopped(1);
+    arguments.replaceInStrings("WORK", work);
+    write("run.script", script.replace("WORK", work.toUtf8()));
+
+    for (int round = 1; round <= 2; ++round) {
+        // No other -c: the logs are the run's own.
+        const ProgramRun result =
+            runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, path(QString()), m_dir->filePath("config"));
+        QVERIFY2(result.finished, "the run did not end by itself");
+        QVERIFY2(!result.stdErr.contains("Cannot write the log file"), qPrintable(result.stdErr));
+        QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(round) + ": " + result.stdErr));
+        QFile written(path(log));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        QVERIFY2(text.startsWith(firstLine), text.constData());
+        if (!logHolds.isEmpty())
+            QVERIFY2(text.count(logHolds) == 1, text.constData());
+    }
+}
+
+// A log never replaces a file the panel (or the project's panel) reads or
+// names, nor one it writes: checked once the panel's read has named its
+// files, before anything runs or is written. The run ends with 1, says why on
+// standard error and leaves every file as it was.
+void TestFileWrites::logsNeverReplaceWhatThePanelReads_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // WORK: the work folder
+    QTest::addColumn<QString>("stdErrContains"); // empty: the log may be written
+
+    const auto run = [](const char *file, const QString &log) {
+        return QStringList{QStringLiteral("WORK/") + file, "-q", "-g", log};
+    };
+    QTest::newRow("-c onto the pin mapping") << run("demo.xml", "-cWORK/pins_chip.xml") << "pin-mapping file";
+    QTest::newRow("-o onto the pin mapping") << run("demo.xml", "-oWORK/pins_chip.xml") << "pin-mapping file";
+    QTest::newRow("-c onto the parameter map") << run("demo.xml", "-cWORK/demo_parameters.xml") << "parameter map";
+    QTest::newRow("-c onto the catalog") << run("demo.xml", "-cWORK/demo_catalog.xml") << "catalog";
+    QTest::newRow("-c onto the SVD file") << run("registers.xml", "-cWORK/demo.svd") << "SVD file";
+    QTest::newRow("-o onto the SVD file") << run("registers.xml", "-oWORK/demo.svd") << "SVD file";
+    QTest::newRow("-c onto the migration file") << run("catalog.xml", "-cWORK/demo_migration.txt")
+                                                << "migration file";
+    QTest::newRow("-c onto an include") << run("companions.xml", "-cWORK/part.xml") << "included file";
+    QTest::newRow("-c onto an image") << run("companions.xml", "-cWORK/pic.svg") << "image";
+    QTest::newRow("-o onto an icon") << run("companions.xml", "-oWORK/icon.png") << "image";
+    QTest::newRow("-c onto the ELF file") << run("companions.xml", "-cWORK/fw.elf") << "ELF file";
+    QTest::newRow("-c onto the disclaimer") << run("companions.xml", "-cWORK/notice.txt") << "disclaimer file";
+    QTest::newRow("-c onto the old header") << run("companions.xml", "-cWORK/cfg.h") << "header file";
+    QTest::newRow("-c onto a header not written yet") << run("companions.xml", "-cWORK/new.h") << "header file";
+    QTest::newRow("-c onto a table file") << run("companions.xml", "-cWORK/rows.qlmp") << "project or table file";
+    QTest::newRow("-c onto the pin mapping of the project's panel")
+        << run("demo.qlmp", "-cWORK/pins_chip.xml") << "pin-mapping file";
+    QTest::newRow("-c onto an image, -s")
+        << QStringList{"WORK/companions.xml", "-q", "-sWORK/out.qlmp", "-cWORK/pic.svg"} << "image";
+    // The same runs with logs of their own write their files.
+    QTest::newRow("demo with a log of its own") << run("demo.xml", "-cWORK/run.log") << "";
+    QTest::newRow("companions with a log of its own") << run("companions.xml", "-cWORK/run.log") << "";
+}
+
+void TestFileWrites::logsNeverReplaceWhatThePanelReads()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stdErrContains);
+    copyExamples();
+    const QString work = path(QString()).chopped(1);
+    write("demo.qlmp", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qlmpxml version=\"2.5.0\">\r\n"
+                       "<XmlFile>demo.xml</XmlFile>\r\n<XmlVersion>1.0.0</XmlVersion>\r\n"
+                       "<ActiveElements/>\r\n</qlmpxml>\r\n");
+    QByteArray companions = R"(<?xml version="1.0" encoding="UTF-8"?>
+<zelmlcfg version="2.0.0">
+    <disclaimer file="notice.txt"/>
+    <elf file="WORK/fw.elf"/>
+    <verticalcontainer>
+        <image define="PIC" file="pic.svg"/>
+        <button label="Go" icon="icon.png"/>
+        <include name="PART">part.xml</include>
+        <spinbox define="LEVEL" header="cfg.h" range="0;100" default="42"/>
+        <spinbox define="OTHER" header="new.h" range="0;100" default="1"/>
+    </verticalcontainer>
+</zelmlcfg>
+)";
+    write("companions.xml", companions.replace("WORK", work.toUtf8()));
+    write("part.xml", "<spinbox define=\"$name$\" header=\"cfg.h\" range=\"0;9\" default=\"3\"/>\n");
+    write("pic.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>\n");
+    write("icon.png", QByteArray("\x89PNG\r\n\x1a\n", 8));
+    write("fw.elf", QByteArray("\x7f" "ELF\x02\x01\x01", 7));
+    write("notice.txt", "/* notice */\n");
+    write("cfg.h", oldHeader);
+    write("rows.qlmp", projectOf("companions.xml", tableEntry));
+    const QMap<QString, QByteArray> before = contents();
+
+    arguments.replaceInStrings("WORK", work);
+    const ProgramRun result =
+        runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, path(QString()), m_dir->filePath("config"));
+    QVERIFY2(result.finished, "the run did not end by itself");
+    if (stdErrContains.isEmpty()) {
+        QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+        QVERIFY(QFileInfo(path("run.log")).isFile());
+        QVERIFY(contents() != before);
+        return;
+    }
+    QVERIFY2(result.exitCode == 1, qPrintable(result.stdErr));
+    QVERIFY2(result.stdErr.contains("Cannot write the log file"), qPrintable(result.stdErr));
+    QVERIFY2(result.stdErr.contains(stdErrContains), qPrintable(result.stdErr));
+    // The file, and every other: no header, no project, no log.
+    QCOMPARE(contents(), before);
 }
 
 // ---------------------------------------------------------------------------
@@ -856,8 +1022,9 @@ void TestFileWrites::linkSwappedInDuringSavesIsNeverFollowed()
 // A log named by the script
 
 // SETOUTPUTOPTIONS checks its log against what is loaded when it runs: the
-// panel, the project, the running scripts, and files of those kinds. A
-// refused log is reported, counts as a script error and changes nothing.
+// panel, the project, the running scripts, the files the panel reads or
+// writes, and files of those kinds. A refused log is reported, counts as a
+// script error and changes nothing; a log of ours is written again.
 void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded_data()
 {
     QTest::addColumn<QString>("file"); // the file argument
@@ -868,7 +1035,13 @@ void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded_data()
     QTest::newRow("the running script") << "panel.xml" << "WORK/run.script" << true;
     QTest::newRow("a header") << "panel.xml" << "WORK/old.h" << true;
     QTest::newRow("another panel") << "panel.xml" << "WORK/other.xml" << true;
+    QTest::newRow("the loaded panel's pin mapping") << "demo.xml" << "WORK/pins_chip.xml" << true;
+    QTest::newRow("the loaded panel's parameter map") << "demo.xml" << "WORK/demo_parameters.xml" << true;
+    QTest::newRow("a header the loaded panel writes") << "demo.xml" << "WORK/demo_clock.h" << true;
+    QTest::newRow("the loaded panel's SVD file") << "registers.xml" << "WORK/demo.svd" << true;
+    QTest::newRow("the project's panel's pin mapping") << "demo.qlmp" << "WORK/pins_chip.xml" << true;
     QTest::newRow("a new log") << "panel.xml" << "WORK/run.log" << false;
+    QTest::newRow("a log of ours") << "panel.xml" << "WORK/ours.log" << false;
 }
 
 void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded()
@@ -881,6 +1054,11 @@ void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded()
     write("old.qlmp", projectOf("panel.xml", spinEntry));
     write("old.h", oldHeader);
     write("other.xml", panelText);
+    write("ours.log", "Quillmate console log\nLOAD(a.qlmp)\nEXIT(2)\n");
+    write("demo.qlmp", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qlmpxml version=\"2.5.0\">\r\n"
+                       "<XmlFile>demo.xml</XmlFile>\r\n<XmlVersion>1.0.0</XmlVersion>\r\n"
+                       "<ActiveElements/>\r\n</qlmpxml>\r\n");
+    copyExamples();
     write("run.script", "SETOUTPUTOPTIONS(1," + log.toUtf8() + ")\n// logged\nEXIT(2)\n");
     const QMap<QString, QByteArray> before = contents();
 

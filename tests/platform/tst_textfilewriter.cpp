@@ -382,10 +382,26 @@ void TestTextFileWriter::logRule_data()
     QTest::addColumn<QByteArray>("existing"); // "<fifo>", "<folder>", "<none>" or the file's bytes
     QTest::addColumn<bool>("input");          // the run reads it
     QTest::addColumn<bool>("allowed");
+    const QByteArray outputLog = WriteGuard::logFirstLine(WriteGuard::LogKind::Output);
+    const QByteArray consoleLog = WriteGuard::logFirstLine(WriteGuard::LogKind::Console);
     QTest::newRow("new file") << QByteArray("<none>") << false << true;
     QTest::newRow("earlier output log") << QByteArray("// note\nAssert(A(1) == 1) OK\n") << false << true;
     QTest::newRow("earlier console log")
         << QByteArray("<font color=\"blue\"><b>Saved project: </font></b>a.qlmp<br>\n") << false << true;
+    // Our logs by their first line, whatever their lines look like: a FAILED
+    // verdict with its reason ends in ")" as a script line does.
+    QTest::newRow("our output log of a failed assertion")
+        << outputLog + "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n" << false << true;
+    QTest::newRow("our output log of script-like comments")
+        << outputLog + "// SETOUTPUTOPTIONS(1,)\nAssert(A(1) == 1) OK\n" << false << true;
+    QTest::newRow("our console log")
+        << consoleLog + "Invalid lock: \"x\"\n<font color=\"red\">XML Error</font><br>\n" << false << true;
+    QTest::newRow("our log, but an input of the run") << outputLog << true << false;
+    // Without our first line such lines are a script's, and stay protected.
+    QTest::newRow("verdicts without our first line")
+        << QByteArray("Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n") << false << false;
+    QTest::newRow("a script whose comment is our first line")
+        << QByteArray("// ") + outputLog + "ASSERT(A, 1)\n" << false << false;
     QTest::newRow("plain text") << QByteArray("notes\n") << false << true;
     QTest::newRow("empty file") << QByteArray("") << false << true;
     QTest::newRow("FIFO") << QByteArray("<fifo>") << false << true;
@@ -422,12 +438,13 @@ void TestTextFileWriter::logRule()
     QString error;
     if (existing == "<fifo>") {
         // Nobody reads it: the open fails at once instead of waiting.
-        QCOMPARE(WriteGuard::openLog(name, &error), -1);
+        QCOMPARE(WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error), -1);
         QVERIFY(!error.isEmpty());
         // With a reader the log goes to it.
         const int reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(reader >= 0);
-        const int fd = WriteGuard::openLog(name, &error);
+        // Only what the log says: no first line in a stream.
+        const int fd = WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error);
         QVERIFY2(fd >= 0, qPrintable(error));
         QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
         char got[4] = {};
@@ -437,12 +454,13 @@ void TestTextFileWriter::logRule()
         ::close(reader);
         return;
     }
-    // Written only, emptied first.
-    const int fd = WriteGuard::openLog(name, &error);
+    // Written only, emptied first, marked ours; and so ours to write again.
+    const int fd = WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error);
     QVERIFY2(fd >= 0, qPrintable(error));
     QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
     ::close(fd);
-    QCOMPARE(readAll(name), QByteArray("x\n"));
+    QCOMPARE(readAll(name), WriteGuard::logFirstLine(WriteGuard::LogKind::Output) + "x\n");
+    QCOMPARE(WriteGuard::logRefusal(name), QString());
 }
 
 QTEST_GUILESS_MAIN(TestTextFileWriter)

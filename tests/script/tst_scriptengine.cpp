@@ -411,7 +411,8 @@ void TestScriptEngine::assertions()
     QCOMPARE(engine->failedAssertCount(), failed);
     QFile out(log);
     QVERIFY(out.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(out.readAll()), plain);
+    // The first line marks the file as a log of ours; the verdict follows.
+    QCOMPARE(QString::fromUtf8(out.readAll()), "Quillmate output log\n" + plain);
 }
 
 void TestScriptEngine::nestedRunsKeepTheirStateAndTheCount()
@@ -438,7 +439,8 @@ void TestScriptEngine::nestedRunsKeepTheirStateAndTheCount()
     QVERIFY(unknown.at(2).contains("outer.script$-n8$")); // the outer counter went on
     QFile out(log);
     QVERIFY(out.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(out.readAll()).count('\n'), 4);
+    // Its first line and the four verdicts.
+    QCOMPARE(QString::fromUtf8(out.readAll()).count('\n'), 5);
     QCOMPARE(engine->scriptFile(), QString());
     QVERIFY(!engine->outputLogOpen());
 }
