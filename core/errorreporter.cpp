@@ -438,6 +438,8 @@ bool writeReported(TextFileWriter &writer)
         return true;
     if (writer.refused())
         reportError(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
+    else if (writer.wholeMessage())
+        reportError(writer.errorString());
     else if (writer.openFailed())
         reportCannotOpenFile(writer.fileName(), writer.errorString());
     else
