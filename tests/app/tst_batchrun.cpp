@@ -145,7 +145,7 @@ void TestBatchRun::tablesKeepEveryRow_data()
     QTest::addColumn<int>("rows");
     QTest::newRow("a few rows") << 3;
     QTest::newRow("one row more than 65,536") << 65537;
-    QTest::newRow("more than twice 65,536 rows") << 140000;
+    QTest::newRow("200,000 rows") << 200000;
 }
 
 void TestBatchRun::tablesKeepEveryRow()
