@@ -47,7 +47,7 @@ bool isNonInteractiveRun(const QStringList &arguments);
 bool endsByItself(const QStringList &arguments);
 
 // The Qt platform a start asks for when the environment names none
-// (QT_QPA_PLATFORM unset): for a display variable its platform, with the
+// (QT_QPA_PLATFORM unset or empty): for a display variable its platform, with the
 // offscreen platform behind it when no connection to it can be made (Qt tries
 // the ";"-separated names in order); without any display variable the
 // offscreen platform for a run that ends by itself, and nothing (empty) for
@@ -67,6 +67,8 @@ void resolveCommandLinePaths(CommandLineOptions &options, const QDir &startDirec
 // empty when both may. Checked before anything is opened: never the file
 // argument, the panel a project argument names (beside it, or in
 // scriptsDir), the -b script or the -s project (WriteGuard::logRefusal).
+// The files that panel reads are known once it is read; the window checks
+// them then (WindowStartUp::settleCommandLineLogs).
 QString commandLineLogRefusal(const CommandLineOptions &options, const QString &scriptsDir);
 
 // Shows the usage box through the prompt service.

@@ -6,10 +6,13 @@
 #include "programversion.h"
 #include "prompt.h"
 #include "resources.h"
+#include "temporaryfiles.h"
+#include "workingfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QSettings>
 
@@ -31,8 +34,23 @@ static void applyStoredScaleFactor()
         qputenv("QT_SCALE_FACTOR", text.toUtf8());
 }
 
+// Whether any file name of the command line is relative (taken against the
+// folder the program was started in).
+static bool namesRelativeFile(const CommandLineOptions &options)
+{
+    for (const QString &name : {options.file, options.batchFile, options.outputLog, options.saveFile,
+                                options.consoleLog}) {
+        if (!name.isEmpty() && QDir::isRelativePath(name))
+            return true;
+    }
+    return false;
+}
+
 int main(int argc, char *argv[])
 {
+    // A save ended by Ctrl+C, a kill or a closed terminal leaves no temporary
+    // file behind.
+    TemporaryFiles::removeOnSignals();
     tuneHeapForLargeTexts();
     applyStoredScaleFactor();
 
@@ -43,7 +61,9 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         startArguments << QString::fromLocal8Bit(argv[i]);
     const bool selfEnding = endsByItself(startArguments);
-    const bool platformChosen = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    // An empty QT_QPA_PLATFORM names no platform: Qt would take its default,
+    // which needs a display, so it counts as unset.
+    const bool platformChosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     const bool displayVariableSet = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (platformChosen) {
         const QByteArray platform = startPlatform(!qEnvironmentVariableIsEmpty("DISPLAY"),
@@ -67,6 +87,14 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The folder the program was started in, before it changes to its own: a
+    // folder removed meanwhile is no place to take names in, and the program's
+    // folder never stands in for it. The shell's PWD names it when nothing is
+    // there any more (else PWD is some other folder).
+    const QString shellFolder = qEnvironmentVariable("PWD");
+    const QString startFolderProblem =
+        WorkingFolder::problem(QDir::isAbsolutePath(shellFolder) && !QFileInfo::exists(shellFolder) ? shellFolder
+                                                                                                      : QString());
     const QDir startDirectory = QDir::current();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
@@ -103,6 +131,13 @@ int main(int argc, char *argv[])
     CommandLineOptions options = parseCommandLine(arguments, showUsageBox);
     options.unattended = unattended;
     options.file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Without the folder it was started in, a run that ends by itself, or
+    // one given a relative name, writes nothing at all.
+    if (!startFolderProblem.isEmpty() && (selfEnding || namesRelativeFile(options))) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QCoreApplication::translate("main", "%1; nothing is written.").arg(startFolderProblem)));
+        return 1;
+    }
     resolveCommandLinePaths(options, startDirectory);
 
     // A log that would replace what the run reads fails the run before

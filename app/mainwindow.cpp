@@ -62,10 +62,9 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     // colour: white under a light palette, and as dark as the text fields
     // under a dark one, so the window text stays readable on it.
     initQuillmateResources();
-    // No write replaces the loaded panel or a script that runs.
-    WriteGuard::setProtectedFiles(this, [this] {
-        return WriteGuard::ProtectedFiles{m_panel->header().xmlFile, m_scripts.runningScripts(), m_projectFile};
-    });
+    // No write replaces the loaded panel or a script that runs, no log a
+    // file the panel reads or names.
+    WriteGuard::setProtectedFiles(this, [this] { return protectedFiles(); });
     QPalette pal = palette();
     for (int group = 0; group < QPalette::NColorGroups; ++group) {
         const auto colorGroup = QPalette::ColorGroup(group);
@@ -103,10 +102,14 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     ErrorReporter::instance().setSinks(!m_run.quiet, m_run.quiet, !options.consoleLog.isEmpty());
     // The console itself copies its lines to standard error (consolePrint).
     ErrorReporter::instance().setEchoConsoleToStandardError(false);
-    openLogFile(options.consoleLog);
-    // A build script that asked for a log must not get a run without one.
-    if (m_run.endsAfterStartUp && !options.consoleLog.isEmpty() && !ErrorReporter::instance().logFile().isOpen())
-        m_startUp->exitNonInteractive(1);
+    // The logs must not replace a file the panel to open reads: they are
+    // made once its read has named its files; the console log keeps its
+    // lines until then.
+    m_run.consoleLog = options.consoleLog;
+    m_run.outputLog = options.outputLog;
+    m_run.logsPending = true;
+    if (!options.consoleLog.isEmpty())
+        ErrorReporter::instance().holdLogFile();
 
     // 6. User state.
     readSettings();
@@ -127,7 +130,6 @@ MainWindow::MainWindow(const CommandLineOptions &options)
 
     // 10.
     m_run.batchFile = options.batchFile;
-    m_run.outputLog = options.outputLog;
     m_run.generate = options.generate;
     m_run.saveRequested = options.save;
     m_closeMode = CloseMode::Ask;
@@ -168,6 +170,8 @@ MainWindow::MainWindow(const CommandLineOptions &options)
         m_startUp->showAndPaintBeforeOpen();
     const bool fileOpened = m_startUp->openFileArgument(fileToOpen);
     m_run.batchRunStarting = false;
+    // Without a panel read (no file, or none found) the logs are made now.
+    m_startUp->settleCommandLineLogs();
     if (!m_run.batchFile.isEmpty() && !fileToOpen.isEmpty() && !fileOpened)
         m_scripts.addScriptErrorBeforeRun();
 

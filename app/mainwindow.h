@@ -13,6 +13,7 @@
 #include "windowstartup.h"
 #include "windowstate.h"
 #include "windowtykadapter.h"
+#include "writeguard.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -143,6 +144,11 @@ public:
     // (the panel being read, or an existing file that is no project); empty
     // when it may.
     QString projectSaveRefusal(const QString &fileName) const;
+    // The files no write may replace (the loaded panel, the running scripts,
+    // the project) and those no log may replace besides: the panel's
+    // companion files, its SVD file where it is looked for and the headers
+    // it writes.
+    WriteGuard::ProtectedFiles protectedFiles() const;
     bool maybeSave();
     // Applies one "#define NAME VALUE" line, split into words, to the elements
     // bound to the register.

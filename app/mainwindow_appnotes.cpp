@@ -56,6 +56,7 @@ void MainWindow::showPortMapping()
 bool MainWindow::selectFromCatalog(const QString &catalogFile, bool *catalogRead)
 {
     const QString path = QDir(m_settings.workingDir).filePath(catalogFile);
+    m_panel->editHeader().addCompanionFile(path, tr("catalog"));
     SelectFromCatalogDialog dialog(this, path, m_panel);
     if (catalogRead)
         *catalogRead = dialog.catalogRead();

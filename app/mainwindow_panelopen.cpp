@@ -198,6 +198,10 @@ bool MainWindow::readPanelFile(const QString &file)
         if (progressShown)
             statusBar()->clearMessage();
         m_panel->editFlags().readOrResetInProgress = false;
+        // The panel's files are named now, and nothing of it has run (no
+        // port, action or script): the command line's logs are made, or
+        // refused, before it goes on.
+        m_startUp->settleCommandLineLogs();
         if (ok) {
             m_panel->editHeader().usesTyk = reader.usesTyk;
             m_panel->editHeader().loadSaveAllowed = reader.loadSaveAllowed;

@@ -283,10 +283,15 @@ void ProjectFileReader::verifyProjectChecksum()
 bool ProjectFileReader::readProjectBody()
 {
     bool pending = m_xml.readNextStartElement();
-    // Only a checksum that comes first is checked.
+    // Only a checksum that comes first is checked. A file without one there
+    // is reported as one without its end tag is, and read on as a
+    // manipulated file is: a deleted checksum hides no change. A broken file
+    // is reported by the read that runs into the fault.
     if (pending && m_xml.name() == QLatin1String("checksum")) {
         verifyProjectChecksum();
         pending = m_xml.readNextStartElement();
+    } else if (!m_xml.hasError()) {
+        reportMissingChecksum(m_fileName);
     }
     for (; pending; pending = m_xml.readNextStartElement()) {
         const QStringRef name = m_xml.name();
@@ -679,6 +684,40 @@ QString MainWindow::projectSaveRefusal(const QString &fileName) const
     project.fileName = fileName;
     project.kind = WrittenKind::Project;
     return WriteGuard::refusal(project);
+}
+
+WriteGuard::ProtectedFiles MainWindow::protectedFiles() const
+{
+    const PanelHeader &header = m_panel->header();
+    WriteGuard::ProtectedFiles files;
+    files.loadedPanel = header.xmlFile;
+    files.runningScripts = m_scripts.runningScripts();
+    files.loadedProject = m_projectFile;
+    files.panelFiles = header.companionFiles;
+    // Looked for beside the panel, then in the scripts folder (loadSvdFile).
+    if (!header.svdFile.isEmpty()) {
+        const QString svd = AppPaths::normalizePanelPath(header.svdFile);
+        for (const QString &folder : {header.xmlDir, m_settings.scriptsDir})
+            files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(svd), tr("SVD file")});
+    }
+    // Written into the working directory, which is the panel's folder once
+    // the panel is open (and while it is read, the folder it will be);
+    // each header name once.
+    QStringList folders{header.xmlDir};
+    if (m_settings.workingDir != header.xmlDir)
+        folders.append(m_settings.workingDir);
+    QSet<QString> headersSeen;
+    for (const ModuleEntry &module : m_panel->registries().moduleOrder) {
+        for (const RegisterRecord *reg : module.module->registers) {
+            if (!reg || reg->headerName.isEmpty() || headersSeen.contains(reg->headerName))
+                continue;
+            headersSeen.insert(reg->headerName);
+            const QString name = AppPaths::normalizePanelPath(reg->headerName);
+            for (const QString &folder : qAsConst(folders))
+                files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(name), tr("header file")});
+        }
+    }
+    return files;
 }
 
 bool MainWindow::maybeSave()

@@ -9,6 +9,7 @@
 #include "errorreporter.h"
 #include "quillpanel.h"
 #include "valuechangewatch.h"
+#include "writeguard.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 bool WindowStartUp::openFileArgument(const QString &file)
 {
@@ -60,6 +62,29 @@ void WindowStartUp::showAndPaintBeforeOpen()
     }
     if (handle && handle->isExposed())
         m_window.repaint();
+}
+
+void WindowStartUp::settleCommandLineLogs()
+{
+    WindowRun &run = m_window.m_run;
+    if (!std::exchange(run.logsPending, false))
+        return;
+    QStringList refusals;
+    for (const QString &log : {run.consoleLog, run.outputLog}) {
+        const QString reason = WriteGuard::logRefusal(log);
+        if (!reason.isEmpty())
+            refusals << WriteGuard::logRefusalMessage(log, reason);
+    }
+    if (!refusals.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refusals.join(QLatin1Char('\n')).toLocal8Bit().constData());
+        exitNonInteractive(1);
+    }
+    if (run.consoleLog.isEmpty())
+        return;
+    openLogFile(run.consoleLog);
+    // A build script that asked for a log must not get a run without one.
+    if (run.endsAfterStartUp && !ErrorReporter::instance().logFile().isOpen())
+        exitNonInteractive(1);
 }
 
 // ---------------------------------------------------------------------------

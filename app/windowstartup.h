@@ -20,6 +20,13 @@ public:
     // Shows the window and waits (a short while at most) until it is on
     // screen and painted; no user input is taken meanwhile.
     void showAndPaintBeforeOpen();
+    // Makes the command line's logs (-c, -o) once, when the first panel
+    // read has named the files it reads (or start-up read none): a log that
+    // would replace one of them, or any file it may not, ends the process
+    // with the reasons on standard error and exit code 1, before anything of
+    // the panel runs and before anything is written. Otherwise the console
+    // log is created with the lines it held. Nothing after the first call.
+    void settleCommandLineLogs();
     // Sets the elements the -d items name, once, each at once with the
     // actions it starts. False when an item was refused (no "=", no element
     // takes it, a value the element cannot hold or its lock does not allow)

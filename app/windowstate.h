@@ -70,6 +70,10 @@ struct WindowRun {
     QString includePaths;
     QString batchFile;
     QString outputLog;
+    QString consoleLog;
+    // The -c and -o logs wait for the files of the first panel read (see
+    // WindowStartUp::settleCommandLineLogs).
+    bool logsPending = false;
     bool generate = false;
     bool saveRequested = false;
     bool quiet = false;

@@ -106,6 +106,10 @@ static QString objectNameOf(const QObject *element)
 
 void ErrorReporter::appendToLogFile(const QString &text)
 {
+    if (m_toLogFile && m_held) {
+        m_heldLines += text;
+        return;
+    }
     if (!m_toLogFile || !m_file.isOpen())
         return;
     m_file.write(text.toLatin1());
@@ -143,8 +147,16 @@ void ErrorReporter::logMessage(const QString &text)
     appendToLogFile(text);
 }
 
+void ErrorReporter::holdLogFile()
+{
+    m_held = true;
+}
+
 bool ErrorReporter::openLogFile(const QString &name)
 {
+    // What a held log kept goes into this file, or nowhere.
+    const QString heldLines = std::exchange(m_heldLines, QString());
+    m_held = false;
     if (name.isEmpty()) {
         m_toLogFile = false;
         return true;
@@ -159,7 +171,7 @@ bool ErrorReporter::openLogFile(const QString &name)
         return false;
     }
     QString openError;
-    const int fd = WriteGuard::openLog(name, &openError);
+    const int fd = WriteGuard::openLog(name, WriteGuard::LogKind::Console, &openError);
     if (fd < 0) {
         m_toLogFile = m_toLogFile && m_file.isOpen();
         reportCannotOpenFile(name, openError);
@@ -176,6 +188,7 @@ bool ErrorReporter::openLogFile(const QString &name)
         reportCannotOpenFile(name, m_file.errorString());
         return false;
     }
+    appendToLogFile(heldLines);
     return true;
 }
 
@@ -425,6 +438,8 @@ bool writeReported(TextFileWriter &writer)
         return true;
     if (writer.refused())
         reportError(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
+    else if (writer.wholeMessage())
+        reportError(writer.errorString());
     else if (writer.openFailed())
         reportCannotOpenFile(writer.fileName(), writer.errorString());
     else

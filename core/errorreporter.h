@@ -49,7 +49,14 @@ public:
     // An empty name switches the log file sink off; otherwise the file is
     // (re)created empty. A file that cannot be opened is reported and leaves
     // the log open before (the sink stays on only with one); false then.
+    // A held log's lines go into the new file first.
     bool openLogFile(const QString &name);
+    // Holds the log file's lines in memory until openLogFile() creates the
+    // file: the command line's log waits so until the files the loaded
+    // panel reads are known. A log that is then refused or cannot be opened
+    // takes the lines with it.
+    void holdLogFile();
+    bool logFileHeld() const { return m_held; }
     void closeLogFile();
     void appendToLogFile(const QString &text);
 
@@ -64,6 +71,8 @@ private:
     std::function<void(const QString &)> consoleSink;
     QFile m_file;
     QString m_fileName;
+    bool m_held = false;
+    QString m_heldLines;
 };
 
 // The functions below forward to ErrorReporter::instance().
@@ -115,7 +124,8 @@ void reportSignedFiles(int count, const QString &files);
 void reportFieldsOnNonSvdDefine(const QString &define);
 void reportWriteError(const QString &file);
 // Writes the file and reports a failure (refused by the write guard, cannot
-// open, or the write failed); true when the file was written.
+// open, the folder cannot be written in, or the write failed); true when the
+// file was written.
 bool writeReported(TextFileWriter &writer);
 void reportManipulatedFile(const QString &file);
 void reportScriptNotFound(const QString &file);

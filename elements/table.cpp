@@ -42,10 +42,10 @@ TableHost *Table::tableHost() const
     return host() ? host()->tableHost() : nullptr;
 }
 
-void Table::setColumn(quint16 index, int type, const QString &label, const QString &tooltip, const QString &format,
+void Table::setColumn(int index, int type, const QString &label, const QString &tooltip, const QString &format,
                       qint16 width, const QString &defaultText, const QString &source)
 {
-    if (index >= MaxColumns)
+    if (index < 0 || index >= MaxColumns)
         return;
     TableColumn &c = m_columns[index];
     c.type = type;
@@ -57,13 +57,13 @@ void Table::setColumn(quint16 index, int type, const QString &label, const QStri
     c.source = source;
     // A slot that changes its type (the editor's columns dialog) no longer
     // stands for its former type.
-    for (quint16 &slot : m_columnByType) {
+    for (int &slot : m_columnByType) {
         if (slot == index)
             slot = NoColumn;
     }
     if (type >= 0 && type <= TableColumnMath)
         m_columnByType[type] = index;
-    m_columnCount = std::max<quint16>(m_columnCount, index);
+    m_columnCount = std::max(m_columnCount, index);
 }
 
 QStandardItem *Table::makeItem(const QString &text, bool readOnly) const
@@ -82,7 +82,7 @@ bool Table::isReadOnlyType(int column) const
         || m_columns[column].width == 0;
 }
 
-void Table::buildModel(quint16 columns, quint16 rows)
+void Table::buildModel(int columns, int rows)
 {
     auto *model = new QStandardItemModel(rows, columns, this);
     m_columnCount = columns;
@@ -146,7 +146,7 @@ int Table::columnOfType(int type) const
     return m_columnByType[type];
 }
 
-bool Table::isNumericColumn(qint16 c) const
+bool Table::isNumericColumn(int c) const
 {
     // c is read as a column type first, then as the index of a declared column.
     if (c < 0 || c > TableColumnMath || m_columnByType[c] == NoColumn || c >= MaxColumns)
@@ -156,7 +156,7 @@ bool Table::isNumericColumn(qint16 c) const
         || type == TableColumnDelay || type == TableColumnMath;
 }
 
-QString Table::cellText(quint16 row, quint16 column) const
+QString Table::cellText(int row, int column) const
 {
     const QStandardItem *item = m_model->item(row, column);
     return item ? item->text() : QString();
@@ -165,12 +165,13 @@ QString Table::cellText(quint16 row, quint16 column) const
 QString Table::typedText(int row, int type) const
 {
     const int c = columnOfType(type);
-    return c < 0 ? QString() : cellText(quint16(row), quint16(c));
+    return c < 0 ? QString() : cellText(row, c);
 }
 
 void Table::putItem(int row, int column, QStandardItem *item)
 {
-    if (row < 0 || column < 0 || column >= m_model->columnCount()) {
+    if (row < 0 || column < 0 || column >= m_model->columnCount()
+        || (row >= m_model->rowCount() && row >= MaxGrownRows)) {
         delete item;
         return;
     }
@@ -192,14 +193,18 @@ void Table::putText(int row, int type, const QString &text, bool readOnly)
 
 void Table::selectLine(int row)
 {
-    m_currentRow = quint16(row);
+    if (row < 0)
+        return;
+    m_currentRow = row;
     selectRow(m_currentRow);
 }
 
 void Table::setCellValue(int row, int c, const QString &value)
 {
-    m_currentRow = quint16(row);
-    m_currentColumn = quint16(c);
+    if (row < 0 || c < 0)
+        return;
+    m_currentRow = row;
+    m_currentColumn = c;
     selectRow(m_currentRow);
     const int column = columnOfType(c);
     if (column < 0)
@@ -244,7 +249,7 @@ void Table::refreshFieldToolTip(int row)
     const int valueColumn = columnOfType(TableColumnValue);
     if (valueColumn < 0)
         return;
-    const QString number = parseNumberLiteral(cellText(quint16(row), quint16(valueColumn)));
+    const QString number = parseNumberLiteral(cellText(row, valueColumn));
     setFieldToolTip(number.toULongLong(), row, valueColumn, typedText(row, TableColumnRegName));
 }
 
@@ -435,7 +440,7 @@ bool Table::renameDefineSources(const QString &oldName, const QString &newName)
     for (int i = 0; i < declaredColumnCount(); ++i) {
         const TableColumn c = column(i);
         if (c.type == TableColumnMath && c.source == oldName) {
-            setColumn(quint16(i), c.type, c.label, c.tooltip, c.format, c.width, c.defaultText, newName);
+            setColumn(i, c.type, c.label, c.tooltip, c.format, c.width, c.defaultText, newName);
             changed = true;
         }
     }
@@ -461,8 +466,8 @@ bool readTableCell(QObject *element, int row, int column, int *rows, int *column
     *rows = table->tableModel() ? table->tableModel()->rowCount() : 0;
     *columns = table->tableModel() ? table->tableModel()->columnCount() : 0;
     if (row >= 0 && row < *rows && column >= 0 && column < *columns) {
-        *text = table->cellText(quint16(row), quint16(column));
-        *numericColumn = table->isNumericColumn(qint16(column));
+        *text = table->cellText(row, column);
+        *numericColumn = table->isNumericColumn(column);
     }
     return true;
 }
@@ -472,7 +477,7 @@ bool editDeclaredColumn(QWidget *element, int index, const TableColumn &column)
     auto *table = qobject_cast<Table *>(element);
     if (!table || index < 0 || index >= table->declaredColumnCount() || index >= Table::MaxColumns)
         return false;
-    table->setColumn(quint16(index), column.type, column.label, column.tooltip, column.format, column.width,
+    table->setColumn(index, column.type, column.label, column.tooltip, column.format, column.width,
                      column.defaultText, column.source);
     if (QStandardItemModel *model = table->tableModel()) {
         if (index < model->columnCount())

@@ -83,21 +83,25 @@ class Table : public QTableView, public ValueElement
 
 public:
     static constexpr int MaxColumns = 10;
-    static constexpr quint16 NoColumn = 0xFFFF;
+    // The most rows a write into a row past the end grows the table to (the
+    // model keeps a pointer per cell in one vector: with MaxColumns columns
+    // this stays well inside what that vector holds).
+    static constexpr int MaxGrownRows = 1 << 24;
+    static constexpr int NoColumn = -1;
 
     explicit Table(const QString &name, QWidget *parent = nullptr);
     ~Table() override;
 
     // ---- Columns and model
-    void setColumn(quint16 index, int type, const QString &label, const QString &tooltip, const QString &format,
+    void setColumn(int index, int type, const QString &label, const QString &tooltip, const QString &format,
                    qint16 width, const QString &defaultText, const QString &source);
-    void buildModel(quint16 columns, quint16 rows);
+    void buildModel(int columns, int rows);
     bool hasColumnOfType(int type) const;
     // The column index of the type; -1 when the table has none.
     int columnOfType(int type) const;
-    bool isNumericColumn(qint16 c) const;
+    bool isNumericColumn(int c) const;
     TableColumn column(int index) const { return index >= 0 && index < MaxColumns ? m_columns[index] : TableColumn(); }
-    quint16 declaredColumnCount() const { return m_columnCount; }
+    int declaredColumnCount() const { return m_columnCount; }
     // Math columns that read the renamed define read the new name.
     bool renameDefineSources(const QString &oldName, const QString &newName) override;
     QStandardItemModel *tableModel() const { return m_model; }
@@ -109,14 +113,15 @@ public:
     QString recFormat() const { return m_recFormat; }
 
     // ---- Cells and cursor
-    QString cellText(quint16 row, quint16 column) const;
+    QString cellText(int row, int column) const;
     // The text of the row's cell of that column type; empty without one.
     QString typedText(int row, int type) const;
+    // A row (or column type) below 0 changes nothing.
     void selectLine(int row);
     void setCellValue(int row, int c, const QString &value);
     void setFieldToolTip(quint64 value, int row, int column, const QString &registerPath);
-    quint16 currentRowIndex() const { return m_currentRow; }
-    quint16 currentColumnIndex() const { return m_currentColumn; }
+    int currentRowIndex() const { return m_currentRow; }
+    int currentColumnIndex() const { return m_currentColumn; }
     QStringList lastRegisterNames() const { return m_lastRegisterNames; }
 
     // ---- Commands: the element's setValue (keyword = command, see tablecommands.cpp)
@@ -194,6 +199,8 @@ private:
 
     // Commands
     QString resolveArgument(const QString &text, int keyword);
+    // The row or column cursor moved to n, when n is 0 to MaxGrownRows.
+    void moveCursor(int *index, qint64 n, const char *what);
     void appendOperationRow(const QString &argument, qint64 n);
     void fillRegisterName(const QString &text, const QString &argument);
     void fillAddress(const QString &argument);
@@ -202,10 +209,10 @@ private:
     void runRows();
 
     QStandardItemModel *m_model = nullptr;
-    quint16 m_columnCount = 0;
-    quint16 m_rowCount = 0;
-    quint16 m_currentColumn = 0;
-    quint16 m_currentRow = 0;
+    int m_columnCount = 0;
+    int m_rowCount = 0; // the rows the panel declares
+    int m_currentColumn = 0;
+    int m_currentRow = 0;
     QStringList m_rowClipboard;
     QString m_sendFormat;
     QString m_sendText;
@@ -217,7 +224,7 @@ private:
     quint16 m_sendLoop = 1;
     QString m_funcText;
     TableColumn m_columns[MaxColumns];
-    quint16 m_columnByType[9];
+    int m_columnByType[9];
     QVector<quint16> m_receiveItemWidths;
     QStringList m_lastRegisterNames;
     int m_userValue = 0;

@@ -93,10 +93,10 @@ void Table::runTableCommand(const QString &text, int keyword)
         fillAddress(argument);
         break;
     case CommandColumn:
-        m_currentColumn = quint16(n);
+        moveCursor(&m_currentColumn, n, "column");
         break;
     case CommandRow:
-        m_currentRow = quint16(n);
+        moveCursor(&m_currentRow, n, "row");
         break;
     case CommandInsertMode:
         m_insertMode = n != 0;
@@ -149,6 +149,17 @@ void Table::runTableCommand(const QString &text, int keyword)
     restoreColumnWidths();
 }
 
+void Table::moveCursor(int *index, qint64 n, const char *what)
+{
+    // A number below 0 or past the rows a table may grow to leaves the
+    // cursor where it is.
+    if (n < 0 || n > MaxGrownRows) {
+        qCWarning(lcElements) << "Table" << objectName() << ": no" << what << n;
+        return;
+    }
+    *index = int(n);
+}
+
 void Table::appendOperationRow(const QString &argument, qint64 n)
 {
     Q_UNUSED(argument)
@@ -184,7 +195,8 @@ void Table::appendOperationRow(const QString &argument, qint64 n)
 
 void Table::writeDefineValue(const QString &argument)
 {
-    const QString format = m_currentColumn < MaxColumns ? m_columns[m_currentColumn].format : QString();
+    const QString format =
+        m_currentColumn >= 0 && m_currentColumn < MaxColumns ? m_columns[m_currentColumn].format : QString();
     const QString text = format.isEmpty() ? argument : formatTableNumber(format, qint64(argument.toULongLong()));
     putItem(m_currentRow, m_currentColumn, makeItem(text, true));
 }
@@ -284,10 +296,10 @@ bool Table::runScriptCommand(const QString &command, const QStringList &argument
             setCellValue(row, column, value);
             return true;
         }
-        const QString actual = cellText(quint16(row), quint16(column));
+        const QString actual = cellText(row, column);
         if (actual.compare(value, Qt::CaseInsensitive) == 0)
             return true;
-        if (isNumericColumn(qint16(column)) && parseNumberLiteral(actual) == parseNumberLiteral(value))
+        if (isNumericColumn(column) && parseNumberLiteral(actual) == parseNumberLiteral(value))
             return true;
         return fail(QStringLiteral("%1 row %2 column %3 is \"%4\", not \"%5\"")
                         .arg(objectName())

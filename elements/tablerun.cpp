@@ -133,10 +133,10 @@ void Table::runRows()
         }
     };
 
-    for (int r = 1; r < std::min<int>(m_rowCount, m_model->rowCount()); ++r)
+    for (int r = 1; r < std::min(m_rowCount, m_model->rowCount()); ++r)
         paintRow(r, white, false);
-    const quint16 startRow = m_currentRow;
-    const quint16 startColumn = m_currentColumn;
+    const int startRow = m_currentRow;
+    const int startColumn = m_currentColumn;
     clearSelection();
 
     const QPointer<Table> self(this);

@@ -76,8 +76,8 @@ void Table::onTableClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    m_currentRow = quint16(index.row());
-    m_currentColumn = quint16(index.column());
+    m_currentRow = index.row();
+    m_currentColumn = index.column();
     qCDebug(lcElements) << "onTableClicked " << index.column() << " / " << index.row();
     selectRow(index.row());
     recordLine(QStringLiteral("SetTableLine(%1, %2)").arg(objectName()).arg(index.row()));
@@ -192,7 +192,7 @@ void Table::dropEvent(QDropEvent *event)
     if (target > source)
         --target;
     m_model->insertRow(std::min(target, m_model->rowCount()), items);
-    m_currentRow = quint16(std::min(target, m_model->rowCount() - 1));
+    m_currentRow = std::min(target, m_model->rowCount() - 1);
     selectRow(m_currentRow);
     event->setDropAction(Qt::IgnoreAction);
     event->accept();

@@ -412,7 +412,8 @@ bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &dis
         if (writer.refused())
             ::reportError(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
         else
-            ::logMessage(orangeLine(QStringLiteral("Could not write header file \"%1\"").arg(target)));
+            ::logMessage(orangeLine(QStringLiteral("Could not write header file \"%1\": %2")
+                                        .arg(target, writer.errorString().toHtmlEscaped())));
         return false;
     }
     m_panel.editHeader().changedHeaders.insert(headerName, false);

@@ -49,3 +49,16 @@ void PanelHeader::refuseHeader(const QString &header)
     if (!refusedHeaders.contains(header))
         refusedHeaders.append(header);
 }
+
+void PanelHeader::addCompanionFile(const QString &path, const QString &role)
+{
+    if (path.isEmpty())
+        return;
+    // Absolute now: the current folder moves with the working directory.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const WriteGuard::PanelFile &file : qAsConst(companionFiles)) {
+        if (file.path == absolute)
+            return;
+    }
+    companionFiles.append(WriteGuard::PanelFile{absolute, role});
+}

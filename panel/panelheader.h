@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameterrecord.h"
+#include "writeguard.h"
 
 #include <QHash>
 #include <QList>
@@ -58,6 +59,11 @@ struct PanelHeader {
     QStringList refusedHeaders;
     // The parameters of the panel's parameter map (parametermap), in file order.
     QList<ParameterRecord> parameterMap;
+    // The companion files: every file the panel reads or names besides its
+    // own (includes, pin mapping and the pictures it names, parameter map,
+    // SVD, migration, ELF and disclaimer files, images and icons, catalogs
+    // its actions open), each where it is read from. No log replaces one.
+    QList<WriteGuard::PanelFile> companionFiles;
 
     // The file name of xmlFile, without its folder.
     QString xmlFileName() const;
@@ -69,4 +75,6 @@ struct PanelHeader {
     QString fwVersionRangeText() const;
     // Notes header as refused, once.
     void refuseHeader(const QString &header);
+    // Notes a companion file once, by its absolute path; an empty path is none.
+    void addCompanionFile(const QString &path, const QString &role);
 };

@@ -272,6 +272,10 @@ private:
     void readActions(QObject *element, int number);
     void readAction(QObject *element, int number);
     void appendAction(const QXmlStreamAttributes &attributes, QObject *element, int number);
+    // The catalogs a runScript action's text opens (SELECTDATA) are the
+    // panel's companion files, taken from the panel's folder (the working
+    // directory while the panel is open).
+    void noteActionCatalogs(const QString &script);
     // Connects element's signal key(QString) to the window's slot command,
     // when the element has that signal.
     void connectAction(const QString &key, const QString &command, QObject *element);

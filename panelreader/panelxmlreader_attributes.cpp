@@ -352,8 +352,10 @@ void PanelXmlReader::applyBackgroundImage(const QXmlStreamAttributes &attributes
             attributeWarning(tr("Image file not found in UI element"), attributes);
     }
     QPixmap picture;
-    if (QFileInfo(path).isFile())
+    if (QFileInfo(path).isFile()) {
+        m_panel->editHeader().addCompanionFile(path, tr("image"));
         picture.load(path);
+    }
     if (!picture.isNull())
         picture = picture.scaled(widget->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPalette palette = widget->palette();

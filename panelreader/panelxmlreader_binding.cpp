@@ -2,11 +2,14 @@
 // element actions (the "data" property) and lock conditions ("locks").
 #include "panelxmlreader.h"
 
+#include "apppaths.h"
 #include "elementkinds.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "registermodel.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -199,12 +202,29 @@ void PanelXmlReader::readAction(QObject *element, int number)
     } else {
         connectAction(actionKey(attributes), command, element);
         appendAction(attributes, element, number);
+        if (command == QLatin1String("runScript"))
+            noteActionCatalogs(text(attributes, "data"));
         if (command == QLatin1String("setDef"))
             checkLater(LaterCheck::SetDefs, QStringLiteral("setDef action"), text(attributes, "data"), objectName);
         if (!text(attributes, "cond").isEmpty())
             checkLater(LaterCheck::Condition, QStringLiteral("cond"), text(attributes, "cond"), objectName);
     }
     m_xml->skipCurrentElement();
+}
+
+void PanelXmlReader::noteActionCatalogs(const QString &script)
+{
+    // The lines of the text are ";"-separated, as the script engine runs
+    // them; SELECTDATA's one parameter is the catalog.
+    static const QRegularExpression selectData(QStringLiteral("^SELECTDATA\\s*\\((.*)\\)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QString &line : script.split(QLatin1Char(';'))) {
+        const QRegularExpressionMatch match = selectData.match(line.trimmed());
+        const QString name = match.captured(1).section(QLatin1Char(','), 0, 0);
+        if (!name.isEmpty())
+            m_panel->editHeader().addCompanionFile(
+                QDir(m_panel->header().xmlDir).filePath(AppPaths::normalizePanelPath(name)), tr("catalog"));
+    }
 }
 
 void PanelXmlReader::appendAction(const QXmlStreamAttributes &attributes, QObject *element, int number)

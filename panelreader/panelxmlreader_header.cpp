@@ -31,6 +31,11 @@ bool PanelXmlReader::readHeaderElement()
         m_panel->editHeader().xmlOriginalVersion = value("label");
     } else if (name == QLatin1String("disclaimer")) {
         m_panel->setDisclaimerFile(value("file"));
+        // Read by the header export from the panel's folder.
+        if (!value("file").isEmpty())
+            m_panel->editHeader().addCompanionFile(
+                QDir(m_panel->header().xmlDir).filePath(AppPaths::normalizePanelPath(value("file"))),
+                tr("disclaimer file"));
         // Said once here, with where it was looked for; the header export
         // then writes without it and says nothing more.
         const QString path = resolvePanelPath(value("file"));
@@ -98,6 +103,10 @@ void PanelXmlReader::readMigration()
 {
     const QString file = text(m_xml->attributes(), "file");
     m_panel->editHeader().migrationFile = file;
+    // Read with a project of the panel, from the panel's folder.
+    if (!file.isEmpty())
+        m_panel->editHeader().addCompanionFile(
+            QDir(m_panel->header().xmlDir).filePath(AppPaths::normalizePanelPath(file)), tr("migration file"));
     warnWhenMissing(file, tr("Migration file is missing."));
 }
 
@@ -115,6 +124,8 @@ void PanelXmlReader::readElf()
     // directory, not from the panel's. readelf runs with a time-out, so a
     // file it chokes on cannot hold the read up for good.
     const QString file = text(m_xml->attributes(), "file");
+    if (!file.isEmpty())
+        m_panel->editHeader().addCompanionFile(AppPaths::normalizePanelPath(file), tr("ELF file"));
     const QByteArray path = QFile::encodeName(AppPaths::normalizePanelPath(file));
     const unsigned int result = m_elfReader.Read(path.constData(), Symscan::RangeDebugInfo);
     if (result != Symscan::CLog::Success)

@@ -67,6 +67,8 @@ void PanelXmlReader::readImage(Container *parent)
     const QXmlStreamAttributes attributes = m_xml->attributes();
     const QString define = checkDuplicateDefine(attributes);
     const QString file = text(attributes, "file");
+    if (!file.isEmpty())
+        m_panel->editHeader().addCompanionFile(resolvePanelPath(file), tr("image"));
     // The image shows (or reports) its picture as it is made.
     Image *image = parent->createImage(resolvePanelPath(file), define, readLabel(attributes), -1);
     image->setHost(m_panel);

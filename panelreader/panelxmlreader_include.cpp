@@ -104,6 +104,7 @@ bool PanelXmlReader::readInclude(const QString &header, Container *parent)
         return false;
     }
     const QString path = findIncludedFile(name);
+    m_panel->editHeader().addCompanionFile(path, tr("included file"));
     const QFileInfo info(path);
 
     // Nothing may start a new panel in the middle of this one: a failure is

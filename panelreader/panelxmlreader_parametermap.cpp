@@ -5,6 +5,7 @@
 #include "errorreporter.h"
 #include "panelxmlreader_p.h"
 #include "parametermapreader.h"
+#include "quillpanel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@ void PanelXmlReader::readParameterMapElement()
     if (m_xml->name() != QLatin1String("parametermap"))
         return;
     const QString path = resolvePanelPath(text(m_xml->attributes(), "file"));
+    if (!text(m_xml->attributes(), "file").isEmpty())
+        m_panel->editHeader().addCompanionFile(path, tr("parameter map"));
     m_xml->skipCurrentElement();
     if (!QFileInfo::exists(path)) {
         xmlMessage(tr("Parametermap file \"%1\"is missing.").arg(path.toHtmlEscaped()), QString(), false);

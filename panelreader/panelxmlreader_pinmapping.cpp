@@ -2,6 +2,7 @@
 // level or in a container) and the pinmapper element builder.
 #include "panelxmlreader.h"
 
+#include "apppaths.h"
 #include "container.h"
 #include "errorreporter.h"
 #include "inputfile.h"
@@ -10,6 +11,7 @@
 #include "pinmapping.h"
 #include "pinmappingreader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -25,6 +27,8 @@ void PanelXmlReader::readPinMappingElement()
     if (has(attributes, "startcond") && !checkStartCondition(attributes))
         return;
     const QString path = resolvePanelPath(text(attributes, "file"));
+    if (!text(attributes, "file").isEmpty())
+        m_panel->editHeader().addCompanionFile(path, tr("pin-mapping file"));
     if (!QFileInfo(path).isFile()) {
         xmlMessage(tr("Pinmapping file is missing."), QString(), false);
         return;
@@ -39,6 +43,12 @@ void PanelXmlReader::readPinMappingElement()
     reader.setFileName(QFileInfo(path).fileName());
     if (!reader.read(&file))
         logCannotReadFile(path, reader.errorString().toHtmlEscaped() + QStringLiteral("<br>") + reader.errorLocation());
+    // The pictures of the pin view, named as in the panel: from its folder.
+    for (const PinImageEntry &image : qAsConst(m_panel->pinMappingModel().images)) {
+        if (!image.file.isEmpty())
+            m_panel->editHeader().addCompanionFile(
+                QDir(m_panel->header().xmlDir).filePath(AppPaths::normalizePanelPath(image.file)), tr("image"));
+    }
 }
 
 void PanelXmlReader::readPinMapper(Container *parent)

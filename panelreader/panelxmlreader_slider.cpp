@@ -3,6 +3,7 @@
 
 #include "container.h"
 #include "panelxmlreader_p.h"
+#include "quillpanel.h"
 #include "slider.h"
 
 #include <QFileInfo>
@@ -40,6 +41,8 @@ void PanelXmlReader::readSlider(const QString &header, Container *parent)
     }
     if (has(attributes, "image")) {
         const QString path = resolvePanelPath(text(attributes, "image"));
+        if (!text(attributes, "image").isEmpty())
+            m_panel->editHeader().addCompanionFile(path, tr("image"));
         if (QFileInfo(path).isFile()) {
             slider->setStyleSheet(
                 QStringLiteral("QSlider::groove:horizontal {background-image:url(%1); max-height: 20px;} "

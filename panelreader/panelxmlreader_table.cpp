@@ -40,7 +40,7 @@ void PanelXmlReader::readTable(const QString &header, Container *parent)
         checkAttributeNames(column, QStringLiteral("column"));
         const QString width = text(column, "columnwidth");
         // An eleventh and later column is counted, not described.
-        table->setColumn(quint16(columns), tableColumnType(text(column, "type")), text(column, "label"),
+        table->setColumn(columns, tableColumnType(text(column, "type")), text(column, "label"),
                          text(column, "tooltip"), text(column, "format"),
                          width.isEmpty() ? qint16(100) : qint16(width.toInt()), text(column, "default"),
                          text(column, "source"));
@@ -48,7 +48,7 @@ void PanelXmlReader::readTable(const QString &header, Container *parent)
         m_xml->skipCurrentElement();
     }
     // The model holds only the columns the table can describe.
-    table->buildModel(quint16(std::min(columns, int(Table::MaxColumns))), rows);
+    table->buildModel(std::min(columns, int(Table::MaxColumns)), rows);
     m_panel->wiring().connectToMathLabels(table);
     m_panel->wiring().connectChangedByUser(table);
 }

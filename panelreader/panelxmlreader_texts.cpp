@@ -79,6 +79,8 @@ void PanelXmlReader::readText(Container *parent)
 void PanelXmlReader::readIconAttributes(const QXmlStreamAttributes &attributes, QAbstractButton *button)
 {
     const QString file = text(attributes, "icon");
+    if (!file.isEmpty())
+        m_panel->editHeader().addCompanionFile(resolvePanelPath(file), tr("image"));
     const QPixmap picture(resolvePanelPath(file));
     setElementProperty(button, "Icon", file);
     if (!has(attributes, "size")) {

@@ -5,9 +5,10 @@
 
 class QFile;
 
-// The largest input file read: panel, project, script, table, HEX, SVD and
+// The largest input file read: panel, project, table, HEX, SVD and
 // pin-mapping files are read whole, and their text takes several times
-// their size in memory. A larger file is refused before it is read.
+// their size in memory (scripts are read a line at a time). A larger file is
+// refused before it is read.
 constexpr qint64 maxInputFileSize = 512LL * 1024 * 1024;
 
 // Input files are read only when they are regular files: opening a FIFO for

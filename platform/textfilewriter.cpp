@@ -1,12 +1,15 @@
 #include "textfilewriter.h"
 
+#include "fileattributes.h"
+#include "inplacewrite.h"
+#include "temporaryfiles.h"
+#include "workingfolder.h"
 #include "xmlfilekind.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -98,6 +101,55 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// The whole file from its start; ok false (errno set) when it cannot be read.
+QByteArray readWhole(int fd, bool *ok)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *ok = false;
+            return QByteArray();
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, int(got));
+        offset += got;
+    }
+    *ok = true;
+    return bytes;
+}
+
+// Whether the file holds exactly bytes, read back from its start.
+bool holds(int fd, const QByteArray &bytes)
+{
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (offset + got > bytes.size() || std::memcmp(buffer, bytes.constData() + offset, size_t(got)) != 0) {
+            errno = EIO;
+            return false;
+        }
+        offset += got;
+    }
+    if (offset != bytes.size()) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TextFileWriter::TextFileWriter(const QString &fileName, WrittenKind kind)
@@ -174,6 +226,7 @@ bool TextFileWriter::write()
     m_error.clear();
     m_openFailed = false;
     m_refused = false;
+    m_wholeMessage = false;
     const auto refuse = [this](const QString &why) {
         m_error = why;
         m_refused = true;
@@ -184,6 +237,21 @@ bool TextFileWriter::write()
         m_openFailed = beforeWriting;
         return false;
     };
+    const auto failWhole = [this](const QString &message) {
+        m_error = message;
+        m_openFailed = true;
+        m_wholeMessage = true;
+        return false;
+    };
+
+    // A relative name is the working folder's: with that folder gone it
+    // names no place at all, and is never taken for a name somewhere else.
+    if (QDir::isRelativePath(m_target.fileName)
+        || (!m_target.folder.isEmpty() && QDir::isRelativePath(m_target.folder))) {
+        const QString problem = WorkingFolder::problem();
+        if (!problem.isEmpty())
+            return failWhole(tr("%1; %2 is not written.").arg(problem, m_target.fileName));
+    }
 
     // The name is resolved once; from then on the file is reached only
     // through the folder opened below, so the file written is the file
@@ -220,10 +288,14 @@ bool TextFileWriter::write()
         return fail(qt_error_string(errno), true);
     }
 
+    // What is checked is read through the descriptor of the file found; a
+    // write in place goes to that file too.
+    Descriptor current;
+    FileAttributes access;
+    bool unchanged = false;
     if (exists) {
-        // What is checked is read through the descriptor of the file found.
-        Descriptor current(::openat(folder.get(), name.constData(),
-                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        current.reset(::openat(folder.get(), name.constData(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat opened {};
         if (current.get() < 0 || ::fstat(current.get(), &opened) != 0)
             return fail(qt_error_string(errno), true);
@@ -249,57 +321,96 @@ bool TextFileWriter::write()
             WriteGuard::needsWholeFile(m_target.kind) ? content.size() : int(XmlFileKind::headSize())));
         if (!kindReason.isEmpty())
             return refuse(kindReason);
-        // A file that holds exactly these bytes already gets only a new
-        // modification time (a build rule that makes files from the project
-        // sees them newer): its content is safe as it is, and the sync and
-        // rename of a full write are spared.
-        if (sameSize && content == bytes && ::futimens(current.get(), nullptr) == 0)
-            return true;
+        if (!access.read(current.get()))
+            return fail(qt_error_string(errno), true);
+        unchanged = sameSize && content == bytes;
     }
 
+    // Temporaries of this file that a killed run left behind.
+    TemporaryFiles::removeLeftovers(folder.get(), name);
+
+    // A file that holds exactly these bytes already gets only a new
+    // modification time (a build rule that makes files from the project sees
+    // them newer): its content is safe as it is, and the sync and rename of a
+    // full write are spared.
+    if (unchanged && ::futimens(current.get(), nullptr) == 0)
+        return true;
+
     // A new file beside the old one, synced, then renamed onto the checked
-    // name: a failed write leaves the old file as it was.
-    QByteArray temporary;
-    Descriptor out;
-    for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
-        temporary = name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        out.reset(::openat(folder.get(), temporary.constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
-        if (out.get() < 0 && errno != EEXIST)
-            break;
+    // name: a failed write leaves the old file as it was. A replacement is
+    // the owner's alone until it has the old file's owner, group, mode and
+    // extended attributes (its ACL among them).
+    TemporaryFile temporary(folder.get(), name);
+    if (!temporary.create(exists ? 0600 : 0666)) {
+        return failWhole(tr("Cannot write in the folder %1: %2")
+                             .arg(where.absolutePath(), qt_error_string(errno)));
     }
-    if (out.get() < 0)
-        return fail(qt_error_string(errno), true);
-    const auto dropTemporary = [&] {
-        out.reset();
-        ::unlinkat(folder.get(), temporary.constData(), 0);
-    };
-    // The replacement keeps the old file's permissions.
-    if (exists)
-        ::fchmod(out.get(), existing.st_mode & 07777);
-    if (!writeAll(out.get(), bytes)) {
-        const QString why = qt_error_string(errno);
-        dropTemporary();
-        return fail(QStringLiteral("only part of the file could be written: %1").arg(why), false);
-    }
-    if (::fsync(out.get()) != 0) {
-        const QString why = qt_error_string(errno);
-        dropTemporary();
-        return fail(why, false);
-    }
-    const int closed = ::close(out.get());
-    const int closeError = errno;
-    out.release();
-    if (closed != 0) {
-        ::unlinkat(folder.get(), temporary.constData(), 0);
-        return fail(qt_error_string(closeError), false);
-    }
-    if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0) {
-        const QString why = qt_error_string(errno);
-        ::unlinkat(folder.get(), temporary.constData(), 0);
-        return fail(why, false);
-    }
+    const bool accessKept = exists && access.giveTo(temporary.fd()) && access.heldBy(temporary.fd());
+    if (!writeAll(temporary.fd(), bytes))
+        return fail(tr("only part of the file could be written: %1").arg(qt_error_string(errno)), false);
+    if (::fsync(temporary.fd()) != 0)
+        return fail(qt_error_string(errno), false);
+    // A file the new one cannot replace without other access (another
+    // user's file the program may not give away) is written in place.
+    if (exists && !accessKept)
+        return writeInPlace(folder.get(), where.absolutePath(), name, current.get(), temporary, bytes);
+    if (!temporary.commit())
+        return fail(qt_error_string(errno), false);
     // The new name itself is on disk too.
     ::fsync(folder.get());
     return true;
+}
+
+bool TextFileWriter::writeInPlace(int folder, const QString &folderPath, const QByteArray &name, int current,
+                                  TemporaryFile &temporary, const QByteArray &bytes)
+{
+    const auto fail = [this](const QString &message, bool beforeWriting) {
+        m_error = message;
+        m_openFailed = beforeWriting;
+        m_wholeMessage = true;
+        return false;
+    };
+    const auto heading = [this](const QString &why) {
+        return tr("Write error in file %1 (written in place to keep its owner and access):\n%2")
+            .arg(QFileInfo(m_target.fileName).absoluteFilePath(), why);
+    };
+    // The whole text is on disk as it should be before the file is touched.
+    if (!holds(temporary.fd(), bytes))
+        return fail(heading(tr("the new text could not be written whole: %1").arg(qt_error_string(errno))), true);
+    bool readOk = false;
+    const QByteArray old = readWhole(current, &readOk);
+    if (!readOk)
+        return fail(heading(qt_error_string(errno)), true);
+    Descriptor out(::openat(folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (out.get() < 0)
+        return fail(heading(qt_error_string(errno)), true);
+    struct stat opened {};
+    struct stat checked {};
+    if (::fstat(out.get(), &opened) != 0 || ::fstat(current, &checked) != 0 || opened.st_ino != checked.st_ino
+        || opened.st_dev != checked.st_dev) {
+        m_error = tr("another file took its place while it was written.");
+        m_refused = true;
+        return false;
+    }
+    int error = 0;
+    InPlaceWrite::Outcome outcome;
+    {
+        // A signal that would end the program waits for the file to be whole.
+        const TemporaryFiles::SignalsDeferred deferred;
+        outcome = InPlaceWrite::rewrite(out.get(), bytes, old, &error);
+    }
+    switch (outcome) {
+    case InPlaceWrite::Outcome::Written:
+        return true;
+    case InPlaceWrite::Outcome::Restored:
+        return fail(heading(tr("%1; it keeps its old content.").arg(qt_error_string(error))), false);
+    case InPlaceWrite::Outcome::Damaged:
+        break;
+    }
+    // The only whole copy of the new text stays, named.
+    const QString kept = QDir(folderPath).filePath(QFile::decodeName(temporary.name()));
+    temporary.keep();
+    return fail(heading(tr("%1; its old content could not be put back either. The whole new text is in %2.")
+                                .arg(qt_error_string(error), kept)),
+                false);
 }

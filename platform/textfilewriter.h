@@ -6,6 +6,7 @@
 #include <QString>
 
 class QTextCodec;
+class TemporaryFile;
 
 // Writes one of the text files the program makes itself (project files,
 // generated C headers, signed panel files): the whole text is assembled in
@@ -20,6 +21,15 @@ class QTextCodec;
 // is looked at, read and replaced only through that folder, so a link or
 // another file put in the name's place meanwhile is refused, never followed.
 // A target that is not a regular file is refused without being opened.
+//
+// The file that replaces an existing one gets its owner, group, mode and
+// extended attributes (its ACL among them). Where it cannot (another user's
+// file, which only root may give away), the existing file is written in
+// place instead, once the whole text is in the temporary file and read back
+// from it; a failed write in place puts the old content back. The temporary
+// file has a short name of its own (TemporaryFiles), so every name the file
+// system takes can be written; it is removed on every failure, and one a
+// killed run left is removed by the next write of the same file.
 class TextFileWriter
 {
 public:
@@ -74,8 +84,17 @@ public:
     // Whether the failure came before any byte was written (no place to create
     // the file), as opposed to a failed write or commit.
     bool openFailed() const { return m_openFailed; }
+    // Whether errorString() is a whole message that names what failed (the
+    // folder that cannot be written in, the working folder that is gone, a
+    // write in place), not only the reason of a failed open or write.
+    bool wholeMessage() const { return m_wholeMessage; }
 
 private:
+    // The existing file written in place (current, open for reading), with
+    // the text that temporary holds already.
+    bool writeInPlace(int folder, const QString &folderPath, const QByteArray &name, int current,
+                      TemporaryFile &temporary, const QByteArray &bytes);
+
     WriteTarget m_target;
     QString m_text;
     QByteArray m_bytes;
@@ -83,4 +102,5 @@ private:
     QString m_error;
     bool m_openFailed = false;
     bool m_refused = false;
+    bool m_wholeMessage = false;
 };

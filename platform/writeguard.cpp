@@ -98,6 +98,24 @@ bool ofKind(const QByteArray &content, WrittenKind kind)
     return false;
 }
 
+// Writes all of bytes to fd; false with errno set when it cannot.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
 QString kindDescription(WrittenKind kind)
 {
     switch (kind) {
@@ -231,6 +249,27 @@ QString refusalMessage(const WriteTarget &target, const QString &reason)
         .arg(kindNoun(target.kind), QFileInfo(target.fileName).absoluteFilePath(), reason);
 }
 
+QByteArray logFirstLine(LogKind kind)
+{
+    switch (kind) {
+    case LogKind::Console:
+        return QByteArrayLiteral("Quillmate console log\n");
+    case LogKind::Output:
+        return QByteArrayLiteral("Quillmate output log\n");
+    }
+    return QByteArray();
+}
+
+bool isProgramLog(const QByteArray &head)
+{
+    // Written by openLog as it is, LF and all: no other file starts so.
+    for (const LogKind kind : {LogKind::Console, LogKind::Output}) {
+        if (head.startsWith(logFirstLine(kind)))
+            return true;
+    }
+    return false;
+}
+
 QString logRefusal(const QString &name, const QStringList &inputs)
 {
     if (name.isEmpty())
@@ -239,6 +278,7 @@ QString logRefusal(const QString &name, const QStringList &inputs)
         if (samePath(input, name))
             return tr("it is a file this run works on (%1).").arg(QFileInfo(input).absoluteFilePath());
     }
+    const QString where = resolved(name);
     if (provider().files) {
         const ProtectedFiles files = provider().files();
         if (samePath(files.loadedPanel, name))
@@ -249,8 +289,12 @@ QString logRefusal(const QString &name, const QStringList &inputs)
             if (samePath(script, name))
                 return tr("it is the script that is running.");
         }
+        for (const PanelFile &file : files.panelFiles) {
+            if (!file.path.isEmpty() && resolved(file.path) == where)
+                return tr("it is the loaded panel's %1 (%2).")
+                    .arg(file.role, QFileInfo(file.path).absoluteFilePath());
+        }
     }
-    const QString where = resolved(name);
     struct stat status {};
     if (::stat(QFile::encodeName(where).constData(), &status) != 0)
         return QString(); // a new file, or an open that reports why not
@@ -260,7 +304,7 @@ QString logRefusal(const QString &name, const QStringList &inputs)
         return tr("it is neither a regular file, a FIFO nor a character device.");
     bool ok = false;
     const QByteArray head = XmlFileKind::head(where, &ok);
-    if (!ok)
+    if (!ok || isProgramLog(head))
         return QString();
     const QString root = XmlFileKind::looksLikeXml(head) ? XmlFileKind::rootElement(head) : QString();
     if (root == QLatin1String("zelmlcfg"))
@@ -279,7 +323,7 @@ QString logRefusalMessage(const QString &name, const QString &reason)
     return tr("Cannot write the log file %1:\n%2").arg(QFileInfo(name).absoluteFilePath(), reason);
 }
 
-int openLog(const QString &name, QString *error)
+int openLog(const QString &name, LogKind kind, QString *error)
 {
     // Not blocking while it opens: a FIFO without a reader fails (ENXIO)
     // instead of holding the run; the writes block as a log's writes may.
@@ -295,8 +339,9 @@ int openLog(const QString &name, QString *error)
         ::close(fd);
         return -1;
     }
-    // Emptied when it is a file; a FIFO or device has nothing to empty.
-    if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) {
+    // Emptied when it is a file, and marked as a log of ours; a FIFO or
+    // device has nothing to empty, and its reader gets the log alone.
+    if (S_ISREG(status.st_mode) && (::ftruncate(fd, 0) != 0 || !writeAll(fd, logFirstLine(kind)))) {
         *error = qt_error_string(errno);
         ::close(fd);
         return -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,13 @@ struct WriteTarget {
 // never a path that leads outside the folder it may be written in.
 namespace WriteGuard {
 
+// A file the loaded panel reads or names besides its own (its pin-mapping
+// file, an image, a header it writes), and what it is to the panel.
+struct PanelFile {
+    QString path;
+    QString role; // "pin-mapping file", "image", ...
+};
+
 // The files no writer may replace, asked for at each write: the loaded panel
 // first, then the scripts that run. The window installs it; owner tells whose
 // it is, so that a window going away removes only its own.
@@ -41,6 +50,8 @@ struct ProtectedFiles {
     QStringList runningScripts;
     // The project file loaded or saved last: no log replaces it.
     QString loadedProject;
+    // The files the loaded panel reads or names: no log replaces one.
+    QList<PanelFile> panelFiles;
 };
 void setProtectedFiles(const void *owner, std::function<ProtectedFiles()> provider);
 void clearProtectedFiles(const void *owner);
@@ -79,17 +90,34 @@ QString refusalMessage(const WriteTarget &target, const QString &reason);
 // to nothing yet), lies inside folder (followed as well).
 bool leadsInto(const QString &path, const QString &folder);
 
+// The logs the program writes. Every regular file opened as a log starts
+// with the first line of its kind, by which a later run knows it for a log
+// of ours, whatever the lines after it look like.
+enum class LogKind {
+    Console, // -c and SETOUTPUTOPTIONS: what the console and the error reports say
+    Output,  // -o: the verdicts and comments of script runs
+};
+
+// The first line (with its line feed) openLog writes into a log of kind.
+QByteArray logFirstLine(LogKind kind);
+
+// Whether a file's first bytes are those of a log the program wrote: its
+// first line is one of the logFirstLine() lines.
+bool isProgramLog(const QByteArray &head);
+
 // Logs (-o, -c, SETOUTPUTOPTIONS): why a log may not be written to name;
 // empty when it may. Never one of inputs nor a file the program runs on (the
-// loaded panel and project, the running scripts); an existing file only when
-// it is a FIFO or character device, or a regular file that is not a panel,
-// project, table, script or header by its content (an earlier log is none).
+// loaded panel and project, the running scripts, the files the loaded panel
+// reads or names); an existing file only when it is a FIFO or character
+// device, a log the program wrote (isProgramLog), or a regular file that is
+// not a panel, project, table, script or header by its content.
 QString logRefusal(const QString &name, const QStringList &inputs = QStringList());
 QString logRefusalMessage(const QString &name, const QString &reason);
 
-// Opens a log for writing only (emptied when it is a regular file; a FIFO or
-// device is never read). Returns the descriptor, or -1 with *error set. A
-// FIFO nobody reads fails at once instead of waiting for a reader.
-int openLog(const QString &name, QString *error);
+// Opens a log for writing only (emptied when it is a regular file, which
+// then gets the first line of kind; a FIFO or device is never read and gets
+// nothing but what the log says). Returns the descriptor, or -1 with *error
+// set. A FIFO nobody reads fails at once instead of waiting for a reader.
+int openLog(const QString &name, LogKind kind, QString *error);
 
 } // namespace WriteGuard

@@ -31,7 +31,7 @@ static bool loopStart(ScriptEngine &engine, const ScriptCall &call)
     loop.step = loopNumber(call.parameter(2));
     loop.end = loopNumber(call.parameter(3));
     loop.counter = loop.start;
-    loop.position = run.next;
+    loop.position = run.lines ? run.lines->position() : 0;
     loop.repeats = loop.step != 0;
     if (!loop.repeats) {
         engine.logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Loop step 0 never ends, "
@@ -52,8 +52,8 @@ static bool loopStop(ScriptEngine &engine, const ScriptCall &)
     const bool wrapped = next < loop.counter;
     loop.counter = next;
     setLoopVariable(engine, loop.variable, loop.counter);
-    if (run.fromFile && loop.repeats && !wrapped && loop.counter < loop.end)
-        run.next = loop.position;
+    if (run.fromFile && run.lines && loop.repeats && !wrapped && loop.counter < loop.end)
+        run.lines->seek(loop.position);
     return true;
 }
 
@@ -64,17 +64,19 @@ static void setDirEntry(ScriptEngine &engine, const QString &entry)
         engine.host()->setDirEntry(entry);
 }
 
-// Index of the line after the DIRLOOPSTOP that closes the block starting at
-// from; -1 when the file has none.
-static int afterDirLoopStop(const ScriptRun &run, int from)
+// Reads on past the DIRLOOPSTOP that closes the block starting at the read
+// position; when the file has none, the position stays where it was.
+static void skipToDirLoopStop(ScriptLineReader *lines)
 {
-    for (int i = from; i < run.lines.size(); ++i) {
-        const QString text = run.lines.at(i).trimmed();
+    const qint64 from = lines->position();
+    QString line;
+    while (lines->readLine(&line)) {
+        const QString text = line.trimmed();
         if (text.startsWith(QLatin1String("DIRLOOPSTOP"), Qt::CaseInsensitive)
             && (text.size() == 11 || text.at(11) == QLatin1Char('(') || text.mid(11).trimmed().startsWith(QLatin1String("//"))))
-            return i + 1;
+            return;
     }
-    return -1;
+    lines->seek(from);
 }
 
 static bool dirLoopStart(ScriptEngine &engine, const ScriptCall &call)
@@ -87,13 +89,12 @@ static bool dirLoopStart(ScriptEngine &engine, const ScriptCall &call)
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
     loop.entries = dir.entryList();
     loop.index = 0;
-    loop.position = run.next;
+    loop.position = run.lines ? run.lines->position() : 0;
     if (loop.entries.isEmpty()) {
         // Nothing matches: the block is skipped, and sees no entry.
         setDirEntry(engine, QString());
-        const int after = run.fromFile ? afterDirLoopStop(run, run.next) : -1;
-        if (after >= 0)
-            run.next = after;
+        if (run.fromFile && run.lines)
+            skipToDirLoopStop(run.lines);
         return true;
     }
     setDirEntry(engine, loop.entries.at(loop.index++));
@@ -107,8 +108,8 @@ static bool dirLoopStop(ScriptEngine &engine, const ScriptCall &)
     if (loop.index >= loop.entries.size())
         return true;
     setDirEntry(engine, loop.entries.at(loop.index++));
-    if (run.fromFile)
-        run.next = loop.position;
+    if (run.fromFile && run.lines)
+        run.lines->seek(loop.position);
     return true;
 }
 

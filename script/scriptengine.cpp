@@ -171,19 +171,6 @@ QStringList ScriptEngine::runningScripts() const
     return files;
 }
 
-// The lines of a script text: "\r\n", "\n" and a lone "\r" each end a line;
-// a line end at the very end starts no further line.
-static QStringList scriptLines(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
-}
-
 bool ScriptEngine::runFile(const QString &fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
@@ -204,9 +191,11 @@ bool ScriptEngine::runFile(const QString &fileName)
     if (m_host)
         m_host->setScriptWorkingDir(QFileInfo(path).absolutePath());
 
-    QFile file(path);
+    // The lines are read as they run: a large script takes no more memory
+    // than a small one.
+    ScriptLineReader lines;
     QString openError;
-    if (!openInputFile(file, QIODevice::ReadOnly, &openError)) {
+    if (!lines.open(path, &openError)) {
         ++m_scriptErrors;
         reportCannotOpenFile(path, openError);
         return false;
@@ -222,7 +211,7 @@ bool ScriptEngine::runFile(const QString &fileName)
             return false;
         }
         QString logError;
-        const int fd = WriteGuard::openLog(m_outputLogName, &logError);
+        const int fd = WriteGuard::openLog(m_outputLogName, WriteGuard::LogKind::Output, &logError);
         m_outputLog.setFileName(m_outputLogName);
         if (fd < 0 || !m_outputLog.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
             if (fd >= 0) {
@@ -238,9 +227,7 @@ bool ScriptEngine::runFile(const QString &fileName)
     ScriptRun run;
     run.file = path;
     run.fromFile = true;
-    QTextStream in(&file);
-    run.lines = scriptLines(in.readAll());
-    file.close();
+    run.lines = &lines;
 
     m_runs.append(&run);
     m_endRequested = false;
@@ -257,8 +244,8 @@ bool ScriptEngine::runFile(const QString &fileName)
 
 bool ScriptEngine::runLines(ScriptRun &run)
 {
-    while (run.next < run.lines.size()) {
-        const QString line = run.lines.at(run.next++);
+    QString line;
+    while (run.lines && run.lines->readLine(&line)) {
         if (!executeLine(line, run.lineNumber))
             return false;
         ++run.lineNumber;

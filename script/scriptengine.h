@@ -1,6 +1,7 @@
 #pragma once
 
 #include "macrorecorder.h"
+#include "scriptlinereader.h"
 
 #include <QFile>
 #include <QHash>
@@ -41,7 +42,7 @@ struct ScriptCountingLoop {
     quint32 step = 0;
     quint32 end = 0;
     quint32 counter = 0;
-    int position = 0; // index of the line after LOOPSTART
+    qint64 position = 0; // file position of the line after LOOPSTART
     bool repeats = false; // false for a step of 0, which would never end
 };
 
@@ -49,16 +50,16 @@ struct ScriptCountingLoop {
 struct ScriptDirectoryLoop {
     QStringList entries;
     int index = 0;
-    int position = 0; // index of the line after DIRLOOPSTART
+    qint64 position = 0; // file position of the line after DIRLOOPSTART
     QString entry;
 };
 
-// The state of one script run. A file run reads its lines from `lines`;
-// a console line or an action text has none, so its loops never repeat.
+// The state of one script run. A file run reads its lines from `lines`,
+// one at a time; a console line or an action text has none, so its loops
+// never repeat.
 struct ScriptRun {
     QString file; // absolute path of the script file; empty outside a file
-    QStringList lines;
-    int next = 0;              // index of the next line to read
+    ScriptLineReader *lines = nullptr;
     quint16 lineNumber = 1;    // the 16-bit line counter
     bool singleStep = false;
     int waitTime = 0;          // ms after each line

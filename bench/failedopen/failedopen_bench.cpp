@@ -177,7 +177,7 @@ int main(int argc, char **argv)
 {
     // As the program itself runs.
     tuneHeapForLargeTexts();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);

@@ -1,5 +1,6 @@
 // Batch runs (-b with -o) of the real program as child processes: the exit
-// code of EXIT, the output log, and the demo example script.
+// code of EXIT, the output log, the demo example script, scripts of some
+// MiB, and register tables of more rows than 16 bits count.
 #include "programrun.h"
 
 #include <QDir>
@@ -17,11 +18,15 @@ private slots:
     void exitCodeCountsFailedAssertions();
     void demoScriptPasses();
     void errorLinesReachTheConsoleLog();
+    void tablesKeepEveryRow_data();
+    void tablesKeepEveryRow();
 
 private:
     QString writeScript(const QString &name, const QStringList &lines);
     static QString fileText(const QString &path);
     ProgramRun run(const QString &script, const QStringList &extra = {});
+    ProgramRun run(const QString &panel, const QString &script, const QStringList &extra,
+                   const std::function<void(QProcessEnvironment &)> &adjust);
 
     QTemporaryDir dir;
 };
@@ -49,11 +54,17 @@ QString TestBatchRun::fileText(const QString &path)
 
 ProgramRun TestBatchRun::run(const QString &script, const QStringList &extra)
 {
+    return run(QStringLiteral(QUILLMATE_EXAMPLES "/demo.xml"), script, extra, {});
+}
+
+ProgramRun TestBatchRun::run(const QString &panel, const QString &script, const QStringList &extra,
+                             const std::function<void(QProcessEnvironment &)> &adjust)
+{
     QFile::remove(dir.filePath("out.log"));
-    QStringList arguments{QStringLiteral(QUILLMATE_EXAMPLES "/demo.xml"), "-b" + script,
-                          "-o" + dir.filePath("out.log"), "-q"};
+    QStringList arguments{panel, "-b" + script, "-o" + dir.filePath("out.log"), "-q"};
     arguments += extra;
-    return runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, dir.path(), dir.filePath("config"));
+    return runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, dir.path(), dir.filePath("config"), 30000,
+                      adjust);
 }
 
 void TestBatchRun::exitCodeCountsFailedAssertions_data()
@@ -75,6 +86,15 @@ void TestBatchRun::exitCodeCountsFailedAssertions_data()
                                        "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 5)\n";
     QStringList many{"LOOPSTART(NONE, 0, 1, 300)", "ASSERT(DEMO_PLL_MULT, value, 1)", "LOOPSTOP", "EXIT(2)"};
     QTest::newRow("more than 255 failures") << many << 255 << QString();
+    // Some MiB of lines that do nothing between the assertions, read as
+    // they run, and a loop that goes back over all of them.
+    QStringList big{"LOOPSTART(NONE, 0, 1, 2)", "ASSERT(DEMO_PLL_MULT, value, 4)"};
+    for (int i = 0; i < 400000; ++i)
+        big << QStringLiteral("SETTRIGGER");
+    big << "LOOPSTOP" << "ASSERT(DEMO_PLL_MULT, value, 5)" << "EXIT(2)";
+    QTest::newRow("a script of some MiB") << big << 1
+                                          << "Assert(DEMO_PLL_MULT(4) == 4) OK\nAssert(DEMO_PLL_MULT(4) == 4) OK\n"
+                                             "Assert(DEMO_PLL_MULT(4) == 5) FAILED\n";
 }
 
 void TestBatchRun::exitCodeCountsFailedAssertions()
@@ -85,8 +105,9 @@ void TestBatchRun::exitCodeCountsFailedAssertions()
     const ProgramRun result = run(writeScript("run.script", lines));
     QVERIFY2(result.finished, qPrintable(result.stdErr));
     QCOMPARE(result.exitCode, exitCode);
+    // The log's first line marks it as ours; the verdicts follow.
     if (!log.isEmpty())
-        QCOMPARE(fileText(dir.filePath("out.log")), log);
+        QCOMPARE(fileText(dir.filePath("out.log")), "Quillmate output log\n" + log);
     else
         QCOMPARE(fileText(dir.filePath("out.log")).count("FAILED\n"), 300);
 }
@@ -115,6 +136,96 @@ void TestBatchRun::errorLinesReachTheConsoleLog()
              qPrintable(console));
     QVERIFY(console.contains("<b>Unknown define: NO_SUCH in line SET(NO_SUCH, 1) <b><a href=\"" + link
                              + "$-n2$-c1\">file</a> line 2</b><b><br>"));
+}
+
+// A table file of that many rows is loaded, saved and loaded again; the
+// table file, the project and the C export hold every row as it was read.
+void TestBatchRun::tablesKeepEveryRow_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a few rows") << 3;
+    QTest::newRow("one row more than 65,536") << 65537;
+    QTest::newRow("200,000 rows") << 200000;
+}
+
+void TestBatchRun::tablesKeepEveryRow()
+{
+    QFETCH(int, rows);
+    const QByteArray panel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<zelmlcfg version="2.0.0">
+    <version label="V1.0.0"/>
+    <verticalcontainer>
+        <table define="SEQ" numrows="2">
+            <column type="regname" label="Register"/>
+            <column type="address" label="Address"/>
+            <column type="func" label="Func"/>
+            <column type="value" label="Value"/>
+            <column type="delay" label="Delay"/>
+            <column type="comment" label="Comment"/>
+        </table>
+    </verticalcontainer>
+</zelmlcfg>
+)";
+    // Every row differs from every other, and so does each C line.
+    QByteArray value;
+    QStringList code;
+    for (int r = 0; r < rows; ++r) {
+        value += QStringLiteral("M.R%1,%2,%3,0x%4,%5,c%1;")
+                     .arg(r)
+                     .arg(r % 128, 2, 16, QLatin1Char('0'))
+                     .arg(r % 2)
+                     .arg(r, 0, 16)
+                     .arg(r % 3)
+                     .toLatin1();
+        code << QStringLiteral("  SetRegister(0x%1, 0x%2); /* c%3 */")
+                    .arg((r % 128) | ((r % 2) << 7), 0, 16)
+                    .arg(r, 0, 16)
+                    .arg(r);
+        if (r % 3 != 0)
+            code << QStringLiteral("  Delay(%1);").arg(r % 3);
+    }
+    const auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write("table.xml", panel));
+    QVERIFY(write("rows.qlmp", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qlmpxml version=\"1.0\"><ActiveElements>"
+                               "<Table><define>SEQ</define><value>" + value + "</value></Table>"
+                               "</ActiveElements></qlmpxml>\n"));
+    for (const char *name : {"copy.qlmp", "again.qlmp", "project.qlmp", "rows.c"})
+        QFile::remove(dir.filePath(name));
+    const QString script = writeScript("table.script", {"LOADTABLE(SEQ, " + dir.filePath("rows.qlmp") + ")",
+                                                        "SAVETABLE(SEQ, " + dir.filePath("copy.qlmp") + ")",
+                                                        "LOADTABLE(SEQ, " + dir.filePath("copy.qlmp") + ")",
+                                                        "SAVETABLE(SEQ, " + dir.filePath("again.qlmp") + ")",
+                                                        "SAVE(" + dir.filePath("project.qlmp") + ")",
+                                                        "SETDEF(SEQ.export=1)", "EXIT(2)"});
+    // The export asks for its file name: the answer names it.
+    const QString cFile = dir.filePath("rows.c");
+    const ProgramRun result = run(dir.filePath("table.xml"), script, {}, [&cFile](QProcessEnvironment &environment) {
+        environment.insert(QStringLiteral("QUILLMATE_PROMPT_ANSWERS"), cFile);
+    });
+    QVERIFY2(result.finished, qPrintable(result.stdErr));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+
+    // The saved value of SEQ in a table file or a project.
+    const auto savedRows = [this](const QString &name) {
+        QFile file(dir.filePath(name));
+        const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const int start = text.indexOf("<value>", text.indexOf("<define>SEQ</define>")) + 7;
+        return start < 7 ? QByteArray("<none>") : text.mid(start, text.indexOf("</value>", start) - start);
+    };
+    for (const char *name : {"copy.qlmp", "again.qlmp", "project.qlmp"}) {
+        const QByteArray saved = savedRows(QLatin1String(name));
+        QVERIFY2(saved == value, qPrintable(QStringLiteral("%1: %2 rows").arg(name).arg(saved.count(';'))));
+    }
+    QStringList exported;
+    for (const QString &line : fileText(cFile).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("  ")))
+            exported << line;
+    }
+    QCOMPARE(exported.size(), code.size());
+    QVERIFY(exported == code);
 }
 
 QTEST_MAIN(TestBatchRun)

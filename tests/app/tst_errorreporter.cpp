@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "testenvironment.h"
 #include "windowoptions.h"
+#include "writeguard.h"
 
 #include <QDockWidget>
 #include <QLabel>
@@ -26,6 +27,7 @@ private slots:
     void logCannotReadFileSkipsTheBox();
     void unopenableLogFileSwitchesTheFileSinkOff();
     void reopeningTruncates();
+    void heldLogGetsItsLinesFirst();
     void windowSetsTheSinksFromItsOptions();
     void consoleLinesAsPlainText_data();
     void consoleLinesAsPlainText();
@@ -60,12 +62,17 @@ void TestErrorReporter::cleanupTestCase()
     window.reset();
 }
 
+// The log's lines after the first line every console log starts with.
 QString TestErrorReporter::readLog() const
 {
     QFile file(logPath);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("<unreadable>");
-    return QString::fromLatin1(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const QByteArray firstLine = WriteGuard::logFirstLine(WriteGuard::LogKind::Console);
+    if (!bytes.startsWith(firstLine))
+        return QStringLiteral("<no first line> ") + QString::fromLatin1(bytes);
+    return QString::fromLatin1(bytes.mid(firstLine.size()));
 }
 
 // Each message the program prints is checked word for word where an input
@@ -211,6 +218,43 @@ void TestErrorReporter::reopeningTruncates()
     logMessage("second\n");
     closeLogFile();
     QCOMPARE(readLog(), QString("second\n"));
+}
+
+// A held log makes no file; the file made later starts with what it held. A
+// held log that is refused takes its lines with it and changes nothing.
+void TestErrorReporter::heldLogGetsItsLinesFirst()
+{
+    ErrorReporter &reporter = ErrorReporter::instance();
+    reporter.setReportToLogFile(true);
+    QFile::remove(logPath);
+    reporter.holdLogFile();
+    logMessage("held\n");
+    QVERIFY(reporter.logFileHeld());
+    QVERIFY(!QFile::exists(logPath));
+    QVERIFY(openLogFile(logPath));
+    QVERIFY(!reporter.logFileHeld());
+    logMessage("after\n");
+    closeLogFile();
+    QCOMPARE(readLog(), QString("held\nafter\n"));
+
+    const QString script = env->path("held.script");
+    const QByteArray scriptText = "LOAD(a.qlmp)\nEXIT(2)\n";
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(scriptText);
+    }
+    reporter.setReportToLogFile(true);
+    reporter.holdLogFile();
+    logMessage("lost\n");
+    QVERIFY(!openLogFile(script));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), scriptText);
+    reporter.setReportToLogFile(true);
+    QVERIFY(openLogFile(logPath));
+    closeLogFile();
+    QCOMPARE(readLog(), QString());
 }
 
 void TestErrorReporter::windowSetsTheSinksFromItsOptions()

@@ -1,7 +1,11 @@
 // Every way of writing a file, aimed where it must not write: the loaded
 // panel, the running script, a file of another kind, a path that leads out of
 // its folder, a broken or oversized SVD file, a write cut short. Run as child
-// processes of the real program; the files must stay byte for byte.
+// processes of the real program; the files must stay byte for byte. And what
+// a save keeps: the owner, group, mode, ACL and attributes of the file it
+// replaces, no temporary file after a kill or a signal, names of any length,
+// the folder named when it cannot be written, nothing written when the
+// working folder is gone.
 #include "programrun.h"
 
 #include <QDir>
@@ -12,10 +16,19 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <thread>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +118,10 @@ private slots:
     void tablesReplaceOnlyTableFiles();
     void logsNeverReplaceWhatTheRunReads_data();
     void logsNeverReplaceWhatTheRunReads();
+    void rerunsWriteTheirLogsAgain_data();
+    void rerunsWriteTheirLogsAgain();
+    void logsNeverReplaceWhatThePanelReads_data();
+    void logsNeverReplaceWhatThePanelReads();
     void relativeNamesAreTakenOnce_data();
     void relativeNamesAreTakenOnce();
     void nonRegularTargetsAreRefusedAtOnce_data();
@@ -113,14 +130,32 @@ private slots:
     void linkSwappedInDuringSavesIsNeverFollowed();
     void scriptLogsNeverReplaceWhatIsLoaded_data();
     void scriptLogsNeverReplaceWhatIsLoaded();
+    void savesKeepWhoMayUseTheFile_data();
+    void savesKeepWhoMayUseTheFile();
+    void unwritableFolderIsNamed();
+    void namesOfEveryLengthAreSaved_data();
+    void namesOfEveryLengthAreSaved();
+    void interruptedSavesLeaveNoTemporary_data();
+    void interruptedSavesLeaveNoTemporary();
+    void goneWorkingFolderWritesNothing_data();
+    void goneWorkingFolderWritesNothing();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(QStringLiteral("work/") + name); }
     void write(const QString &name, const QByteArray &bytes);
+    // Copies of the example panels and the files they read into the work folder.
+    void copyExamples();
     // Every file below the folder with its bytes (links as their targets).
     QMap<QString, QByteArray> contents() const;
     // Runs the program in the work folder; shell lines run before it (ulimit).
     ProgramRun run(QStringList arguments, const QString &shellSetup = QString());
+    // Why the program cannot be run as a member of a team (user 1234 in the
+    // group 2000); empty when it can, and the folders are open to it then.
+    QString memberRunProblem();
+    // Runs the program in the work folder as that member.
+    ProgramRun runAsMember(const QStringList &arguments);
+    // The program's temporary files in the work folder.
+    QStringList temporaries() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -141,6 +176,13 @@ void TestFileWrites::write(const QString &name, const QByteArray &bytes)
     QFile file(path(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+void TestFileWrites::copyExamples()
+{
+    for (const char *name : {"demo.xml", "demo_parameters.xml", "demo_catalog.xml", "pins_chip.xml", "registers.xml",
+                             "demo.svd", "catalog.xml", "demo_migration.txt"})
+        QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/") + name, path(name)));
 }
 
 QMap<QString, QByteArray> TestFileWrites::contents() const
@@ -178,6 +220,47 @@ ProgramRun TestFileWrites::run(QStringList arguments, const QString &shellSetup)
     if (console.open(QIODevice::ReadOnly))
         result.stdErr += QString::fromUtf8(console.readAll());
     return result;
+}
+
+QString TestFileWrites::memberRunProblem()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("a run as another user needs root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        return QStringLiteral("setpriv (util-linux) is not installed");
+    // The test's folders are its own; the member reaches its work and config.
+    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
+    ::chmod(QFile::encodeName(m_dir->filePath(QStringLiteral("config"))).constData(), 0777);
+    QProcess probe;
+    probe.start(setpriv, {QStringLiteral("--reuid=1234"), QStringLiteral("--regid=1234"),
+                          QStringLiteral("--groups=2000"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                          QStringLiteral("test -x \"$0\" && test -r \"$1\""), QStringLiteral(QUILLMATE_BINARY),
+                          path(QStringLiteral("panel.xml"))});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QStringLiteral("another user cannot run the program or read the test's files here "
+                              "(a folder on their way is closed to others)");
+    return QString();
+}
+
+ProgramRun TestFileWrites::runAsMember(const QStringList &arguments)
+{
+    const QString log = m_dir->filePath(QStringLiteral("config/console.log"));
+    QFile::remove(log);
+    const QStringList member{QStringLiteral("--reuid=1234"), QStringLiteral("--regid=1234"),
+                             QStringLiteral("--groups=2000"), QStringLiteral(QUILLMATE_BINARY)};
+    ProgramRun result = runProgram(QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                                   member + arguments + QStringList{QStringLiteral("-c") + log}, path(QString()),
+                                   m_dir->filePath("config"));
+    QFile console(log);
+    if (console.open(QIODevice::ReadOnly))
+        result.stdErr += QString::fromUtf8(console.readAll());
+    return result;
+}
+
+QStringList TestFileWrites::temporaries() const
+{
+    return QDir(path(QString())).entryList({QStringLiteral(".qlm-*")}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 // ---------------------------------------------------------------------------
@@ -623,8 +706,8 @@ void TestFileWrites::tablesReplaceOnlyTableFiles()
 
 // -o and -c are checked before anything is opened: never the file argument,
 // the panel a project argument names, the -b script; a refused log fails the
-// run with 1 and leaves every file as it was. An earlier log, a new file, a
-// character device are fine.
+// run with 1 and leaves every file as it was. An earlier log (one of ours
+// whatever its lines), a new file, a character device are fine.
 void TestFileWrites::logsNeverReplaceWhatTheRunReads_data()
 {
     QTest::addColumn<QString>("file");     // the file argument
@@ -644,6 +727,10 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads_data()
     QTest::newRow("-o onto a folder") << "panel.xml" << "-oWORK/sub" << true;
     QTest::newRow("-o onto an earlier log") << "panel.xml" << "-oWORK/earlier.log" << false;
     QTest::newRow("-c onto an earlier log") << "panel.xml" << "-cWORK/earlier.log" << false;
+    // Known by their first line: the FAILED line ends in ")" as a script's.
+    QTest::newRow("-o onto its log of a failed assertion") << "panel.xml" << "-oWORK/failed.log" << false;
+    QTest::newRow("-c onto an output log of ours") << "panel.xml" << "-cWORK/failed.log" << false;
+    QTest::newRow("-o onto such lines not written by us") << "panel.xml" << "-oWORK/failed.txt" << true;
     QTest::newRow("-o onto a new file") << "panel.xml" << "-oWORK/new.log" << false;
     QTest::newRow("-c onto a character device") << "panel.xml" << "-c/dev/null" << false;
 }
@@ -659,6 +746,9 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads()
     write("other.script", "// setup\nSETOUTPUTOPTIONS(1,)\nLOAD(x.qlmp)\nEND\n");
     write("old.h", oldHeader);
     write("earlier.log", "Assert(LEVEL(42) == 42) OK\n");
+    const QByteArray failed = "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n";
+    write("failed.log", "Quillmate output log\n" + failed);
+    write("failed.txt", failed);
     QVERIFY(QDir(path(QString())).mkpath("sub"));
     QVERIFY(QFile::link("panel.xml", path("panel-link.xml")));
     const QMap<QString, QByteArray> before = contents();
@@ -682,10 +772,156 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads()
             QVERIFY(written.open(QIODevice::ReadOnly));
             const QByteArray text = written.readAll();
             // Emptied, then written: the -o log gets the script's comments.
-            QVERIFY2(!text.contains("Assert(LEVEL(42) == 42) OK"), text.constData());
+            QVERIFY2(!text.contains("Assert("), text.constData());
             QVERIFY2(option.startsWith("-c") ? !text.isEmpty() : text.contains("the run ran"), text.constData());
         }
     }
+}
+
+// The same command line run twice: the second run writes the logs of the
+// first again (they start with the line that marks them as ours), whatever
+// their lines look like, and ends as the first did.
+void TestFileWrites::rerunsWriteTheirLogsAgain_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // WORK: the work folder
+    QTest::addColumn<QByteArray>("script");     // run.script
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QByteArray>("logHolds"); // once, after each run
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray noSuch = "ASSERT(NO_SUCH, value, 1)\n";
+    const QByteArray output = "Quillmate output log\n";
+    const QByteArray console = "Quillmate console log\n";
+    QTest::newRow("-o of an assertion naming nothing")
+        << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script", "-oWORK/result.log"} << noSuch << "result.log"
+        << output << QByteArray("Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n") << 1;
+    QTest::newRow("-c of the same run")
+        << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script", "-cWORK/result.log"} << noSuch << "result.log"
+        << console << QByteArray("without EXIT: 1 failed assertion(s)") << 1;
+    QTest::newRow("-c and -o of one run")
+        << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script", "-oWORK/result.log", "-cWORK/console.log"}
+        << noSuch << "console.log" << console << QByteArray("without EXIT: 1 failed assertion(s)") << 1;
+    QTest::newRow("-c of a header run") << QStringList{"WORK/panel.xml", "-q", "-g", "-cWORK/result.log"}
+                                        << QByteArray() << "result.log" << console << QByteArray() << 0;
+    QTest::newRow("SETOUTPUTOPTIONS")
+        << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script"}
+        << QByteArray("SETOUTPUTOPTIONS(1,WORK/result.log)\nNOSUCHCOMMAND(1)\n") << "result.log" << console
+        << QByteArray("Unknown command: NOSUCHCOMMAND(1)") << 1;
+}
+
+void TestFileWrites::rerunsWriteTheirLogsAgain()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, script);
+    QFETCH(QString, log);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QByteArray, logHolds);
+    QFETCH(int, exitCode);
+    const QString work = path(QString()).chopped(1);
+    arguments.replaceInStrings("WORK", work);
+    write("run.script", script.replace("WORK", work.toUtf8()));
+
+    for (int round = 1; round <= 2; ++round) {
+        // No other -c: the logs are the run's own.
+        const ProgramRun result =
+            runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, path(QString()), m_dir->filePath("config"));
+        QVERIFY2(result.finished, "the run did not end by itself");
+        QVERIFY2(!result.stdErr.contains("Cannot write the log file"), qPrintable(result.stdErr));
+        QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(round) + ": " + result.stdErr));
+        QFile written(path(log));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        QVERIFY2(text.startsWith(firstLine), text.constData());
+        if (!logHolds.isEmpty())
+            QVERIFY2(text.count(logHolds) == 1, text.constData());
+    }
+}
+
+// A log never replaces a file the panel (or the project's panel) reads or
+// names, nor one it writes: checked once the panel's read has named its
+// files, before anything runs or is written. The run ends with 1, says why on
+// standard error and leaves every file as it was.
+void TestFileWrites::logsNeverReplaceWhatThePanelReads_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // WORK: the work folder
+    QTest::addColumn<QString>("stdErrContains"); // empty: the log may be written
+
+    const auto run = [](const char *file, const QString &log) {
+        return QStringList{QStringLiteral("WORK/") + file, "-q", "-g", log};
+    };
+    QTest::newRow("-c onto the pin mapping") << run("demo.xml", "-cWORK/pins_chip.xml") << "pin-mapping file";
+    QTest::newRow("-o onto the pin mapping") << run("demo.xml", "-oWORK/pins_chip.xml") << "pin-mapping file";
+    QTest::newRow("-c onto the parameter map") << run("demo.xml", "-cWORK/demo_parameters.xml") << "parameter map";
+    QTest::newRow("-c onto the catalog") << run("demo.xml", "-cWORK/demo_catalog.xml") << "catalog";
+    QTest::newRow("-c onto the SVD file") << run("registers.xml", "-cWORK/demo.svd") << "SVD file";
+    QTest::newRow("-o onto the SVD file") << run("registers.xml", "-oWORK/demo.svd") << "SVD file";
+    QTest::newRow("-c onto the migration file") << run("catalog.xml", "-cWORK/demo_migration.txt")
+                                                << "migration file";
+    QTest::newRow("-c onto an include") << run("companions.xml", "-cWORK/part.xml") << "included file";
+    QTest::newRow("-c onto an image") << run("companions.xml", "-cWORK/pic.svg") << "image";
+    QTest::newRow("-o onto an icon") << run("companions.xml", "-oWORK/icon.png") << "image";
+    QTest::newRow("-c onto the ELF file") << run("companions.xml", "-cWORK/fw.elf") << "ELF file";
+    QTest::newRow("-c onto the disclaimer") << run("companions.xml", "-cWORK/notice.txt") << "disclaimer file";
+    QTest::newRow("-c onto the old header") << run("companions.xml", "-cWORK/cfg.h") << "header file";
+    QTest::newRow("-c onto a header not written yet") << run("companions.xml", "-cWORK/new.h") << "header file";
+    QTest::newRow("-c onto a table file") << run("companions.xml", "-cWORK/rows.qlmp") << "project or table file";
+    QTest::newRow("-c onto the pin mapping of the project's panel")
+        << run("demo.qlmp", "-cWORK/pins_chip.xml") << "pin-mapping file";
+    QTest::newRow("-c onto an image, -s")
+        << QStringList{"WORK/companions.xml", "-q", "-sWORK/out.qlmp", "-cWORK/pic.svg"} << "image";
+    // The same runs with logs of their own write their files.
+    QTest::newRow("demo with a log of its own") << run("demo.xml", "-cWORK/run.log") << "";
+    QTest::newRow("companions with a log of its own") << run("companions.xml", "-cWORK/run.log") << "";
+}
+
+void TestFileWrites::logsNeverReplaceWhatThePanelReads()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stdErrContains);
+    copyExamples();
+    const QString work = path(QString()).chopped(1);
+    write("demo.qlmp", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qlmpxml version=\"2.5.0\">\r\n"
+                       "<XmlFile>demo.xml</XmlFile>\r\n<XmlVersion>1.0.0</XmlVersion>\r\n"
+                       "<ActiveElements/>\r\n</qlmpxml>\r\n");
+    QByteArray companions = R"(<?xml version="1.0" encoding="UTF-8"?>
+<zelmlcfg version="2.0.0">
+    <disclaimer file="notice.txt"/>
+    <elf file="WORK/fw.elf"/>
+    <verticalcontainer>
+        <image define="PIC" file="pic.svg"/>
+        <button label="Go" icon="icon.png"/>
+        <include name="PART">part.xml</include>
+        <spinbox define="LEVEL" header="cfg.h" range="0;100" default="42"/>
+        <spinbox define="OTHER" header="new.h" range="0;100" default="1"/>
+    </verticalcontainer>
+</zelmlcfg>
+)";
+    write("companions.xml", companions.replace("WORK", work.toUtf8()));
+    write("part.xml", "<spinbox define=\"$name$\" header=\"cfg.h\" range=\"0;9\" default=\"3\"/>\n");
+    write("pic.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>\n");
+    write("icon.png", QByteArray("\x89PNG\r\n\x1a\n", 8));
+    write("fw.elf", QByteArray("\x7f" "ELF\x02\x01\x01", 7));
+    write("notice.txt", "/* notice */\n");
+    write("cfg.h", oldHeader);
+    write("rows.qlmp", projectOf("companions.xml", tableEntry));
+    const QMap<QString, QByteArray> before = contents();
+
+    arguments.replaceInStrings("WORK", work);
+    const ProgramRun result =
+        runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, path(QString()), m_dir->filePath("config"));
+    QVERIFY2(result.finished, "the run did not end by itself");
+    if (stdErrContains.isEmpty()) {
+        QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+        QVERIFY(QFileInfo(path("run.log")).isFile());
+        QVERIFY(contents() != before);
+        return;
+    }
+    QVERIFY2(result.exitCode == 1, qPrintable(result.stdErr));
+    QVERIFY2(result.stdErr.contains("Cannot write the log file"), qPrintable(result.stdErr));
+    QVERIFY2(result.stdErr.contains(stdErrContains), qPrintable(result.stdErr));
+    // The file, and every other: no header, no project, no log.
+    QCOMPARE(contents(), before);
 }
 
 // ---------------------------------------------------------------------------
@@ -856,8 +1092,9 @@ void TestFileWrites::linkSwappedInDuringSavesIsNeverFollowed()
 // A log named by the script
 
 // SETOUTPUTOPTIONS checks its log against what is loaded when it runs: the
-// panel, the project, the running scripts, and files of those kinds. A
-// refused log is reported, counts as a script error and changes nothing.
+// panel, the project, the running scripts, the files the panel reads or
+// writes, and files of those kinds. A refused log is reported, counts as a
+// script error and changes nothing; a log of ours is written again.
 void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded_data()
 {
     QTest::addColumn<QString>("file"); // the file argument
@@ -868,7 +1105,13 @@ void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded_data()
     QTest::newRow("the running script") << "panel.xml" << "WORK/run.script" << true;
     QTest::newRow("a header") << "panel.xml" << "WORK/old.h" << true;
     QTest::newRow("another panel") << "panel.xml" << "WORK/other.xml" << true;
+    QTest::newRow("the loaded panel's pin mapping") << "demo.xml" << "WORK/pins_chip.xml" << true;
+    QTest::newRow("the loaded panel's parameter map") << "demo.xml" << "WORK/demo_parameters.xml" << true;
+    QTest::newRow("a header the loaded panel writes") << "demo.xml" << "WORK/demo_clock.h" << true;
+    QTest::newRow("the loaded panel's SVD file") << "registers.xml" << "WORK/demo.svd" << true;
+    QTest::newRow("the project's panel's pin mapping") << "demo.qlmp" << "WORK/pins_chip.xml" << true;
     QTest::newRow("a new log") << "panel.xml" << "WORK/run.log" << false;
+    QTest::newRow("a log of ours") << "panel.xml" << "WORK/ours.log" << false;
 }
 
 void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded()
@@ -881,6 +1124,11 @@ void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded()
     write("old.qlmp", projectOf("panel.xml", spinEntry));
     write("old.h", oldHeader);
     write("other.xml", panelText);
+    write("ours.log", "Quillmate console log\nLOAD(a.qlmp)\nEXIT(2)\n");
+    write("demo.qlmp", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qlmpxml version=\"2.5.0\">\r\n"
+                       "<XmlFile>demo.xml</XmlFile>\r\n<XmlVersion>1.0.0</XmlVersion>\r\n"
+                       "<ActiveElements/>\r\n</qlmpxml>\r\n");
+    copyExamples();
     write("run.script", "SETOUTPUTOPTIONS(1," + log.toUtf8() + ")\n// logged\nEXIT(2)\n");
     const QMap<QString, QByteArray> before = contents();
 
@@ -894,6 +1142,369 @@ void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded()
         QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
         QVERIFY(QFileInfo(log).isFile());
     }
+}
+
+// ---------------------------------------------------------------------------
+// What a save keeps
+
+namespace {
+
+// Who may use a file: its owner, group and mode, and every extended
+// attribute (the ACL is system.posix_acl_access), as text to compare.
+QString accessOf(const QString &name, ino_t *inode = nullptr)
+{
+    const QByteArray path = QFile::encodeName(name);
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0)
+        return QStringLiteral("missing");
+    if (inode)
+        *inode = status.st_ino;
+    QString text = QStringLiteral("%1:%2 %3").arg(status.st_uid).arg(status.st_gid).arg(status.st_mode & 07777, 4, 8,
+                                                                                      QLatin1Char('0'));
+    QByteArray list(4096, '\0');
+    const ssize_t size = ::llistxattr(path.constData(), list.data(), size_t(list.size()));
+    list.truncate(size > 0 ? int(size) : 0);
+    QList<QByteArray> names = list.split('\0');
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &attribute : qAsConst(names)) {
+        if (attribute.isEmpty())
+            continue;
+        QByteArray value(4096, '\0');
+        const ssize_t got = ::lgetxattr(path.constData(), attribute.constData(), value.data(), size_t(value.size()));
+        value.truncate(got > 0 ? int(got) : 0);
+        text += QStringLiteral(" %1=%2").arg(QString::fromLatin1(attribute), QString::fromLatin1(value.toHex()));
+    }
+    return text;
+}
+
+// Runs setfacl with arguments on name; why it could not, or empty.
+QString setAcl(const QStringList &arguments, const QString &name)
+{
+    const QString setfacl = QStandardPaths::findExecutable(QStringLiteral("setfacl"));
+    if (setfacl.isEmpty())
+        return QStringLiteral("setfacl (acl) is not installed");
+    QProcess process;
+    process.start(setfacl, arguments + QStringList{name});
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("no ACL on this file system: ") + QString::fromLocal8Bit(process.readAllStandardError());
+    return QString();
+}
+
+} // namespace
+
+// A save replaces the project by a file with its owner, group, mode, ACL and
+// attributes; where the new file cannot have them (another user's project
+// in a team's folder, saved by a member) the project is written in place.
+// Either way nobody gains or loses access, and no temporary file stays.
+void TestFileWrites::savesKeepWhoMayUseTheFile_data()
+{
+    QTest::addColumn<QString>("owner");      // "uid:gid"; empty: the test's own
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("acl");        // setfacl -m entries; empty: none
+    QTest::addColumn<QByteArray>("attribute"); // value of user.origin; empty: none
+    QTest::addColumn<QString>("folder");     // "group": root:2000 0775; "default acl": one the project came before
+    QTest::addColumn<bool>("member");        // saved by user 1234 of the group 2000
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("root saves another user's project")
+        << "1234:1234" << 0640 << "" << QByteArray() << "" << false << false;
+    QTest::newRow("an ACL on the project") << "" << 0640 << "u:1234:rw" << QByteArray() << "" << false << false;
+    QTest::newRow("a user attribute on the project")
+        << "" << 0644 << "" << QByteArray("team") << "" << false << false;
+    QTest::newRow("a default ACL on the folder, none on the project")
+        << "" << 0644 << "" << QByteArray() << "default acl" << false << false;
+    QTest::newRow("a member saves the group's project") << "1234:2000" << 0664 << "" << QByteArray() << "group"
+                                                        << true << false;
+    QTest::newRow("a member saves another member's project, with an ACL")
+        << "1235:2000" << 0664 << "u:1236:r" << QByteArray() << "group" << true << true;
+}
+
+void TestFileWrites::savesKeepWhoMayUseTheFile()
+{
+    QFETCH(QString, owner);
+    QFETCH(int, mode);
+    QFETCH(QString, acl);
+    QFETCH(QByteArray, attribute);
+    QFETCH(QString, folder);
+    QFETCH(bool, member);
+    QFETCH(bool, inPlace);
+    if ((!owner.isEmpty() || folder == QLatin1String("group")) && ::geteuid() != 0)
+        QSKIP("owners and groups of other users need root");
+    if (member) {
+        const QString problem = memberRunProblem();
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(problem));
+    }
+    const QString project = path("out.qlmp");
+    const QByteArray project8 = QFile::encodeName(project);
+    write("out.qlmp", projectOf("panel.xml", spinEntry));
+    if (!owner.isEmpty())
+        QVERIFY(::chown(project8.constData(), owner.section(':', 0, 0).toUInt(), owner.section(':', 1).toUInt()) == 0);
+    QVERIFY(::chmod(project8.constData(), mode_t(mode)) == 0);
+    if (!acl.isEmpty()) {
+        const QString problem = setAcl({QStringLiteral("-m"), acl}, project);
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(problem));
+    }
+    if (!attribute.isEmpty()
+        && ::setxattr(project8.constData(), "user.origin", attribute.constData(), size_t(attribute.size()), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("no user attributes on this file system: ") + qt_error_string(errno)));
+    const QByteArray work = QFile::encodeName(path(QString()));
+    if (folder == QLatin1String("group")) {
+        QVERIFY(::chown(work.constData(), 0, 2000) == 0);
+        QVERIFY(::chmod(work.constData(), 0775) == 0);
+    } else if (folder == QLatin1String("default acl")) {
+        const QString problem = setAcl({QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:1234:rwx")},
+                                       path(QString()));
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(problem));
+    }
+    ino_t inodeBefore = 0;
+    const QString before = accessOf(project, &inodeBefore);
+
+    const QStringList arguments{path("panel.xml"), QStringLiteral("-q"), QStringLiteral("-dLEVEL=9"),
+                                QStringLiteral("-s") + project};
+    const ProgramRun result = member ? runAsMember(arguments) : run(arguments);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+    ino_t inodeAfter = 0;
+    QCOMPARE(accessOf(project, &inodeAfter), before);
+    QCOMPARE(inodeAfter == inodeBefore, inPlace);
+    QFile saved(project);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY2(bytes.contains("<value>9</value>") && bytes.endsWith("</qlmpxml>"), bytes.constData());
+    QCOMPARE(temporaries(), QStringList());
+}
+
+// A folder the user may not write in is named as the reason, not the
+// project the user may write; the project stays as it was.
+void TestFileWrites::unwritableFolderIsNamed()
+{
+    // Root writes in any folder: the project is then the member's in root's
+    // folder, saved by the member.
+    const bool asMember = ::geteuid() == 0;
+    if (asMember) {
+        const QString problem = memberRunProblem();
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(problem));
+    }
+    const QByteArray old = projectOf("panel.xml", spinEntry);
+    write("out.qlmp", old);
+    if (asMember)
+        QVERIFY(::chown(QFile::encodeName(path("out.qlmp")).constData(), 1234, 1234) == 0);
+    const QByteArray work = QFile::encodeName(path(QString()));
+    QVERIFY(::chmod(work.constData(), asMember ? 0755 : 0555) == 0);
+    const auto reopen = qScopeGuard([work] { ::chmod(work.constData(), 0755); });
+    const QMap<QString, QByteArray> before = contents();
+
+    const QStringList arguments{path("panel.xml"), QStringLiteral("-q"), QStringLiteral("-dLEVEL=9"),
+                                "-s" + path("out.qlmp")};
+    const ProgramRun result = asMember ? runAsMember(arguments) : run(arguments);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QCOMPARE(result.exitCode, 1);
+    const QString message = "Cannot write in the folder " + path(QString()).chopped(1) + ": Permission denied";
+    QVERIFY2(result.stdErr.contains(message), qPrintable(result.stdErr));
+    QCOMPARE(contents(), before);
+}
+
+// Every name the file system takes (up to 255 bytes) is saved and saved
+// again: the temporary file's name is short, whatever the file's.
+void TestFileWrites::namesOfEveryLengthAreSaved_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("a project name of 250 bytes") << QString(245, 'p') + ".qlmp" << "cfg.h";
+    QTest::newRow("a project name of 255 bytes") << QString(250, 'p') + ".qlmp" << "cfg.h";
+    QTest::newRow("a header name of 250 bytes") << "out.qlmp" << QString(248, 'h') + ".h";
+}
+
+void TestFileWrites::namesOfEveryLengthAreSaved()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, header);
+    write("panel.xml", QByteArray(panelText).replace("header=\"cfg.h\"", "header=\"" + header.toUtf8() + "\""));
+    QStringList expected{QStringLiteral("work/panel.xml"), QStringLiteral("work/disclaimer.txt"), "work/" + project,
+                         "work/" + header};
+    expected.sort();
+    for (const QString &level : {QStringLiteral("-dLEVEL=9"), QStringLiteral("-dLEVEL=10")}) {
+        const ProgramRun result = run({path("panel.xml"), QStringLiteral("-q"), level, "-s" + path(project)});
+        QVERIFY2(result.finished, "the run did not end by itself");
+        QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+        const QMap<QString, QByteArray> files = contents();
+        QCOMPARE(files.keys(), expected);
+        QVERIFY(files.value("work/" + project).contains("<value>" + level.mid(8).toUtf8() + "</value>"));
+        QVERIFY(files.value("work/" + header).contains("#define LEVEL"));
+    }
+}
+
+namespace {
+
+// An SVD file whose generated panel is some 28 MB.
+QByteArray bigSvd()
+{
+    QByteArray fields;
+    for (int i = 0; i < 8; ++i)
+        fields += "<field><name>F" + QByteArray::number(i) + "</name><bitOffset>" + QByteArray::number(4 * i)
+            + "</bitOffset><bitWidth>4</bitWidth></field>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<device><name>BIG</name><peripherals>\n"
+           "<peripheral><name>P</name><baseAddress>0x40000000</baseAddress><registers>\n"
+           "<register><name>R%s</name><dim>20000</dim><dimIncrement>4</dimIncrement><addressOffset>0</addressOffset>"
+           "<size>32</size><fields>" + fields + "</fields></register>\n"
+           "</registers></peripheral>\n</peripherals></device>\n";
+}
+
+// Waits for a file whose name starts with prefix to be made in the folder
+// an inotify descriptor watches; false when none came before the deadline
+// or the process ended.
+bool awaitCreation(int watch, const QByteArray &prefix, QProcess &process, QDeadlineTimer deadline)
+{
+    alignas(inotify_event) char buffer[8192];
+    while (!deadline.hasExpired()) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 50) <= 0) {
+            if (process.state() == QProcess::NotRunning || process.waitForFinished(0))
+                return false;
+            continue;
+        }
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; got > 0 && at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->len > 0 && QByteArray(event->name).startsWith(prefix))
+                return true;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A save ended by SIGINT, SIGTERM or SIGHUP while it writes removes its
+// temporary file and leaves the old file; one killed (SIGKILL), which
+// nothing can catch, leaves it, and the next save of the file removes it.
+// The program is stopped as soon as its temporary appears, the signal sent,
+// and the program let go on.
+void TestFileWrites::interruptedSavesLeaveNoTemporary_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGKILL, then a save") << int(SIGKILL);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestFileWrites::interruptedSavesLeaveNoTemporary()
+{
+    QFETCH(int, signalNumber);
+    write("big.svd", bigSvd());
+    write("run.script", "GENERATEXMLFROMSVD(big.svd, 1)\nEXIT(2)\n");
+    const QString target = path("big_Generated.xml");
+    const QByteArray old = panelText;
+
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path(QString())).constData(), IN_CREATE) >= 0);
+    // The program starts with the default action, also where this test was
+    // started with the signal ignored.
+    struct sigaction inherited {};
+    ::sigaction(signalNumber, nullptr, &inherited);
+    // The write is short: the stop may come after it, and the run is made again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        write("big_Generated.xml", old);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath("config"));
+        environment.remove(QStringLiteral("QUILLMATE_NONINTERACTIVE"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(path(QString()));
+        if (inherited.sa_handler == SIG_IGN)
+            std::signal(signalNumber, SIG_DFL);
+        process.start(QStringLiteral(QUILLMATE_BINARY), {path("panel.xml"), "-q", "-b" + path("run.script")});
+        if (inherited.sa_handler == SIG_IGN)
+            ::sigaction(signalNumber, &inherited, nullptr);
+        QVERIFY(process.waitForStarted(10000));
+        const pid_t pid = pid_t(process.processId());
+        const bool made = awaitCreation(watch, ".qlm-", process, QDeadlineTimer(60000));
+        if (made)
+            ::kill(pid, SIGSTOP);
+        siginfo_t state {};
+        const bool stopped = made && ::waitid(P_PID, id_t(pid), &state, WSTOPPED | WEXITED | WNOWAIT | __WALL) == 0
+            && state.si_code == CLD_STOPPED;
+        if (!stopped || temporaries().size() != 1) {
+            ::kill(pid, SIGCONT);
+            QVERIFY(process.waitForFinished(60000));
+            QVERIFY2(made, qPrintable(QString::fromLocal8Bit(process.readAllStandardError())));
+            continue;
+        }
+        ::kill(pid, signalNumber);
+        ::kill(pid, SIGCONT);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), signalNumber);
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), old);
+        }
+        if (signalNumber != SIGKILL) {
+            QCOMPARE(temporaries(), QStringList());
+            return;
+        }
+        // What the kill left is removed by the next save of the file, and
+        // only that is removed.
+        QCOMPARE(temporaries().size(), 1);
+        const ProgramRun again = run({path("panel.xml"), "-q", "-b" + path("run.script")});
+        QVERIFY2(again.finished, "the run did not end by itself");
+        QVERIFY2(again.exitCode == 0, qPrintable(again.stdErr));
+        QCOMPARE(temporaries(), QStringList());
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.size() > 20 * 1024 * 1024);
+        QVERIFY(file.readAll().endsWith("</zelmlcfg>\r\n"));
+        return;
+    }
+    QSKIP("in ten runs the write ended before the program could be stopped");
+}
+
+// ---------------------------------------------------------------------------
+// A working folder that is gone
+
+// Started in a folder removed before it starts, a run that ends by itself
+// fails with that reason and writes nothing, neither there nor in the
+// program's own folder.
+void TestFileWrites::goneWorkingFolderWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // PANEL: the panel
+    QTest::newRow("-s with a relative project name") << QStringList{"PANEL", "-q", "-sx.qlmp"};
+    QTest::newRow("-s") << QStringList{"PANEL", "-q", "-s"};
+    QTest::newRow("-g") << QStringList{"PANEL", "-q", "-g"};
+    QTest::newRow("-b") << QStringList{"PANEL", "-q", "-bSCRIPT"};
+}
+
+void TestFileWrites::goneWorkingFolderWritesNothing()
+{
+    QFETCH(QStringList, arguments);
+    write("run.script", "SAVE(x.qlmp)\nEXPORT\nEXIT(2)\n");
+    arguments.replaceInStrings("PANEL", path("panel.xml"));
+    arguments.replaceInStrings("SCRIPT", path("run.script"));
+    QVERIFY(QDir(m_dir->path()).mkdir("gone"));
+    const QMap<QString, QByteArray> before = contents();
+
+    const QStringList shell{QStringLiteral("-c"), QStringLiteral("cd gone && rmdir ../gone && exec \"$0\" \"$@\""),
+                            QStringLiteral(QUILLMATE_BINARY)};
+    const ProgramRun result = runProgram(QStringLiteral("/bin/sh"), shell + arguments, m_dir->path(),
+                                         m_dir->filePath("config"));
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QCOMPARE(result.exitCode, 1);
+    const QString message = "The working folder " + m_dir->filePath("gone") + " no longer exists; nothing is written.";
+    QVERIFY2(result.stdErr.contains(message), qPrintable(result.stdErr));
+    QCOMPARE(contents(), before);
+    const QDir programFolder = QFileInfo(QStringLiteral(QUILLMATE_BINARY)).absoluteDir();
+    for (const QString &name : {QStringLiteral("x.qlmp"), QStringLiteral("panel.qlmp"), QStringLiteral("cfg.h")})
+        QVERIFY2(!programFolder.exists(name), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestFileWrites)

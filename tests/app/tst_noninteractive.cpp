@@ -390,6 +390,14 @@ void TestNonInteractive::runsOnDoubtfulInput_data()
                                            << QStringList();
     QTest::newRow("project entries without an element") << "unknown.qlmp" << QStringList{"-q", "-g"} << 0
                                                         << "Project entry matches no element: GONE = 1" << headers;
+    // A project changed under its checksum, or without one, is said to be so
+    // and used as it is.
+    QTest::newRow("-g on a project changed under its checksum")
+        << "manipulated.qlmp" << QStringList{"-q", "-g"} << 0
+        << "File FOLDER/manipulated.qlmp has been manipulated\nDo not use it!" << headers;
+    QTest::newRow("-g on a project without its checksum") << "nochecksum.qlmp" << QStringList{"-q", "-g"} << 0
+                                                          << "No checksum element found in FOLDER/nochecksum.qlmp"
+                                                          << headers;
     QTest::newRow("project saved away from its panel") << "panel.xml" << QStringList{"-q", "-sFOLDER/sub/out.qlmp"}
                                                        << 0 << "its panel panel.xml must be at"
                                                        << QStringList{"sub/out.qlmp", "sub/cfg.h", "sub/adc_setup.h"};
@@ -463,6 +471,10 @@ void TestNonInteractive::runsOnDoubtfulInput()
         {"old.qlmp", QByteArray(project).replace("XML", "panel.xml")},
         {"cut.qlmp", QByteArray(project).replace("XML", "cut.xml")},
         {"unknown.qlmp", QByteArray(project).replace("XML", "panel.xml")},
+        {"nochecksum.qlmp", QByteArray(project).replace("XML", "panel.xml")},
+        {"manipulated.qlmp", QByteArray(project)
+                                 .replace("XML", "panel.xml")
+                                 .replace("<XmlFile>", "<checksum>" + QByteArray(64, '0') + "</checksum><XmlFile>")},
         {"writes.script", "EXPORT\nSAVE(FOLDER/old.qlmp)\nSAVESORTED(FOLDER/out.qlmp)\nEXIT(2)\n"},
         {"loadcut.script", "LOAD(cut.xml)\nEXPORT\nSAVE(FOLDER/old.qlmp)\nSAVESORTED(FOLDER/out.qlmp)\nEXIT(2)\n"},
         {"loadinclude.script", "LOAD(include.xml)\nEXPORT\nSAVE(FOLDER/old.qlmp)\nSAVESORTED(FOLDER/out.qlmp)\nEXIT(2)\n"},
@@ -807,6 +819,7 @@ void TestNonInteractive::fragmentIncludeIsReadWhole()
 void TestNonInteractive::runsWithoutADisplay_data()
 {
     QTest::addColumn<QString>("display"); // DISPLAY; empty: unset
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; null: unset
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("stdErrLine"); // a line standard error must hold; empty: none asked
@@ -819,17 +832,28 @@ void TestNonInteractive::runsWithoutADisplay_data()
         "run headless with -g, -s, -x or -b, or set QT_QPA_PLATFORM=offscreen.");
     // A display number nobody serves on this machine.
     const QString nobody = QStringLiteral(":917");
-    QTest::newRow("-g, no display variable") << QString() << QStringList{"-g"} << 0 << QString();
-    QTest::newRow("-s, no display variable") << QString() << QStringList{"-sOUT"} << 0 << QString();
-    QTest::newRow("-b, no display variable") << QString() << QStringList{"-bSCRIPT"} << 0 << QString();
-    QTest::newRow("-g, a display that cannot be reached") << nobody << QStringList{"-g"} << 0 << QString();
-    QTest::newRow("interactive, no display variable") << QString() << QStringList() << 1 << noVariable;
-    QTest::newRow("interactive, a display that cannot be reached") << nobody << QStringList() << 1 << unreachable;
+    const QString unset;
+    const QString empty = QStringLiteral("");
+    QTest::newRow("-g, no display variable") << QString() << unset << QStringList{"-g"} << 0 << QString();
+    QTest::newRow("-s, no display variable") << QString() << unset << QStringList{"-sOUT"} << 0 << QString();
+    QTest::newRow("-b, no display variable") << QString() << unset << QStringList{"-bSCRIPT"} << 0 << QString();
+    QTest::newRow("-g, a display that cannot be reached") << nobody << unset << QStringList{"-g"} << 0 << QString();
+    QTest::newRow("interactive, no display variable") << QString() << unset << QStringList() << 1 << noVariable;
+    QTest::newRow("interactive, a display that cannot be reached")
+        << nobody << unset << QStringList() << 1 << unreachable;
+    // An empty platform name counts as none.
+    QTest::newRow("-g, QT_QPA_PLATFORM empty, no display variable")
+        << QString() << empty << QStringList{"-g"} << 0 << QString();
+    QTest::newRow("-b, QT_QPA_PLATFORM empty, no display variable")
+        << QString() << empty << QStringList{"-bSCRIPT"} << 0 << QString();
+    QTest::newRow("interactive, QT_QPA_PLATFORM empty, no display variable")
+        << QString() << empty << QStringList() << 1 << noVariable;
 }
 
 void TestNonInteractive::runsWithoutADisplay()
 {
     QFETCH(QString, display);
+    QFETCH(QString, platform);
     QFETCH(QStringList, options);
     QFETCH(int, exitCode);
     QFETCH(QString, stdErrLine);
@@ -844,13 +868,16 @@ void TestNonInteractive::runsWithoutADisplay()
     }
     options.replaceInStrings("OUT", project);
     options.replaceInStrings("SCRIPT", script);
-    const Result result = run(QStringList{file} + options, QString(), [&display](QProcessEnvironment &environment) {
+    const auto adjust = [&display, &platform](QProcessEnvironment &environment) {
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("DISPLAY"));
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
-    });
+        if (!platform.isNull())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    };
+    const Result result = run(QStringList{file} + options, QString(), adjust);
     QVERIFY2(result.finished, "the run did not end by itself");
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.stdErr));
     QVERIFY2(!result.stdErr.contains(QLatin1String("could not be initialized")), qPrintable(result.stdErr));

@@ -302,24 +302,39 @@ void TestProject::checksumVerification_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("manipulated");
+    QTest::addColumn<bool>("missing"); // "No checksum element found"
     const QByteArray lf = lfText("reordered.qlmp");
-    QTest::newRow("CR LF as written") << readBytes(fixture("reordered.qlmp")) << false;
-    QTest::newRow("LF line ends") << lf << false;
+    QTest::newRow("CR LF as written") << readBytes(fixture("reordered.qlmp")) << false << false;
+    QTest::newRow("LF line ends") << lf << false << false;
     QTest::newRow("a byte after the checksum changed")
-        << QByteArray(lf).replace("<value>7</value>", "<value>8</value>") << true;
+        << QByteArray(lf).replace("<value>7</value>", "<value>8</value>") << true << false;
     const int at = lf.indexOf("<checksum>") + 10;
-    QTest::newRow("upper-case digest") << QByteArray(lf).replace(at, 64, lf.mid(at, 64).toUpper()) << true;
+    QTest::newRow("upper-case digest") << QByteArray(lf).replace(at, 64, lf.mid(at, 64).toUpper()) << true << false;
+    // Without its checksum element a file is no more trusted than with a
+    // wrong one: deleting that line hides no change.
+    const int line = lf.indexOf("    <checksum>");
+    const QByteArray withoutChecksum = QByteArray(lf).remove(line, lf.indexOf('\n', line) + 1 - line);
+    QTest::newRow("checksum element deleted") << withoutChecksum << false << true;
+    QTest::newRow("checksum element deleted, a value changed")
+        << QByteArray(withoutChecksum).replace("<value>7</value>", "<value>8</value>") << false << true;
+    QTest::newRow("empty checksum element")
+        << QByteArray(lf).replace(at - 10, 64 + 21, "<checksum/>") << false << true;
+    QTest::newRow("checksum element after another")
+        << QByteArray(withoutChecksum).replace("</XmlFile>", "</XmlFile>\n    " + lf.mid(line + 4, 85)) << false
+        << true;
 }
 
 void TestProject::checksumVerification()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, manipulated);
+    QFETCH(bool, missing);
     const QString path = dir->filePath("check.qlmp");
     QVERIFY(writeBytes(path, bytes));
     QVERIFY(window->load(path));
     QCOMPARE(transcript().contains(QString("File %1 has been manipulated\nDo not use it!").arg(path)),
              manipulated);
+    QCOMPARE(reports().contains(QString("No checksum element found in %1").arg(path)), missing);
     // The values are loaded either way.
     QCOMPARE(shown("LEVEL"), QString(bytes.contains("<value>8</value>") ? "8" : "7"));
 }

@@ -260,6 +260,12 @@ void TestTable::commands_data()
     QTest::newRow("register name on row 0 does nothing") << QStringList{"9=A.X"}
                                                          << ",0x00,0,0x00,0,;,0x00,0,0x00,0,;" << 0;
     QTest::newRow("unknown keyword") << QStringList{"40=1", "5=1"} << ",0x00,0,0x00,0,;,0x00,0,0x00,0,;" << 0;
+    // Rows are counted as the model counts them; a number that is no row
+    // leaves the cursor where it was.
+    QTest::newRow("row beyond 16 bits") << QStringList{"12=70001"} << ",0x00,0,0x00,0,;,0x00,0,0x00,0,;" << 70001;
+    QTest::newRow("row below 0") << QStringList{"12=1", "12=-1"} << ",0x00,0,0x00,0,;,0x00,0,0x00,0,;" << 1;
+    QTest::newRow("row past what a table grows to")
+        << QStringList{"12=1", "12=0x1000001"} << ",0x00,0,0x00,0,;,0x00,0,0x00,0,;" << 1;
 }
 
 void TestTable::commands()

@@ -1,7 +1,11 @@
 // The one writer of the text files we make: the disk form of a text (CR LF
 // line ends from every line end, no doubled CR), a write of the bytes a file
 // holds already, the targets it refuses, and the file it writes being the
-// file it checked. The log rule of the write guard.
+// file it checked, its temporary files (names that fit, leftovers, signals),
+// a write in place cut short, a relative name without a working folder. The
+// log rule of the write guard.
+#include "inplacewrite.h"
+#include "temporaryfiles.h"
 #include "textfilewriter.h"
 #include "writeguard.h"
 
@@ -10,10 +14,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestTextFileWriter : public QObject
@@ -36,6 +43,14 @@ private slots:
     void linkPutInDuringTheCheckIsNeverFollowed();
     void logRule_data();
     void logRule();
+    void temporaryNamesFitEveryName_data();
+    void temporaryNamesFitEveryName();
+    void leftoversOfKilledWritesAreRemoved();
+    void signalsRemoveOpenTemporaries_data();
+    void signalsRemoveOpenTemporaries();
+    void inPlaceWriteCutShortKeepsTheOldContent_data();
+    void inPlaceWriteCutShortKeepsTheOldContent();
+    void relativeNamesNeedTheWorkingFolder();
 };
 
 static QByteArray readAll(const QString &name)
@@ -322,7 +337,7 @@ void TestTextFileWriter::linkSwappedInIsNeverFollowed()
     QVERIFY(!QFileInfo(victim).isSymLink());
     const QStringList left = QDir(dir.filePath(QStringLiteral("work")))
                                  .entryList(QDir::Files | QDir::System | QDir::Hidden)
-                                 .filter(QStringLiteral("cfg.h."));
+                                 .filter(QStringLiteral(".qlm-"));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' ')))); // no temporary left
 }
 
@@ -382,10 +397,26 @@ void TestTextFileWriter::logRule_data()
     QTest::addColumn<QByteArray>("existing"); // "<fifo>", "<folder>", "<none>" or the file's bytes
     QTest::addColumn<bool>("input");          // the run reads it
     QTest::addColumn<bool>("allowed");
+    const QByteArray outputLog = WriteGuard::logFirstLine(WriteGuard::LogKind::Output);
+    const QByteArray consoleLog = WriteGuard::logFirstLine(WriteGuard::LogKind::Console);
     QTest::newRow("new file") << QByteArray("<none>") << false << true;
     QTest::newRow("earlier output log") << QByteArray("// note\nAssert(A(1) == 1) OK\n") << false << true;
     QTest::newRow("earlier console log")
         << QByteArray("<font color=\"blue\"><b>Saved project: </font></b>a.qlmp<br>\n") << false << true;
+    // Our logs by their first line, whatever their lines look like: a FAILED
+    // verdict with its reason ends in ")" as a script line does.
+    QTest::newRow("our output log of a failed assertion")
+        << outputLog + "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n" << false << true;
+    QTest::newRow("our output log of script-like comments")
+        << outputLog + "// SETOUTPUTOPTIONS(1,)\nAssert(A(1) == 1) OK\n" << false << true;
+    QTest::newRow("our console log")
+        << consoleLog + "Invalid lock: \"x\"\n<font color=\"red\">XML Error</font><br>\n" << false << true;
+    QTest::newRow("our log, but an input of the run") << outputLog << true << false;
+    // Without our first line such lines are a script's, and stay protected.
+    QTest::newRow("verdicts without our first line")
+        << QByteArray("Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n") << false << false;
+    QTest::newRow("a script whose comment is our first line")
+        << QByteArray("// ") + outputLog + "ASSERT(A, 1)\n" << false << false;
     QTest::newRow("plain text") << QByteArray("notes\n") << false << true;
     QTest::newRow("empty file") << QByteArray("") << false << true;
     QTest::newRow("FIFO") << QByteArray("<fifo>") << false << true;
@@ -422,12 +453,13 @@ void TestTextFileWriter::logRule()
     QString error;
     if (existing == "<fifo>") {
         // Nobody reads it: the open fails at once instead of waiting.
-        QCOMPARE(WriteGuard::openLog(name, &error), -1);
+        QCOMPARE(WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error), -1);
         QVERIFY(!error.isEmpty());
         // With a reader the log goes to it.
         const int reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(reader >= 0);
-        const int fd = WriteGuard::openLog(name, &error);
+        // Only what the log says: no first line in a stream.
+        const int fd = WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error);
         QVERIFY2(fd >= 0, qPrintable(error));
         QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
         char got[4] = {};
@@ -437,12 +469,244 @@ void TestTextFileWriter::logRule()
         ::close(reader);
         return;
     }
-    // Written only, emptied first.
-    const int fd = WriteGuard::openLog(name, &error);
+    // Written only, emptied first, marked ours; and so ours to write again.
+    const int fd = WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error);
     QVERIFY2(fd >= 0, qPrintable(error));
     QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
     ::close(fd);
-    QCOMPARE(readAll(name), QByteArray("x\n"));
+    QCOMPARE(readAll(name), WriteGuard::logFirstLine(WriteGuard::LogKind::Output) + "x\n");
+    QCOMPARE(WriteGuard::logRefusal(name), QString());
+}
+
+// Every entry of a folder, hidden ones too.
+static QStringList entries(const QString &folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// A name of any length the file system takes is written: its temporary
+// file's name is short, and known as that file's temporary and no other's.
+void TestTextFileWriter::temporaryNamesFitEveryName_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("short") << 3;
+    QTest::newRow("240 bytes") << 240;
+    QTest::newRow("250 bytes") << 250;
+    QTest::newRow("255 bytes, the longest") << 255;
+    QTest::newRow("255 bytes, two-byte characters") << -255;
+}
+
+void TestTextFileWriter::temporaryNamesFitEveryName()
+{
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    // "ü" is two bytes in UTF-8.
+    const QString base = length > 0 ? QString(length - 2, QLatin1Char('n')) : QString((-length - 3) / 2, QChar(0xfc)) + 'n';
+    const QString name = base + QStringLiteral(".h");
+    QCOMPARE(QFile::encodeName(name).size(), qAbs(length));
+    TextFileWriter writer(dir.filePath(name), WrittenKind::Header);
+    writer.setText(QStringLiteral("#define A 1\n"));
+    QVERIFY2(writer.write(), qPrintable(writer.errorString()));
+    writer.setText(QStringLiteral("#define A 2\n"));
+    QVERIFY2(writer.write(), qPrintable(writer.errorString()));
+    QCOMPARE(readAll(dir.filePath(name)), QByteArray("#define A 2\r\n"));
+    QCOMPARE(entries(dir.path()), QStringList{name});
+
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    TemporaryFile temporary(folder, QFile::encodeName(name));
+    QVERIFY(temporary.create(0600));
+    QVERIFY(temporary.name().size() <= 32);
+    QVERIFY(TemporaryFiles::belongsTo(temporary.name(), QFile::encodeName(name)));
+    QVERIFY(!TemporaryFiles::belongsTo(temporary.name(), QFile::encodeName(name) + 'x'));
+    temporary.remove();
+    ::close(folder);
+    QCOMPARE(entries(dir.path()), QStringList{name});
+}
+
+// A temporary that a killed run left (nobody holds it) is removed by the
+// next write of its file; the temporary of a write still running, another
+// file's and files that only look alike stay.
+void TestTextFileWriter::leftoversOfKilledWritesAreRemoved()
+{
+    QTemporaryDir dir;
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    const auto leftBehind = [&](const QByteArray &target) {
+        TemporaryFile temporary(folder, target);
+        if (!temporary.create(0666) || ::write(temporary.fd(), "<half", 5) != 5)
+            return QByteArray();
+        const QByteArray name = temporary.name();
+        temporary.keep();
+        return name;
+    };
+    const QByteArray killed = leftBehind("cfg.h");
+    const QByteArray killedToo = leftBehind("cfg.h");
+    const QByteArray another = leftBehind("other.h");
+    QVERIFY(!killed.isEmpty() && !killedToo.isEmpty() && !another.isEmpty());
+    QByteArray upperCase = killed;
+    upperCase[upperCase.size() - 5] = 'Z';
+    const QStringList alike{QStringLiteral("cfg.h.tmp"), QStringLiteral(".qlm-cfg.h.tmp"),
+                            QString::fromLatin1(QByteArray(killed).replace(".tmp", ".txt")),
+                            QString::fromLatin1(upperCase)};
+    for (const QString &name : alike)
+        QVERIFY(writeFile(dir.filePath(name), "mine\n"));
+    TemporaryFile running(folder, "cfg.h");
+    QVERIFY(running.create(0666));
+
+    TextFileWriter writer(dir.filePath(QStringLiteral("cfg.h")), WrittenKind::Header);
+    writer.setText(QStringLiteral("#define A 1\n"));
+    QVERIFY2(writer.write(), qPrintable(writer.errorString()));
+    QStringList expected = alike + QStringList{QStringLiteral("cfg.h"), QString::fromLatin1(another),
+                                               QString::fromLatin1(running.name())};
+    expected.sort();
+    QCOMPARE(entries(dir.path()), expected);
+    for (const QString &name : alike)
+        QCOMPARE(readAll(dir.filePath(name)), QByteArray("mine\n"));
+    running.remove();
+    ::close(folder);
+}
+
+// A program ended by SIGINT, SIGTERM or SIGHUP removes the temporary it has
+// open, and ends as the signal would have ended it; a signal ignored from
+// the start (nohup) stays ignored; one that comes during a write in place
+// waits for its end.
+void TestTextFileWriter::signalsRemoveOpenTemporaries_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("ignored");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("SIGINT") << int(SIGINT) << false << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << false;
+    QTest::newRow("SIGHUP under nohup") << int(SIGHUP) << true << false;
+    QTest::newRow("SIGTERM during a write in place") << int(SIGTERM) << false << true;
+}
+
+void TestTextFileWriter::signalsRemoveOpenTemporaries()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, ignored);
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QByteArray folderName = QFile::encodeName(dir.path());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // A program starts with the default actions (the test's own handlers
+        // are inherited here).
+        for (const int number : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(number, SIG_DFL);
+        if (ignored)
+            std::signal(signalNumber, SIG_IGN);
+        TemporaryFiles::removeOnSignals();
+        const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        TemporaryFile temporary(folder, "out.h");
+        if (folder < 0 || !temporary.create(0666) || ::write(temporary.fd(), "#define", 7) != 7)
+            ::_exit(3);
+        if (inPlace) {
+            const TemporaryFiles::SignalsDeferred deferred;
+            ::raise(signalNumber);
+            // Still running: the write in place ends.
+            const int whole = ::openat(folder, "out.h", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (whole < 0 || ::write(whole, "#define A 1\r\n", 13) != 13)
+                ::_exit(4);
+        } else {
+            ::raise(signalNumber);
+        }
+        // Still running: the temporary stays for the test to see.
+        temporary.keep();
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    if (ignored) {
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(entries(dir.path()).size(), 1);
+    } else {
+        QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
+        QCOMPARE(WTERMSIG(status), signalNumber);
+        QCOMPARE(entries(dir.path()), inPlace ? QStringList{QStringLiteral("out.h")} : QStringList());
+        if (inPlace)
+            QCOMPARE(readAll(dir.filePath(QStringLiteral("out.h"))), QByteArray("#define A 1\r\n"));
+    }
+}
+
+// A write in place that cannot go to its end (here the file size limit)
+// leaves the file with its old content, never half of each.
+void TestTextFileWriter::inPlaceWriteCutShortKeepsTheOldContent_data()
+{
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<int>("limit"); // bytes a file may reach; 0: none
+    QTest::addColumn<bool>("written");
+    QTest::newRow("longer") << 1000 << 3000 << 0 << true;
+    QTest::newRow("shorter") << 3000 << 1000 << 0 << true;
+    QTest::newRow("longer than the limit") << 1000 << 3000 << 2048 << false;
+    QTest::newRow("the old length at the limit") << 2048 << 3000 << 2048 << false;
+}
+
+void TestTextFileWriter::inPlaceWriteCutShortKeepsTheOldContent()
+{
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QFETCH(int, limit);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("cfg.h"));
+    const QByteArray old(oldSize, 'o');
+    const QByteArray bytes(newSize, 'n');
+    QVERIFY(writeFile(name, old));
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    rlimit before {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (limit > 0) {
+        rlimit cut = before;
+        cut.rlim_cur = rlim_t(limit);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &cut) == 0);
+    }
+    int error = 0;
+    const InPlaceWrite::Outcome outcome = InPlaceWrite::rewrite(fd, bytes, old, &error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ::close(fd);
+    if (written) {
+        QCOMPARE(int(outcome), int(InPlaceWrite::Outcome::Written));
+        QCOMPARE(readAll(name), bytes);
+    } else {
+        QCOMPARE(int(outcome), int(InPlaceWrite::Outcome::Restored));
+        QCOMPARE(error, EFBIG);
+        QCOMPARE(readAll(name), old);
+    }
+}
+
+// A relative name is the working folder's: with that folder removed the
+// write fails and says so, and nothing is written anywhere.
+void TestTextFileWriter::relativeNamesNeedTheWorkingFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    struct BackHome {
+        QString path = QDir::currentPath();
+        ~BackHome() { QDir::setCurrent(path); }
+    } home;
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("gone"))));
+    QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("gone")));
+
+    TextFileWriter writer(QStringLiteral("cfg.h"), WrittenKind::Header);
+    writer.setText(QStringLiteral("#define A 1\n"));
+    QVERIFY(!writer.write());
+    QVERIFY(writer.wholeMessage());
+    QCOMPARE(writer.errorString(), QStringLiteral("The working folder no longer exists; cfg.h is not written."));
+    QVERIFY(QDir::setCurrent(home.path));
+    QCOMPARE(entries(dir.path()), QStringList());
+    QVERIFY(!QFile::exists(QStringLiteral("cfg.h")));
 }
 
 QTEST_GUILESS_MAIN(TestTextFileWriter)

@@ -84,7 +84,7 @@ void TstScriptCommandsTables::cellsAndLinesWithinTheTable()
     QVERIFY(table());
     QVERIFY(f->window->executeScriptLine(command, 1));
     QCOMPARE(table()->tableModel()->rowCount(), 8);
-    QCOMPARE(table()->cellText(quint16(row), 3), cell);
+    QCOMPARE(table()->cellText(row, 3), cell);
     const QString reports = f->errors().join(QLatin1Char('\n'));
     if (report.isEmpty())
         QVERIFY2(reports.isEmpty(), qPrintable(reports));

@@ -33,6 +33,9 @@ private slots:
     void countingLoops();
     void directoryLoopVisitsMatchesSortedWithoutCase();
     void directoryLoopWithoutMatchSkipsTheBlock();
+    void fileLinesAndTheirEncodings_data();
+    void fileLinesAndTheirEncodings();
+    void loopsGoBackOverBlocksLargerThanAReadOfTheFile();
     void assertions_data();
     void assertions();
     void nestedRunsKeepTheirStateAndTheCount();
@@ -236,6 +239,76 @@ void TestScriptEngine::directoryLoopWithoutMatchSkipsTheBlock()
     QCOMPARE(host.dirEntry, QString());
 }
 
+// Script files as bytes: their line ends and encodings, and lines that do
+// not fit into one read of the file.
+void TestScriptEngine::fileLinesAndTheirEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("probes");
+
+    // UTF-16 with its byte-order mark, in either byte order.
+    const auto utf16 = [](const QString &text, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    };
+    const QString umlaut = QString::fromUtf8("\xC3\xA4");
+    QTest::newRow("LF, CR LF and CR alone") << QByteArray("PROBE(a)\nPROBE(b)\r\nPROBE(c)\rPROBE(d)")
+                                            << QStringList{"probe[a]1", "probe[b]2", "probe[c]3", "probe[d]4"};
+    QTest::newRow("empty lines count, a last line end starts no line")
+        << QByteArray("PROBE(a)\r\n\r\n\n\rPROBE(b)\n") << QStringList{"probe[a]1", "probe[b]5"};
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBFPROBE(\xC3\xA4)\nPROBE(\xEF\xBB\xBFx)")
+                                         << QStringList{"probe[" + umlaut + "]1", QString::fromUtf8("probe[\xEF\xBB\xBFx]2")};
+    QTest::newRow("UTF-16, little-endian") << utf16("PROBE(" + umlaut + ")\r\nPROBE(b)\rPROBE(c)", false)
+                                           << QStringList{"probe[" + umlaut + "]1", "probe[b]2", "probe[c]3"};
+    QTest::newRow("UTF-16, big-endian") << utf16("PROBE(" + umlaut + ")\nPROBE(b)\n", true)
+                                        << QStringList{"probe[" + umlaut + "]1", "probe[b]2"};
+    const QByteArray longLine = "PROBE(" + QByteArray(300000, 'x') + ")";
+    QTest::newRow("a line longer than a read of the file")
+        << longLine + "\nPROBE(end)" << QStringList{"probe[" + QString(300000, 'x') + "]1", "probe[end]2"};
+    // The CR is the last byte of one read and the LF the first of the next.
+    const QByteArray filled = "PROBE(" + QByteArray(65535 - 7, 'y') + ")";
+    QTest::newRow("CR LF across two reads") << filled + "\r\nPROBE(b)"
+                                            << QStringList{"probe[" + QString(65535 - 7, 'y') + "]1", "probe[b]2"};
+}
+
+void TestScriptEngine::fileLinesAndTheirEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, probes);
+    QFile file(dir->filePath("bytes.script"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    QVERIFY(engine->runFile(file.fileName()));
+    QCOMPARE(this->probes(), probes);
+}
+
+// A loop goes back, and a directory loop without a match skips ahead, over
+// more lines than one read of the file holds.
+void TestScriptEngine::loopsGoBackOverBlocksLargerThanAReadOfTheFile()
+{
+    QStringList block;
+    for (int i = 0; i < 20000; ++i)
+        block << QStringLiteral("SETTRIGGER(%1)").arg(i);
+    const QString file = writeScript("blocks.script", QStringList{"LOOPSTART(V, 0, 1, 3)", "PROBE(in)"} + block
+                                                          + QStringList{"LOOPSTOP", "DIRLOOPSTART(*.none)",
+                                                                        "PROBE(skipped)"}
+                                                          + block + QStringList{"DIRLOOPSTOP", "PROBE(end)"});
+    QVERIFY(QFileInfo(file).size() > 4 * 65536);
+    QDir::setCurrent(dir->path());
+    QVERIFY(engine->runFile(file));
+    QStringList seen = probes();
+    for (QString &probe : seen)
+        probe = probe.section(']', 0, 0) + ']';
+    QCOMPARE(seen, (QStringList{"probe[in]", "probe[in]", "probe[in]", "probe[end]"}));
+}
+
 void TestScriptEngine::assertions_data()
 {
     QTest::addColumn<QString>("line");
@@ -338,7 +411,8 @@ void TestScriptEngine::assertions()
     QCOMPARE(engine->failedAssertCount(), failed);
     QFile out(log);
     QVERIFY(out.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(out.readAll()), plain);
+    // The first line marks the file as a log of ours; the verdict follows.
+    QCOMPARE(QString::fromUtf8(out.readAll()), "Quillmate output log\n" + plain);
 }
 
 void TestScriptEngine::nestedRunsKeepTheirStateAndTheCount()
@@ -365,7 +439,8 @@ void TestScriptEngine::nestedRunsKeepTheirStateAndTheCount()
     QVERIFY(unknown.at(2).contains("outer.script$-n8$")); // the outer counter went on
     QFile out(log);
     QVERIFY(out.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(out.readAll()).count('\n'), 4);
+    // Its first line and the four verdicts.
+    QCOMPARE(QString::fromUtf8(out.readAll()).count('\n'), 5);
     QCOMPARE(engine->scriptFile(), QString());
     QVERIFY(!engine->outputLogOpen());
 }

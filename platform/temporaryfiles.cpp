@@ -1,0 +1,306 @@
+#include "temporaryfiles.h"
+
+#include <QCryptographicHash>
+#include <QList>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char namePrefix[] = ".qlm-";
+const char nameSuffix[] = ".tmp";
+constexpr int tagLength = 12;
+
+// The part of a temporary's name that tells whose it is: a short digest of
+// the target's name.
+QByteArray tagOf(const QByteArray &target)
+{
+    return QCryptographicHash::hash(target, QCryptographicHash::Sha256).toHex().left(tagLength);
+}
+
+QByteArray namePrefixFor(const QByteArray &target)
+{
+    return namePrefix + tagOf(target) + '-';
+}
+
+// The temporaries open at a moment, as the signal handler reads them: a
+// fixed table of slots, each claimed and released through its state alone,
+// so that the handler needs no lock and no allocation.
+constexpr int slotCount = 32;
+constexpr int nameCapacity = 64;
+
+enum SlotState { SlotFree, SlotBusy, SlotListed };
+
+struct Slot {
+    std::atomic<int> state{SlotFree};
+    int folder = -1;
+    char name[nameCapacity] = {};
+};
+
+Slot openTemporaries[slotCount];
+
+// Lists a temporary; -1 when every slot is taken (it is then only removed by
+// the next run that saves its target).
+int listTemporary(int folder, const QByteArray &name)
+{
+    if (name.size() >= nameCapacity)
+        return -1;
+    for (int i = 0; i < slotCount; ++i) {
+        int expected = SlotFree;
+        if (!openTemporaries[i].state.compare_exchange_strong(expected, SlotBusy))
+            continue;
+        openTemporaries[i].folder = folder;
+        std::memcpy(openTemporaries[i].name, name.constData(), size_t(name.size()) + 1);
+        openTemporaries[i].state.store(SlotListed);
+        return i;
+    }
+    return -1;
+}
+
+void unlistTemporary(int slot)
+{
+    if (slot < 0)
+        return;
+    openTemporaries[slot].state.store(SlotBusy);
+    openTemporaries[slot].folder = -1;
+    openTemporaries[slot].name[0] = '\0';
+    openTemporaries[slot].state.store(SlotFree);
+}
+
+const int cleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Writes that no signal may cut short, and the signal that came meanwhile.
+std::atomic<int> deferringWrites{0};
+std::atomic<int> deferredSignal{0};
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the counts without a lock");
+
+void removeTemporariesAndEnd(int signalNumber)
+{
+    for (Slot &slot : openTemporaries) {
+        if (slot.state.load() == SlotListed)
+            ::unlinkat(slot.folder, slot.name, 0);
+    }
+    // The signal once more with its default action: in the handler it is
+    // blocked and ends the program as soon as the handler returns.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signalNumber, &fallback, nullptr);
+    ::raise(signalNumber);
+}
+
+extern "C" void handleEndingSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    if (deferringWrites.load() > 0)
+        deferredSignal.store(signalNumber);
+    else
+        removeTemporariesAndEnd(signalNumber);
+    errno = savedErrno;
+}
+
+} // namespace
+
+namespace TemporaryFiles {
+
+bool belongsTo(const QByteArray &entry, const QByteArray &target)
+{
+    const QByteArray prefix = namePrefixFor(target);
+    if (!entry.startsWith(prefix) || !entry.endsWith(nameSuffix))
+        return false;
+    const int randomLength = entry.size() - prefix.size() - int(sizeof nameSuffix - 1);
+    if (randomLength < 1 || randomLength > 13)
+        return false;
+    for (int i = prefix.size(); i < prefix.size() + randomLength; ++i) {
+        const char c = entry.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+int removeLeftovers(int folder, const QByteArray &target)
+{
+    // A descriptor of its own for the listing: the folder's keeps its offset.
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return 0;
+    DIR *dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return 0;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (belongsTo(name, target))
+            names.append(name);
+    }
+    ::closedir(dir);
+
+    int removed = 0;
+    for (const QByteArray &name : qAsConst(names)) {
+        const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only a temporary nobody holds: a running save keeps its own locked.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev
+            && ::unlinkat(folder, name.constData(), 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+void removeOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = handleEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : cleanedSignals)
+        sigaddset(&action.sa_mask, signalNumber);
+    for (const int signalNumber : cleanedSignals) {
+        struct sigaction current {};
+        if (::sigaction(signalNumber, nullptr, &current) != 0)
+            continue;
+        // Ignored (nohup), or handled already: left as it is.
+        if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)
+            continue;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+SignalsDeferred::SignalsDeferred()
+{
+    deferringWrites.fetch_add(1);
+}
+
+SignalsDeferred::~SignalsDeferred()
+{
+    if (deferringWrites.fetch_sub(1) != 1)
+        return;
+    if (const int signalNumber = deferredSignal.exchange(0))
+        removeTemporariesAndEnd(signalNumber);
+}
+
+} // namespace TemporaryFiles
+
+TemporaryFile::TemporaryFile(int folder, const QByteArray &target)
+    : m_folder(folder)
+    , m_target(target)
+{
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    remove();
+}
+
+bool TemporaryFile::create(unsigned mode)
+{
+    const QByteArray prefix = namePrefixFor(m_target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + nameSuffix;
+        // Listed before it is made: a signal that comes the moment after
+        // finds it.
+        m_slot = listTemporary(m_folder, m_name);
+        const int fd = ::openat(m_folder, m_name.constData(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode_t(mode));
+        if (fd < 0) {
+            const int error = errno;
+            unlistTemporary(m_slot);
+            m_slot = -1;
+            if (error == EEXIST)
+                continue;
+            m_name.clear();
+            errno = error;
+            return false;
+        }
+        m_fd = fd;
+        // A file system without locks leaves it unlocked: no other run
+        // removes it then, and it is only this run's to remove.
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        // Between its creation and the lock another run may have taken it
+        // for a leftover and removed it: a new one then.
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && status.st_nlink > 0)
+            return true;
+        unlistTemporary(m_slot);
+        m_slot = -1;
+        close();
+    }
+    m_name.clear();
+    errno = EEXIST;
+    return false;
+}
+
+bool TemporaryFile::commit()
+{
+    // The written descriptor is closed first (a file system may report a
+    // failed write only then); a second one keeps the lock meanwhile.
+    const int holder = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (holder >= 0) {
+        const int closed = ::close(m_fd);
+        const int error = errno;
+        m_fd = holder;
+        if (closed != 0) {
+            remove();
+            errno = error;
+            return false;
+        }
+    }
+    if (::renameat(m_folder, m_name.constData(), m_folder, m_target.constData()) != 0) {
+        const int error = errno;
+        remove();
+        errno = error;
+        return false;
+    }
+    unlistTemporary(m_slot);
+    m_slot = -1;
+    m_name.clear();
+    close();
+    return true;
+}
+
+void TemporaryFile::remove()
+{
+    if (!m_name.isEmpty())
+        ::unlinkat(m_folder, m_name.constData(), 0);
+    unlistTemporary(m_slot);
+    m_slot = -1;
+    m_name.clear();
+    close();
+}
+
+void TemporaryFile::keep()
+{
+    unlistTemporary(m_slot);
+    m_slot = -1;
+    m_name.clear();
+    close();
+}
+
+void TemporaryFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The process's working folder, against which relative names are taken.
+namespace WorkingFolder {
+
+// Why the working folder cannot be used ("The working folder no longer
+// exists" when it was removed); empty when it can. known, when given, is its
+// path as the caller knows it (the shell's PWD) and is named in the reason.
+QString problem(const QString &known = QString());
+
+} // namespace WorkingFolder
