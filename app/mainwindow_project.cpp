@@ -661,6 +661,22 @@ void MainWindow::warnWhenPanelNotFound(const QString &projectPath)
                           QDir::toNativeSeparators(QFileInfo(inScripts).absoluteFilePath()).toHtmlEscaped()));
 }
 
+// The header files the panel's registers write, each once, in module order.
+static QStringList headerNamesOf(const Panel &panel)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const ModuleEntry &module : panel.registries().moduleOrder) {
+        for (const RegisterRecord *reg : module.module->registers) {
+            if (!reg || reg->headerName.isEmpty() || seen.contains(reg->headerName))
+                continue;
+            seen.insert(reg->headerName);
+            names.append(reg->headerName);
+        }
+    }
+    return names;
+}
+
 QString MainWindow::projectSaveRefusal(const QString &fileName) const
 {
     const QFileInfo target(fileName);
@@ -669,16 +685,9 @@ QString MainWindow::projectSaveRefusal(const QString &fileName) const
     // name is looked at once.
     const QDir projectDir = target.absoluteDir();
     const QString targetPath = target.absoluteFilePath();
-    QSet<QString> headersSeen;
-    for (const ModuleEntry &module : m_panel->registries().moduleOrder) {
-        for (const RegisterRecord *reg : module.module->registers) {
-            if (!reg || reg->headerName.isEmpty() || headersSeen.contains(reg->headerName))
-                continue;
-            headersSeen.insert(reg->headerName);
-            if (QFileInfo(projectDir.filePath(AppPaths::normalizePanelPath(reg->headerName))).absoluteFilePath()
-                == targetPath)
-                return tr("the panel writes its header file %1 there.").arg(reg->headerName);
-        }
+    for (const QString &header : headerNamesOf(*m_panel)) {
+        if (QFileInfo(projectDir.filePath(AppPaths::normalizePanelPath(header))).absoluteFilePath() == targetPath)
+            return tr("the panel writes its header file %1 there.").arg(header);
     }
     WriteTarget project;
     project.fileName = fileName;
@@ -706,16 +715,10 @@ WriteGuard::ProtectedFiles MainWindow::protectedFiles() const
     QStringList folders{header.xmlDir};
     if (m_settings.workingDir != header.xmlDir)
         folders.append(m_settings.workingDir);
-    QSet<QString> headersSeen;
-    for (const ModuleEntry &module : m_panel->registries().moduleOrder) {
-        for (const RegisterRecord *reg : module.module->registers) {
-            if (!reg || reg->headerName.isEmpty() || headersSeen.contains(reg->headerName))
-                continue;
-            headersSeen.insert(reg->headerName);
-            const QString name = AppPaths::normalizePanelPath(reg->headerName);
-            for (const QString &folder : qAsConst(folders))
-                files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(name), tr("header file")});
-        }
+    for (const QString &header : headerNamesOf(*m_panel)) {
+        const QString name = AppPaths::normalizePanelPath(header);
+        for (const QString &folder : qAsConst(folders))
+            files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(name), tr("header file")});
     }
     return files;
 }

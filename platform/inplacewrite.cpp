@@ -1,5 +1,7 @@
 #include "inplacewrite.h"
 
+#include "descriptorwrite.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -7,31 +9,10 @@
 
 namespace {
 
-bool writeAllAt(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    qint64 left = bytes.size();
-    off_t offset = 0;
-    while (left > 0) {
-        const ssize_t done = ::pwrite(fd, at, size_t(left), offset);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            if (done == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        at += done;
-        offset += done;
-        left -= done;
-    }
-    return true;
-}
-
 // The file's content made bytes again: written, cut to their length, synced.
 bool put(int fd, const QByteArray &bytes)
 {
-    return writeAllAt(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    return writeAllTo(fd, bytes, 0) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
 }
 
 } // namespace

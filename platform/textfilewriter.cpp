@@ -1,5 +1,6 @@
 #include "textfilewriter.h"
 
+#include "descriptorwrite.h"
 #include "fileattributes.h"
 #include "inplacewrite.h"
 #include "temporaryfiles.h"
@@ -80,25 +81,6 @@ int openFolderAlongPath(const QString &folder, bool *swapped)
         fd = next;
     }
     return fd;
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd, at, size_t(left));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            if (done == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        at += done;
-        left -= done;
-    }
-    return true;
 }
 
 // The whole file from its start; ok false (errno set) when it cannot be read.
@@ -346,7 +328,7 @@ bool TextFileWriter::write()
                              .arg(where.absolutePath(), qt_error_string(errno)));
     }
     const bool accessKept = exists && access.giveTo(temporary.fd()) && access.heldBy(temporary.fd());
-    if (!writeAll(temporary.fd(), bytes))
+    if (!writeAllTo(temporary.fd(), bytes))
         return fail(tr("only part of the file could be written: %1").arg(qt_error_string(errno)), false);
     if (::fsync(temporary.fd()) != 0)
         return fail(qt_error_string(errno), false);

@@ -1,5 +1,7 @@
 #include "writeguard.h"
 
+#include "descriptorwrite.h"
+
 #include "xmlfilekind.h"
 
 #include <QCoreApplication>
@@ -96,24 +98,6 @@ bool ofKind(const QByteArray &content, WrittenKind kind)
         return !XmlFileKind::isBinary(content) && !XmlFileKind::looksLikeXml(content);
     }
     return false;
-}
-
-// Writes all of bytes to fd; false with errno set when it cannot.
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        done += written;
-    }
-    return true;
 }
 
 QString kindDescription(WrittenKind kind)
@@ -341,7 +325,7 @@ int openLog(const QString &name, LogKind kind, QString *error)
     }
     // Emptied when it is a file, and marked as a log of ours; a FIFO or
     // device has nothing to empty, and its reader gets the log alone.
-    if (S_ISREG(status.st_mode) && (::ftruncate(fd, 0) != 0 || !writeAll(fd, logFirstLine(kind)))) {
+    if (S_ISREG(status.st_mode) && (::ftruncate(fd, 0) != 0 || !writeAllTo(fd, logFirstLine(kind)))) {
         *error = qt_error_string(errno);
         ::close(fd);
         return -1;
