@@ -134,7 +134,8 @@ void TestManual::kindAttributes()
             continue;
         ++lines;
         for (const QString &name : backticked(line))
-            QVERIFY2(known.contains(name), qPrintable(QStringLiteral("unknown attribute ") + name + QStringLiteral(" in: ") + line));
+            QVERIFY2(known.contains(name),
+                     qPrintable(QStringLiteral("unknown attribute %1 in: %2").arg(name, line)));
     }
     QVERIFY2(lines > 0, "no \"Attributes:\" lines under \"Element kinds\"");
 }
@@ -182,8 +183,9 @@ void TestManual::scriptCommands()
         documented << name;
         const QString parameters = cell.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
         const int written = parameters.trimmed().isEmpty() ? 0 : parameters.count(QLatin1Char(',')) + 1;
-        QVERIFY2(written >= required.value(name, 0),
-                 qPrintable(QStringLiteral("%1 documents %2 parameters, needs %3").arg(cell).arg(written).arg(required.value(name))));
+        const int needed = required.value(name, 0);
+        QVERIFY2(written >= needed,
+                 qPrintable(QStringLiteral("%1 documents %2 parameters, needs %3").arg(cell).arg(written).arg(needed)));
     }
     const QString problems = comparison(documented, required.keys());
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
