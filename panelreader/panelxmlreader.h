@@ -132,6 +132,9 @@ public:
     // "$xmlopen$<file>$-n<line>$-c<column>" with every ":" of the file
     // written "$$$COLON$$$".
     static QString positionLink(const QString &file, qint64 line, qint64 column);
+    // The attribute names the panel schema (QLM.xsd, the one the program
+    // ships) gives the elements of a panel, sorted.
+    static const QStringList &schemaAttributeNames();
     // The console line of xmlMessage for the given position.
     static QString messageLine(const QString &text, const QString &link, bool isError,
                                const QString &file, qint64 line, qint64 column);
