@@ -36,6 +36,11 @@ public slots:
 
 private:
     void buildTree();
+    // The width the tree's page needs for every line of it expanded: the
+    // widest text at its level's indentation.
+    int treeContentWidth() const;
+    // As wide as the tree's lines and their frames, within the screen.
+    void sizeToContent();
 
     Panel *m_panel;
     QTreeView *m_tree;
