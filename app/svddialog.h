@@ -36,10 +36,12 @@ public slots:
 
 private:
     void buildTree();
-    // The width the tree's page needs for every line of it expanded: the
-    // widest text at its level's indentation.
-    int treeContentWidth() const;
-    // As wide as the tree's lines and their frames, within the screen.
+    // The size the tree's page needs for every line of it expanded: the
+    // widest text at its level's indentation, and all lines one below the
+    // other.
+    QSize treeContentSize() const;
+    // As large as the tree's lines expanded and their frames, within the
+    // screen (two thirds of its height at most).
     void sizeToContent();
 
     Panel *m_panel;

@@ -146,6 +146,15 @@ void TestViews::svdDialogAsWideAsItsLines()
     }
     QVERIFY(widest > 0);
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 px wide: ").arg(tree->viewport()->width()) + cut.join(", ")));
+    // And as tall as its lines, where the screen has the room.
+    const int screenHeight = dialog.screen()->availableGeometry().height();
+    QVERIFY(dialog.height() <= screenHeight * 2 / 3);
+    QModelIndex last = dialog.model()->index(0, 0);
+    for (QModelIndex below = last; below.isValid(); below = tree->indexBelow(below))
+        last = below;
+    if (dialog.height() < screenHeight * 2 / 3)
+        QVERIFY2(tree->visualRect(last).bottom() <= tree->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(tree->visualRect(last).bottom()).arg(tree->viewport()->height())));
 }
 
 void TestViews::lockGraphBlocksApartAndInsideTheDialog()
