@@ -265,11 +265,20 @@ QString MathLabel::numberText(bool binaryAsDecimal) const
 void MathLabel::setValue(double value)
 {
     m_value = value;
+    if (m_formulaUnusable) {
+        showNoValue();
+        return;
+    }
     setValue(numberText(false), KeywordValue);
     if (!runActions())
         return;
     if (!objectName().isEmpty())
         updateMathLabels();
+}
+
+void MathLabel::showNoValue()
+{
+    setText(QString());
 }
 
 bool MathLabel::runActions()
