@@ -367,9 +367,9 @@ void reportInvalidLedbValue(const QString &value)
     reportError(QStringLiteral("Invalid value in ledb: \"%1\"").arg(value));
 }
 
-void reportInvalidLock(const QString &lock)
+void reportInvalidLock(const QString &lock, const QString &place)
 {
-    reportPanelError(QStringLiteral("XML ERROR!\nInvalid lock: \"%1\"").arg(lock));
+    reportPanelError(QStringLiteral("XML ERROR!\nInvalid lock: \"%1\"").arg(lock), place);
 }
 
 void reportInvalidRecdataValue(const QString &value)
@@ -387,9 +387,9 @@ void reportTableSendConversionError(const QString &value)
     reportError(QStringLiteral("Send USB: Cannot convert '%1'").arg(value));
 }
 
-void reportInvalidSetdefValue(const QString &value)
+void reportInvalidSetdefValue(const QString &value, const QString &place)
 {
-    reportPanelError(QStringLiteral("Invalid value in setdef: \"%1\"").arg(value));
+    reportPanelError(QStringLiteral("Invalid value in setdef: \"%1\"").arg(value), place);
 }
 
 void reportInvalidFormulaValue(const QString &value)

@@ -119,12 +119,13 @@ void reportTableXmlMismatch(const QString &currentXml, const QString &storedXml)
 void reportTableVersionMismatch(const QString &currentVersion, const QString &storedVersion);
 void reportInvalidFormula(const QString &formula, const QString &place = QString());
 void reportInvalidLedbValue(const QString &value);
-void reportInvalidLock(const QString &lock);
+// place: where the element whose lock or setdef it is was written.
+void reportInvalidLock(const QString &lock, const QString &place = QString());
 void reportInvalidRecdataValue(const QString &value);
 void reportSendUsbConversionError(const QString &value);
 // A send item of a register table row that is no value.
 void reportTableSendConversionError(const QString &value);
-void reportInvalidSetdefValue(const QString &value);
+void reportInvalidSetdefValue(const QString &value, const QString &place = QString());
 void reportInvalidFormulaValue(const QString &value);
 void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion);
 void reportMissingChecksum(const QString &file);

@@ -435,6 +435,9 @@ MathLabel *setLabelFormula(QWidget *element, const QString &formula)
     QStringList numbers;
     QStringList names;
     tokenizeExpression(written, &tokens, &numbers, &names, nullptr);
+    // A formula that does not parse gives the label no value; a new one may.
+    math->setFormulaUnusable(!formulaTextError(formula).isEmpty()
+                             || !formulaSyntaxError(tokens, numbers, names).isEmpty());
     math->setPostfixTokens(infixToPostfix(tokens, numbers, names));
     math->setLiterals(numbers);
     math->setVariables(names);
