@@ -178,8 +178,12 @@ void ErrorReporter::reportPanelError(const QString &message, const QString &plac
     // where to look. A box without a display was written to standard error
     // already.
     const bool warning = icon != QMessageBox::Critical;
-    QString body = message.trimmed().toHtmlEscaped();
-    body.replace(QLatin1Char('\n'), QStringLiteral("; "));
+    // Markup characters only: the log file keeps the quotes as written.
+    QString body = message.trimmed();
+    body.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('\n'), QLatin1String("; "));
     const QString line = QStringLiteral("<font color=\"%1\"><b>%2</b></font>%3%4<br>")
                              .arg(warning ? QStringLiteral("orange") : QStringLiteral("red"),
                                   warning ? QStringLiteral("Warning: ") : QStringLiteral("Error: "), body,
