@@ -263,6 +263,11 @@ private:
     bool opensMustBeUsableForWrites() const;
     // What a panel read takes from the command line and the window's state.
     PanelReadOptions panelReadOptions() const;
+    // Asks for another file in place of file, which could not be opened for
+    // reason: the reason first (the console keeps it too), then the file
+    // dialog titled caption. On cancel the console says file was not opened.
+    QString chooseInstead(const QString &file, const QString &caption, const QString &reason,
+                          const QString &filter);
     void printLoadMessage();
     void expandRecursively(QTreeWidgetItem *item, bool expand);
     // Resolves and opens the panel's SVD file (asking where it is when it

@@ -96,9 +96,12 @@ bool MainWindow::open(const QString &fileName)
         deleteRetiredPanelWidgets();
 
     if (!readPanelFile(fileName)) {
-        const QString other = Prompt::instance().openFileName(
-            this, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()), m_settings.lastDir,
-            QStringLiteral("*.xml (*.xml)"));
+        // A missing file whose choice was cancelled is not asked for again.
+        const QString reason = m_openRecord.takeReadFailure();
+        if (reason.isEmpty())
+            return false;
+        const QString other = chooseInstead(fileName, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
+                                            reason, QStringLiteral("*.xml (*.xml)"));
         // Without a user there is no window to bring forward (and offscreen
         // platforms complain about it).
         if (Prompt::instance().isInteractive()) {
@@ -135,18 +138,35 @@ bool MainWindow::open(const QString &fileName)
     return true;
 }
 
+QString MainWindow::chooseInstead(const QString &file, const QString &caption, const QString &reason,
+                                  const QString &filter)
+{
+    // Without a user the prompt says the reason itself, once.
+    if (Prompt::instance().isInteractive()) {
+        ::logMessage(QStringLiteral("<font color=\"orange\"><b>Warning: </b></font>%1 %2<br>")
+                         .arg(caption.toHtmlEscaped(), reason.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    }
+    const QString chosen = Prompt::instance().openFileInstead(this, caption, reason, m_settings.lastDir, filter);
+    if (chosen.isEmpty())
+        ::logMessage(tr("%1 was not opened: no other file was chosen.<br>")
+                         .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toHtmlEscaped()));
+    return chosen;
+}
+
 bool MainWindow::readPanelFile(const QString &file)
 {
     QString path = file;
     bool chosenAfterMissing = false;
+    m_openRecord.setReadFailure(QString());
     // The folders the caller looked in for this file, if it searched several.
     const QStringList searched = m_openRecord.takeFoldersSearched();
     if (!QFileInfo::exists(path)) {
-        path = Prompt::instance().openFileName(
-            this, tr("Could not find %1!").arg(QFileInfo(file).fileName()), m_settings.lastDir,
-            QStringLiteral("*.xml (*.xml)"));
+        const QString name = QFileInfo(file).fileName();
+        QString reason = tr("The panel file %1 does not exist.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
         if (!searched.isEmpty())
-            logFoldersSearched(QFileInfo(file).fileName(), searched);
+            reason += QLatin1Char('\n') + foldersSearchedText(name, searched);
+        path = chooseInstead(file, tr("Could not find %1!").arg(name), reason, QStringLiteral("*.xml (*.xml)"));
         if (path.isEmpty())
             return false;
         chosenAfterMissing = true;
@@ -163,6 +183,7 @@ bool MainWindow::readPanelFile(const QString &file)
     // decoded a UTF-16 file.
     if (!openInputFile(device, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(path, openError);
+        m_openRecord.setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError));
         return false;
     }
     m_panel->setDefaultDisclaimer(QStringLiteral("disclaimer.txt"));
@@ -173,6 +194,7 @@ bool MainWindow::readPanelFile(const QString &file)
 
     bool ok = false;
     QString errorLink;
+    QString failure; // why the read failed, said before another file is chosen
     {
         m_panel->editFlags().readOrResetInProgress = true;
         // A long read says how far it is: a text in the status bar, painted
@@ -217,11 +239,13 @@ bool MainWindow::readPanelFile(const QString &file)
                 ok = false;
                 errorLink = unusable.toHtmlEscaped();
                 m_openRecord.refuse(read, unusable);
+                failure = unusable;
             } else {
                 m_openRecord.accept(read);
             }
         } else {
             errorLink = reader.xmlErrorLink();
+            failure = tr("%1 could not be read as a panel: %2").arg(QDir::toNativeSeparators(path), reader.failureReason());
         }
     }
     if (ok) {
@@ -239,6 +263,8 @@ bool MainWindow::readPanelFile(const QString &file)
     m_pinMapping->resetPinMapping();
     if (!chosenAfterMissing && !m_openingHomePanel)
         newProject();
+    // After the home panel's open, which has a record of its own.
+    m_openRecord.setReadFailure(failure);
     return false;
 }
 
@@ -525,10 +551,11 @@ bool MainWindow::loadSvdFile()
         path = QDir(folders.last()).filePath(svdFile);
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(path).fileName();
-        path = Prompt::instance().openFileName(this, tr("Could not find %1!").arg(name), m_settings.lastDir,
-                                               tr("%1 (%1)").arg(name));
+        QString reason = tr("The SVD file %1 that the panel names does not exist.").arg(QDir::toNativeSeparators(svdFile));
         if (QDir::isRelativePath(svdFile))
-            logFoldersSearched(svdFile, folders);
+            reason += QLatin1Char('\n') + foldersSearchedText(svdFile, folders);
+        const QString missing = path;
+        path = chooseInstead(missing, tr("Could not find %1!").arg(name), reason, tr("%1 (%1)").arg(name));
         if (path.isEmpty()) {
             newProject();
             return false;

@@ -5,6 +5,7 @@
 
 #include "dataclass.h"
 #include "errorreporter.h"
+#include "mathlabel.h"
 #include "timerlabel.h"
 
 #include <QAbstractScrollArea>
@@ -88,8 +89,15 @@ void Panel::checkFormulas()
         const QString &name = it.key();
         const bool known = m_registries.elementsByDefine.value(name, nullptr) || m_registries.variablesByName.value(name, nullptr)
             || m_registries.tabWidgetsByName.value(name, nullptr);
-        if (!known)
-            reportUndefinedFormulaElement(name);
+        if (known)
+            continue;
+        // Named where the first formula that reads it was written.
+        QString place;
+        for (MathLabel *label : it.value()) {
+            if (label && place.isEmpty())
+                place = sourcePlace(label->objectName());
+        }
+        reportUndefinedFormulaElement(name, place);
     }
     checkFormulaCycles();
 }

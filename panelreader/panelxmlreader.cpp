@@ -81,6 +81,11 @@ bool PanelXmlReader::readXml(QIODevice *device)
         panelMistake(text + QLatin1Char(':'), m_bindingDefine);
     });
     const auto restoreReporter = qScopeGuard([&outerReporter] { setRegisterModelReporter(outerReporter); });
+    // What is reported while the panel is read points at the reader's position.
+    ErrorReporter &reporter = ErrorReporter::instance();
+    const ErrorReporter::PlaceSource outerPlace = reporter.panelPlaceSource();
+    reporter.setPanelPlaceSource([this] { return placeText(); });
+    const auto restorePlace = qScopeGuard([&reporter, &outerPlace] { reporter.setPanelPlaceSource(outerPlace); });
     m_fileBytes = XmlFileKind::withLineFeeds(device->readAll());
     if (!device->isSequential())
         device->reset();
@@ -95,6 +100,7 @@ bool PanelXmlReader::readXml(QIODevice *device)
         reportStreamError();
         return !m_xml->hasError();
     }
+    m_rootName = m_xml->name().toString();
     if (!checkRootElement())
         return false;
     if (!verifyChecksum())
@@ -381,6 +387,23 @@ void PanelXmlReader::mistakeAt(const QString &text, const QString &link, const Q
                                                            QString::number(line)));
     }
     messageAt(text, link, true, file, line, column);
+}
+
+QString PanelXmlReader::placeText() const
+{
+    const QString file = currentFile();
+    return QStringLiteral("<a href=\"%1\">%2</a> line %3, column %4")
+        .arg(positionLink(file, m_xml->lineNumber(), m_xml->columnNumber()).toHtmlEscaped(), file.toHtmlEscaped(),
+             QString::number(m_xml->lineNumber()), QString::number(m_xml->columnNumber()));
+}
+
+QString PanelXmlReader::failureReason() const
+{
+    if (!m_rootName.isEmpty() && m_rootName != QLatin1String("zelmlcfg"))
+        return tr("The file is no panel: its root element is <%1>, not <zelmlcfg>.").arg(m_rootName);
+    if (m_xml->hasError())
+        return tr("%1 (%2)").arg(m_xml->errorString().trimmed(), ErrorReporter::plainText(placeText()));
+    return tr("It is no panel this program reads (the root element is not zelmlcfg, or no container follows it).");
 }
 
 QString PanelXmlReader::xmlErrorLink() const

@@ -90,6 +90,10 @@ public:
     // The position of the stream as console rich text (file link, line,
     // column), for the caller's "Cannot read file" line after a failed read.
     QString xmlErrorLink() const;
+    // Why a failed read failed, as plain text for the user (the stream's
+    // error: an include without a name or not found, a file not
+    // well-formed, a version too new), for the choice of another file.
+    QString failureReason() const;
     // Why a successful read did not get through the whole file (XML not
     // well-formed, elements skipped beyond the nesting limit, an included
     // file that did not read to its end); empty when it did. Interactive
@@ -192,6 +196,8 @@ private:
     // A not-well-formed stream is reported once as an XML error line.
     void reportStreamError();
     QString currentFile() const;
+    // The reader's position as console rich text (file linked, line, column).
+    QString placeText() const;
     // The directory relative file names of the file being read start from.
     QString panelDir() const;
     QString resolvePanelPath(const QString &name) const;
@@ -522,6 +528,7 @@ private:
     // Set when an include failed: the whole read ends and fails.
     bool m_failed = false;
     QString m_stoppedEarly;
+    QString m_rootName; // the root element of the file read (not of an include)
     // The symbols of the panel's elf element; the var elements look up theirs here.
     Symscan::ELFReader m_elfReader;
 };

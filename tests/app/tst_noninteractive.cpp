@@ -23,6 +23,10 @@ private slots:
     void exitCodes();
     void usageIsPrintedAndTheRunGoesOn();
     void errorsReachTheConsoleLogWithQuiet();
+    // A failed open says why, once, and the file dialog a user would get
+    // leaves no trace line.
+    void failedOpenSaysWhyOnceWithoutTheChoice_data();
+    void failedOpenSaysWhyOnceWithoutTheChoice();
     void batchFileRunsBeforeTheExit();
     void relativeFileNamesAreTakenFromTheStartDirectory();
     void projectAndHeadersFromAPanel_data();
@@ -171,8 +175,40 @@ void TestNonInteractive::errorsReachTheConsoleLogWithQuiet()
     QFile prompts(promptLog);
     QVERIFY(prompts.open(QIODevice::ReadOnly));
     const QString promptText = QString::fromLatin1(prompts.readAll());
-    QVERIFY2(promptText.contains("Could not find missing.xml!"), qPrintable(promptText));
-    QVERIFY(promptText.contains("Could not read missing.xml!"));
+    QVERIFY2(promptText.contains("Could not find missing.xml!: The panel file " + dir.filePath("missing.xml")
+                                 + " does not exist."),
+             qPrintable(promptText));
+    QVERIFY2(promptText.contains(dir.filePath("missing.xml") + " was not opened"), qPrintable(promptText));
+}
+
+void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason"); // FOLDER for the run's folder
+
+    QTest::newRow("missing panel") << QStringList{"-g", "missing.xml"}
+                                   << "Could not find missing.xml!: The panel file FOLDER/missing.xml does not exist.";
+    QTest::newRow("not a panel") << QStringList{"-g", "work/sub/catalog.xml"}
+                                 << "Could not read catalog.xml!: FOLDER/work/sub/catalog.xml could not be read as a "
+                                    "panel: The file is no panel: its root element is <catalog>, not <zelmlcfg>.";
+}
+
+void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QFile catalog(dir.filePath("work/sub/catalog.xml"));
+    QVERIFY(catalog.open(QIODevice::WriteOnly));
+    catalog.write("<?xml version=\"1.0\"?>\n<catalog/>\n");
+    catalog.close();
+
+    const Result result = run(arguments);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QCOMPARE(result.exitCode, 1);
+    reason.replace("FOLDER", dir.path());
+    QVERIFY2(result.stdErr.count(reason) == 1, qPrintable(result.stdErr));
+    // The file dialog that was not shown leaves no line (its folder and filter).
+    QVERIFY2(!result.stdErr.contains("*.xml (*.xml)"), qPrintable(result.stdErr));
 }
 
 void TestNonInteractive::batchFileRunsBeforeTheExit()

@@ -3,6 +3,7 @@
 // labels started after it, the element names for the find dialog; then the
 // report of formula names nothing carries.
 #include "dataclass.h"
+#include "reportplace.h"
 #include "shellfixture.h"
 #include "timerlabel.h"
 
@@ -79,8 +80,11 @@ void TestFinishLoad::finish()
     // The formula names are checked apart, once the window is ready again.
     QCOMPARE(f.errors().filter(QStringLiteral("not defined")), QStringList());
     f.panel->checkFormulas();
-    QCOMPARE(f.errors().filter(QStringLiteral("not defined")),
+    // Named where the formula reading it was written.
+    int placed = 0;
+    QCOMPARE(withoutPanelPlaces(f.errors().filter(QStringLiteral("not defined")), &placed),
              QStringList{"Element used in formula not defined: \"NOPE\""});
+    QCOMPARE(placed, 1);
 }
 
 QTEST_MAIN(TestFinishLoad)
