@@ -264,6 +264,8 @@ private:
     // What a panel read takes from the command line and the window's state.
     PanelReadOptions panelReadOptions() const;
     void printLoadMessage();
+    // True while start-up opens the panel a -g or -s run writes the headers of.
+    bool headersWrittenAfterStartUp() const;
     void expandRecursively(QTreeWidgetItem *item, bool expand);
     // Resolves and opens the panel's SVD file (asking where it is when it
     // cannot be found) and binds the SVD-bound variables.

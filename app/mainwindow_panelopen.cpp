@@ -267,9 +267,19 @@ PanelReadOptions MainWindow::panelReadOptions() const
     return options;
 }
 
+bool MainWindow::headersWrittenAfterStartUp() const
+{
+    // -g and -s write the headers of the panel start-up opens (outside a
+    // script) before the run ends.
+    return (m_run.generate || m_run.saveRequested) && m_scripts.runDepth() == 0;
+}
+
 void MainWindow::printLoadMessage()
 {
     if (m_panel->header().svdFile.isEmpty() || !headerFilesToExport())
+        return;
+    // Said only when nothing writes them: a header run writes them next.
+    if (headersWrittenAfterStartUp())
         return;
     if (m_projectFile.isEmpty()) {
         ::logMessage(QStringLiteral("<font color=\"blue\"><b>New configuration: </font></b>%1. No headerfiles written. "
