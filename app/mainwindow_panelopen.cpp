@@ -29,6 +29,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QSerialPortInfo>
 #include <QScrollBar>
@@ -43,6 +44,9 @@
 
 // ---------------------------------------------------------------------------
 // Opening a panel
+
+// How long a read (and an open) goes on before the status bar says how far it is.
+static int readProgressAfterMs = PanelReadOptions().progressAfterMs;
 
 void MainWindow::open()
 {
@@ -86,6 +90,13 @@ static void showPanelLaidOut(QWidget *panelWidget, const QList<QPointer<TabWidge
 
 bool MainWindow::open(const QString &fileName)
 {
+    // The status bar follows the whole open; a failed one says nothing more.
+    m_openProgress.start(QFileInfo(fileName).fileName(), readProgressAfterMs);
+    bool opened = false;
+    const auto endProgress = qScopeGuard([this, &opened] {
+        if (!opened)
+            finishOpenProgress(false);
+    });
     stopPollingThreads();
     m_elementFinder->forgetPanelMark();
     m_tykValues->resetTimeouts();
@@ -122,8 +133,11 @@ bool MainWindow::open(const QString &fileName)
             m_panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
     }
 
-    if (!m_panel->header().svdFile.isEmpty() && !loadSvdFile())
-        return false;
+    if (!m_panel->header().svdFile.isEmpty()) {
+        showOpenProgress(OpenProgress::Step::Binding);
+        if (!loadSvdFile())
+            return false;
+    }
 
     updatePanelActions();
     m_pinMapping->buildPinMappingView();
@@ -132,7 +146,30 @@ bool MainWindow::open(const QString &fileName)
     setWindowTitle(QStringLiteral("Quillmate ") + QDir::toNativeSeparators(fileName) + QStringLiteral("[*]"));
     setWindowModified(false);
     m_homePanelShown = false;
+    opened = true;
     return true;
+}
+
+void MainWindow::showOpenProgress(OpenProgress::Step step, int done, int total)
+{
+    if (!m_openProgress.due(step))
+        return;
+    statusBar()->showMessage(OpenProgress::text(step, m_openProgress.name(), done, total));
+    statusBar()->repaint();
+}
+
+void MainWindow::finishOpenProgress(bool opened)
+{
+    if (!m_openProgress.running())
+        return;
+    if (m_openProgress.spoken()) {
+        if (opened)
+            statusBar()->showMessage(OpenProgress::finishedText(
+                m_openProgress.name(), int(m_panel->getAllElements().size()), m_openProgress.elapsedMs()));
+        else
+            statusBar()->clearMessage();
+    }
+    m_openProgress.finish();
 }
 
 bool MainWindow::readPanelFile(const QString &file)
@@ -181,22 +218,27 @@ bool MainWindow::readPanelFile(const QString &file)
         PanelReadOptions options = panelReadOptions();
         bool busyCursor = false;
         bool progressShown = false;
-        const QString shownName = QFileInfo(path).fileName();
-        options.progress = [this, &busyCursor, &progressShown, &shownName](int elementsRead) {
+        // A read outside an open (the home panel) is timed on its own.
+        const bool readAlone = !m_openProgress.running();
+        if (readAlone)
+            m_openProgress.start(QFileInfo(path).fileName(), 0);
+        options.progress = [this, &busyCursor, &progressShown](int elementsRead, int elementsTotal) {
             if (!busyCursor && Prompt::displayAvailable()) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busyCursor = true;
             }
             progressShown = true;
-            statusBar()->showMessage(tr("Reading %1: %2 elements").arg(shownName).arg(elementsRead));
-            statusBar()->repaint();
+            showOpenProgress(OpenProgress::Step::Reading, elementsRead, elementsTotal);
         };
         PanelXmlReader reader(m_panel, options);
         ok = reader.readXml(&device);
         if (busyCursor)
             QApplication::restoreOverrideCursor();
-        if (progressShown)
-            statusBar()->clearMessage();
+        if (readAlone) {
+            if (progressShown)
+                statusBar()->clearMessage();
+            m_openProgress.finish();
+        }
         m_panel->editFlags().readOrResetInProgress = false;
         // The panel's files are named now, and nothing of it has run (no
         // port, action or script): the command line's logs are made, or
@@ -249,8 +291,6 @@ bool MainWindow::opensMustBeUsableForWrites() const
     // panel it opens.
     return m_run.endsAfterStartUp || m_run.batchRunStarting || m_scripts.runDepth() > 0;
 }
-
-static int readProgressAfterMs = PanelReadOptions().progressAfterMs;
 
 void MainWindow::setReadProgressAfterMs(int ms)
 {
@@ -334,10 +374,13 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
     if (!m_panel->registries().varPollList.isEmpty())
         connectTargetForPolling();
 
-    m_panel->finishLoad(resetValues, [this] {
-        if (m_settings.switches.checkFwVersionOnLoad && m_panel->header().usesTyk)
-            m_tykAdapter->queryFirmwareVersion(true);
-    });
+    m_panel->finishLoad(
+        resetValues,
+        [this] {
+            if (m_settings.switches.checkFwVersionOnLoad && m_panel->header().usesTyk)
+                m_tykAdapter->queryFirmwareVersion(true);
+        },
+        [this](int done, int total) { showOpenProgress(OpenProgress::Step::SettingUp, done, total); });
     setWindowModified(false);
 
     QGuiApplication::restoreOverrideCursor();
@@ -346,6 +389,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
 
     startPollingThreads();
     m_panel->checkFormulas();
+    finishOpenProgress(true);
 }
 
 void MainWindow::startPollingThreads()
