@@ -141,6 +141,7 @@ bool MainWindow::open(const QString &fileName)
 
     updatePanelActions();
     m_pinMapping->buildPinMappingView();
+    showOpenProgress(OpenProgress::Step::LayingOut);
     showPanelLaidOut(centralWidget(), m_fittingTabs, isVisible());
     setWorkingDir(QFileInfo(fileName).absolutePath());
     setWindowTitle(QStringLiteral("Quillmate ") + QDir::toNativeSeparators(fileName) + QStringLiteral("[*]"));

@@ -41,6 +41,9 @@ QString OpenProgress::text(Step step, const QString &name, int done, int total)
     case Step::Binding:
         what = QCoreApplication::translate("OpenProgress", "Binding %1 to its SVD file").arg(name);
         break;
+    case Step::LayingOut:
+        what = QCoreApplication::translate("OpenProgress", "Laying out %1").arg(name);
+        break;
     case Step::SettingUp:
         what = QCoreApplication::translate("OpenProgress", "Setting up %1").arg(name);
         break;

@@ -3,15 +3,15 @@
 #include <QElapsedTimer>
 #include <QString>
 
-// What the status bar says while a panel opens: the step it is in (reading,
-// binding to the SVD file, the post-load pass), the panel's elements done
-// against their total where the total is known, and at the end the time the
-// whole open took. A quick open says nothing; a long one is updated at most
-// every tenth of a second.
+// What the status bar says while a panel opens: the step it is in (reading
+// and building, binding to the SVD file, laying out, the post-load pass),
+// the panel's elements done against their total where the total is known,
+// and at the end the time the whole open took. A quick open says nothing; a
+// long one is updated at most every tenth of a second.
 class OpenProgress
 {
 public:
-    enum class Step { Reading, Binding, SettingUp };
+    enum class Step { Reading, Binding, LayingOut, SettingUp };
 
     // An open of the panel file `name` (shown as given) starts now; it says
     // something once it has taken afterMs.
