@@ -73,12 +73,14 @@ int main(int argc, char *argv[])
     // which needs a display, so it counts as unset.
     const bool platformChosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     const bool displayVariableSet = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // Without a platform named and without any display variable there is
+    // no window to show: the usage was all there was to do.
+    if (usageOnly && platformChosen && !displayVariableSet)
+        return 0;
     if (platformChosen) {
         const QByteArray platform = startPlatform(!qEnvironmentVariableIsEmpty("DISPLAY"),
                                                   !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), selfEnding);
         if (platform.isEmpty()) {
-            if (usageOnly)
-                return 0;
             std::fprintf(stderr, "%s\n", qPrintable(noDisplayMessage(false)));
             return 1;
         }

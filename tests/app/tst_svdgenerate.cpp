@@ -34,6 +34,8 @@ private slots:
     // the program's own folder; the console names the full path.
     void generatedPanelGoesWhereItIsSaid_data();
     void generatedPanelGoesWhereItIsSaid();
+    // The menu command's box names the file it wrote, and opens that file.
+    void menuCommandNamesTheFileAndOpensIt();
     void brokenFileWritesNothing();
     void unwritablePanelIsNoReadError();
     void realFilesOpenExportAndCompile_data();
@@ -237,6 +239,23 @@ void TestSvdGenerate::generatedPanelGoesWhereItIsSaid()
     QVERIFY(out.open(QIODevice::ReadOnly));
     const QString svdAttribute = QDir(QFileInfo(target).path()).relativeFilePath(svd);
     QVERIFY(QString::fromUtf8(out.readAll()).contains(QStringLiteral("<svd file=\"%1\"/>").arg(svdAttribute)));
+}
+
+void TestSvdGenerate::menuCommandNamesTheFileAndOpensIt()
+{
+    QDir().mkpath(f->env->path("chips"));
+    writeTestFile(f->env->path("chips/small.svd"), smallSvd);
+    // Started without a panel: the current folder is the program's own.
+    QDir::setCurrent(f->env->appDir());
+    const QString target = QFileInfo(f->env->path("chips/small_Generated.xml")).absoluteFilePath();
+    NonInteractivePrompt *prompt = f->env->installPrompt({f->env->path("chips/small.svd"), "yes", "yes"});
+    f->window->generateXMLFromSVD();
+    QVERIFY(QFileInfo::exists(target));
+    QVERIFY2(prompt->transcript().contains(QStringLiteral("XML generated: Written to %1\n\nDo you want to open the "
+                                                          "created XML?")
+                                               .arg(QDir::toNativeSeparators(target))),
+             qPrintable(prompt->transcript().join('\n')));
+    QCOMPARE(f->window->panel()->header().xmlFile, target);
 }
 
 void TestSvdGenerate::brokenFileWritesNothing()
