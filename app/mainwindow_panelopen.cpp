@@ -29,8 +29,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSerialPortInfo>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -153,6 +153,8 @@ bool MainWindow::open(const QString &fileName)
 
 void MainWindow::showOpenProgress(OpenProgress::Step step, int done, int total)
 {
+    if (step == OpenProgress::Step::Reading)
+        m_openProgress.noteElements(done, total);
     if (!m_openProgress.due(step))
         return;
     statusBar()->showMessage(OpenProgress::text(step, m_openProgress.name(), done, total));
@@ -165,8 +167,8 @@ void MainWindow::finishOpenProgress(bool opened)
         return;
     if (m_openProgress.spoken()) {
         if (opened)
-            statusBar()->showMessage(OpenProgress::finishedText(
-                m_openProgress.name(), int(m_panel->getAllElements().size()), m_openProgress.elapsedMs()));
+            statusBar()->showMessage(OpenProgress::finishedText(m_openProgress.name(), m_openProgress.elements(),
+                                                                m_openProgress.elapsedMs()));
         else
             statusBar()->clearMessage();
     }

@@ -10,6 +10,7 @@ void OpenProgress::start(const QString &name, int afterMs)
     m_afterMs = afterMs;
     m_lastMs = -1;
     m_lastStep = Step::Reading;
+    m_elements = -1;
 }
 
 bool OpenProgress::due(Step step)
@@ -50,14 +51,21 @@ QString OpenProgress::text(Step step, const QString &name, int done, int total)
     }
     if (done < 0)
         return what + QStringLiteral("...");
+    const bool active = step == Step::SettingUp;
     if (total < done)
-        return QCoreApplication::translate("OpenProgress", "%1: %2 elements").arg(what, counted(done));
-    return QCoreApplication::translate("OpenProgress", "%1: %2 of %3 elements")
+        return (active ? QCoreApplication::translate("OpenProgress", "%1: %2 active elements")
+                       : QCoreApplication::translate("OpenProgress", "%1: %2 elements"))
+            .arg(what, counted(done));
+    return (active ? QCoreApplication::translate("OpenProgress", "%1: %2 of %3 active elements")
+                   : QCoreApplication::translate("OpenProgress", "%1: %2 of %3 elements"))
         .arg(what, counted(done), counted(total));
 }
 
 QString OpenProgress::finishedText(const QString &name, int elements, qint64 ms)
 {
+    const QString seconds = QString::number(double(ms) / 1000.0, 'f', 1);
+    if (elements < 0)
+        return QCoreApplication::translate("OpenProgress", "Opened %1 in %2 s").arg(name, seconds);
     return QCoreApplication::translate("OpenProgress", "Opened %1: %2 elements in %3 s")
-        .arg(name, counted(elements), QString::number(double(ms) / 1000.0, 'f', 1));
+        .arg(name, counted(elements), seconds);
 }

@@ -27,10 +27,18 @@ public:
     // Ends the open; the clock stops.
     void finish() { m_clock.invalidate(); }
 
-    // "Reading demo.xml: 1,024 of 5,120 elements"; without a total (-1) the
+    // The read's count of the panel's elements: its total, or what it has
+    // built where the total is not known.
+    void noteElements(int done, int total) { m_elements = total >= done ? total : done; }
+    // The panel's elements as the read counted them; -1 when it said nothing.
+    int elements() const { return m_elements; }
+
+    // "Reading demo.xml: 1,024 of 5,120 elements" (the post-load pass counts
+    // the active elements: those with a value); without a total (-1) the
     // count alone, without a count (-1) the step alone.
     static QString text(Step step, const QString &name, int done = -1, int total = -1);
-    // "Opened demo.xml: 5,120 elements in 11.2 s".
+    // "Opened demo.xml: 5,120 elements in 11.2 s"; without a count (-1)
+    // "Opened demo.xml in 11.2 s".
     static QString finishedText(const QString &name, int elements, qint64 ms);
 
     QString name() const { return m_name; }
@@ -40,5 +48,6 @@ private:
     QString m_name;
     int m_afterMs = 0;
     qint64 m_lastMs = -1;
+    int m_elements = -1;
     Step m_lastStep = Step::Reading;
 };

@@ -236,7 +236,7 @@ void TestPanelWindow::commandLineOpenShowsItsProgress()
         QVERIFY(f.window->isVisible());
         // The open ends with the time it took.
         const QString last = f.window->statusBar()->currentMessage();
-        QVERIFY2(QRegularExpression(QStringLiteral("^Opened big\\.xml: \\d+ elements in \\d+\\.\\d s$")).match(last).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^Opened big\\.xml: 600 elements in \\d+\\.\\d s$")).match(last).hasMatch(),
                  qPrintable(last));
     } else {
         QVERIFY(!f.window->isVisible());
