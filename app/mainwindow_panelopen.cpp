@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSerialPortInfo>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -43,6 +44,9 @@
 
 // ---------------------------------------------------------------------------
 // Opening a panel
+
+// How long a read (and an open) goes on before the status bar says how far it is.
+static int readProgressAfterMs = PanelReadOptions().progressAfterMs;
 
 void MainWindow::open()
 {
@@ -86,6 +90,13 @@ static void showPanelLaidOut(QWidget *panelWidget, const QList<QPointer<TabWidge
 
 bool MainWindow::open(const QString &fileName)
 {
+    // The status bar follows the whole open; a failed one says nothing more.
+    m_openProgress.start(QFileInfo(fileName).fileName(), readProgressAfterMs);
+    bool opened = false;
+    const auto endProgress = qScopeGuard([this, &opened] {
+        if (!opened)
+            finishOpenProgress(false);
+    });
     stopPollingThreads();
     m_elementFinder->forgetPanelMark();
     m_tykValues->resetTimeouts();
@@ -125,16 +136,21 @@ bool MainWindow::open(const QString &fileName)
             m_panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
     }
 
-    if (!m_panel->header().svdFile.isEmpty() && !loadSvdFile())
-        return false;
+    if (!m_panel->header().svdFile.isEmpty()) {
+        showOpenProgress(OpenProgress::Step::Binding);
+        if (!loadSvdFile())
+            return false;
+    }
 
     updatePanelActions();
     m_pinMapping->buildPinMappingView();
+    showOpenProgress(OpenProgress::Step::LayingOut);
     showPanelLaidOut(centralWidget(), m_fittingTabs, isVisible());
     setWorkingDir(QFileInfo(fileName).absolutePath());
     setWindowTitle(QStringLiteral("Quillmate ") + QDir::toNativeSeparators(fileName) + QStringLiteral("[*]"));
     setWindowModified(false);
     m_homePanelShown = false;
+    opened = true;
     return true;
 }
 
@@ -151,6 +167,30 @@ QString MainWindow::chooseInstead(const QString &file, const QString &caption, c
         ::logMessage(tr("%1 was not opened: no other file was chosen.<br>")
                          .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toHtmlEscaped()));
     return chosen;
+}
+
+void MainWindow::showOpenProgress(OpenProgress::Step step, int done, int total)
+{
+    if (step == OpenProgress::Step::Reading)
+        m_openProgress.noteElements(done, total);
+    if (!m_openProgress.due(step))
+        return;
+    statusBar()->showMessage(OpenProgress::text(step, m_openProgress.name(), done, total));
+    statusBar()->repaint();
+}
+
+void MainWindow::finishOpenProgress(bool opened)
+{
+    if (!m_openProgress.running())
+        return;
+    if (m_openProgress.spoken()) {
+        if (opened)
+            statusBar()->showMessage(OpenProgress::finishedText(m_openProgress.name(), m_openProgress.elements(),
+                                                                m_openProgress.elapsedMs()));
+        else
+            statusBar()->clearMessage();
+    }
+    m_openProgress.finish();
 }
 
 bool MainWindow::readPanelFile(const QString &file)
@@ -203,22 +243,27 @@ bool MainWindow::readPanelFile(const QString &file)
         PanelReadOptions options = panelReadOptions();
         bool busyCursor = false;
         bool progressShown = false;
-        const QString shownName = QFileInfo(path).fileName();
-        options.progress = [this, &busyCursor, &progressShown, &shownName](int elementsRead) {
+        // A read outside an open (the home panel) is timed on its own.
+        const bool readAlone = !m_openProgress.running();
+        if (readAlone)
+            m_openProgress.start(QFileInfo(path).fileName(), 0);
+        options.progress = [this, &busyCursor, &progressShown](int elementsRead, int elementsTotal) {
             if (!busyCursor && Prompt::displayAvailable()) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busyCursor = true;
             }
             progressShown = true;
-            statusBar()->showMessage(tr("Reading %1: %2 elements").arg(shownName).arg(elementsRead));
-            statusBar()->repaint();
+            showOpenProgress(OpenProgress::Step::Reading, elementsRead, elementsTotal);
         };
         PanelXmlReader reader(m_panel, options);
         ok = reader.readXml(&device);
         if (busyCursor)
             QApplication::restoreOverrideCursor();
-        if (progressShown)
-            statusBar()->clearMessage();
+        if (readAlone) {
+            if (progressShown)
+                statusBar()->clearMessage();
+            m_openProgress.finish();
+        }
         m_panel->editFlags().readOrResetInProgress = false;
         // The panel's files are named now, and nothing of it has run (no
         // port, action or script): the command line's logs are made, or
@@ -276,8 +321,6 @@ bool MainWindow::opensMustBeUsableForWrites() const
     return m_run.endsAfterStartUp || m_run.batchRunStarting || m_scripts.runDepth() > 0;
 }
 
-static int readProgressAfterMs = PanelReadOptions().progressAfterMs;
-
 void MainWindow::setReadProgressAfterMs(int ms)
 {
     readProgressAfterMs = ms;
@@ -293,9 +336,19 @@ PanelReadOptions MainWindow::panelReadOptions() const
     return options;
 }
 
+bool MainWindow::headersWrittenAfterStartUp() const
+{
+    // -g and -s write the headers of the panel start-up opens (outside a
+    // script) before the run ends.
+    return (m_run.generate || m_run.saveRequested) && m_scripts.runDepth() == 0;
+}
+
 void MainWindow::printLoadMessage()
 {
     if (m_panel->header().svdFile.isEmpty() || !headerFilesToExport())
+        return;
+    // Said only when nothing writes them: a header run writes them next.
+    if (headersWrittenAfterStartUp())
         return;
     if (m_projectFile.isEmpty()) {
         ::logMessage(QStringLiteral("<font color=\"blue\"><b>New configuration: </font></b>%1. No headerfiles written. "
@@ -350,10 +403,13 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
     if (!m_panel->registries().varPollList.isEmpty())
         connectTargetForPolling();
 
-    m_panel->finishLoad(resetValues, [this] {
-        if (m_settings.switches.checkFwVersionOnLoad && m_panel->header().usesTyk)
-            m_tykAdapter->queryFirmwareVersion(true);
-    });
+    m_panel->finishLoad(
+        resetValues,
+        [this] {
+            if (m_settings.switches.checkFwVersionOnLoad && m_panel->header().usesTyk)
+                m_tykAdapter->queryFirmwareVersion(true);
+        },
+        [this](int done, int total) { showOpenProgress(OpenProgress::Step::SettingUp, done, total); });
     setWindowModified(false);
 
     QGuiApplication::restoreOverrideCursor();
@@ -362,6 +418,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
 
     startPollingThreads();
     m_panel->checkFormulas();
+    finishOpenProgress(true);
 }
 
 void MainWindow::startPollingThreads()

@@ -25,7 +25,8 @@ void Panel::addBuiltInVariables()
     }
 }
 
-void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTimers)
+void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTimers,
+                       const std::function<void(int done, int total)> &progress)
 {
     m_registries.elementNames.clear();
 
@@ -42,7 +43,10 @@ void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTime
     // The timer labels start after the locks are checked: found on the way,
     // so that the second pass need not look at every element again.
     QList<ActiveElement *> timerLabels;
+    int done = 0;
     for (ActiveElement *element : elements) {
+        if (progress && (++done & 1023) == 0)
+            progress(done, int(elements.size()));
         if (timerLabelOf(element)) {
             timerLabels.append(element);
             continue;

@@ -90,6 +90,8 @@ bool PanelXmlReader::readXml(QIODevice *device)
     if (!device->isSequential())
         device->reset();
     m_xml = std::make_unique<QXmlStreamReader>(m_fileBytes);
+    if (m_options.progress && m_includeDepth == 0)
+        m_elementsTotal = elementsBelowRoot(m_fileBytes);
 
     const auto *file = qobject_cast<QFile *>(device);
     const QString canonical = QFileInfo(file ? file->fileName() : currentFile()).canonicalFilePath();
@@ -236,7 +238,7 @@ bool PanelXmlReader::verifyChecksum()
 // ---------------------------------------------------------------------------
 // Top level
 
-bool PanelXmlReader::isRootContainer(const QString &name) const
+bool PanelXmlReader::isRootContainer(const QString &name)
 {
     static const QStringList names = {
         QStringLiteral("tabcontainer"),        QStringLiteral("absolutecontainer"),
@@ -370,7 +372,7 @@ void PanelXmlReader::noteElementRead()
     if (ms < m_options.progressAfterMs || (m_lastProgressMs >= 0 && ms - m_lastProgressMs < 100))
         return;
     m_lastProgressMs = ms;
-    m_options.progress(m_elementsRead);
+    m_options.progress(m_elementsRead, m_elementsTotal);
 }
 
 void PanelXmlReader::panelMistake(const QString &text, const QString &link)

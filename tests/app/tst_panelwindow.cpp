@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QWindow>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -239,10 +240,12 @@ void TestPanelWindow::commandLineOpenShowsItsProgress()
     QCOMPARE(!paints.texts.isEmpty(), progressShown);
     if (progressShown) {
         QVERIFY(paints.allOnScreen);
-        QCOMPARE(paints.texts.first(), QStringLiteral("Reading big.xml: 128 elements"));
+        QCOMPARE(paints.texts.first(), QStringLiteral("Reading big.xml: 128 of 600 elements"));
         QVERIFY(f.window->isVisible());
-        // The text goes once the read is done.
-        QCOMPARE(f.window->statusBar()->currentMessage(), QString());
+        // The open ends with the time it took.
+        const QString last = f.window->statusBar()->currentMessage();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Opened big\\.xml: 600 elements in \\d+\\.\\d s$")).match(last).hasMatch(),
+                 qPrintable(last));
     } else {
         QVERIFY(!f.window->isVisible());
     }

@@ -25,6 +25,8 @@ class TestFinishLoad : public QObject
 private slots:
     void finish_data();
     void finish();
+    // A long pass says how far it is: elements set up against their number.
+    void progressCountsTheElements();
 };
 
 void TestFinishLoad::finish_data()
@@ -85,6 +87,22 @@ void TestFinishLoad::finish()
     QCOMPARE(withoutPanelPlaces(f.errors().filter(QStringLiteral("not defined")), &placed),
              QStringList{"Element used in formula not defined: \"NOPE\""});
     QCOMPARE(placed, 1);
+}
+
+void TestFinishLoad::progressCountsTheElements()
+{
+    QString body = QStringLiteral("<verticalcontainer>");
+    for (int i = 0; i < 2100; ++i)
+        body += QStringLiteral("<checkbox define=\"P%1\"/>").arg(i);
+    body += QStringLiteral("</verticalcontainer>");
+    ShellFixture f;
+    QVERIFY(f.loadUnfinished(body));
+    const int total = int(f.panel->registries().allElements.size());
+    QVERIFY(total >= 2100);
+    QList<QPair<int, int>> calls;
+    f.panel->finishLoad(true, {}, [&calls](int done, int all) { calls.append({done, all}); });
+    QCOMPARE(calls, (QList<QPair<int, int>>{{1024, total}, {2048, total}}));
+    QVERIFY(!f.panel->flags().loading);
 }
 
 QTEST_MAIN(TestFinishLoad)
