@@ -95,6 +95,27 @@ bool endsByItself(const QStringList &arguments)
     return false;
 }
 
+bool asksForUsage(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).trimmed() == QLatin1String("-?"))
+            return true;
+    }
+    return false;
+}
+
+bool asksForUsageOnly(const QStringList &arguments)
+{
+    if (!asksForUsage(arguments) || endsByItself(arguments))
+        return false;
+    return parseCommandLine(arguments, {}).file.isEmpty();
+}
+
+QString usageForConsole()
+{
+    return QStringLiteral("Usage: ") + QString::fromLatin1(usageText);
+}
+
 QByteArray startPlatform(bool x11Display, bool waylandDisplay, bool selfEnding)
 {
     QByteArray platforms;

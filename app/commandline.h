@@ -46,6 +46,16 @@ bool isNonInteractiveRun(const QStringList &arguments);
 // True for every run that ends by itself: -g, -s, -x and a -b batch run.
 bool endsByItself(const QStringList &arguments);
 
+// True when any argument is "-?".
+bool asksForUsage(const QStringList &arguments);
+
+// True when "-?" is all the start has to do: no file, no -b, -g, -s or -x.
+// Without a display such a start ends after the usage, with 0.
+bool asksForUsageOnly(const QStringList &arguments);
+
+// The usage as every start with "-?" prints it on standard output.
+QString usageForConsole();
+
 // The Qt platform a start asks for when the environment names none
 // (QT_QPA_PLATFORM unset or empty): for a display variable its platform, with the
 // offscreen platform behind it when no connection to it can be made (Qt tries

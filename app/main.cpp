@@ -61,10 +61,22 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         startArguments << QString::fromLocal8Bit(argv[i]);
     const bool selfEnding = endsByItself(startArguments);
+    // "-?" prints the usage on standard output in every run, display or not;
+    // a start with nothing else to do and nobody to show a window to ends
+    // there.
+    const bool usageOnly = asksForUsageOnly(startArguments);
+    if (asksForUsage(startArguments)) {
+        std::fputs(usageForConsole().toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    }
     // An empty QT_QPA_PLATFORM names no platform: Qt would take its default,
     // which needs a display, so it counts as unset.
     const bool platformChosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     const bool displayVariableSet = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // Without a platform named and without any display variable there is
+    // no window to show: the usage was all there was to do.
+    if (usageOnly && platformChosen && !displayVariableSet)
+        return 0;
     if (platformChosen) {
         const QByteArray platform = startPlatform(!qEnvironmentVariableIsEmpty("DISPLAY"),
                                                   !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), selfEnding);
@@ -78,6 +90,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QApplication app(argc, argv);
+    if (usageOnly && !Prompt::displayAvailable())
+        return 0;
     if (platformChosen) {
         // Programs started from here choose their own platform.
         qunsetenv("QT_QPA_PLATFORM");
@@ -124,11 +138,15 @@ int main(int argc, char *argv[])
     // on a dialog.
     const QStringList arguments = QCoreApplication::arguments();
     const bool unattended = !Prompt::displayAvailable() || Prompt::nonInteractiveRequested();
-    if (isNonInteractiveRun(arguments) || unattended)
+    const bool promptsShown = !isNonInteractiveRun(arguments) && !unattended;
+    if (!promptsShown)
         Prompt::install(std::make_unique<NonInteractivePrompt>());
     Prompt::setLogSink(appendToLogFile);
 
-    CommandLineOptions options = parseCommandLine(arguments, showUsageBox);
+    // The usage is on standard output already; a window also shows it in a
+    // box.
+    CommandLineOptions options = parseCommandLine(arguments, promptsShown ? std::function<void()>(showUsageBox)
+                                                                          : std::function<void()>());
     options.unattended = unattended;
     options.file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // Without the folder it was started in, a run that ends by itself, or

@@ -89,7 +89,9 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     ErrorReporter::instance().setConsoleSink([this](const QString &html) { consolePrint(html); });
     setUpScriptEngine();
     setUpPython();
-    setRegisterModelReporter([](const QString &message) { reportError(message); });
+    // They are about the panel's defines: a box with an icon and a console line.
+    setRegisterModelReporter(
+        [](const QString &message) { ErrorReporter::instance().reportPanelError(message, QString()); });
     connect(m_panel, &Panel::xmlFileChanged, this, &MainWindow::showPanelFile);
     connect(m_panel, &Panel::forumToolTipChanged, this, [this](const QString &text) {
         if (m_forumButton)

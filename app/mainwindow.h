@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandline.h"
+#include "openprogress.h"
 #include "panelopenrecord.h"
 #include "panelvalidation.h"
 #include "panelxmlreader.h"
@@ -263,7 +264,18 @@ private:
     bool opensMustBeUsableForWrites() const;
     // What a panel read takes from the command line and the window's state.
     PanelReadOptions panelReadOptions() const;
+    // Asks for another file in place of file, which could not be opened for
+    // reason: the reason first (the console keeps it too), then the file
+    // dialog titled caption. On cancel the console says file was not opened.
+    QString chooseInstead(const QString &file, const QString &caption, const QString &reason,
+                          const QString &filter);
     void printLoadMessage();
+    // True while start-up opens the panel a -g or -s run writes the headers of.
+    bool headersWrittenAfterStartUp() const;
+    // Shows how far the open is in the status bar, when due.
+    void showOpenProgress(OpenProgress::Step step, int done = -1, int total = -1);
+    // The open ends: its time in the status bar after a long one.
+    void finishOpenProgress(bool opened);
     void expandRecursively(QTreeWidgetItem *item, bool expand);
     // Resolves and opens the panel's SVD file (asking where it is when it
     // cannot be found) and binds the SVD-bound variables.
@@ -344,6 +356,9 @@ private:
     bool m_homePanelShown = false;   // the window shows the home panel
     // The last read's tab widgets that fit themselves to their current page.
     QList<QPointer<TabWidget>> m_fittingTabs;
+    // What the status bar says while a panel opens, from the read to the
+    // end of the post-load pass.
+    OpenProgress m_openProgress;
     // The folders searched for the next open; the opens refused to a run that writes.
     PanelOpenRecord m_openRecord;
     QString m_projectFile;

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "apppaths.h"
+#include "contrast.h"
 #include "diffdialog.h"
 #include "errorreporter.h"
 #include "inputfile.h"
@@ -285,10 +286,16 @@ void MainWindow::createToolBars()
     logo->setScaledContents(true);
     m_harbikToolBar->addWidget(logo);
 
+    // The wordmark's grey, moved far enough to read on the bar (the window's
+    // base colour, light or dark): a little past the least that reads, so
+    // that it still does as drawn, on the shade the bar's style gives it.
     auto *title = new QLabel(QStringLiteral("Quillmate"));
+    title->setObjectName(QStringLiteral("wordmark"));
+    const QColor wordmark = readableTextColor(palette().color(QPalette::Base), QColor(0x92, 0x82, 0x85),
+                                              readableTextContrast + 0.5);
     title->setStyleSheet(QStringLiteral(
-        "font-family: 'Source Sans Pro'; color: #928285; vertical-align: middle; "
-        "font-weight: 500; font-size: 30px; margin-left: 0.5em;"));
+        "font-family: 'Source Sans Pro'; color: %1; vertical-align: middle; "
+        "font-weight: 500; font-size: 30px; margin-left: 0.5em;").arg(wordmark.name()));
     m_harbikToolBar->addWidget(title);
 
     auto *spacer = new QWidget;

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSerialPortInfo>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -43,6 +44,9 @@
 
 // ---------------------------------------------------------------------------
 // Opening a panel
+
+// How long a read (and an open) goes on before the status bar says how far it is.
+static int readProgressAfterMs = PanelReadOptions().progressAfterMs;
 
 void MainWindow::open()
 {
@@ -86,6 +90,13 @@ static void showPanelLaidOut(QWidget *panelWidget, const QList<QPointer<TabWidge
 
 bool MainWindow::open(const QString &fileName)
 {
+    // The status bar follows the whole open; a failed one says nothing more.
+    m_openProgress.start(QFileInfo(fileName).fileName(), readProgressAfterMs);
+    bool opened = false;
+    const auto endProgress = qScopeGuard([this, &opened] {
+        if (!opened)
+            finishOpenProgress(false);
+    });
     stopPollingThreads();
     m_elementFinder->forgetPanelMark();
     m_tykValues->resetTimeouts();
@@ -96,9 +107,12 @@ bool MainWindow::open(const QString &fileName)
         deleteRetiredPanelWidgets();
 
     if (!readPanelFile(fileName)) {
-        const QString other = Prompt::instance().openFileName(
-            this, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()), m_settings.lastDir,
-            QStringLiteral("*.xml (*.xml)"));
+        // A missing file whose choice was cancelled is not asked for again.
+        const QString reason = m_openRecord.takeReadFailure();
+        if (reason.isEmpty())
+            return false;
+        const QString other = chooseInstead(fileName, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
+                                            reason, QStringLiteral("*.xml (*.xml)"));
         // Without a user there is no window to bring forward (and offscreen
         // platforms complain about it).
         if (Prompt::instance().isInteractive()) {
@@ -122,31 +136,77 @@ bool MainWindow::open(const QString &fileName)
             m_panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
     }
 
-    if (!m_panel->header().svdFile.isEmpty() && !loadSvdFile())
-        return false;
+    if (!m_panel->header().svdFile.isEmpty()) {
+        showOpenProgress(OpenProgress::Step::Binding);
+        if (!loadSvdFile())
+            return false;
+    }
 
     updatePanelActions();
     m_pinMapping->buildPinMappingView();
+    showOpenProgress(OpenProgress::Step::LayingOut);
     showPanelLaidOut(centralWidget(), m_fittingTabs, isVisible());
     setWorkingDir(QFileInfo(fileName).absolutePath());
     setWindowTitle(QStringLiteral("Quillmate ") + QDir::toNativeSeparators(fileName) + QStringLiteral("[*]"));
     setWindowModified(false);
     m_homePanelShown = false;
+    opened = true;
     return true;
+}
+
+QString MainWindow::chooseInstead(const QString &file, const QString &caption, const QString &reason,
+                                  const QString &filter)
+{
+    // Without a user the prompt says the reason itself, once.
+    if (Prompt::instance().isInteractive()) {
+        ::logMessage(QStringLiteral("<font color=\"orange\"><b>Warning: </b></font>%1 %2<br>")
+                         .arg(caption.toHtmlEscaped(), reason.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    }
+    const QString chosen = Prompt::instance().openFileInstead(this, caption, reason, m_settings.lastDir, filter);
+    if (chosen.isEmpty())
+        ::logMessage(tr("%1 was not opened: no other file was chosen.<br>")
+                         .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toHtmlEscaped()));
+    return chosen;
+}
+
+void MainWindow::showOpenProgress(OpenProgress::Step step, int done, int total)
+{
+    if (step == OpenProgress::Step::Reading)
+        m_openProgress.noteElements(done, total);
+    if (!m_openProgress.due(step))
+        return;
+    statusBar()->showMessage(OpenProgress::text(step, m_openProgress.name(), done, total));
+    statusBar()->repaint();
+}
+
+void MainWindow::finishOpenProgress(bool opened)
+{
+    if (!m_openProgress.running())
+        return;
+    if (m_openProgress.spoken()) {
+        if (opened)
+            statusBar()->showMessage(OpenProgress::finishedText(m_openProgress.name(), m_openProgress.elements(),
+                                                                m_openProgress.elapsedMs()));
+        else
+            statusBar()->clearMessage();
+    }
+    m_openProgress.finish();
 }
 
 bool MainWindow::readPanelFile(const QString &file)
 {
     QString path = file;
     bool chosenAfterMissing = false;
+    m_openRecord.setReadFailure(QString());
     // The folders the caller looked in for this file, if it searched several.
     const QStringList searched = m_openRecord.takeFoldersSearched();
     if (!QFileInfo::exists(path)) {
-        path = Prompt::instance().openFileName(
-            this, tr("Could not find %1!").arg(QFileInfo(file).fileName()), m_settings.lastDir,
-            QStringLiteral("*.xml (*.xml)"));
+        const QString name = QFileInfo(file).fileName();
+        QString reason = tr("The panel file %1 does not exist.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
         if (!searched.isEmpty())
-            logFoldersSearched(QFileInfo(file).fileName(), searched);
+            reason += QLatin1Char('\n') + foldersSearchedText(name, searched);
+        path = chooseInstead(file, tr("Could not find %1!").arg(name), reason, QStringLiteral("*.xml (*.xml)"));
         if (path.isEmpty())
             return false;
         chosenAfterMissing = true;
@@ -163,6 +223,7 @@ bool MainWindow::readPanelFile(const QString &file)
     // decoded a UTF-16 file.
     if (!openInputFile(device, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(path, openError);
+        m_openRecord.setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError));
         return false;
     }
     m_panel->setDefaultDisclaimer(QStringLiteral("disclaimer.txt"));
@@ -173,6 +234,7 @@ bool MainWindow::readPanelFile(const QString &file)
 
     bool ok = false;
     QString errorLink;
+    QString failure; // why the read failed, said before another file is chosen
     {
         m_panel->editFlags().readOrResetInProgress = true;
         // A long read says how far it is: a text in the status bar, painted
@@ -181,22 +243,27 @@ bool MainWindow::readPanelFile(const QString &file)
         PanelReadOptions options = panelReadOptions();
         bool busyCursor = false;
         bool progressShown = false;
-        const QString shownName = QFileInfo(path).fileName();
-        options.progress = [this, &busyCursor, &progressShown, &shownName](int elementsRead) {
+        // A read outside an open (the home panel) is timed on its own.
+        const bool readAlone = !m_openProgress.running();
+        if (readAlone)
+            m_openProgress.start(QFileInfo(path).fileName(), 0);
+        options.progress = [this, &busyCursor, &progressShown](int elementsRead, int elementsTotal) {
             if (!busyCursor && Prompt::displayAvailable()) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busyCursor = true;
             }
             progressShown = true;
-            statusBar()->showMessage(tr("Reading %1: %2 elements").arg(shownName).arg(elementsRead));
-            statusBar()->repaint();
+            showOpenProgress(OpenProgress::Step::Reading, elementsRead, elementsTotal);
         };
         PanelXmlReader reader(m_panel, options);
         ok = reader.readXml(&device);
         if (busyCursor)
             QApplication::restoreOverrideCursor();
-        if (progressShown)
-            statusBar()->clearMessage();
+        if (readAlone) {
+            if (progressShown)
+                statusBar()->clearMessage();
+            m_openProgress.finish();
+        }
         m_panel->editFlags().readOrResetInProgress = false;
         // The panel's files are named now, and nothing of it has run (no
         // port, action or script): the command line's logs are made, or
@@ -217,11 +284,13 @@ bool MainWindow::readPanelFile(const QString &file)
                 ok = false;
                 errorLink = unusable.toHtmlEscaped();
                 m_openRecord.refuse(read, unusable);
+                failure = unusable;
             } else {
                 m_openRecord.accept(read);
             }
         } else {
             errorLink = reader.xmlErrorLink();
+            failure = tr("%1 could not be read as a panel: %2").arg(QDir::toNativeSeparators(path), reader.failureReason());
         }
     }
     if (ok) {
@@ -239,6 +308,8 @@ bool MainWindow::readPanelFile(const QString &file)
     m_pinMapping->resetPinMapping();
     if (!chosenAfterMissing && !m_openingHomePanel)
         newProject();
+    // After the home panel's open, which has a record of its own.
+    m_openRecord.setReadFailure(failure);
     return false;
 }
 
@@ -249,8 +320,6 @@ bool MainWindow::opensMustBeUsableForWrites() const
     // panel it opens.
     return m_run.endsAfterStartUp || m_run.batchRunStarting || m_scripts.runDepth() > 0;
 }
-
-static int readProgressAfterMs = PanelReadOptions().progressAfterMs;
 
 void MainWindow::setReadProgressAfterMs(int ms)
 {
@@ -267,9 +336,19 @@ PanelReadOptions MainWindow::panelReadOptions() const
     return options;
 }
 
+bool MainWindow::headersWrittenAfterStartUp() const
+{
+    // -g and -s write the headers of the panel start-up opens (outside a
+    // script) before the run ends.
+    return (m_run.generate || m_run.saveRequested) && m_scripts.runDepth() == 0;
+}
+
 void MainWindow::printLoadMessage()
 {
     if (m_panel->header().svdFile.isEmpty() || !headerFilesToExport())
+        return;
+    // Said only when nothing writes them: a header run writes them next.
+    if (headersWrittenAfterStartUp())
         return;
     if (m_projectFile.isEmpty()) {
         ::logMessage(QStringLiteral("<font color=\"blue\"><b>New configuration: </font></b>%1. No headerfiles written. "
@@ -324,10 +403,13 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
     if (!m_panel->registries().varPollList.isEmpty())
         connectTargetForPolling();
 
-    m_panel->finishLoad(resetValues, [this] {
-        if (m_settings.switches.checkFwVersionOnLoad && m_panel->header().usesTyk)
-            m_tykAdapter->queryFirmwareVersion(true);
-    });
+    m_panel->finishLoad(
+        resetValues,
+        [this] {
+            if (m_settings.switches.checkFwVersionOnLoad && m_panel->header().usesTyk)
+                m_tykAdapter->queryFirmwareVersion(true);
+        },
+        [this](int done, int total) { showOpenProgress(OpenProgress::Step::SettingUp, done, total); });
     setWindowModified(false);
 
     QGuiApplication::restoreOverrideCursor();
@@ -336,6 +418,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
 
     startPollingThreads();
     m_panel->checkFormulas();
+    finishOpenProgress(true);
 }
 
 void MainWindow::startPollingThreads()
@@ -525,10 +608,11 @@ bool MainWindow::loadSvdFile()
         path = QDir(folders.last()).filePath(svdFile);
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(path).fileName();
-        path = Prompt::instance().openFileName(this, tr("Could not find %1!").arg(name), m_settings.lastDir,
-                                               tr("%1 (%1)").arg(name));
+        QString reason = tr("The SVD file %1 that the panel names does not exist.").arg(QDir::toNativeSeparators(svdFile));
         if (QDir::isRelativePath(svdFile))
-            logFoldersSearched(svdFile, folders);
+            reason += QLatin1Char('\n') + foldersSearchedText(svdFile, folders);
+        const QString missing = path;
+        path = chooseInstead(missing, tr("Could not find %1!").arg(name), reason, tr("%1 (%1)").arg(name));
         if (path.isEmpty()) {
             newProject();
             return false;

@@ -4,7 +4,7 @@
 #include "prompt.h"
 #include "svdpanelgeneration.h"
 
-#include <QFileInfo>
+#include <QDir>
 
 void MainWindow::generateXMLFromSVD()
 {
@@ -22,13 +22,14 @@ void MainWindow::generateXMLFromSVD()
     if (!generatePanelFromSvd(m_panel, svdFile, tree))
         return;
 
+    const QString generated = generatedPanelPath(svdFile);
     PromptMessage open;
     open.icon = QMessageBox::Information;
     open.title = QStringLiteral("XML generated");
-    open.text = QStringLiteral("Do you want to open the created XML?");
+    open.text = tr("Written to %1\n\n").arg(QDir::toNativeSeparators(generated))
+                + QStringLiteral("Do you want to open the created XML?");
     open.buttons = QMessageBox::Yes | QMessageBox::No;
     if (Prompt::ask(open).button == QMessageBox::Yes) {
-        const QString generated = QFileInfo(svdFile).baseName() + QStringLiteral("_Generated.xml");
         if (this->open(generated))
             initLoadedConfiguration(true);
     }

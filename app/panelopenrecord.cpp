@@ -29,6 +29,11 @@ QStringList PanelOpenRecord::takeFoldersSearched()
     return std::exchange(m_foldersSearched, {});
 }
 
+QString PanelOpenRecord::takeReadFailure()
+{
+    return std::exchange(m_readFailure, {});
+}
+
 void PanelOpenRecord::refuse(const QFileInfo &file, const QString &reason)
 {
     m_refusedPanels.insert(file.canonicalFilePath(), {reason, file.lastModified()});

@@ -25,6 +25,12 @@ public:
     void setFoldersSearched(const QStringList &folders) { m_foldersSearched = folders; }
     QStringList takeFoldersSearched();
 
+    // Why the last panel read failed, for the choice of another file; empty
+    // when nothing is left to say (the user cancelled the choice already).
+    // Taken once.
+    void setReadFailure(const QString &reason) { m_readFailure = reason; }
+    QString takeReadFailure();
+
     // An open of file was refused for reason, or went through (which
     // forgets an earlier refusal).
     void refuse(const QFileInfo &file, const QString &reason);
@@ -39,5 +45,6 @@ private:
         QDateTime modified;
     };
     QStringList m_foldersSearched;
+    QString m_readFailure;
     QHash<QString, RefusedPanel> m_refusedPanels;
 };

@@ -1,6 +1,7 @@
 #include "settingsdialog.h"
 
 #include "apppaths.h"
+#include "checkboxframe.h"
 #include "mainwindow.h"
 #include "osinfo.h"
 #include "prompt.h"
@@ -55,11 +56,11 @@ SettingsDialog::SettingsDialog(MainWindow *window)
     // Tyk logging
     auto *loggingGroup = new QGroupBox(QStringLiteral("Tyk Logging"));
     auto *loggingLayout = new QGridLayout(loggingGroup);
-    m_timeStampsCheck = new QCheckBox(QStringLiteral("Log with timestamps"));
+    m_timeStampsCheck = new FramedCheckBox(QStringLiteral("Log with timestamps"));
     m_timeStampsCheck->setObjectName(QStringLiteral("timeStampsCheck"));
-    m_consoleCheck = new QCheckBox(QStringLiteral("Console"));
+    m_consoleCheck = new FramedCheckBox(QStringLiteral("Console"));
     m_consoleCheck->setObjectName(QStringLiteral("consoleCheck"));
-    m_fileCheck = new QCheckBox(QStringLiteral("File"));
+    m_fileCheck = new FramedCheckBox(QStringLiteral("File"));
     m_fileCheck->setObjectName(QStringLiteral("fileCheck"));
     m_logFileEdit = new QLineEdit;
     m_logFileEdit->setObjectName(QStringLiteral("logFileEdit"));
@@ -118,7 +119,7 @@ SettingsDialog::SettingsDialog(MainWindow *window)
     // Launcher header
     auto *harbikGroup = new QGroupBox(QStringLiteral("Orvanta Harbik Header"));
     auto *harbikLayout = new QHBoxLayout(harbikGroup);
-    m_harbikHeaderCheck = new QCheckBox(QStringLiteral("Show"));
+    m_harbikHeaderCheck = new FramedCheckBox(QStringLiteral("Show"));
     m_harbikHeaderCheck->setObjectName(QStringLiteral("harbikHeaderCheck"));
     harbikLayout->addWidget(m_harbikHeaderCheck);
     grid->addWidget(harbikGroup, 5, 0, 1, 3);

@@ -5,12 +5,16 @@
 #include "registermodel.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -53,6 +57,41 @@ ShowSvdDialog::ShowSvdDialog(Panel *panel, QWidget *parent)
 
     buildTree();
     m_tree->setModel(m_model);
+    sizeToContent();
+}
+
+QSize ShowSvdDialog::treeContentSize() const
+{
+    const QFontMetrics metrics(m_tree->font());
+    const int textMargin = 2 * (m_tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tree) + 1);
+    int widest = 0;
+    int lines = 0;
+    std::function<void(const QStandardItem *, int)> visit = [&](const QStandardItem *item, int level) {
+        const int indent = m_tree->rootIsDecorated() ? level + 1 : level;
+        widest = std::max(widest, indent * m_tree->indentation() + metrics.horizontalAdvance(item->text()) + textMargin);
+        ++lines;
+        for (int row = 0; row < item->rowCount(); ++row)
+            if (const QStandardItem *child = item->child(row))
+                visit(child, level + 1);
+    };
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        visit(m_model->item(row), 0);
+    const int lineHeight = m_model->rowCount() > 0 ? m_tree->sizeHintForRow(0) : metrics.height();
+    return QSize(widest, lines * std::max(lineHeight, metrics.height()));
+}
+
+void ShowSvdDialog::sizeToContent()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int frames = 2 * m_tree->frameWidth() + m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree);
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize hint = sizeHint();
+    const QSize content = treeContentSize();
+    const int width = content.width() + frames + margins.left() + margins.right();
+    // The tree's lines expanded, and the rest of the dialog below them.
+    const int height = hint.height() - m_tree->sizeHint().height() + content.height() + frames;
+    resize(std::min(std::max(hint.width(), width), screen.width() * 9 / 10),
+           std::min(std::max(hint.height(), height), screen.height() * 2 / 3));
 }
 
 void ShowSvdDialog::buildTree()

@@ -36,6 +36,13 @@ public slots:
 
 private:
     void buildTree();
+    // The size the tree's page needs for every line of it expanded: the
+    // widest text at its level's indentation, and all lines one below the
+    // other.
+    QSize treeContentSize() const;
+    // As large as the tree's lines expanded and their frames, within the
+    // screen (two thirds of its height at most).
+    void sizeToContent();
 
     Panel *m_panel;
     QTreeView *m_tree;

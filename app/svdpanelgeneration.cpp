@@ -1,11 +1,36 @@
 // Panels generated from SVD files.
 #include "svdpanelgeneration.h"
 
+#include "apppaths.h"
 #include "errorreporter.h"
 #include "inputfile.h"
 #include "svdxmlgenerator.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+static bool isProgramFolder(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (const QString &programFolder : {AppPaths::programDir(), QCoreApplication::applicationDirPath()}) {
+        if (!programFolder.isEmpty() && QFileInfo(programFolder).canonicalFilePath() == canonical)
+            return true;
+    }
+    return false;
+}
+
+QString generatedPanelPath(const QString &svdFile)
+{
+    const QFileInfo svd(svdFile);
+    const QString name = svd.baseName() + QStringLiteral("_Generated.xml");
+    const QString current = QDir::currentPath();
+    const QString folder = isProgramFolder(current) ? svd.absolutePath() : current;
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
+}
 
 bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout, int *namesLeftOut)
 {
@@ -15,6 +40,7 @@ bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout,
         return false;
     SvdXmlGenerator generator(panel);
     generator.treeFormat = treeLayout;
+    generator.outputFolder = QFileInfo(generatedPanelPath(svdFile)).path();
     QFile file(svdFile);
     QString openError;
     if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
@@ -33,5 +59,7 @@ bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout,
         return false;
     }
     // The generator wrote the panel signed, in one write.
+    logMessage(QStringLiteral("<b>XML generated: </b>%1<br>")
+                   .arg(QDir::toNativeSeparators(generator.outputName()).toHtmlEscaped()));
     return true;
 }

@@ -1,6 +1,8 @@
 #include "errorreporter.h"
 
+#include "activeelement.h"
 #include "consolelinks.h"
+#include "elementhost.h"
 #include "programversion.h"
 #include "prompt.h"
 #include "textfilewriter.h"
@@ -34,11 +36,11 @@ void ErrorReporter::setConsoleSink(std::function<void(const QString &)> sink)
     consoleSink = std::move(sink);
 }
 
-void ErrorReporter::printOnConsole(const QString &html) const
+void ErrorReporter::printOnConsole(const QString &html, bool echo) const
 {
     if (consoleSink)
         consoleSink(html);
-    if (m_echoToStandardError) {
+    if (echo && m_echoToStandardError) {
         const QString text = plainText(html);
         if (!text.trimmed().isEmpty()) {
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -104,6 +106,20 @@ static QString objectNameOf(const QObject *element)
     return element ? element->objectName() : QString();
 }
 
+// Where the panel file wrote the element, as console rich text; empty when
+// its panel keeps no place for it (the reader's position is taken then).
+static QString placeOf(const QObject *element)
+{
+    const ActiveElement *active = element ? activeElementOf(const_cast<QObject *>(element)) : nullptr;
+    const ElementHost *host = active ? active->host() : nullptr;
+    return host ? host->sourcePlace(element->objectName()) : QString();
+}
+
+static void reportPanelError(const QString &message, const QString &place = QString())
+{
+    ErrorReporter::instance().reportPanelError(message, place);
+}
+
 void ErrorReporter::appendToLogFile(const QString &text)
 {
     if (m_toLogFile && m_held) {
@@ -139,6 +155,42 @@ void ErrorReporter::reportError(QString message, const QString &title)
             message += QLatin1Char('\n');
         appendToLogFile(message);
     }
+}
+
+void ErrorReporter::reportPanelError(const QString &message, const QString &place, QMessageBox::Icon icon)
+{
+    const QString where = !place.isEmpty() ? place : m_placeSource ? m_placeSource() : QString();
+    const QString plainWhere = plainText(where).simplified();
+    QString text = message;
+    if (!plainWhere.isEmpty())
+        text = message.trimmed() + QStringLiteral(" (%1)").arg(plainWhere);
+    const bool boxShown = m_toMessageBox;
+    if (boxShown) {
+        PromptMessage box;
+        box.icon = icon;
+        box.text = text;
+        box.textFormat = Qt::PlainText;
+        box.windowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+        box.toLog = false;
+        Prompt::ask(box);
+    }
+    // The console gets it with the box too: the box goes, the console keeps
+    // where to look. A box without a display was written to standard error
+    // already.
+    const bool warning = icon != QMessageBox::Critical;
+    // Markup characters only: the log file keeps the quotes as written.
+    QString body = message.trimmed();
+    body.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('\n'), QLatin1String("; "));
+    const QString line = QStringLiteral("<font color=\"%1\"><b>%2</b></font>%3%4<br>")
+                             .arg(warning ? QStringLiteral("orange") : QStringLiteral("red"),
+                                  warning ? QStringLiteral("Warning: ") : QStringLiteral("Error: "), body,
+                                  where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where));
+    if (m_toConsole || boxShown)
+        printOnConsole(line, !(boxShown && !Prompt::instance().isInteractive()));
+    appendToLogFile(line);
 }
 
 void ErrorReporter::logMessage(const QString &text)
@@ -250,14 +302,16 @@ void reportUnsupportedValueKind(const QObject *element, int keyword)
 
 void reportInvalidSetValue(const QObject *element, const QString &value)
 {
-    reportError(QStringLiteral("Trying to set \"%1\" to invalid value \"%2\"")
-                    .arg(objectNameOf(element), value));
+    reportPanelError(QStringLiteral("Trying to set \"%1\" to invalid value \"%2\"")
+                         .arg(objectNameOf(element), value),
+                     placeOf(element));
 }
 
-void reportBitsAlreadyAssigned(const QString &define, int msb, int lsb)
+void reportBitsAlreadyAssigned(const QString &define, int msb, int lsb, const QString &place)
 {
-    reportError(QStringLiteral("Tried to assign a GUI element to already assigned bits: %1\nMSB: %2 LSB: %3")
-                    .arg(define, QString::number(msb), QString::number(lsb)));
+    reportPanelError(QStringLiteral("Tried to assign a GUI element to already assigned bits: %1\nMSB: %2 LSB: %3")
+                         .arg(define, QString::number(msb), QString::number(lsb)),
+                     place);
 }
 
 void reportInvalidParameter(const QString &what, const QString &parameter)
@@ -283,9 +337,9 @@ void reportBitOrderError(const QString &name, int msb, int lsb)
     reportError(QStringLiteral("Bit order error in %1: msb(%2) < lsb(%3)").arg(name, QString::number(msb), QString::number(lsb)));
 }
 
-void reportUndefinedFormulaElement(const QString &name)
+void reportUndefinedFormulaElement(const QString &name, const QString &place)
 {
-    reportError(QStringLiteral("Element used in formula not defined: \"%1\"").arg(name));
+    reportPanelError(QStringLiteral("Element used in formula not defined: \"%1\"").arg(name), place);
 }
 
 void reportNoContainerRoot(const QString &file)
@@ -307,9 +361,9 @@ void reportTableVersionMismatch(const QString &currentVersion, const QString &st
                     .arg(storedVersion, currentVersion));
 }
 
-void reportInvalidFormula(const QString &formula)
+void reportInvalidFormula(const QString &formula, const QString &place)
 {
-    reportError(QStringLiteral("Invalid formula: \"%1\"").arg(formula));
+    reportPanelError(QStringLiteral("Invalid formula: \"%1\"").arg(formula), place);
 }
 
 void reportInvalidLedbValue(const QString &value)
@@ -317,9 +371,9 @@ void reportInvalidLedbValue(const QString &value)
     reportError(QStringLiteral("Invalid value in ledb: \"%1\"").arg(value));
 }
 
-void reportInvalidLock(const QString &lock)
+void reportInvalidLock(const QString &lock, const QString &place)
 {
-    reportError(QStringLiteral("XML ERROR!\nInvalid lock: \"%1\"").arg(lock));
+    reportPanelError(QStringLiteral("XML ERROR!\nInvalid lock: \"%1\"").arg(lock), place);
 }
 
 void reportInvalidRecdataValue(const QString &value)
@@ -337,9 +391,9 @@ void reportTableSendConversionError(const QString &value)
     reportError(QStringLiteral("Send USB: Cannot convert '%1'").arg(value));
 }
 
-void reportInvalidSetdefValue(const QString &value)
+void reportInvalidSetdefValue(const QString &value, const QString &place)
 {
-    reportError(QStringLiteral("Invalid value in setdef: \"%1\"").arg(value));
+    reportPanelError(QStringLiteral("Invalid value in setdef: \"%1\"").arg(value), place);
 }
 
 void reportInvalidFormulaValue(const QString &value)
@@ -370,10 +424,11 @@ void reportCannotOpenFile(const QString &file, const QString &errorText)
 }
 
 void reportDefaultOutOfRange(const QString &name, const QString &value, const QString &min,
-                             const QString &max)
+                             const QString &max, const QString &place)
 {
-    reportError(QStringLiteral("Default value for %1 (%2) is out of allowed range: %3..%4")
-                    .arg(name, value, min, max));
+    reportPanelError(QStringLiteral("Default value for %1 (%2) is out of allowed range: %3..%4")
+                         .arg(name, value, min, max),
+                     place);
 }
 
 void reportSvdSizeError(const QString &peripheral, const QString &reg, const QString &field, int size)
@@ -391,8 +446,9 @@ void reportBitRangeNotSupported(const QObject *element, int msb, int lsb)
 {
     const QString className = element ? QString::fromLatin1(element->metaObject()->className())
                                       : QString();
-    reportError(QStringLiteral("Trying to set MSB: %3 and LSB: %4 for %1 which is of type: %2\n")
-                    .arg(objectNameOf(element), className, QString::number(msb), QString::number(lsb)));
+    reportPanelError(QStringLiteral("Trying to set MSB: %3 and LSB: %4 for %1 which is of type: %2\n")
+                         .arg(objectNameOf(element), className, QString::number(msb), QString::number(lsb)),
+                     placeOf(element));
 }
 
 void reportSignedFiles(int count, const QString &files)

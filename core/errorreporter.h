@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QFile>
+#include <QMessageBox>
 #include <QString>
 
 class TextFileWriter;
 
 #include <functional>
+#include <utility>
 
 class QObject;
 
@@ -45,6 +47,18 @@ public:
     // An empty title gives the plain error box; a title gives a warning box
     // of that title that stays on top.
     void reportError(QString message, const QString &title = QString());
+    // A report about the loaded panel: the text, then where the panel file
+    // wrote what it is about ("(<file> line N, column C)"), in a box with the
+    // icon and on the console. The place is console rich text (the panel's
+    // sourcePlace form); an empty one takes the place the panel reader is at
+    // now, or none when no read runs.
+    void reportPanelError(const QString &message, const QString &place,
+                          QMessageBox::Icon icon = QMessageBox::Critical);
+    // The panel reader's position while it reads, as console rich text; the
+    // reader sets it for the read and hands back the one before afterwards.
+    using PlaceSource = std::function<QString()>;
+    PlaceSource panelPlaceSource() const { return m_placeSource; }
+    void setPanelPlaceSource(PlaceSource source) { m_placeSource = std::move(source); }
     void logMessage(const QString &text);
     // An empty name switches the log file sink off; otherwise the file is
     // (re)created empty. A file that cannot be opened is reported and leaves
@@ -62,13 +76,14 @@ public:
 
 private:
     ErrorReporter() = default;
-    void printOnConsole(const QString &html) const;
+    void printOnConsole(const QString &html, bool echo = true) const;
 
     bool m_toMessageBox = true;
     bool m_toConsole = true;
     bool m_toLogFile = true;
     bool m_echoToStandardError = false;
     std::function<void(const QString &)> consoleSink;
+    PlaceSource m_placeSource;
     QFile m_file;
     QString m_fileName;
     bool m_held = false;
@@ -91,31 +106,33 @@ void reportVersion1OnlyConfiguration();
 void reportInvalidLoadValue(const QObject *element, const QString &value);
 void reportUnsupportedValueKind(const QObject *element, int keyword);
 void reportInvalidSetValue(const QObject *element, const QString &value);
-void reportBitsAlreadyAssigned(const QString &define, int msb, int lsb);
+void reportBitsAlreadyAssigned(const QString &define, int msb, int lsb, const QString &place = QString());
 void reportInvalidParameter(const QString &what, const QString &parameter);
 void reportIndexOutOfRange(const QString &name, const QString &member, int index, int min, int max);
 void reportSvdBitsAlreadyAssigned(const QString &peripheral, const QString &reg,
                                   const QString &field, int msb, int lsb);
 void reportBitOrderError(const QString &name, int msb, int lsb);
-void reportUndefinedFormulaElement(const QString &name);
+// place: where the formula naming it was written (console rich text).
+void reportUndefinedFormulaElement(const QString &name, const QString &place = QString());
 void reportNoContainerRoot(const QString &file);
 void reportTableXmlMismatch(const QString &currentXml, const QString &storedXml);
 void reportTableVersionMismatch(const QString &currentVersion, const QString &storedVersion);
-void reportInvalidFormula(const QString &formula);
+void reportInvalidFormula(const QString &formula, const QString &place = QString());
 void reportInvalidLedbValue(const QString &value);
-void reportInvalidLock(const QString &lock);
+// place: where the element whose lock or setdef it is was written.
+void reportInvalidLock(const QString &lock, const QString &place = QString());
 void reportInvalidRecdataValue(const QString &value);
 void reportSendUsbConversionError(const QString &value);
 // A send item of a register table row that is no value.
 void reportTableSendConversionError(const QString &value);
-void reportInvalidSetdefValue(const QString &value);
+void reportInvalidSetdefValue(const QString &value, const QString &place = QString());
 void reportInvalidFormulaValue(const QString &value);
 void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion);
 void reportMissingChecksum(const QString &file);
 void reportNotFound(const QString &what, const QString &where);
 void reportCannotOpenFile(const QString &file, const QString &errorText);
 void reportDefaultOutOfRange(const QString &name, const QString &value, const QString &min,
-                             const QString &max);
+                             const QString &max, const QString &place = QString());
 void reportSvdSizeError(const QString &peripheral, const QString &reg, const QString &field,
                         int size);
 void logCannotReadFile(const QString &file, const QString &errorText);

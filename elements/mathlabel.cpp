@@ -265,11 +265,20 @@ QString MathLabel::numberText(bool binaryAsDecimal) const
 void MathLabel::setValue(double value)
 {
     m_value = value;
+    if (m_formulaUnusable) {
+        showNoValue();
+        return;
+    }
     setValue(numberText(false), KeywordValue);
     if (!runActions())
         return;
     if (!objectName().isEmpty())
         updateMathLabels();
+}
+
+void MathLabel::showNoValue()
+{
+    setText(QString());
 }
 
 bool MathLabel::runActions()
@@ -426,6 +435,9 @@ MathLabel *setLabelFormula(QWidget *element, const QString &formula)
     QStringList numbers;
     QStringList names;
     tokenizeExpression(written, &tokens, &numbers, &names, nullptr);
+    // A formula that does not parse gives the label no value; a new one may.
+    math->setFormulaUnusable(!formulaTextError(formula).isEmpty()
+                             || !formulaSyntaxError(tokens, numbers, names).isEmpty());
     math->setPostfixTokens(infixToPostfix(tokens, numbers, names));
     math->setLiterals(numbers);
     math->setVariables(names);

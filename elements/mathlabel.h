@@ -55,6 +55,12 @@ public:
     // with a name, emits updateMathLabels.
     void setValue(double value);
     double currentValue() const { return m_value; }
+    // A formula that does not parse has no value: the label then shows none
+    // (an empty text) whatever number its tokens would make.
+    void setFormulaUnusable(bool on) { m_formulaUnusable = on; }
+    bool formulaUnusable() const { return m_formulaUnusable; }
+    // Shows that the label has no value now: an empty text.
+    void showNoValue();
 
     void setPostfixTokens(QStringList tokens) { m_postfixTokens = std::move(tokens); }
     void setLiterals(const QStringList &literals) { m_literals = literals; }
@@ -92,6 +98,7 @@ private:
     QByteArray m_format;
     MathFormatKind m_kind = MathFormatGeneral;
     double m_value = 0.0;
+    bool m_formulaUnusable = false;
     QStringList m_postfixTokens;
     QStringList m_literals;
     QStringList m_variables;

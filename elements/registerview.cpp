@@ -11,8 +11,10 @@
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStandardItemModel>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -33,7 +35,71 @@ quint64 registerNumber(const QString &decimal)
     return ok ? quint64(negative) : 0;
 }
 
+// A register's table: a header shows the form of its text the view fitted
+// to the column (ShownHeaderRole), the item keeps the full text.
+class RegisterTableModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            if (const QStandardItem *item = horizontalHeaderItem(section)) {
+                const QVariant shown = item->data(RegisterView::ShownHeaderRole);
+                if (shown.isValid())
+                    return shown;
+            }
+        }
+        return QStandardItemModel::headerData(section, orientation, role);
+    }
+};
+
+// The narrower forms of a header's bit range line, widest first; none for
+// another line.
+QStringList narrowerBitForms(const QString &line)
+{
+    static const QRegularExpression bitLine(QStringLiteral("^\\[([0-9.]+)\\] (R/[OW])$"));
+    const QRegularExpressionMatch match = bitLine.match(line);
+    if (!match.hasMatch())
+        return {};
+    const QString bits = match.captured(1);
+    const QString access = match.captured(2);
+    return {bits + QLatin1Char(' ') + access, bits + QLatin1Char(' ') + QString(access).remove(QLatin1Char('/')),
+            bits};
+}
+
 } // namespace
+
+QString RegisterView::fittedHeaderText(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (metrics.horizontalAdvance(line) <= width)
+            continue;
+        const QStringList forms = narrowerBitForms(line);
+        const auto fits = std::find_if(forms.cbegin(), forms.cend(), [&](const QString &form) {
+            return metrics.horizontalAdvance(form) <= width;
+        });
+        if (fits != forms.cend())
+            line = *fits;
+        else
+            line = metrics.elidedText(forms.isEmpty() ? line : forms.last(), Qt::ElideRight, width);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void RegisterView::fitHeaderText(int c)
+{
+    QStandardItem *header = m_model ? m_model->horizontalHeaderItem(c) : nullptr;
+    if (!header)
+        return;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    const int room = std::max(0, columnWidth(c) - 2 * margin - 2);
+    const QString shown = fittedHeaderText(header->text(), horizontalHeader()->fontMetrics(), room);
+    if (header->data(ShownHeaderRole).toString() != shown)
+        header->setData(shown, ShownHeaderRole);
+}
 
 RegisterView::RegisterView(const QString &name, QWidget *parent)
     : QTableView(parent)
@@ -179,21 +245,21 @@ void RegisterView::selectRegister(const QString &text)
     m_columnLsb.fill(0, m_columnCount);
     m_columnBits.fill(0, m_columnCount);
 
-    auto *model = new QStandardItemModel(1, m_columnCount, this);
+    auto *model = new RegisterTableModel(1, m_columnCount, this);
     QList<QAbstractItemDelegate *> delegates;
     for (int c = 0; c < m_columnCount; ++c) {
         const Column &column = columns.at(c);
         const QString access = column.readOnly ? QStringLiteral("R/O") : QStringLiteral("R/W");
         const QString description = column.field ? column.field->description : QString();
         auto *header = new QStandardItem;
-        if (column.msb == column.lsb) {
-            header->setText(QStringLiteral("%1\n[%2] %3").arg(column.name).arg(column.lsb).arg(access));
-            header->setToolTip(QStringLiteral("%1 [%2]").arg(description).arg(column.lsb));
-        } else {
-            header->setText(
-                QStringLiteral("%1\n[%2..%3] %4").arg(column.name).arg(column.msb).arg(column.lsb).arg(access));
-            header->setToolTip(QStringLiteral("%1 [%2..%3]").arg(description).arg(column.msb).arg(column.lsb));
-        }
+        const QString bits = column.msb == column.lsb ? QStringLiteral("[%1]").arg(column.lsb)
+                                                      : QStringLiteral("[%1..%2]").arg(column.msb).arg(column.lsb);
+        header->setText(QStringLiteral("%1\n%2 %3").arg(column.name, bits, access));
+        // The full header, whatever the column shows of it, and the field's
+        // description.
+        header->setToolTip(description.isEmpty()
+                               ? QStringLiteral("%1 %2 %3").arg(column.name, bits, access)
+                               : QStringLiteral("%1 %2 %3\n%4").arg(column.name, bits, access, description));
         if (column.readOnly) {
             const QColor reserved(Qt::red);
             header->setBackground(QBrush(reserved));
@@ -257,8 +323,10 @@ void RegisterView::selectRegister(const QString &text)
     }
     if (previous)
         previous->deleteLater();
-    for (int c = 0; c < m_columnCount; ++c)
+    for (int c = 0; c < m_columnCount; ++c) {
         setColumnWidth(c, m_columnBits.at(c) * m_bitWidthUnit);
+        fitHeaderText(c);
+    }
 
     s_pendingValueSet = false;
     const int height = horizontalHeader()->height() + rowHeight(0) + 4;
@@ -326,6 +394,7 @@ void RegisterView::initialize()
 {
     verticalHeader()->hide();
     connect(this, &QTableView::clicked, this, &RegisterView::onTableClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) { fitHeaderText(c); });
     updateToolTip();
 }
 

@@ -6,6 +6,7 @@
 #include <QVector>
 
 class FieldRecord;
+class QFontMetrics;
 class QStandardItemModel;
 
 // One register of the register model as a table of one row: a column per bit
@@ -54,6 +55,13 @@ public:
 
     // Registers of more than this many bits are not shown.
     static constexpr int maximumRegisterSize = 64;
+    // The header item role that holds the form of its text the header shows
+    // (the full text stays the item's text and its tool tip).
+    static constexpr int ShownHeaderRole = Qt::UserRole + 2;
+    // A header text with each line in the form that fits width: as it is,
+    // else a narrower form of a bit range line ("[3..0] R/W", "3..0 R/W",
+    // "3..0 RW", "3..0"), else cut with "…".
+    static QString fittedHeaderText(const QString &text, const QFontMetrics &metrics, int width);
     // The value every view shares until the next register selection takes it.
     static void clearPendingValue();
 
@@ -77,6 +85,8 @@ private:
     quint64 composeValue() const;
     // Sets the read/write buddy group after a selection.
     void applyBuddy(bool allReadOnly);
+    // The header of column c in the form that fits its width.
+    void fitHeaderText(int c);
 
     quint64 m_value = 0;
     int m_columnCount = 0;

@@ -180,6 +180,9 @@ private:
     // Each column back to its declared width (0 below 1).
     void restoreColumnWidths();
     void spreadColumnWidths(int viewWidth);
+    // The widths after a command: spread over the view's width, as the view
+    // shows them (declared ones while it is not shown).
+    void fitColumnWidths();
     QStandardItem *makeItem(const QString &text, bool readOnly) const;
     // The cell a new row has in column c: the column's default text.
     QStandardItem *defaultItem(int c) const;

@@ -146,7 +146,7 @@ void Table::runTableCommand(const QString &text, int keyword)
     default:
         break;
     }
-    restoreColumnWidths();
+    fitColumnWidths();
 }
 
 void Table::moveCursor(int *index, qint64 n, const char *what)

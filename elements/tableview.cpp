@@ -38,6 +38,16 @@ void Table::spreadColumnWidths(int viewWidth)
     }
 }
 
+void Table::fitColumnWidths()
+{
+    // A shown table spreads them over its width as its resizes do; one not
+    // shown has no width of its own yet and keeps the declared ones.
+    if (isVisible())
+        spreadColumnWidths(width());
+    else
+        restoreColumnWidths();
+}
+
 void Table::initialize()
 {
     spreadColumnWidths(width());

@@ -319,6 +319,7 @@ QNEBlock *LockDialog::addElementBlock(ActiveElement *element, const QString &nam
             QNEPort *port1 = previousPorts.at(std::min(from, previousPorts.size() - 1));
             QNEPort *port2 = block->ports().at(1);
             auto *connection = new QNEConnection;
+            connection->setPen(QPen(edgeColor(), connection->pen().widthF()));
             m_scene->addItem(connection);
             connection->setPort1(port1);
             connection->setPort2(port2);
@@ -345,6 +346,12 @@ void LockDialog::nextColumn(QNEBlock *block)
 void LockDialog::clearPreviousBlock()
 {
     m_previousBlock = nullptr;
+}
+
+QColor LockDialog::edgeColor() const
+{
+    const QWidget *page = m_view->viewport();
+    return readableTextColor(page->palette().color(page->backgroundRole()), QColor(Qt::black), visibleFrameContrast);
 }
 
 QList<QNEBlock *> LockDialog::blocks() const

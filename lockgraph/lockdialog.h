@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QGraphicsPathItem>
 #include <QList>
@@ -175,6 +176,9 @@ public:
     QGraphicsView *view() const { return m_view; }
     // The blocks in the order they were added.
     QList<QNEBlock *> blocks() const;
+    // The colour of the lines between blocks: black where it stands out
+    // from the view's page, else the nearest colour that does (3:1).
+    QColor edgeColor() const;
 
 private:
     void fitToGraph();

@@ -63,9 +63,14 @@ void Panel::refreshMathLabels(const QString &name)
         const double value = evaluatePostfix(label->postfixTokens(), label->literals(), label->variables(), &ok);
         // The reports may run a message box, and with it the event loop.
         if (!ok)
-            reportInvalidFormula(label->objectName());
+            reportInvalidFormula(label->objectName(), sourcePlace(label->objectName()));
         if (!label)
             continue;
+        // No number stands for a value that could not be computed.
+        if (!ok) {
+            label->showNoValue();
+            continue;
+        }
         if (!m_flags.loading || m_flags.guiResetInProgress) {
             const QVariant max = label->elementProperty("max");
             if (max.isValid() && max.toLongLong() != -1) {

@@ -5,6 +5,7 @@
 
 #include "dataclass.h"
 #include "errorreporter.h"
+#include "mathlabel.h"
 #include "timerlabel.h"
 
 #include <QAbstractScrollArea>
@@ -24,7 +25,8 @@ void Panel::addBuiltInVariables()
     }
 }
 
-void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTimers)
+void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTimers,
+                       const std::function<void(int done, int total)> &progress)
 {
     m_registries.elementNames.clear();
 
@@ -41,7 +43,10 @@ void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTime
     // The timer labels start after the locks are checked: found on the way,
     // so that the second pass need not look at every element again.
     QList<ActiveElement *> timerLabels;
+    int done = 0;
     for (ActiveElement *element : elements) {
+        if (progress && (++done & 1023) == 0)
+            progress(done, int(elements.size()));
         if (timerLabelOf(element)) {
             timerLabels.append(element);
             continue;
@@ -88,8 +93,15 @@ void Panel::checkFormulas()
         const QString &name = it.key();
         const bool known = m_registries.elementsByDefine.value(name, nullptr) || m_registries.variablesByName.value(name, nullptr)
             || m_registries.tabWidgetsByName.value(name, nullptr);
-        if (!known)
-            reportUndefinedFormulaElement(name);
+        if (known)
+            continue;
+        // Named where the first formula that reads it was written.
+        QString place;
+        for (MathLabel *label : it.value()) {
+            if (label && place.isEmpty())
+                place = sourcePlace(label->objectName());
+        }
+        reportUndefinedFormulaElement(name, place);
     }
     checkFormulaCycles();
 }

@@ -368,8 +368,8 @@ static bool setVariable(DataClass *variable, const QString &value)
 // Carries out one item; a refused item is reported and counted in refused.
 static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item, int &refused)
 {
-    const auto refuse = [&item, &refused] {
-        reportInvalidSetdefValue(item);
+    const auto refuse = [&panel, source, &item, &refused] {
+        reportInvalidSetdefValue(item, panel.sourcePlace(source ? source->objectName() : QString()));
         ++refused;
     };
     const QStringList parts = item.split(QLatin1Char('='));

@@ -107,7 +107,7 @@ void PanelLocks::requestLock(QObject *sender, const QString &lock)
     ActiveElement *source = request.source;
     ActiveElement *target = request.target;
     if (!source || !target) {
-        reportInvalidLock(lock);
+        reportInvalidLock(lock, m_panel.sourcePlace(request.senderName));
         return;
     }
     const QString &name = request.name;

@@ -4,6 +4,7 @@
 #include "container.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QWidget>
@@ -41,6 +42,17 @@ void deleteContents(QWidget *widget)
     }
 }
 
+// Qt drops the events still posted to a widget when it is deleted, by a walk
+// through the whole queue, once per widget. A panel built and never shown
+// (a failed open, a header run) leaves a polish request for nearly every
+// container it has: tens of thousands of walks through as many events.
+// Those requests go here in one walk. A polish request only polishes early:
+// any widget left is polished before it is shown or measured all the same.
+void dropPendingPolishRequests()
+{
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+}
+
 } // namespace
 
 void deletePanelWidget(QWidget *root)
@@ -54,6 +66,7 @@ void deletePanelWidget(QWidget *root)
     // that go (a child removed, a widget hidden) pass no gesture filter.
     if (area)
         area->viewport()->ungrabGesture(Qt::PanGesture);
+    dropPendingPolishRequests();
     if (QWidget *content = area ? area->widget() : root) {
         // Nothing of it is painted again: a widget that goes would
         // otherwise add its place to its parent's region to repaint.

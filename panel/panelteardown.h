@@ -9,5 +9,6 @@ class QWidget;
 // had Qt walk the whole subtree below it again (for its repaint bookkeeping),
 // and the walks went through the heap out of order. A panel that holds the
 // keyboard focus is hidden first, so that the focus moves on to the window's
-// next widget as it does for a hidden panel.
+// next widget as it does for a hidden panel. The polish requests still
+// posted (to any widget) are dropped first, in one pass.
 void deletePanelWidget(QWidget *root);

@@ -101,8 +101,10 @@ public:
     // applied, then the timer labels started and the images refreshed.
     // Loading ends here. beforeTimers runs once the locks are applied, before
     // the timer labels start (the window asks the adapter for its firmware
-    // there).
-    void finishLoad(bool resetValues, const std::function<void()> &beforeTimers = {});
+    // there). progress, when given, is called now and then with the elements
+    // set up so far and their number.
+    void finishLoad(bool resetValues, const std::function<void()> &beforeTimers = {},
+                    const std::function<void(int done, int total)> &progress = {});
     // The last step of a load, once the window is ready again: reports the
     // names formulas read that nothing carries and the formula labels that
     // read each other in a circle.

@@ -358,8 +358,7 @@ bool ShowXMLDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove && watched->isWidgetType()) {
         if (m_services.showStatus)
-            m_services.showStatus(QStringLiteral("%1 %2").arg(QLatin1String(watched->metaObject()->className()),
-                                                              watched->objectName()));
+            m_services.showStatus(hoverStatus(static_cast<QWidget *>(watched)));
         m_lastHovered = static_cast<QWidget *>(watched);
     } else if (event->type() == QEvent::MouseButtonPress && m_lastHovered && m_panelRoot
                && contains(m_panelRoot, m_lastHovered)) {
@@ -371,6 +370,24 @@ bool ShowXMLDialog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+QWidget *ShowXMLDialog::elementUnder(QWidget *widget) const
+{
+    for (QWidget *each = widget; each; each = each->parentWidget()) {
+        if (m_objects.value(quint64(quintptr(each))) == each)
+            return each;
+    }
+    return nullptr;
+}
+
+QString ShowXMLDialog::hoverStatus(QWidget *widget) const
+{
+    const QWidget *element = elementUnder(widget);
+    if (!element)
+        return QString();
+    const QString kind = QLatin1String(element->metaObject()->className());
+    return element->objectName().isEmpty() ? kind : kind + QLatin1Char(' ') + element->objectName();
 }
 
 void ShowXMLDialog::onCustomContextMenu(const QPoint &point)

@@ -191,6 +191,13 @@ private:
     void addVarItem(QObject *variable);
     void forgetTree(QObject *object);
     void fillPropertyTable(QWidget *widget);
+    // The element the tree shows that widget is or lies in (a spin box for
+    // its line edit, a container for its scroll area); null outside them.
+    QWidget *elementUnder(QWidget *widget) const;
+    // The status line while the cursor is over widget: the kind and name of
+    // the element under it, nothing where there is none (a Qt part of a
+    // view, a widget of the window).
+    QString hoverStatus(QWidget *widget) const;
     // The row editor of a property row name; null for a plain text row.
     QAbstractItemDelegate *rowDelegate(const QString &name);
     // Parts of setAttribute (showxmldialog_attributes.cpp).

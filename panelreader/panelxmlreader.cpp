@@ -81,10 +81,17 @@ bool PanelXmlReader::readXml(QIODevice *device)
         panelMistake(text + QLatin1Char(':'), m_bindingDefine);
     });
     const auto restoreReporter = qScopeGuard([&outerReporter] { setRegisterModelReporter(outerReporter); });
+    // What is reported while the panel is read points at the reader's position.
+    ErrorReporter &reporter = ErrorReporter::instance();
+    const ErrorReporter::PlaceSource outerPlace = reporter.panelPlaceSource();
+    reporter.setPanelPlaceSource([this] { return placeText(); });
+    const auto restorePlace = qScopeGuard([&reporter, &outerPlace] { reporter.setPanelPlaceSource(outerPlace); });
     m_fileBytes = XmlFileKind::withLineFeeds(device->readAll());
     if (!device->isSequential())
         device->reset();
     m_xml = std::make_unique<QXmlStreamReader>(m_fileBytes);
+    if (m_options.progress && m_includeDepth == 0)
+        m_elementsTotal = elementsBelowRoot(m_fileBytes);
 
     const auto *file = qobject_cast<QFile *>(device);
     const QString canonical = QFileInfo(file ? file->fileName() : currentFile()).canonicalFilePath();
@@ -95,6 +102,7 @@ bool PanelXmlReader::readXml(QIODevice *device)
         reportStreamError();
         return !m_xml->hasError();
     }
+    m_rootName = m_xml->name().toString();
     if (!checkRootElement())
         return false;
     if (!verifyChecksum())
@@ -230,7 +238,7 @@ bool PanelXmlReader::verifyChecksum()
 // ---------------------------------------------------------------------------
 // Top level
 
-bool PanelXmlReader::isRootContainer(const QString &name) const
+bool PanelXmlReader::isRootContainer(const QString &name)
 {
     static const QStringList names = {
         QStringLiteral("tabcontainer"),        QStringLiteral("absolutecontainer"),
@@ -364,7 +372,7 @@ void PanelXmlReader::noteElementRead()
     if (ms < m_options.progressAfterMs || (m_lastProgressMs >= 0 && ms - m_lastProgressMs < 100))
         return;
     m_lastProgressMs = ms;
-    m_options.progress(m_elementsRead);
+    m_options.progress(m_elementsRead, m_elementsTotal);
 }
 
 void PanelXmlReader::panelMistake(const QString &text, const QString &link)
@@ -381,6 +389,23 @@ void PanelXmlReader::mistakeAt(const QString &text, const QString &link, const Q
                                                            QString::number(line)));
     }
     messageAt(text, link, true, file, line, column);
+}
+
+QString PanelXmlReader::placeText() const
+{
+    const QString file = currentFile();
+    return QStringLiteral("<a href=\"%1\">%2</a> line %3, column %4")
+        .arg(positionLink(file, m_xml->lineNumber(), m_xml->columnNumber()).toHtmlEscaped(), file.toHtmlEscaped(),
+             QString::number(m_xml->lineNumber()), QString::number(m_xml->columnNumber()));
+}
+
+QString PanelXmlReader::failureReason() const
+{
+    if (!m_rootName.isEmpty() && m_rootName != QLatin1String("zelmlcfg"))
+        return tr("The file is no panel: its root element is <%1>, not <zelmlcfg>.").arg(m_rootName);
+    if (m_xml->hasError())
+        return tr("%1 (%2)").arg(m_xml->errorString().trimmed(), ErrorReporter::plainText(placeText()));
+    return tr("It is no panel this program reads (the root element is not zelmlcfg, or no container follows it).");
 }
 
 QString PanelXmlReader::xmlErrorLink() const

@@ -44,9 +44,11 @@ struct PanelReadOptions {
     QString defines;      // -d: "NAME=value;..." for the start conditions of elements
     bool homePanel = false; // the home panel of a new project: no version check
     // Called now and then while a long read goes on, with the number of
-    // elements built so far: first once the read has taken progressAfterMs,
-    // then at most every tenth of a second. Nothing else runs meanwhile.
-    std::function<void(int elementsRead)> progress;
+    // elements built so far and the number the panel file holds (-1 when
+    // not known: it includes other files): first once the read has taken
+    // progressAfterMs, then at most every tenth of a second. Nothing else
+    // runs meanwhile.
+    std::function<void(int elementsRead, int elementsTotal)> progress;
     int progressAfterMs = 1000;
 };
 
@@ -90,6 +92,10 @@ public:
     // The position of the stream as console rich text (file link, line,
     // column), for the caller's "Cannot read file" line after a failed read.
     QString xmlErrorLink() const;
+    // Why a failed read failed, as plain text for the user (the stream's
+    // error: an include without a name or not found, a file not
+    // well-formed, a version too new), for the choice of another file.
+    QString failureReason() const;
     // Why a successful read did not get through the whole file (XML not
     // well-formed, elements skipped beyond the nesting limit, an included
     // file that did not read to its end); empty when it did. Interactive
@@ -126,12 +132,20 @@ public:
     // "</checksum>" (included) to the end; a null text when there is none.
     // Callers pass the text without carriage returns.
     static QByteArray checksumOf(const QByteArray &text);
+    // The elements of a panel file below its root container, as the reader
+    // builds them, counted from the text alone (start tags of element names,
+    // comments and CDATA skipped); -1 when the file includes others or has
+    // no root container.
+    static int elementsBelowRoot(const QByteArray &bytes);
     // (major * 1000 + minor) * 1000 + patch of a version text: parts split at
     // ".", missing parts 0, a part that is no decimal number 0.
     static qint64 versionNumber(const QString &text);
     // "$xmlopen$<file>$-n<line>$-c<column>" with every ":" of the file
     // written "$$$COLON$$$".
     static QString positionLink(const QString &file, qint64 line, qint64 column);
+    // The attribute names the panel schema (QLM.xsd, the one the program
+    // ships) gives the elements of a panel, sorted.
+    static const QStringList &schemaAttributeNames();
     // The console line of xmlMessage for the given position.
     static QString messageLine(const QString &text, const QString &link, bool isError,
                                const QString &file, qint64 line, qint64 column);
@@ -184,11 +198,13 @@ private:
     // Records the first reason the read did not get through the whole file.
     void noteStoppedEarly(const QString &reason);
     bool readTopLevel();
-    bool isRootContainer(const QString &name) const;
+    static bool isRootContainer(const QString &name);
     void readRootContainer();
     // A not-well-formed stream is reported once as an XML error line.
     void reportStreamError();
     QString currentFile() const;
+    // The reader's position as console rich text (file linked, line, column).
+    QString placeText() const;
     // The directory relative file names of the file being read start from.
     QString panelDir() const;
     QString resolvePanelPath(const QString &name) const;
@@ -219,6 +235,11 @@ private:
     // dispatcher does not know.
     bool dispatchElement(const QString &name, Container *parent, const QString &header,
                          ButtonGroup *radioGroup);
+    struct BuildPlace;
+    struct Builder;
+    // The dispatcher's builder of an element name; null for a name it does
+    // not know.
+    static const Builder *builderNamed(QStringView name);
     bool checkStartCondition(const QXmlStreamAttributes &attributes) const;
     QString commandLineDefines() const;
     void readVersionElement();
@@ -452,6 +473,7 @@ private:
     bool m_bindingDuplicate = false;
     // Elements built, and the clock of the read, for the progress callback.
     int m_elementsRead = 0;
+    int m_elementsTotal = -1;
     QElapsedTimer m_readClock;
     qint64 m_lastProgressMs = -1;
     void noteElementRead();
@@ -519,6 +541,7 @@ private:
     // Set when an include failed: the whole read ends and fails.
     bool m_failed = false;
     QString m_stoppedEarly;
+    QString m_rootName; // the root element of the file read (not of an include)
     // The symbols of the panel's elf element; the var elements look up theirs here.
     Symscan::ELFReader m_elfReader;
 };

@@ -36,6 +36,8 @@ QString PanelXmlReader::checkDuplicateDefine(const QXmlStreamAttributes &attribu
     // first one under the define.
     if (!message.isEmpty())
         panelMistake(message, define);
+    else // what the element reports after the read names this place
+        m_panel->noteSourcePlace(define, currentFile(), m_xml->lineNumber(), m_xml->columnNumber());
     m_bindingDuplicate = !message.isEmpty();
     return define;
 }

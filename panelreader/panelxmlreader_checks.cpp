@@ -24,9 +24,7 @@ using namespace PanelXml;
 // ---------------------------------------------------------------------------
 // Attribute names
 
-// The attribute names the panel schema (QLM.xsd, the one the program ships)
-// gives the elements of a panel, sorted.
-static const QStringList &schemaAttributeNames()
+const QStringList &PanelXmlReader::schemaAttributeNames()
 {
     static const QStringList names = [] {
         initQuillmateResources();
@@ -84,7 +82,7 @@ static QString nearestAttributeName(const QString &name)
 {
     QString best;
     int bestDistance = 3;
-    for (const QString &known : schemaAttributeNames()) {
+    for (const QString &known : PanelXmlReader::schemaAttributeNames()) {
         const int distance = editDistance(name, known, bestDistance);
         if (distance < bestDistance) {
             bestDistance = distance;

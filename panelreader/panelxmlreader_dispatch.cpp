@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
+#include <cctype>
+
 using namespace PanelXml;
 
 bool PanelXmlReader::readNextChildElement()
@@ -71,24 +73,26 @@ void PanelXmlReader::readElements(Container *parent, const QString &header, Butt
     m_snapshotParent = PanelXmlRecord::Snapshot::Parent();
 }
 
-bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, const QString &header,
-                                     ButtonGroup *radioGroup)
+// What a builder is handed: the container to build into, the header file of
+// its defines and the radio group its radio buttons join.
+struct PanelXmlReader::BuildPlace {
+    Container *parent;
+    const QString &header;
+    ButtonGroup *radioGroup;
+};
+
+// One row per panel element name. A check box, toggle button or radio button
+// with uielement="branch" is a tree branch instead.
+struct PanelXmlReader::Builder {
+    using Build = void (*)(PanelXmlReader &reader, const BuildPlace &place);
+    const char *name;
+    bool branchForm;
+    Build build;
+};
+
+const PanelXmlReader::Builder *PanelXmlReader::builderNamed(QStringView name)
 {
-    // What a builder is handed: the container to build into, the header file
-    // of its defines and the radio group its radio buttons join.
-    struct Place {
-        Container *parent;
-        const QString &header;
-        ButtonGroup *radioGroup;
-    };
-    using Build = void (*)(PanelXmlReader &reader, const Place &place);
-    // One row per panel element name. A check box, toggle button or radio
-    // button with uielement="branch" is a tree branch instead.
-    struct Builder {
-        const char *name;
-        bool branchForm;
-        Build build;
-    };
+    using Place = BuildPlace;
     static const Builder builders[] = {
         {"button", false, [](PanelXmlReader &r, const Place &p) { r.readButton(p.parent); }},
         {"checkbox", true, [](PanelXmlReader &r, const Place &p) { r.readCheckBox(p.header, p.parent); }},
@@ -156,10 +160,56 @@ bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, con
         {"pinmapper", false, [](PanelXmlReader &r, const Place &p) { r.readPinMapper(p.parent); }},
     };
 
-    const Place place{parent, header, radioGroup};
     for (const Builder &builder : builders) {
-        if (name != QLatin1String(builder.name))
+        if (name == QLatin1String(builder.name))
+            return &builder;
+    }
+    return nullptr;
+}
+
+int PanelXmlReader::elementsBelowRoot(const QByteArray &bytes)
+{
+    // Start tags after the first root container's, comments and CDATA
+    // sections skipped: a panel's elements as the dispatcher builds them.
+    // Included files bring elements of their own: then the count is unknown.
+    int count = 0;
+    bool inRoot = false;
+    const char *data = bytes.constData();
+    const int size = bytes.size();
+    for (int at = bytes.indexOf('<'); at >= 0 && at + 1 < size; at = bytes.indexOf('<', at + 1)) {
+        const char next = data[at + 1];
+        if (next == '!') {
+            const bool comment = bytes.mid(at, 4) == "<!--";
+            const int end = bytes.indexOf(comment ? "-->" : (bytes.mid(at, 9) == "<![CDATA[" ? "]]>" : ">"), at);
+            if (end < 0)
+                break;
+            at = end;
             continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(next)))
+            continue;
+        int end = at + 1;
+        while (end < size && (std::isalnum(static_cast<unsigned char>(data[end])) || data[end] == '_'))
+            ++end;
+        const QString name = QString::fromLatin1(data + at + 1, end - at - 1);
+        if (!inRoot) {
+            inRoot = isRootContainer(name);
+            continue;
+        }
+        if (name == QLatin1String("include"))
+            return -1;
+        if (builderNamed(name))
+            ++count;
+    }
+    return inRoot ? count : -1;
+}
+
+bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, const QString &header,
+                                     ButtonGroup *radioGroup)
+{
+    const BuildPlace place{parent, header, radioGroup};
+    if (const Builder *found = builderNamed(name)) {
+        const Builder &builder = *found;
         // The writer saves the element from this record and the live widget.
         const QXmlStreamAttributes written = m_xml->attributes();
         const FilePlace startTag = currentPlace();

@@ -50,9 +50,11 @@ void PanelXmlReader::readMath(const QString &header, Container *parent)
     QString syntaxError = formulaTextError(formula);
     if (syntaxError.isEmpty())
         syntaxError = formulaSyntaxError(tokens, literals, names);
-    if (!syntaxError.isEmpty())
+    if (!syntaxError.isEmpty()) {
         panelMistake(tr("Formula \"%1\" does not parse (%2):").arg(formula.toHtmlEscaped(), syntaxError.toHtmlEscaped()),
                      define);
+        math->setFormulaUnusable(true);
+    }
     names.removeDuplicates();
     // Whether every name stands for something is known once the whole panel is read.
     QStringList read;

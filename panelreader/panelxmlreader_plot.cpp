@@ -2,6 +2,7 @@
 #include "panelxmlreader.h"
 
 #include "container.h"
+#include "contrast.h"
 #include "floatseriesdata.h"
 #include "myqwtplot.h"
 #include "numberliteral.h"
@@ -175,6 +176,15 @@ static void setRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor
     widget->setPalette(palette);
 }
 
+// The fill of a thermometer whose panel gives it no colour: the palette's
+// highlight, as a progress bar's, moved where needed to stand out from the
+// pipe (its base colour). The button text colour Qwt takes by itself turns
+// the liquid white under a dark palette.
+static QColor thermoFillColor(const QPalette &palette)
+{
+    return readableTextColor(palette.color(QPalette::Base), palette.color(QPalette::Highlight), visibleFrameContrast);
+}
+
 // A scale bound of a thermometer: a number literal made whole (the fraction
 // dropped, kept within the int range); text that is no number is 0.
 static int thermoBound(const QXmlStreamAttributes &attributes, const char *name)
@@ -203,6 +213,8 @@ void PanelXmlReader::readThermo(const QString &header, Container *parent)
 
     if (has(attributes, "normalcolor"))
         setRoleColor(thermo, QPalette::ButtonText, colorAttribute(attributes, QStringLiteral("normalcolor")));
+    else
+        setRoleColor(thermo, QPalette::ButtonText, thermoFillColor(thermo->palette()));
     if (has(attributes, "alarmcolor"))
         setRoleColor(thermo, QPalette::Highlight, colorAttribute(attributes, QStringLiteral("alarmcolor")));
     thermo->setAlarmLevel(has(attributes, "alarmlevel") ? text(attributes, "alarmlevel").toInt() : 30);

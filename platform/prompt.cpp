@@ -27,6 +27,20 @@ QStringList Prompt::openFileNames(QWidget *parent, const QString &caption, const
     return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
+QString Prompt::openFileInstead(QWidget *parent, const QString &caption, const QString &reason, const QString &dir,
+                                const QString &filter)
+{
+    PromptMessage box;
+    box.parent = parent;
+    box.icon = QMessageBox::Warning;
+    box.title = caption;
+    // The caption again in the text: without a window manager a box shows no title.
+    box.text = caption + QLatin1Char('\n') + reason;
+    box.textFormat = Qt::PlainText;
+    message(box);
+    return openFileName(parent, caption, dir, filter);
+}
+
 Prompt &Prompt::instance()
 {
     if (!currentPrompt()) {
@@ -199,7 +213,8 @@ static QMessageBox::StandardButton fallbackButton(const PromptMessage &message)
 
 PromptAnswer NonInteractivePrompt::message(const PromptMessage &message)
 {
-    note(message.title, message.text);
+    m_messages.append(message);
+    note(message.title, message.text, message.toLog);
     PromptAnswer answer;
     answer.button = fallbackButton(message);
     QString scripted;
@@ -233,6 +248,17 @@ QString NonInteractivePrompt::openFileName(QWidget *, const QString &caption, co
                                            const QString &filter)
 {
     return textAnswer(caption, dir + QLatin1Char(' ') + filter);
+}
+
+QString NonInteractivePrompt::openFileInstead(QWidget *, const QString &caption, const QString &reason,
+                                              const QString &dir, const QString &filter)
+{
+    note(caption, reason);
+    m_transcript.append(caption + QStringLiteral(": ") + dir + QLatin1Char(' ') + filter);
+    QString scripted;
+    if (takeAnswer(&scripted))
+        return scripted;
+    return QString();
 }
 
 QString NonInteractivePrompt::saveFileName(QWidget *, const QString &caption, const QString &dir,

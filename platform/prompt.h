@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ struct PromptMessage {
     Qt::WindowFlags windowFlags = {}; // empty: the box's own flags
     Qt::TextFormat textFormat = Qt::AutoText; // PlainText for texts from outside
     QHash<QMessageBox::StandardButton, QString> buttonTexts; // buttons with texts of their own
+    bool toLog = true; // false: the caller writes the log line itself (no second one without a display)
 };
 
 struct PromptAnswer {
@@ -54,6 +56,11 @@ public:
                                       const QString &filter, const QString &acceptLabel);
     virtual QString existingDirectory(QWidget *parent, const QString &caption,
                                       const QString &dir) = 0;
+    // The choice of another file after one could not be opened: the reason
+    // comes first (a warning box titled caption), then the file dialog with
+    // that caption. Empty when the user cancelled.
+    virtual QString openFileInstead(QWidget *parent, const QString &caption, const QString &reason,
+                                    const QString &dir, const QString &filter);
     // Returns the chosen item; ok is false when the user cancelled.
     virtual QString item(QWidget *parent, const QString &title, const QString &label,
                          const QStringList &items, int current, bool *ok) = 0;
@@ -121,9 +128,15 @@ public:
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
     QString item(QWidget *parent, const QString &title, const QString &label,
                  const QStringList &items, int current, bool *ok) override;
+    // Says "caption: reason" once and takes the next scripted answer; the
+    // file dialog itself writes no line (it is in the transcript only).
+    QString openFileInstead(QWidget *parent, const QString &caption, const QString &reason, const QString &dir,
+                            const QString &filter) override;
 
     // Everything this prompt was asked, as "title: text" lines.
     const QStringList &transcript() const { return m_transcript; }
+    // The message boxes this prompt was asked, in order (their icons too).
+    const QList<PromptMessage> &messages() const { return m_messages; }
 
 private:
     void note(const QString &title, const QString &text, bool toLog = true);
@@ -132,4 +145,5 @@ private:
 
     QStringList m_answers;
     QStringList m_transcript;
+    QList<PromptMessage> m_messages;
 };

@@ -223,13 +223,14 @@ void SvdXmlGenerator::fillPanelLists(const QString &svdFile, const std::vector<S
 bool SvdXmlGenerator::generate(QFile *svdFile)
 {
     const QFileInfo svdInfo(svdFile->fileName());
-    m_outputName = svdInfo.baseName() + QStringLiteral("_Generated.xml");
+    const QDir folder = outputFolder.isEmpty() ? QDir::current() : QDir(outputFolder);
+    m_outputName = folder.absoluteFilePath(svdInfo.baseName() + QStringLiteral("_Generated.xml"));
     m_svdFile = svdInfo.absoluteFilePath();
     m_error.clear();
     m_leftOut.clear();
     m_outputFailed = false;
-    // The path as seen from the generated file, which lies in the current directory.
-    const QString svdPathText = QDir::current().relativeFilePath(svdInfo.absoluteFilePath());
+    // The path as seen from the generated file.
+    const QString svdPathText = folder.relativeFilePath(svdInfo.absoluteFilePath());
 
     const QByteArray data = svdFile->readAll();
 

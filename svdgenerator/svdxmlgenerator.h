@@ -36,8 +36,10 @@ public:
 
     // Tree layout (true, the default) or Group layout.
     bool treeFormat = true;
+    // The folder the panel is written to; empty: the current directory.
+    QString outputFolder;
 
-    // Writes "<SVD base name>_Generated.xml" into the current directory. True
+    // Writes "<SVD base name>_Generated.xml" into outputFolder. True
     // when the SVD file was read without an error and the panel was written,
     // signed, in one write (a temporary file renamed over the name). An SVD file that does not read writes nothing: an existing file of that
     // name stays as it was. A refused or failed write is reported.
@@ -54,7 +56,7 @@ public:
     // The names the last generation left out, in file order (each was logged).
     const std::vector<LeftOutName> &leftOutNames() const { return m_leftOut; }
 
-    // The output file's name (relative to the current directory).
+    // The output file's absolute path.
     QString outputName() const { return m_outputName; }
     // Why the read or the write failed; empty otherwise.
     QString errorString() const { return m_error; }

@@ -11,7 +11,12 @@
 // For each it prints the time and peak memory of both opens and the ratio
 // failed/successful. Best time of R runs (default 3), highest peak.
 //
-//   failedopen_bench [FILE] [--runs R] [--check]   (default: nrf54l15_application.svd)
+//   failedopen_bench [FILE] [--runs R] [--layout tree|group] [--check]
+//                                           (default: nrf54l15_application.svd, both layouts)
+//
+// The panel is generated in the Tree and in the Group layout (one set of
+// rows each, or the one --layout names): the Group layout's panel is built
+// of containers and widgets throughout, the Tree layout's of tree items.
 //
 // --check exits 1 when a failed open takes more than 1.5 times its
 // successful open or more peak memory, or a run ends with the wrong exit
@@ -187,9 +192,12 @@ int main(int argc, char **argv)
     QString path = QStringLiteral(SVD_FIXTURE_DIR "/nrf54l15_application.svd");
     int runs = 3;
     bool check = false;
+    QStringList layouts{QStringLiteral("tree"), QStringLiteral("group")};
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--layout") && i + 1 < args.size())
+            layouts = QStringList{args.at(++i)};
         else if (args.at(i) == QLatin1String("--check"))
             check = true;
         else
@@ -204,10 +212,9 @@ int main(int argc, char **argv)
     // panel alone. The program's own folder (with its home panel) serves
     // every run; settings go into a folder of the bench's own.
     QTemporaryDir root;
-    const QDir rootDir(root.path());
-    for (const char *folder : {"found", "missing", "config"})
-        rootDir.mkpath(QLatin1String(folder));
-    const QString config = rootDir.filePath(QStringLiteral("config"));
+    const QDir topDir(root.path());
+    topDir.mkpath(QStringLiteral("config"));
+    const QString config = topDir.filePath(QStringLiteral("config"));
     const QString programDir = QFileInfo(QStringLiteral(QUILLMATE_PROGRAM)).absolutePath();
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     qputenv("QUILLMATE_APPDIR", programDir.toUtf8());
@@ -215,94 +222,103 @@ int main(int argc, char **argv)
     Prompt::install(std::make_unique<NonInteractivePrompt>(QStringList()));
     ErrorReporter::instance().setSinks(false, false, false);
 
-    QString panelName;
-    {
-        const QString found = rootDir.filePath(QStringLiteral("found"));
-        QDir::setCurrent(found);
-        const QString svd = QFileInfo(path).fileName();
-        QFile::copy(path, svd);
-        MainWindow window{CommandLineOptions()};
-        if (!generatePanelFromSvd(window.panel(), svd, true)) {
-            std::fprintf(stderr, "no panel was generated from %s\n", qPrintable(path));
-            return 2;
-        }
-        panelName = QFileInfo(svd).baseName() + QStringLiteral("_Generated.xml");
-    }
-    for (const char *folder : {"found", "missing"}) {
-        const QDir dir(rootDir.filePath(QLatin1String(folder)));
-        if (QLatin1String(folder) == QLatin1String("missing"))
-            QFile::copy(rootDir.filePath(QStringLiteral("found/") + panelName), dir.filePath(panelName));
-        QFile disclaimer(dir.filePath(QStringLiteral("disclaimer.txt")));
-        if (disclaimer.open(QIODevice::WriteOnly))
-            disclaimer.write("/* bench */\n");
-        QFile script(dir.filePath(QStringLiteral("load.script")));
-        if (script.open(QIODevice::WriteOnly))
-            script.write("LOAD(" + QFile::encodeName(dir.filePath(panelName)) + ")\nEXIT(0)\n");
-    }
-    QDir::setCurrent(root.path());
-
-    const QList<QPair<QByteArray, QByteArray>> environment{
-        {"QT_QPA_PLATFORM", "offscreen"},
-        {"XDG_CONFIG_HOME", config.toUtf8()},
-        {"QUILLMATE_APPDIR", programDir.toUtf8()},
-        {"QUILLMATE_NONINTERACTIVE", QByteArray()}};
-    const QString log = rootDir.filePath(QStringLiteral("runs.log"));
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString program = QStringLiteral(QUILLMATE_PROGRAM);
-
-    enum Form { Window, Generate, Save, Load, FormCount };
-    const char *formNames[FormCount] = {"window", "-g", "-s", "LOAD"};
-    Measure best[FormCount][2];
-    int elements = 0;
-    for (int r = 0; r < runs; ++r) {
-        for (int form = 0; form < FormCount; ++form) {
-            for (int missing = 0; missing < 2; ++missing) {
-                const QString dir = rootDir.filePath(QLatin1String(missing ? "missing" : "found"));
-                const QString panel = QDir(dir).filePath(panelName);
-                const QString result = rootDir.filePath(QStringLiteral("window.result"));
-                Measure run;
-                switch (Form(form)) {
-                case Window:
-                    QFile::remove(result);
-                    run = runChild(self, {QStringLiteral("--window-child"), panel, result}, dir, log, environment);
-                    if (run.ran) {
-                        // The open itself, without the program's start and the window's first show.
-                        QFile file(result);
-                        const QList<QByteArray> parts =
-                            file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split(' ') : QList<QByteArray>();
-                        run.ms = parts.size() == 2 ? parts.at(0).toDouble() : -1;
-                        run.elements = parts.size() == 2 ? parts.at(1).toInt() : 0;
-                        if (!missing)
-                            elements = run.elements;
-                    }
-                    break;
-                case Generate:
-                    run = runChild(program, {QStringLiteral("-g"), panel}, dir, log, environment);
-                    break;
-                case Save:
-                    QFile::remove(QDir(dir).filePath(QStringLiteral("bench.qlmp")));
-                    run = runChild(program, {QStringLiteral("-s") + QDir(dir).filePath(QStringLiteral("bench.qlmp")), panel},
-                                   dir, log, environment);
-                    break;
-                case Load:
-                    run = runChild(program, {QStringLiteral("-q"), QStringLiteral("-b") + QDir(dir).filePath(QStringLiteral("load.script"))},
-                                   dir, log, environment);
-                    break;
-                default:
-                    break;
-                }
-                keepBest(best[form][missing], run);
-            }
-        }
-    }
-
-    std::printf("file: %s, %d elements in the opened panel; best of %d, highest peak\n", qPrintable(path), elements,
-                runs);
+    const QString log = topDir.filePath(QStringLiteral("runs.log"));
     bool boundMet = true;
     bool exitCodes = true;
-    for (int form = 0; form < FormCount; ++form) {
-        printRow(formNames[form], best[form][0], best[form][1], boundMet);
-        exitCodes = exitCodes && best[form][0].exitCode == 0 && best[form][1].exitCode == 1;
+    for (const QString &layout : qAsConst(layouts)) {
+        const bool treeLayout = layout != QLatin1String("group");
+        const QDir rootDir(topDir.filePath(layout));
+        for (const char *folder : {"found", "missing"})
+            rootDir.mkpath(QLatin1String(folder));
+        QString panelName;
+        {
+            const QString found = rootDir.filePath(QStringLiteral("found"));
+            // The window takes the working folder of the settings (a run
+            // before may have left one): the panel is written in found/.
+            MainWindow window{CommandLineOptions()};
+            QDir::setCurrent(found);
+            const QString svd = QFileInfo(path).fileName();
+            QFile::copy(path, svd);
+            if (!generatePanelFromSvd(window.panel(), svd, treeLayout)) {
+                std::fprintf(stderr, "no panel was generated from %s\n", qPrintable(path));
+                return 2;
+            }
+            panelName = QFileInfo(svd).baseName() + QStringLiteral("_Generated.xml");
+        }
+        for (const char *folder : {"found", "missing"}) {
+            const QDir dir(rootDir.filePath(QLatin1String(folder)));
+            if (QLatin1String(folder) == QLatin1String("missing"))
+                QFile::copy(rootDir.filePath(QStringLiteral("found/") + panelName), dir.filePath(panelName));
+            QFile disclaimer(dir.filePath(QStringLiteral("disclaimer.txt")));
+            if (disclaimer.open(QIODevice::WriteOnly))
+                disclaimer.write("/* bench */\n");
+            QFile script(dir.filePath(QStringLiteral("load.script")));
+            if (script.open(QIODevice::WriteOnly))
+                script.write("LOAD(" + QFile::encodeName(dir.filePath(panelName)) + ")\nEXIT(0)\n");
+        }
+        QDir::setCurrent(root.path());
+
+        const QList<QPair<QByteArray, QByteArray>> environment{
+            {"QT_QPA_PLATFORM", "offscreen"},
+            {"XDG_CONFIG_HOME", config.toUtf8()},
+            {"QUILLMATE_APPDIR", programDir.toUtf8()},
+            {"QUILLMATE_NONINTERACTIVE", QByteArray()}};
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString program = QStringLiteral(QUILLMATE_PROGRAM);
+
+        enum Form { Window, Generate, Save, Load, FormCount };
+        const char *formNames[FormCount] = {"window", "-g", "-s", "LOAD"};
+        Measure best[FormCount][2];
+        int elements = 0;
+        for (int r = 0; r < runs; ++r) {
+            for (int form = 0; form < FormCount; ++form) {
+                for (int missing = 0; missing < 2; ++missing) {
+                    const QString dir = rootDir.filePath(QLatin1String(missing ? "missing" : "found"));
+                    const QString panel = QDir(dir).filePath(panelName);
+                    const QString result = rootDir.filePath(QStringLiteral("window.result"));
+                    Measure run;
+                    switch (Form(form)) {
+                    case Window:
+                        QFile::remove(result);
+                        run = runChild(self, {QStringLiteral("--window-child"), panel, result}, dir, log, environment);
+                        if (run.ran) {
+                            // The open itself, without the program's start and the window's first show.
+                            QFile file(result);
+                            const QList<QByteArray> parts =
+                                file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split(' ') : QList<QByteArray>();
+                            run.ms = parts.size() == 2 ? parts.at(0).toDouble() : -1;
+                            run.elements = parts.size() == 2 ? parts.at(1).toInt() : 0;
+                            if (!missing)
+                                elements = run.elements;
+                        }
+                        break;
+                    case Generate:
+                        run = runChild(program, {QStringLiteral("-g"), panel}, dir, log, environment);
+                        break;
+                    case Save:
+                        QFile::remove(QDir(dir).filePath(QStringLiteral("bench.qlmp")));
+                        run = runChild(program, {QStringLiteral("-s") + QDir(dir).filePath(QStringLiteral("bench.qlmp")), panel},
+                                       dir, log, environment);
+                        break;
+                    case Load:
+                        run = runChild(program, {QStringLiteral("-q"), QStringLiteral("-b") + QDir(dir).filePath(QStringLiteral("load.script"))},
+                                       dir, log, environment);
+                        break;
+                    default:
+                        break;
+                    }
+                    keepBest(best[form][missing], run);
+                }
+            }
+        }
+
+        std::printf("file: %s, %s layout, %d elements in the opened panel; best of %d, highest peak\n",
+                    qPrintable(path), qPrintable(layout), elements, runs);
+        for (int form = 0; form < FormCount; ++form) {
+            printRow(formNames[form], best[form][0], best[form][1], boundMet);
+            exitCodes = exitCodes && best[form][0].exitCode == 0 && best[form][1].exitCode == 1;
+        }
+        std::fflush(stdout);
     }
     std::printf("bound: failed open <= %.1f x the successful open, no more peak memory: %s%s\n", ratioBound,
                 boundMet ? "met" : "NOT MET", exitCodes ? "" : "; an exit code is wrong (found 0, missing 1 expected)");

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -280,8 +281,9 @@ int main(int argc, char **argv)
         // of the same widgets for a look.
         const QString keep = qEnvironmentVariable("BENCH_KEEP");
         if (!keep.isEmpty()) {
-            QFile::remove(QDir(keep).filePath(generator.outputName()));
-            QFile::copy(generator.outputName(), QDir(keep).filePath(generator.outputName()));
+            const QString kept = QDir(keep).filePath(QFileInfo(generator.outputName()).fileName());
+            QFile::remove(kept);
+            QFile::copy(generator.outputName(), kept);
             QFile::copy(svd.fileName(), QDir(keep).filePath(svd.fileName()));
         }
 

@@ -22,7 +22,15 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void usageIsPrintedAndTheRunGoesOn();
+    // "-?" alone: the usage on standard output and the end, with or without
+    // a display variable, offscreen too.
+    void usageAloneEnds_data();
+    void usageAloneEnds();
     void errorsReachTheConsoleLogWithQuiet();
+    // A failed open says why, once, and the file dialog a user would get
+    // leaves no trace line.
+    void failedOpenSaysWhyOnceWithoutTheChoice_data();
+    void failedOpenSaysWhyOnceWithoutTheChoice();
     void batchFileRunsBeforeTheExit();
     void relativeFileNamesAreTakenFromTheStartDirectory();
     void projectAndHeadersFromAPanel_data();
@@ -74,6 +82,7 @@ private:
         bool finished = false;
         int exitCode = -1;
         QString stdErr;
+        QString stdOut;
     };
     Result run(const QStringList &arguments, const QString &workingDir = QString(),
                const std::function<void(QProcessEnvironment &)> &adjust = {});
@@ -101,6 +110,7 @@ TestNonInteractive::Result TestNonInteractive::run(const QStringList &arguments,
     result.finished = run.finished;
     result.exitCode = run.exitCode;
     result.stdErr = run.stdErr;
+    result.stdOut = run.stdOut;
     return result;
 }
 
@@ -145,9 +155,61 @@ void TestNonInteractive::usageIsPrintedAndTheRunGoesOn()
     const Result result = run({"-?", "-x"});
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 0);
-    QVERIFY2(result.stdErr.contains("Usage: Quillmate <Filename.xml | Filename.qlmp> [options]\nOptions:\n"),
-             qPrintable(result.stdErr));
-    QVERIFY(result.stdErr.contains("  -?\t\tHelp\n"));
+    QVERIFY2(result.stdOut.startsWith("Usage: Quillmate <Filename.xml | Filename.qlmp> [options]\nOptions:\n"),
+             qPrintable(result.stdOut));
+    QVERIFY(result.stdOut.contains("  -?\t\tHelp\n"));
+    QVERIFY2(!result.stdErr.contains("Usage"), qPrintable(result.stdErr));
+}
+
+void TestNonInteractive::usageAloneEnds_data()
+{
+    QTest::addColumn<QString>("display"); // DISPLAY; empty: unset
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; null: unset
+    QTest::addColumn<QStringList>("arguments");
+
+    const QString unset;
+    QTest::newRow("no display variable") << QString() << unset << QStringList{"-?"};
+    QTest::newRow("a display that cannot be reached") << QStringLiteral(":917") << unset << QStringList{"-?"};
+    QTest::newRow("offscreen") << QString() << QStringLiteral("offscreen") << QStringList{"-?"};
+    QTest::newRow("offscreen, a display variable") << QStringLiteral(":917") << QStringLiteral("offscreen")
+                                                   << QStringList{"-?"};
+    QTest::newRow("QT_QPA_PLATFORM empty") << QString() << QStringLiteral("") << QStringList{"-?"};
+    QTest::newRow("with options that do nothing alone") << QString() << QStringLiteral("offscreen")
+                                                        << QStringList{"-q", "-?", "-k"};
+}
+
+void TestNonInteractive::usageAloneEnds()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QFETCH(QStringList, arguments);
+    const auto adjust = [&display, &platform](QProcessEnvironment &environment) {
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!platform.isNull())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    };
+    const Result result = run(arguments, QString(), adjust);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
+    QCOMPARE(result.stdOut, QStringLiteral("Usage: ") + QString::fromLatin1(
+        "Quillmate <Filename.xml | Filename.qlmp> [options]\n"
+        "Options:\n"
+        "  -g\t\tGenerate header files (non-interactive)\n"
+        "  -q\t\tQuiet mode\n"
+        "  -c<Outfile>\tSet console logging file\n"
+        "  -d<Define>=<Value>;...\tSet GUI element to value\n"
+        "  -iIncludePath;...\tSet include paths\n"
+        "  -s[<qlmpFile>]\tSave configuration file, with correct Hash, and generate header files\n"
+        "  -b<Batchfile>\tRun batchfile\n"
+        "  -o<Outfile>\tSet output logging file\n"
+        "  -k\t\tEnable Keil uVision integration\n"
+        "  -x\t\tTerminate program after Keil integration\n"
+        "  -?\t\tHelp\n"));
+    QVERIFY2(!result.stdErr.contains(QLatin1String("no display")), qPrintable(result.stdErr));
 }
 
 void TestNonInteractive::errorsReachTheConsoleLogWithQuiet()
@@ -171,8 +233,40 @@ void TestNonInteractive::errorsReachTheConsoleLogWithQuiet()
     QFile prompts(promptLog);
     QVERIFY(prompts.open(QIODevice::ReadOnly));
     const QString promptText = QString::fromLatin1(prompts.readAll());
-    QVERIFY2(promptText.contains("Could not find missing.xml!"), qPrintable(promptText));
-    QVERIFY(promptText.contains("Could not read missing.xml!"));
+    QVERIFY2(promptText.contains("Could not find missing.xml!: The panel file " + dir.filePath("missing.xml")
+                                 + " does not exist."),
+             qPrintable(promptText));
+    QVERIFY2(promptText.contains(dir.filePath("missing.xml") + " was not opened"), qPrintable(promptText));
+}
+
+void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason"); // FOLDER for the run's folder
+
+    QTest::newRow("missing panel") << QStringList{"-g", "missing.xml"}
+                                   << "Could not find missing.xml!: The panel file FOLDER/missing.xml does not exist.";
+    QTest::newRow("not a panel") << QStringList{"-g", "work/sub/catalog.xml"}
+                                 << "Could not read catalog.xml!: FOLDER/work/sub/catalog.xml could not be read as a "
+                                    "panel: The file is no panel: its root element is <catalog>, not <zelmlcfg>.";
+}
+
+void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QFile catalog(dir.filePath("work/sub/catalog.xml"));
+    QVERIFY(catalog.open(QIODevice::WriteOnly));
+    catalog.write("<?xml version=\"1.0\"?>\n<catalog/>\n");
+    catalog.close();
+
+    const Result result = run(arguments);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QCOMPARE(result.exitCode, 1);
+    reason.replace("FOLDER", dir.path());
+    QVERIFY2(result.stdErr.count(reason) == 1, qPrintable(result.stdErr));
+    // The file dialog that was not shown leaves no line (its folder and filter).
+    QVERIFY2(!result.stdErr.contains("*.xml (*.xml)"), qPrintable(result.stdErr));
 }
 
 void TestNonInteractive::batchFileRunsBeforeTheExit()
@@ -1341,6 +1435,8 @@ void TestNonInteractive::examplePanelsRunClean()
     QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
     QVERIFY2(!result.stdErr.contains(QStringLiteral("XML Error")), qPrintable(result.stdErr));
     QVERIFY2(!result.stdErr.contains(QStringLiteral("mistake")), qPrintable(result.stdErr));
+    // The headers are written: nothing says none were.
+    QVERIFY2(!result.stdErr.contains(QStringLiteral("No headerfiles written")), qPrintable(result.stdErr));
 }
 
 QTEST_GUILESS_MAIN(TestNonInteractive)

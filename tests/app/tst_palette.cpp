@@ -14,6 +14,7 @@
 #include "pinmappingmodel.h"
 #include "pinmappingview.h"
 #include "qgraphicschipitem.h"
+#include "settingsdialog.h"
 #include "registerview.h"
 #include "showxmldialog.h"
 #include "spinbox.h"
@@ -22,6 +23,7 @@
 #include "tabwidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGraphicsScene>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,6 +38,8 @@
 #include <QTextDocument>
 #include <QTreeView>
 #include <QtTest>
+
+#include <qwt_thermo.h>
 
 #include <functional>
 #include <memory>
@@ -163,6 +167,9 @@ public:
     QVector<Sample> registerView();
     QVector<Sample> panelEditor();
     QVector<Sample> checkBox();
+    QVector<Sample> settingsDialog();
+    QVector<Sample> thermometer();
+    QVector<Sample> wordmark();
     QVector<Sample> foundElement();
     QVector<Sample> tableSelection();
 
@@ -247,11 +254,20 @@ QVector<Sample> TestPalette::lockGraph()
     QVector<Sample> samples;
     if (!dialog)
         return samples;
+    // The page behind the graph as drawn.
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QImage drawn = dialog->view()->viewport()->grab().toImage();
+    const QColor page = drawn.pixelColor(drawn.width() - 2, drawn.height() - 2);
+    dialog->hide();
     for (QNEBlock *block : dialog->blocks()) {
         for (QNEPort *port : block->ports()) {
             const QColor text = port->label()->defaultTextColor();
             samples.append({QStringLiteral("lock block: ") + port->portName(), text, block->brush().color()});
             samples.append({QStringLiteral("lock block, selected: ") + port->portName(), text, QColor(Qt::yellow)});
+            for (const QNEConnection *edge : port->connections())
+                samples.append({QStringLiteral("lock edge to ") + block->name(), edge->pen().color(), page,
+                                visibleFrameContrast});
         }
     }
     return samples;
@@ -360,14 +376,8 @@ QVector<Sample> TestPalette::panelEditor()
 
 // An unchecked check box as drawn: its frame against the window around it,
 // its label in the palette's colour.
-QVector<Sample> TestPalette::checkBox()
+static void checkBoxSamples(const QString &what, QCheckBox *box, QVector<Sample> *samples)
 {
-    openExample(demoFiles);
-    showTab(QStringLiteral("Clock"));
-    QVector<Sample> samples;
-    auto *box = m_fixture->widget<CheckBox>(QStringLiteral("DEMO_PLL_ENABLE"));
-    if (!box)
-        return samples;
     box->setChecked(false);
     const QImage drawn = asShown(box);
     QStyleOptionButton option;
@@ -387,9 +397,60 @@ QVector<Sample> TestPalette::checkBox()
             }
         }
     }
-    samples.append({QStringLiteral("check box frame"), frame, around, visibleFrameContrast});
+    samples->append({what + QStringLiteral(" frame"), frame, around, visibleFrameContrast});
     const QRect label(indicator.right() + 2, 0, drawn.width() - indicator.right() - 2, drawn.height());
-    samples.append({QStringLiteral("check box label"), inkIn(drawn, label, around), around});
+    samples->append({what + QStringLiteral(" label"), inkIn(drawn, label, around), around});
+}
+
+QVector<Sample> TestPalette::checkBox()
+{
+    openExample(demoFiles);
+    showTab(QStringLiteral("Clock"));
+    QVector<Sample> samples;
+    if (auto *box = m_fixture->widget<CheckBox>(QStringLiteral("DEMO_PLL_ENABLE")))
+        checkBoxSamples(QStringLiteral("check box"), box, &samples);
+    return samples;
+}
+
+// The check boxes of the settings dialog, unchecked.
+QVector<Sample> TestPalette::settingsDialog()
+{
+    openExample(demoFiles);
+    SettingsDialog dialog(m_fixture->window.get());
+    dialog.show();
+    QCoreApplication::processEvents();
+    QVector<Sample> samples;
+    for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+        checkBoxSamples(QStringLiteral("settings ") + box->text(), box, &samples);
+    return samples;
+}
+
+// A thermometer's liquid on its pipe, in the colours Qwt draws them in.
+QVector<Sample> TestPalette::thermometer()
+{
+    openExample(demoFiles);
+    showTab(QStringLiteral("Display"));
+    QVector<Sample> samples;
+    for (QwtThermo *thermo : m_fixture->window->centralWidget()->findChildren<QwtThermo *>()) {
+        const QColor fill = thermo->fillBrush().style() != Qt::NoBrush ? thermo->fillBrush().color()
+                                                                     : thermo->palette().color(QPalette::ButtonText);
+        samples.append({QStringLiteral("thermometer fill"), fill, thermo->palette().color(QPalette::Base),
+                        visibleFrameContrast});
+    }
+    return samples;
+}
+
+// The wordmark on the launcher bar, as drawn.
+QVector<Sample> TestPalette::wordmark()
+{
+    openExample(demoFiles);
+    QVector<Sample> samples;
+    auto *label = m_fixture->window->findChild<QLabel *>(QStringLiteral("wordmark"));
+    if (!label || !label->isVisible())
+        return samples;
+    const QImage drawn = asShown(label);
+    const QColor behind = drawn.pixelColor(1, 1);
+    samples.append({QStringLiteral("wordmark"), inkIn(drawn, drawn.rect(), behind), behind});
     return samples;
 }
 
@@ -440,6 +501,8 @@ const struct {
     {"pin details", &TestPalette::pinDetails},    {"register view", &TestPalette::registerView},
     {"panel editor", &TestPalette::panelEditor},  {"check box", &TestPalette::checkBox},
     {"found element", &TestPalette::foundElement}, {"table selection", &TestPalette::tableSelection},
+    {"settings dialog", &TestPalette::settingsDialog}, {"thermometer", &TestPalette::thermometer},
+    {"wordmark", &TestPalette::wordmark},
 };
 
 } // namespace

@@ -32,6 +32,10 @@ private slots:
     void brokenHomePanelIsReportedOnceWithoutRecursion();
     void homePanelStaysLoadingAndHidesTheConsole();
     void unreadablePanelFallsBackToTheHomePanel();
+    // The reason comes before the choice of another file; a cancelled
+    // choice leaves a console line naming what was not opened.
+    void failedOpenSaysWhyBeforeTheChoice_data();
+    void failedOpenSaysWhyBeforeTheChoice();
     void loadFileLooksInThePanelFolderFirst();
     void loadSaveAllowedFollowsEachPanel();
     void formulaNamesWithoutOwnerAreReported();
@@ -214,7 +218,55 @@ void TestPanelOpen::unreadablePanelFallsBackToTheHomePanel()
     // The failed read fell back to the home panel; the "Could not read" choice was cancelled.
     QVERIFY(window->isHomePanelShown());
     QVERIFY(window->panel()->getActiveElement("EN"));
-    QVERIFY(env->prompt()->transcript().join('\n').contains("Could not read bad.xml!"));
+    QVERIFY2(env->prompt()->transcript().join("\n").contains("Could not read bad.xml!"), qPrintable(env->prompt()->transcript().join("\n")));
+}
+
+void TestPanelOpen::failedOpenSaysWhyBeforeTheChoice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text"); // null: no file
+    QTest::addColumn<QString>("said");    // PATH for the file's path
+
+    QTest::newRow("missing panel") << "nosuch.xml" << QByteArray()
+                                   << "Could not find nosuch.xml!: The panel file PATH does not exist.";
+    QTest::newRow("not a panel")
+        << "catalog.xml" << QByteArray("<?xml version=\"1.0\"?>\n<catalog>\n<record/>\n</catalog>\n")
+        << "Could not read catalog.xml!: PATH could not be read as a panel: The file is no panel: its root element "
+           "is <catalog>, not <zelmlcfg>.";
+    QTest::newRow("include without a name")
+        << "inc.xml"
+        << QByteArray("<?xml version=\"1.0\"?>\n<zelmlcfg version=\"2.0.0\">\n<verticalcontainer>\n"
+                      "<checkbox define=\"EN\"/>\n<include file=\"part.xml\"/>\n</verticalcontainer>\n</zelmlcfg>\n")
+        << "Could not read inc.xml!: PATH could not be read as a panel: An include names no file (PATH line 5, column";
+}
+
+void TestPanelOpen::failedOpenSaysWhyBeforeTheChoice()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, said);
+    writePanel("scripts/index.xml", QLatin1String(simplePanel));
+    const QString path = QDir(env->appDir()).filePath(name);
+    if (!text.isNull())
+        QVERIFY(!writeTestFile(path, text).isEmpty());
+    auto window = makeWindow();
+    window->clearConsole();
+    QVERIFY(!window->open(path));
+    QVERIFY(window->isHomePanelShown());
+
+    // Said once, then the choice (its folder and filter in the transcript only).
+    const QStringList transcript = env->prompt()->transcript();
+    const QString reason = said.replace("PATH", path);
+    QVERIFY2(transcript.filter(reason).size() == 1, qPrintable(transcript.join("\n")));
+    const int choice = transcript.indexOf(QRegularExpression("^Could not (find|read) " + QRegularExpression::escape(name)
+                                                             + "!: .*\\*\\.xml \\(\\*\\.xml\\)$"));
+    QVERIFY2(choice > transcript.indexOf(QRegularExpression("^" + QRegularExpression::escape(reason))),
+             qPrintable(transcript.join('\n')));
+    // A cancelled choice is not asked again for the same file.
+    QCOMPARE(transcript.filter(QRegularExpression("^Could not (find|read) " + QRegularExpression::escape(name))).size(),
+             2);
+    const QString console = window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText();
+    QVERIFY2(console.contains(path + " was not opened: no other file was chosen."), qPrintable(console));
 }
 
 void TestPanelOpen::loadFileLooksInThePanelFolderFirst()

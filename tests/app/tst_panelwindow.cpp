@@ -4,6 +4,7 @@
 // shows the window before it opens the panel.
 #include "errorreporter.h"
 #include "lockdialog.h"
+#include "mathlabel.h"
 #include "panelfixture.h"
 #include "panelmistakes.h"
 
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QWindow>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -79,6 +81,13 @@ private slots:
     void panelMistakesAreNamedAndTheWindowGoesOn_data();
     void panelMistakesAreNamedAndTheWindowGoesOn();
     void commandLineOpenShowsItsProgress();
+    // A report the window shows about the panel names the file and line in
+    // its box, which has an icon, and on the console.
+    void windowReportsNameTheirPlace_data();
+    void windowReportsNameTheirPlace();
+    // A formula that does not parse shows no number, before and after its
+    // inputs change.
+    void formulaThatDoesNotParseShowsNoValue();
 };
 
 void TestPanelWindow::lockGraphDoubleClickRaisesTheElement()
@@ -231,10 +240,12 @@ void TestPanelWindow::commandLineOpenShowsItsProgress()
     QCOMPARE(!paints.texts.isEmpty(), progressShown);
     if (progressShown) {
         QVERIFY(paints.allOnScreen);
-        QCOMPARE(paints.texts.first(), QStringLiteral("Reading big.xml: 128 elements"));
+        QCOMPARE(paints.texts.first(), QStringLiteral("Reading big.xml: 128 of 600 elements"));
         QVERIFY(f.window->isVisible());
-        // The text goes once the read is done.
-        QCOMPARE(f.window->statusBar()->currentMessage(), QString());
+        // The open ends with the time it took.
+        const QString last = f.window->statusBar()->currentMessage();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Opened big\\.xml: 600 elements in \\d+\\.\\d s$")).match(last).hasMatch(),
+                 qPrintable(last));
     } else {
         QVERIFY(!f.window->isVisible());
     }
@@ -264,6 +275,62 @@ void TestPanelWindow::panelMistakesAreNamedAndTheWindowGoesOn()
     // The window goes on with the panel as it was built.
     QVERIFY(f.element(QStringLiteral("T_A")));
     QCOMPARE(f.window->panel()->header().xmlFile, path);
+}
+
+void TestPanelWindow::windowReportsNameTheirPlace_data()
+{
+    QTest::addColumn<QString>("element"); // the fifth line of the panel
+    QTest::addColumn<QString>("message"); // the report as it stands, before its place
+
+    QTest::newRow("value an element cannot take")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\" default=\"abc\"/>"
+        << "Trying to set \"T_B\" to invalid value \"abc\"";
+    QTest::newRow("formula naming nothing")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"T_NOPE+1\"/>"
+        << "Element used in formula not defined: \"T_NOPE\"";
+}
+
+void TestPanelWindow::windowReportsNameTheirPlace()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, message);
+    PanelFixture f;
+    const QString path = writeTestFile(f.env->path(QStringLiteral("mistake.xml")), panelWithMistake(element));
+    QVERIFY(!path.isEmpty());
+    f.clearConsole();
+    const int boxesBefore = f.env->prompt()->messages().size();
+    QVERIFY(f.window->open(path));
+    f.window->initLoadedConfiguration(true);
+
+    const QString expected = QStringLiteral("%1 (%2 line 5, column ").arg(message, path);
+    QList<PromptMessage> boxes;
+    for (const PromptMessage &box : f.env->prompt()->messages().mid(boxesBefore)) {
+        if (box.text.startsWith(expected))
+            boxes << box;
+    }
+    QVERIFY2(boxes.size() == 1, qPrintable(f.errors().join('\n')));
+    QCOMPARE(boxes.first().icon, QMessageBox::Critical);
+    QStringList plain;
+    for (const QString &line : f.consoleLines())
+        plain << ErrorReporter::plainText(line);
+    QVERIFY2(plain.filter(expected).size() == 1, qPrintable(plain.join('\n')));
+}
+
+void TestPanelWindow::formulaThatDoesNotParseShowsNoValue()
+{
+    PanelFixture f;
+    QVERIFY(f.load(QStringLiteral("<verticalcontainer><spinbox define=\"T_A\" range=\"0;10\" default=\"1\"/>"
+                                  "<math define=\"T_M\" formula=\"T_A*(2+\" format=\"%d\"/>"
+                                  "<math define=\"T_OK\" formula=\"T_A*(2+1)\" format=\"%d\"/>"
+                                  "</verticalcontainer>")));
+    auto *broken = f.widget<MathLabel>(QStringLiteral("T_M"));
+    auto *sound = f.widget<MathLabel>(QStringLiteral("T_OK"));
+    QVERIFY(broken && sound);
+    QCOMPARE(broken->text(), QString());
+    QCOMPARE(sound->text(), QStringLiteral("3"));
+    f.element(QStringLiteral("T_A"))->setValue(QStringLiteral("2"), KeywordValue);
+    QCOMPARE(broken->text(), QString());
+    QCOMPARE(sound->text(), QStringLiteral("6"));
 }
 
 QTEST_MAIN(TestPanelWindow)

@@ -30,6 +30,12 @@ private slots:
     void smallFileGivesTheExactLines();
     void groupLayout();
     void svdPathIsRelativeToTheOutput();
+    // Written into the current folder, or beside the SVD file when that is
+    // the program's own folder; the console names the full path.
+    void generatedPanelGoesWhereItIsSaid_data();
+    void generatedPanelGoesWhereItIsSaid();
+    // The menu command's box names the file it wrote, and opens that file.
+    void menuCommandNamesTheFileAndOpensIt();
     void brokenFileWritesNothing();
     void unwritablePanelIsNoReadError();
     void realFilesOpenExportAndCompile_data();
@@ -203,6 +209,55 @@ void TestSvdGenerate::svdPathIsRelativeToTheOutput()
     QVERIFY(f->window->panel()->registries().moduleTable.contains("GPIO2"));
 }
 
+void TestSvdGenerate::generatedPanelGoesWhereItIsSaid_data()
+{
+    QTest::addColumn<QString>("current"); // under the test's root
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a folder of the user's") << "work" << "work/small_Generated.xml";
+    QTest::newRow("the program's folder") << "app" << "chips/small_Generated.xml";
+}
+
+void TestSvdGenerate::generatedPanelGoesWhereItIsSaid()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, expected);
+    QDir().mkpath(f->env->path("chips"));
+    QDir().mkpath(f->env->path("work"));
+    writeTestFile(f->env->path("chips/small.svd"), smallSvd);
+    QDir::setCurrent(f->env->path(current));
+    const QString svd = f->env->path("chips/small.svd");
+    const QString target = QFileInfo(f->env->path(expected)).absoluteFilePath();
+    QCOMPARE(generatedPanelPath(svd), target);
+    f->clearConsole();
+    QVERIFY(generatePanelFromSvd(f->window->panel(), svd, true));
+    QVERIFY(QFileInfo::exists(target));
+    QVERIFY(!QFileInfo::exists(QDir(f->env->appDir()).filePath("small_Generated.xml")));
+    const QString line = QStringLiteral("<b>XML generated: </b>%1<br>").arg(QDir::toNativeSeparators(target));
+    QVERIFY2(f->consoleLines().contains(line), qPrintable(f->consoleLines().join('\n')));
+    // The panel names its SVD file as seen from where it lies.
+    QFile out(target);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QString svdAttribute = QDir(QFileInfo(target).path()).relativeFilePath(svd);
+    QVERIFY(QString::fromUtf8(out.readAll()).contains(QStringLiteral("<svd file=\"%1\"/>").arg(svdAttribute)));
+}
+
+void TestSvdGenerate::menuCommandNamesTheFileAndOpensIt()
+{
+    QDir().mkpath(f->env->path("chips"));
+    writeTestFile(f->env->path("chips/small.svd"), smallSvd);
+    // Started without a panel: the current folder is the program's own.
+    QDir::setCurrent(f->env->appDir());
+    const QString target = QFileInfo(f->env->path("chips/small_Generated.xml")).absoluteFilePath();
+    NonInteractivePrompt *prompt = f->env->installPrompt({f->env->path("chips/small.svd"), "yes", "yes"});
+    f->window->generateXMLFromSVD();
+    QVERIFY(QFileInfo::exists(target));
+    QVERIFY2(prompt->transcript().contains(QStringLiteral("XML generated: Written to %1\n\nDo you want to open the "
+                                                          "created XML?")
+                                               .arg(QDir::toNativeSeparators(target))),
+             qPrintable(prompt->transcript().join('\n')));
+    QCOMPARE(f->window->panel()->header().xmlFile, target);
+}
+
 void TestSvdGenerate::brokenFileWritesNothing()
 {
     writeTestFile(f->env->path("broken.svd"), "<module><peripherals/></module>\n");
@@ -334,6 +389,8 @@ void TestSvdGenerate::realFilesOpenExportAndCompile()
         QVERIFY2(run.finished, "the run did not end by itself");
         QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
         QVERIFY2(!run.stdErr.contains(QStringLiteral("XML Error")), qPrintable(run.stdErr));
+        // The headers are written: nothing says none were.
+        QVERIFY2(!run.stdErr.contains(QStringLiteral("No headerfiles written")), qPrintable(run.stdErr));
     }
 }
 
@@ -610,6 +667,8 @@ void TestSvdGenerate::leftOutNamesCountInABatchRun()
                                       QDir::currentPath(), f->env->configDir(), 120000);
     QVERIFY2(run.finished, "the run did not end by itself");
     QVERIFY2(run.exitCode == 7, qPrintable(QString::number(run.exitCode) + "\n" + run.stdErr));
+    QVERIFY2(run.stdErr.contains("XML generated: " + QDir::current().absoluteFilePath("ARM_Example_Generated.xml")),
+             qPrintable(run.stdErr));
     // Both panels are written and signed all the same.
     for (const char *name : {"badnames_Generated.xml", "ARM_Example_Generated.xml"}) {
         QFile out{QString::fromLatin1(name)};

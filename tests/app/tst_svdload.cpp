@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(view->value(KeywordValue, 0), QString::number(0x81));
         QStringList headers;
         for (int c = 0; c < view->tableModel()->columnCount(); ++c)
-            headers << view->tableModel()->headerData(c, Qt::Horizontal).toString().section('\n', 0, 0);
+            headers << view->tableModel()->horizontalHeaderItem(c)->text().section('\n', 0, 0);
         QVERIFY2(headers.contains("SRC") && headers.contains("OSCEN") && headers.contains("DIV"),
                  qPrintable(headers.join(',')));
         QVERIFY(headers.indexOf("DIV") < headers.indexOf("SRC"));

@@ -9,6 +9,7 @@
 #include "pinmapping.h"
 #include "pinmappingview.h"
 #include "qgraphicschipitem.h"
+#include "showxmldialog.h"
 #include "svddialog.h"
 #include "svdtree.h"
 #include "table.h"
@@ -18,9 +19,14 @@
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,10 +47,12 @@ private slots:
 
     void svdTreeFillsItsElement();
     void svdDialogListsTheChipsPeripherals();
+    void svdDialogAsWideAsItsLines();
     void lockGraphBlocksApartAndInsideTheDialog();
     void sequenceRowsShowFormulaValuesAndDeleteIcon();
     void pinChipFitsTheViewAfterEveryResize();
     void darkPaletteKeepsTextReadable();
+    void editorStatusNamesElementsOnly();
     void firstTabLaidOutWhenShown_data();
     void firstTabLaidOutWhenShown();
 
@@ -116,6 +124,39 @@ void TestViews::svdDialogListsTheChipsPeripherals()
     QCOMPARE(listed, expected);
 }
 
+// Every line of the tree, expanded, shows whole in the dialog as it opens.
+void TestViews::svdDialogAsWideAsItsLines()
+{
+    openExample({"registers.xml", "demo.svd"});
+    ShowSvdDialog dialog(m_fixture->window->panel());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTreeView *tree = dialog.treeView();
+    tree->expandAll();
+    QCoreApplication::processEvents();
+    QVERIFY(dialog.width() <= dialog.screen()->availableGeometry().width());
+    const QFontMetrics metrics(tree->font());
+    int widest = 0;
+    QStringList cut;
+    for (QModelIndex index = dialog.model()->index(0, 0); index.isValid(); index = tree->indexBelow(index)) {
+        const int right = tree->visualRect(index).left() + metrics.horizontalAdvance(index.data().toString());
+        widest = std::max(widest, right);
+        if (right > tree->viewport()->width())
+            cut << index.data().toString();
+    }
+    QVERIFY(widest > 0);
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 px wide: ").arg(tree->viewport()->width()) + cut.join(", ")));
+    // And as tall as its lines, where the screen has the room.
+    const int screenHeight = dialog.screen()->availableGeometry().height();
+    QVERIFY(dialog.height() <= screenHeight * 2 / 3);
+    QModelIndex last = dialog.model()->index(0, 0);
+    for (QModelIndex below = last; below.isValid(); below = tree->indexBelow(below))
+        last = below;
+    if (dialog.height() < screenHeight * 2 / 3)
+        QVERIFY2(tree->visualRect(last).bottom() <= tree->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(tree->visualRect(last).bottom()).arg(tree->viewport()->height())));
+}
+
 void TestViews::lockGraphBlocksApartAndInsideTheDialog()
 {
     openExample({"demo.xml", "pins_chip.xml", "demo_catalog.xml", "demo_parameters.xml"});
@@ -182,7 +223,19 @@ void TestViews::sequenceRowsShowFormulaValuesAndDeleteIcon()
             add = button;
     }
     QVERIFY(add);
+    // In a window wider than the declared widths fill.
+    m_fixture->window->resize(m_fixture->window->width() * 2, m_fixture->window->height());
+    QCoreApplication::processEvents();
+    QVector<int> widths;
+    for (int c = 0; c < table->tableModel()->columnCount(); ++c)
+        widths << table->columnWidth(c);
     QTest::mouseClick(add, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    // The columns keep the widths the view spread over its width (a pixel
+    // or two apart where the spread is made again), not the declared ones.
+    for (int c = 0; c < table->tableModel()->columnCount(); ++c)
+        QVERIFY2(qAbs(table->columnWidth(c) - widths.at(c)) <= widths.at(c) / 20 + 1,
+                 qPrintable(QStringLiteral("column %1: %2 after %3").arg(c).arg(table->columnWidth(c)).arg(widths.at(c))));
     // The math columns hold the formulas' values of the moment the row was added.
     QCOMPARE(table->cellText(0, 0), QStringLiteral("SEQ.GAIN"));
     QCOMPARE(table->typedText(0, TableColumnValue), QStringLiteral("0x00000004"));
@@ -301,6 +354,46 @@ void TestViews::darkPaletteKeepsTextReadable()
     const int buttonText = file->palette().color(QPalette::ButtonText).lightness();
     QVERIFY2(qAbs(buttonText - barBackground) > 100,
              qPrintable(QStringLiteral("text %1 on %2").arg(buttonText).arg(barBackground)));
+}
+
+// While the editor is open the status bar names the element under the
+// cursor, and nothing over a part of a view that is no element.
+void TestViews::editorStatusNamesElementsOnly()
+{
+    openExample({"demo.xml", "pins_chip.xml", "demo_catalog.xml", "demo_parameters.xml"});
+    showTab(QStringLiteral("Clock"));
+    MainWindow *window = m_fixture->window.get();
+    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
+    auto *spin = qobject_cast<QAbstractSpinBox *>(
+        objectOf(window->panel()->getActiveElement(QStringLiteral("DEMO_PLL_MULT"))));
+    QVERIFY(area && spin);
+    window->editGUI();
+    const auto hover = [](QWidget *widget) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    };
+    const QString named = QLatin1String(spin->metaObject()->className()) + QStringLiteral(" DEMO_PLL_MULT");
+    hover(spin);
+    QCOMPARE(window->statusBar()->currentMessage(), named);
+    // Its line edit is part of the spin box.
+    hover(spin->findChild<QLineEdit *>());
+    QCOMPARE(window->statusBar()->currentMessage(), named);
+    // The window's own scroll area holds no element.
+    hover(area->viewport());
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+    for (QWidget *widget : area->widget()->findChildren<QWidget *>()) {
+        if (widget->objectName().startsWith(QLatin1String("qt_"))) {
+            hover(widget);
+            QVERIFY2(!window->statusBar()->currentMessage().contains(QLatin1String("qt_")),
+                     qPrintable(window->statusBar()->currentMessage()));
+        }
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ShowXMLDialog *>(top)) {
+            delete top;
+            break;
+        }
+    }
 }
 
 void TestViews::firstTabLaidOutWhenShown_data()

@@ -258,21 +258,25 @@ void TestButtonsEdits::pushButtonRunsTheActionsOfEachEvent()
 void TestButtonsEdits::pushButtonSendUsbDelayKeepsEventsFlowing()
 {
     auto *button = element<PushButton>(QStringLiteral("GO"),
-                                       {"clicked_sendUSB", "", "01", "r", "60", "clicked_setDef", "", "A",
+                                       {"clicked_sendUSB", "", "01", "r", "500", "clicked_setDef", "", "A",
                                         "pressed_sendUSB", "", "02", "q", "x"});
     SignalLog log(button);
-    qint64 timerFiredAt = -1;
-    QElapsedTimer clock;
-    QTimer::singleShot(10, button, [&] { timerFiredAt = clock.elapsed(); });
-    clock.start();
+    bool timerFired = false;
+    QStringList entriesWhenTimerFired;
+    QTimer::singleShot(0, button, [&] {
+        timerFired = true;
+        entriesWhenTimerFired = log.entries;
+    });
     button->click();
 
     QCOMPARE(log.entries, QStringList({"pressed_sendUSB(02)", "pressed_recData(q)", "clicked_sendUSB(01)",
                                        "clicked_recData(r)", "clicked_setDef(A)"}));
-    QVERIFY2(timerFiredAt >= 0 && timerFiredAt < 60, "the wait processes events");
-    // A delay that is no number waits nothing; the clicked one holds the walk.
-    QVERIFY(log.times.at(log.entries.indexOf(QStringLiteral("clicked_sendUSB(01)"))) < 30);
-    QVERIFY(log.times.at(log.entries.indexOf(QStringLiteral("clicked_setDef(A)"))) >= 60);
+    // A delay that is no number waits nothing (no events run in it); the
+    // clicked one holds the walk, with events running.
+    QVERIFY2(timerFired, "the wait processes events");
+    QCOMPARE(entriesWhenTimerFired, QStringList({"pressed_sendUSB(02)", "pressed_recData(q)", "clicked_sendUSB(01)",
+                                                 "clicked_recData(r)"}));
+    QVERIFY(log.times.at(log.entries.indexOf(QStringLiteral("clicked_setDef(A)"))) >= 500);
 }
 
 void TestButtonsEdits::pushButtonLoadIcon()
@@ -791,13 +795,13 @@ void TestButtonsEdits::lineEditRunsSetDefAndRunScriptActions()
 {
     auto *edit = element<LineEdit>(
         QStringLiteral("LE"),
-        {"changed_sendUSB", "", "01", "r", "500", "whatever_setDef", "", "A", "changed_runScript", "", "S",
+        {"changed_sendUSB", "", "01", "r", "60000", "whatever_setDef", "", "A", "changed_runScript", "", "S",
          "changed_loadFile", "", "f", "changed_setDef", "1-1", "no", "changed_resetGUI", "", "", "changed_setDef", "", "B"});
     SignalLog log(edit);
     QElapsedTimer clock;
     clock.start();
     edit->sendData(QStringLiteral("ignored"));
-    QVERIFY2(clock.elapsed() < 400, "sendUSB is no action of a line edit");
+    QVERIFY2(clock.elapsed() < 30000, "sendUSB is no action of a line edit");
     QCOMPARE(log.entries, QStringList({"changed_setDef(A)", "changed_runScript(S)", "changed_setDef(B)",
                                        "updateMathLabels()"}));
 }

@@ -366,7 +366,8 @@ void TestMathLabel::formulaResults_data()
     QTest::newRow("remainder by zero") << "A%0" << QByteArray("%d") << "-1" << "";
     QTest::newRow("unknown operand") << "A+NOBODY" << QByteArray("%d") << "22"
                                      << "Invalid value in formula: \"NOBODY\"";
-    QTest::newRow("operator without a rule") << "A~B" << QByteArray("%d") << "0" << "Invalid formula: \"R\"";
+    // A value that could not be computed shows no number.
+    QTest::newRow("operator without a rule") << "A~B" << QByteArray("%d") << "" << "Invalid formula: \"R\"";
 }
 
 void TestMathLabel::formulaResults()

@@ -8,9 +8,11 @@
 #include "registerviewdelegates.h"
 #include "widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -45,6 +47,8 @@ private slots:
 
     void columnsAndHeaders_data();
     void columnsAndHeaders();
+    void headerFitsItsColumn_data();
+    void headerFitsItsColumn();
     void tooWideRegisterChangesNothing();
     void resetValueWithBitThirtyOne();
     void pendingValueReachesTheNextSelection();
@@ -213,14 +217,58 @@ void TestRegisterView::columnsAndHeaders()
         nextMsb = view->columnLsb(c) - 1;
     }
     QCOMPARE(nextMsb, -1);
-    // Read-only headers are red, and the field's description is the tool tip.
+    // Read-only headers are red; the tool tip is the full header and the
+    // field's description; what the header shows of it fits its column.
+    const QFontMetrics metrics = view->horizontalHeader()->fontMetrics();
     for (int c = 0; c < view->columnCount(); ++c) {
         QStandardItem *header = view->tableModel()->horizontalHeaderItem(c);
         QCOMPARE(header->background().color() == QColor(Qt::red), header->text().endsWith(QLatin1String("R/O")));
         const QString name = header->text().section(QLatin1Char('\n'), 0, 0);
-        const QString bits = header->text().section(QLatin1Char('\n'), 1).section(QLatin1Char(' '), 0, 0);
+        const QString full = QString(header->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
         const QString description = name == QLatin1String("reserved") ? QString() : name + QStringLiteral(" field");
-        QCOMPARE(header->toolTip(), description + QLatin1Char(' ') + bits);
+        QCOMPARE(header->toolTip(), description.isEmpty() ? full : full + QLatin1Char('\n') + description);
+        const QString shown = view->tableModel()->headerData(c, Qt::Horizontal).toString();
+        for (const QString &line : shown.split(QLatin1Char('\n')))
+            QVERIFY2(metrics.horizontalAdvance(line) <= view->columnWidth(c), qPrintable(line));
+    }
+}
+
+// A header line too wide for its column: a bit range line in its narrower
+// forms, then cut with "…" at its end, never in the middle of a word.
+void TestRegisterView::headerFitsItsColumn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("room"); // the widest text that fits
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("fits") << "reserved\n[31..8] R/O" << "reserved [31..8]" << "reserved\n[31..8] R/O";
+    QTest::newRow("no brackets") << "EN\n[0] R/W" << "0 R/W" << "EN\n0 R/W";
+    QTest::newRow("access without slash") << "EN\n[0] R/W" << "0 RW" << "EN\n0 RW";
+    QTest::newRow("bits alone") << "EN\n[12] R/O" << "EN" << "EN\n12";
+    QTest::newRow("name cut") << "reserved\n[1] R/O" << "rese" << "";
+    QTest::newRow("range cut") << "A\n[31..16] R/W" << "31." << "";
+}
+
+void TestRegisterView::headerFitsItsColumn()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, room);
+    QFETCH(QString, shown);
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(room);
+    const QString fitted = RegisterView::fittedHeaderText(text, metrics, width);
+    if (!shown.isEmpty())
+        QCOMPARE(fitted, shown);
+    const QStringList full = text.split(QLatin1Char('\n'));
+    const QStringList lines = fitted.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), full.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QVERIFY2(metrics.horizontalAdvance(lines.at(i)) <= width, qPrintable(lines.at(i)));
+        // A cut line is the start of the full one (or of its bits) and says so.
+        if (lines.at(i).endsWith(QChar(0x2026))) {
+            const QString start = lines.at(i).chopped(1);
+            QVERIFY2(full.at(i).startsWith(start) || full.at(i).mid(1).startsWith(start), qPrintable(lines.at(i)));
+        }
     }
 }
 

@@ -949,18 +949,24 @@ void TestValueElements::lockedSpinBoxIsEnabledOnRequest()
 
 void TestValueElements::sendUsbDelayKeepsEventsFlowing()
 {
-    CheckBox *box = checkBox({"checked_sendUSB", "", "01", "r", "50", "checked_setDef", "", "A"});
+    // The delay is long against a timer due at once: the timer fires inside
+    // the wait, between the reply and the next action, however busy the
+    // machine.
+    CheckBox *box = checkBox({"checked_sendUSB", "", "01", "r", "500", "checked_setDef", "", "A"});
     box->initialize();
     SignalLog log(box);
-    qint64 timerFiredAt = -1;
-    QElapsedTimer clock;
-    QTimer::singleShot(10, box, [&] { timerFiredAt = clock.elapsed(); });
-    clock.start();
+    bool timerFired = false;
+    QStringList actionsWhenTimerFired;
+    QTimer::singleShot(0, box, [&] {
+        timerFired = true;
+        actionsWhenTimerFired = log.actions();
+    });
     box->click();
 
     QCOMPARE(log.actions(), QStringList({"checked_sendUSB(01)", "checked_recData(r)", "checked_setDef(A)"}));
-    QVERIFY2(timerFiredAt >= 0 && timerFiredAt < 50, "the wait processes events");
-    QVERIFY(log.times.at(log.entries.indexOf(QStringLiteral("checked_setDef(A)"))) >= 50);
+    QVERIFY2(timerFired, "the wait processes events");
+    QCOMPARE(actionsWhenTimerFired, QStringList({"checked_sendUSB(01)", "checked_recData(r)"}));
+    QVERIFY(log.times.at(log.entries.indexOf(QStringLiteral("checked_setDef(A)"))) >= 500);
 }
 
 void TestValueElements::recordsOnlyTheFocusedUsersChange_data()

@@ -3,6 +3,7 @@
 // labels started after it, the element names for the find dialog; then the
 // report of formula names nothing carries.
 #include "dataclass.h"
+#include "reportplace.h"
 #include "shellfixture.h"
 #include "timerlabel.h"
 
@@ -24,6 +25,8 @@ class TestFinishLoad : public QObject
 private slots:
     void finish_data();
     void finish();
+    // A long pass says how far it is: elements set up against their number.
+    void progressCountsTheElements();
 };
 
 void TestFinishLoad::finish_data()
@@ -79,8 +82,27 @@ void TestFinishLoad::finish()
     // The formula names are checked apart, once the window is ready again.
     QCOMPARE(f.errors().filter(QStringLiteral("not defined")), QStringList());
     f.panel->checkFormulas();
-    QCOMPARE(f.errors().filter(QStringLiteral("not defined")),
+    // Named where the formula reading it was written.
+    int placed = 0;
+    QCOMPARE(withoutPanelPlaces(f.errors().filter(QStringLiteral("not defined")), &placed),
              QStringList{"Element used in formula not defined: \"NOPE\""});
+    QCOMPARE(placed, 1);
+}
+
+void TestFinishLoad::progressCountsTheElements()
+{
+    QString body = QStringLiteral("<verticalcontainer>");
+    for (int i = 0; i < 2100; ++i)
+        body += QStringLiteral("<checkbox define=\"P%1\"/>").arg(i);
+    body += QStringLiteral("</verticalcontainer>");
+    ShellFixture f;
+    QVERIFY(f.loadUnfinished(body));
+    const int total = int(f.panel->registries().allElements.size());
+    QVERIFY(total >= 2100);
+    QList<QPair<int, int>> calls;
+    f.panel->finishLoad(true, {}, [&calls](int done, int all) { calls.append({done, all}); });
+    QCOMPARE(calls, (QList<QPair<int, int>>{{1024, total}, {2048, total}}));
+    QVERIFY(!f.panel->flags().loading);
 }
 
 QTEST_MAIN(TestFinishLoad)

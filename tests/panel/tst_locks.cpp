@@ -4,6 +4,7 @@
 // circular locks.
 #include "checkbox.h"
 #include "lockdialog.h"
+#include "reportplace.h"
 #include "shellfixture.h"
 #include "spinbox.h"
 #include "valuechangewatch.h"
@@ -243,15 +244,21 @@ void TestLocks::invalidLocksAreReported()
     CheckBox *a = f->widget<CheckBox>("A");
 
     setChecked("N", true);
-    QCOMPARE(f->errors(), QStringList{"XML ERROR!\nInvalid lock: \"NOPE=1\""});
+    // Named where the element with the lock was written.
+    int placed = 0;
+    QCOMPARE(withoutPanelPlaces(f->errors(), &placed), QStringList{"XML ERROR!\nInvalid lock: \"NOPE=1\""});
+    QCOMPARE(placed, 1);
     // Not from an element.
     f->clearErrors();
     f->panel->on_sendLock("B=1");
     QCOMPARE(f->errors(), QStringList{"XML ERROR!\nInvalid lock: \"B=1\""});
     QVERIFY(!f->element("B")->isLocked());
+    // Each report reached the console too.
+    QCOMPARE(f->consoleLines().filter(QStringLiteral("Invalid lock")).size(), 2);
 
     // Malformed texts, and every unlock that cannot be carried out, pass silently.
     f->clearErrors();
+    f->clearConsole();
     a->emitSendLock("B");
     a->emitSendLock("B=1=2");
     emit signalsOf(a)->sendUnlock("NOPE=1");

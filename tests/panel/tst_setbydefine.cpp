@@ -2,6 +2,7 @@
 // number literals each kind takes, the values it refuses with their report,
 // and the line edit's typing rule for define, project and typed values alike.
 #include "lineedit.h"
+#include "reportplace.h"
 #include "shellfixture.h"
 
 #include <QtTest>
@@ -214,9 +215,13 @@ void TestSetByDefine::lineEditRuleHoldsForProjectAndTypedValues()
     edit->setValue(text, KeywordValue);
     QCOMPARE(edit->text(), accepted ? text : before);
 
-    QCOMPARE(f->errors(), accepted ? QStringList()
-                                   : QStringList({QStringLiteral("Trying to load \"%1\" with invalid value \"%2\"").arg(define, text),
-                                                  QStringLiteral("Trying to set \"%1\" to invalid value \"%2\"").arg(define, text)}));
+    // The set names the element's place; the project's load is no panel report.
+    int placed = 0;
+    QCOMPARE(withoutPanelPlaces(f->errors(), &placed),
+             accepted ? QStringList()
+                      : QStringList({QStringLiteral("Trying to load \"%1\" with invalid value \"%2\"").arg(define, text),
+                                     QStringLiteral("Trying to set \"%1\" to invalid value \"%2\"").arg(define, text)}));
+    QCOMPARE(placed, accepted ? 0 : 1);
 
     // Typed, the refused text does not get into the field whole.
     edit->clear();

@@ -9,6 +9,7 @@
 #include "lineedit.h"
 #include "myqwtplot.h"
 #include "panelcolours.h"
+#include "reportplace.h"
 #include "shellfixture.h"
 #include "pushbutton.h"
 #include "spinbox.h"
@@ -203,7 +204,10 @@ void TestSetDef::assignments()
     // them as script errors).
     const int refused = f->panel->applySetDef(items);
     QCOMPARE(this->state(), state);
-    QCOMPARE(f->errors(), errors);
+    // A value an element cannot take is named with the element's place.
+    int placed = 0;
+    QCOMPARE(withoutPanelPlaces(f->errors(), &placed), errors);
+    QCOMPARE(placed, int(errors.filter(QStringLiteral("Trying to set")).size()));
     QCOMPARE(refused, int(errors.filter(QStringLiteral("Invalid value in setdef")).size()));
 }
 

@@ -92,6 +92,9 @@ private slots:
     void readsThatStopEarlyAreMarked_data();
     void readsThatStopEarlyAreMarked();
     void longReadsReportTheirProgress();
+    // The panel's elements counted from its text, for the progress total.
+    void elementsAreCountedBeforeTheRead_data();
+    void elementsAreCountedBeforeTheRead();
     void includedPanelWithoutChecksumKeepsItsFirstElement();
     void homePanelIsKnownByItsFlagNotByItsPath();
     void checksumCoversTheTextWithoutCarriageReturns();
@@ -394,6 +397,31 @@ void TestPanelReader::readsThatStopEarlyAreMarked()
 
 // A read that takes its time says how far it is: counts that grow, never
 // beyond the elements there are; a read that is quick says nothing.
+void TestPanelReader::elementsAreCountedBeforeTheRead_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("count");
+    QTest::newRow("elements and containers")
+        << "<tabcontainer><verticalcontainer label=\"A\"><checkbox define=\"A\"/><text/></verticalcontainer>"
+           "</tabcontainer>" << 3;
+    QTest::newRow("items are no elements")
+        << "<verticalcontainer><combo define=\"C\"><item value=\"1\">one</item></combo></verticalcontainer>" << 1;
+    QTest::newRow("comments and CDATA skipped")
+        << "<verticalcontainer><!-- <checkbox define=\"X\"/> --><text><![CDATA[<checkbox/>]]></text>"
+           "</verticalcontainer>" << 1;
+    QTest::newRow("an include: not known") << "<verticalcontainer><include file=\"a.xml\"/></verticalcontainer>" << -1;
+    QTest::newRow("no root container") << "" << -1;
+}
+
+void TestPanelReader::elementsAreCountedBeforeTheRead()
+{
+    QFETCH(QString, body);
+    QFETCH(int, count);
+    // Elements of the header before the root container are not the panel's.
+    QCOMPARE(PanelXmlReader::elementsBelowRoot(signedPanelText(body, QStringLiteral("<svd file=\"a.svd\"/>\n"))),
+             count);
+}
+
 void TestPanelReader::longReadsReportTheirProgress()
 {
     QString body = QStringLiteral("<verticalcontainer>");
@@ -401,13 +429,20 @@ void TestPanelReader::longReadsReportTheirProgress()
         body += QStringLiteral("<checkbox define=\"P%1\"/>").arg(i);
     body += QStringLiteral("</verticalcontainer>");
     QList<int> counts;
-    fx->options.progress = [&counts](int elementsRead) { counts.append(elementsRead); };
+    QList<int> totals;
+    fx->options.progress = [&counts, &totals](int elementsRead, int elementsTotal) {
+        counts.append(elementsRead);
+        totals.append(elementsTotal);
+    };
     fx->options.progressAfterMs = 0;
     QVERIFY(fx->readPanelFile(path("progress.xml"), signedPanelText(body)));
     QVERIFY(!counts.isEmpty());
     QVERIFY(std::is_sorted(counts.cbegin(), counts.cend()));
     QCOMPARE(std::adjacent_find(counts.cbegin(), counts.cend()), counts.cend());
     QVERIFY(counts.last() <= 1001);
+    // The total is known before the read: the check boxes in the root container.
+    QCOMPARE(totals.first(), 1000);
+    QCOMPARE(totals.count(1000), totals.size());
     QVERIFY(fx->panel.getActiveElement(QStringLiteral("P999")));
 
     counts.clear();

@@ -4,6 +4,7 @@
 
 #include "readerfixture.h"
 #include "activeelement.h"
+#include "contrast.h"
 #include "errorreporter.h"
 #include "floatseriesdata.h"
 #include "myqwtplot.h"
@@ -13,6 +14,7 @@
 #include "programversion.h"
 #include "timescaledraw.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +71,8 @@ private slots:
     void thermometers_data();
     void thermometers();
     void readPanelRefreshesItsDisplays();
+    void thermoWithoutColourFillsWithTheHighlight_data();
+    void thermoWithoutColourFillsWithTheHighlight();
     void plotKeysOfSetDef();
 
 private:
@@ -342,6 +346,49 @@ void TestPlotBuilder::thermometers()
         QCOMPARE(fx->panel.registries().thermosByData.value(source), QList<QwtThermo *>{thermo});
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("T")));
     QCOMPARE(xmlLines(), QStringList());
+}
+
+// A thermometer the panel gives no colour fills with the palette's highlight
+// where that stands out from its pipe (3:1), else with the highlight made
+// lighter or darker until it does; never the white a dark palette gives
+// button text.
+void TestPlotBuilder::thermoWithoutColourFillsWithTheHighlight_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("highlight");
+    QTest::addColumn<QColor>("buttonText");
+    QTest::addColumn<bool>("highlightKept");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(0x30, 0x8c, 0xc6) << QColor(Qt::black) << true;
+    QTest::newRow("dark, highlight too dark")
+        << QColor(0x3d, 0x3d, 0x3d) << QColor(0x12, 0x60, 0x8a) << QColor(Qt::white) << false;
+    QTest::newRow("dark, highlight reads") << QColor(0x2a, 0x2a, 0x2a) << QColor(0x2a, 0x82, 0xda) << QColor(Qt::white)
+                                           << true;
+}
+
+void TestPlotBuilder::thermoWithoutColourFillsWithTheHighlight()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, buttonText);
+    QFETCH(bool, highlightKept);
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::ButtonText, buttonText);
+    QApplication::setPalette(palette);
+    const bool read = this->read("<thermo define=\"T\"/>");
+    QApplication::setPalette(before);
+    QVERIFY(read);
+    auto *thermo = qobject_cast<QwtThermo *>(fx->panel.registries().thermosByName.value(QStringLiteral("T")));
+    QVERIFY(thermo);
+    const QColor fill = thermo->palette().color(QPalette::ButtonText);
+    QVERIFY2(contrastRatio(fill, thermo->palette().color(QPalette::Base)) >= visibleFrameContrast,
+             qPrintable(fill.name()));
+    QCOMPARE(fill == highlight, highlightKept);
+    QVERIFY(fill != buttonText);
+    if (!highlightKept)
+        QVERIFY2(qAbs(fill.hslHue() - highlight.hslHue()) <= 2, qPrintable(fill.name()));
 }
 
 // ---------------------------------------------------------------------------

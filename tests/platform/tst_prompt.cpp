@@ -12,6 +12,8 @@ private slots:
     void scriptedAnswersAreUsedInOrder();
     void textPromptsCancelWithoutAnswer();
     void promptsReachTheLogSink();
+    void choiceInsteadSaysTheReasonFirst();
+    void choiceInsteadWithoutADisplaySaysTheReasonOnce();
 };
 
 void TestPrompt::messageTakesDefaultOrCancel_data()
@@ -84,6 +86,59 @@ void TestPrompt::promptsReachTheLogSink()
     prompt.errorBox("reporter text"); // the reporter logs its own messages
     Prompt::setLogSink({});
     QCOMPARE(logged, QStringList{"Keil: Integrate?\n"});
+}
+
+// A prompt that keeps what it was asked, in order, and answers file
+// prompts with a fixed file: the base forms of the composed prompts.
+class RecordingPrompt final : public Prompt
+{
+public:
+    bool isInteractive() const override { return true; }
+    PromptAnswer message(const PromptMessage &message) override
+    {
+        asked << QStringLiteral("box %1 [%2]: %3").arg(message.title).arg(int(message.icon)).arg(message.text);
+        return {};
+    }
+    void errorBox(const QString &text) override { asked << QStringLiteral("error: ") + text; }
+    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        asked << QStringLiteral("open: ") + caption;
+        return QStringLiteral("chosen.xml");
+    }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString item(QWidget *, const QString &, const QString &, const QStringList &, int, bool *) override { return {}; }
+
+    QStringList asked;
+};
+
+void TestPrompt::choiceInsteadSaysTheReasonFirst()
+{
+    RecordingPrompt prompt;
+    QCOMPARE(prompt.openFileInstead(nullptr, "Could not find a.xml!", "The panel file /p/a.xml does not exist.", "/p",
+                                    "*.xml (*.xml)"),
+             QString("chosen.xml"));
+    // A warning box (its text names the caption too: without a window
+    // manager a box has no title), then the dialog.
+    QCOMPARE(prompt.asked,
+             QStringList({QStringLiteral("box Could not find a.xml! [%1]: Could not find a.xml!\n"
+                                         "The panel file /p/a.xml does not exist.")
+                              .arg(int(QMessageBox::Warning)),
+                          "open: Could not find a.xml!"}));
+}
+
+void TestPrompt::choiceInsteadWithoutADisplaySaysTheReasonOnce()
+{
+    QStringList logged;
+    Prompt::setLogSink([&logged](const QString &text) { logged << text; });
+    NonInteractivePrompt prompt({"", "other.xml"});
+    QVERIFY(prompt.openFileInstead(nullptr, "Could not read a.xml!", "No panel.", "/dir", "*.xml (*.xml)").isEmpty());
+    QCOMPARE(prompt.openFileInstead(nullptr, "Could not read b.xml!", "No panel.", "/dir", "*.xml (*.xml)"),
+             QString("other.xml"));
+    Prompt::setLogSink({});
+    // The reason is said; the dialog's folder and filter are no line of the run.
+    QCOMPARE(logged, QStringList({"Could not read a.xml!: No panel.\n", "Could not read b.xml!: No panel.\n"}));
+    QCOMPARE(prompt.transcript().filter("Could not read a.xml!").size(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestPrompt)

@@ -539,7 +539,8 @@ void TestScriptEngine::waitKeepsTheEventLoopRunning()
     clock.restart();
     QVERIFY(engine->executeLine("WAIT(0)", 1));
     QVERIFY(engine->executeLine("WAIT(-5)", 1));
-    QVERIFY(clock.elapsed() < 50);
+    // Far below any wait a negative count taken as unsigned would give.
+    QVERIFY(clock.elapsed() < 10000);
 }
 
 void TestScriptEngine::outputOptionsSetTheReporterAndQuietMode()

@@ -14,6 +14,7 @@ struct ProgramRun {
     bool finished = false; // false: it did not end within the time-out and was killed
     int exitCode = -1;     // -1 after a crash or a kill
     QString stdErr;
+    QString stdOut;
 };
 
 // `adjust`, when given, changes the environment last (for example to take
@@ -40,5 +41,6 @@ inline ProgramRun runProgram(const QString &program, const QStringList &argument
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.stdErr = QString::fromLocal8Bit(process.readAllStandardError());
+    run.stdOut = QString::fromLocal8Bit(process.readAllStandardOutput());
     return run;
 }

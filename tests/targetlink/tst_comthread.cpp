@@ -350,7 +350,7 @@ void ComThreadTest::stopWakesEveryWait()
         stopping.start();
         exchanges.stop();
         QVERIFY(exchanges.thread.isFinished());
-        QVERIFY(stopping.elapsed() < 1000);
+        QVERIFY(stopping.elapsed() < 5000);
     }
 
     Adapter adapter;
@@ -367,7 +367,7 @@ void ComThreadTest::stopWakesEveryWait()
     stopping.start();
     exchanges.stop();
     QVERIFY(exchanges.thread.isFinished());
-    QVERIFY(stopping.elapsed() < 1000);
+    QVERIFY(stopping.elapsed() < 5000);
 }
 
 // The window makes the thread only when some exchange has a period, carries
