@@ -90,6 +90,22 @@ private:
     QTemporaryDir dir;
 };
 
+// The environment of a run with only the display variable and the platform
+// given (an empty display: none; a null platform: unset).
+static std::function<void(QProcessEnvironment &)> displayAndPlatform(const QString &display,
+                                                                      const QString &platform)
+{
+    return [display, platform](QProcessEnvironment &environment) {
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!platform.isNull())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    };
+}
+
 void TestNonInteractive::initTestCase()
 {
     QVERIFY(dir.isValid());
@@ -183,15 +199,7 @@ void TestNonInteractive::usageAloneEnds()
     QFETCH(QString, display);
     QFETCH(QString, platform);
     QFETCH(QStringList, arguments);
-    const auto adjust = [&display, &platform](QProcessEnvironment &environment) {
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("DISPLAY"));
-        if (!display.isEmpty())
-            environment.insert(QStringLiteral("DISPLAY"), display);
-        if (!platform.isNull())
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    };
+    const auto adjust = displayAndPlatform(display, platform);
     const Result result = run(arguments, QString(), adjust);
     QVERIFY2(result.finished, "the run did not end by itself");
     QVERIFY2(result.exitCode == 0, qPrintable(result.stdErr));
@@ -962,15 +970,7 @@ void TestNonInteractive::runsWithoutADisplay()
     }
     options.replaceInStrings("OUT", project);
     options.replaceInStrings("SCRIPT", script);
-    const auto adjust = [&display, &platform](QProcessEnvironment &environment) {
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("DISPLAY"));
-        if (!display.isEmpty())
-            environment.insert(QStringLiteral("DISPLAY"), display);
-        if (!platform.isNull())
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    };
+    const auto adjust = displayAndPlatform(display, platform);
     const Result result = run(QStringList{file} + options, QString(), adjust);
     QVERIFY2(result.finished, "the run did not end by itself");
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.stdErr));
