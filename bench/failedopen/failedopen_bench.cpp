@@ -25,6 +25,7 @@
 // wall clock (steadier on a machine that other work keeps busy).
 
 #include "benchtimer.h"
+#include "childmeasure.h"
 #include "errorreporter.h"
 #include "eventloop.h"
 #include "heaptuning.h"
@@ -64,63 +65,17 @@ struct Measure {
     int elements = 0;     // window runs only
 };
 
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// One child process: its exit code, wall time, processor time and peak
-// resident memory (from wait4). Output goes to the log file.
+// One child process: its exit code, its time (wall clock, or processor time
+// with BENCH_CPU) and peak resident memory. Output goes to the log file.
 Measure runChild(const QString &program, const QStringList &arguments, const QString &workingDir,
                  const QString &logFile, const QList<QPair<QByteArray, QByteArray>> &environment)
 {
+    const ChildMeasure child = measureChild(program, arguments, workingDir, logFile, environment);
     Measure measure;
-    std::vector<QByteArray> args;
-    args.push_back(QFile::encodeName(program));
-    for (const QString &argument : arguments)
-        args.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const QByteArray dir = QFile::encodeName(workingDir);
-    const QByteArray log = QFile::encodeName(logFile);
-
-    const double start = nowMs();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return measure;
-    if (pid == 0) {
-        for (const auto &variable : environment) {
-            if (variable.second.isNull())
-                unsetenv(variable.first.constData());
-            else
-                setenv(variable.first.constData(), variable.second.constData(), 1);
-        }
-        const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
-        }
-        if (chdir(dir.constData()) != 0)
-            _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return measure;
-    const double wall = nowMs() - start;
-    measure.ran = true;
-    measure.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-                       + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    measure.ms = qEnvironmentVariableIsSet("BENCH_CPU") ? cpu : wall;
-    measure.peakKb = usage.ru_maxrss;
+    measure.ran = child.ran;
+    measure.exitCode = child.exitCode;
+    measure.ms = qEnvironmentVariableIsSet("BENCH_CPU") ? child.cpuMs : child.wallMs;
+    measure.peakKb = child.peakKb;
     return measure;
 }
 

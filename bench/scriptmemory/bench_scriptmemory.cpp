@@ -14,6 +14,8 @@
 // the bench's own; the scripts are written into a temporary folder and
 // removed after their run.
 
+#include "childmeasure.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -50,13 +52,6 @@ struct Run {
     double seconds = 0;
 };
 
-double now()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 // A script of at most `bytes` bytes (and at least its last line): lines of
 // `text`, then EXIT(2). False when it cannot be written whole.
 bool writeScript(const QString &path, qint64 bytes, const QByteArray &text)
@@ -87,46 +82,18 @@ bool writeScript(const QString &path, qint64 bytes, const QByteArray &text)
 Run runProgram(const QString &panel, const QString &script, const QString &workingDir, const QString &configDir,
                const QString &logFile)
 {
+    const QString program = QStringLiteral(QUILLMATE_PROGRAM);
+    const ChildMeasure child = measureChild(
+        program, {panel, QStringLiteral("-q"), QStringLiteral("-b") + script}, workingDir, logFile,
+        {{"QT_QPA_PLATFORM", "offscreen"},
+         {"XDG_CONFIG_HOME", QFile::encodeName(configDir)},
+         {"QUILLMATE_APPDIR", QFile::encodeName(QFileInfo(program).absolutePath())},
+         {"QUILLMATE_NONINTERACTIVE", QByteArray()}});
     Run run;
-    std::vector<QByteArray> args{QFile::encodeName(QStringLiteral(QUILLMATE_PROGRAM)), QFile::encodeName(panel),
-                                 "-q", "-b" + QFile::encodeName(script)};
-    std::vector<char *> argv;
-    for (QByteArray &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const QByteArray dir = QFile::encodeName(workingDir);
-    const QByteArray config = QFile::encodeName(configDir);
-    const QByteArray log = QFile::encodeName(logFile);
-    const QByteArray programDir = QFile::encodeName(QFileInfo(QStringLiteral(QUILLMATE_PROGRAM)).absolutePath());
-
-    const double start = now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return run;
-    if (pid == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_CONFIG_HOME", config.constData(), 1);
-        setenv("QUILLMATE_APPDIR", programDir.constData(), 1);
-        unsetenv("QUILLMATE_NONINTERACTIVE");
-        const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
-        }
-        if (chdir(dir.constData()) != 0)
-            _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.ran = true;
-    run.seconds = now() - start;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKb = usage.ru_maxrss;
+    run.ran = child.ran;
+    run.exitCode = child.exitCode;
+    run.peakKb = child.peakKb;
+    run.seconds = child.wallMs / 1e3;
     return run;
 }
 
