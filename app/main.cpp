@@ -3,6 +3,7 @@
 #include "errorreporter.h"
 #include "heaptuning.h"
 #include "mainwindow.h"
+#include "programlook.h"
 #include "programversion.h"
 #include "prompt.h"
 #include "resources.h"
@@ -123,15 +124,11 @@ int main(int argc, char *argv[])
 
     initQuillmateResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/vortal_k.png")));
-    QFile styleSheet(QStringLiteral(":/styles/UIElementsStyle.qss"));
-    QString styleText;
-    if (styleSheet.open(QIODevice::ReadOnly))
-        styleText = QString::fromUtf8(styleSheet.readAll());
-    app.setStyleSheet(styleText);
+    ProgramLook::applyToApplication(app);
     // A platform theme may hand in its font, palette and style sheet through
     // a queued call that would only run in the first event loop pass (qt5ct
     // does). Taken now, before any widget exists: arriving after a panel was
-    // built, each would polish every widget of it again under the style sheet.
+    // built, each would polish every widget of it again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 
     // Runs that must end by themselves, and runs nobody can see, never wait
@@ -172,6 +169,7 @@ int main(int argc, char *argv[])
 
     options.showBeforeOpen = true;
     MainWindow window(options);
+    ProgramLook::applyToWindow(window);
     window.show();
     return app.exec();
 }

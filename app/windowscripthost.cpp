@@ -104,6 +104,11 @@ QList<ActiveElement *> WindowScriptHost::scriptElements()
     return m_window.m_panel->getAllElements();
 }
 
+ActiveElement *WindowScriptHost::elementByObjectName(const QString &name)
+{
+    return m_window.m_panel->elementByObjectName(name);
+}
+
 QHash<QString, DataClass *> WindowScriptHost::scriptVariables()
 {
     return m_window.m_panel->registries().variablesByName;

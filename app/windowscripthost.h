@@ -26,6 +26,7 @@ public:
     void printOnConsole(const QString &html) override;
     ActiveElement *elementByDefine(const QString &define) override;
     QList<ActiveElement *> scriptElements() override;
+    ActiveElement *elementByObjectName(const QString &name) override;
     QHash<QString, DataClass *> scriptVariables() override;
     bool elementEnabled(QObject *element) override;
     bool registerValueText(const QString &objectName, QString *text) override;

@@ -7,6 +7,7 @@
 #include "treewidget.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 static const char selectListProperty[] = "selectsetdef";
@@ -80,8 +81,21 @@ void TabWidget::fitPages(int index)
 void TabWidget::showChild(Container *child)
 {
     auto *page = dynamic_cast<QWidget *>(child);
-    if (page && indexOf(page) >= 0)
-        setCurrentWidget(page);
+    if (!page || page == currentWidget() || indexOf(page) < 0)
+        return;
+    // The page stack holds its updates around each switch, which walks every
+    // widget of every page twice. Pages shown one after another without the
+    // event loop between them (a script's lines) share one hold instead,
+    // released when the loop runs again and paints the page shown last.
+    if (updatesEnabled() && !m_updatesHeld) {
+        m_updatesHeld = true;
+        setUpdatesEnabled(false);
+        QTimer::singleShot(0, this, [this] {
+            m_updatesHeld = false;
+            setUpdatesEnabled(true);
+        });
+    }
+    setCurrentWidget(page);
 }
 
 void TabWidget::placeChild(QWidget *child, const QString &title, int pos)

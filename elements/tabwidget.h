@@ -66,6 +66,8 @@ private:
     bool laterPageHasSelectLists(int index) const;
 
     bool m_fitsCurrentPage = false;
+    // Updates are held until the event loop runs again (see showChild).
+    bool m_updatesHeld = false;
 };
 
 // Connects the updateMathLabels of a tab widget (its page changes) to slot

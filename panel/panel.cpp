@@ -104,6 +104,7 @@ void Panel::clear()
     m_header.svdFile.clear();
     m_header.xmlDir = AppPaths::programDir();
     m_registries.allElements.clear();
+    m_objectNames.markStale();
     m_registries.ledsByData.clear();
     m_registries.imagesByDefine.clear();
     // The variables the panel took over go with it (later: one of them may be
@@ -213,6 +214,7 @@ void Panel::appendElement(ActiveElement *element)
 {
     element->setHost(this);
     m_registries.allElements.append(element);
+    m_objectNames.markStale();
 }
 
 void Panel::registerElement(const QString &define, ActiveElement *element)
@@ -220,6 +222,7 @@ void Panel::registerElement(const QString &define, ActiveElement *element)
     element->setHost(this);
     m_registries.elementsByDefine.insert(define, element);
     m_registries.allElements.append(element);
+    m_objectNames.markStale();
 }
 
 void Panel::setContainer(const QString &name, Container *container)
@@ -397,11 +400,19 @@ ActiveElement *Panel::takeElement(const QString &define)
     if (index < 0)
         return nullptr;
     m_registries.allElements.removeAt(index);
+    m_objectNames.markStale();
     return element;
+}
+
+ActiveElement *Panel::elementByObjectName(const QString &name) const
+{
+    return m_objectNames.find(name, m_registries.allElements);
 }
 
 bool Panel::renameDefine(const QString &oldName, const QString &newName)
 {
+    // The element's object name follows its define.
+    m_objectNames.markStale();
     if (!m_registries.elementsByDefine.contains(oldName))
         return false;
     ActiveElement *element = m_registries.elementsByDefine.take(oldName);

@@ -33,6 +33,7 @@ void Panel::setDefaultDisclaimer(const QString &name)
 void Panel::renameElementName(const QString &oldName, const QString &newName)
 {
     std::replace(m_registries.elementNames.begin(), m_registries.elementNames.end(), oldName, newName);
+    m_objectNames.markStale();
 }
 
 void Panel::renameModule(const QString &oldName, const QString &newName)
@@ -98,6 +99,7 @@ void Panel::removeElement(QObject *object)
                 ++it;
         }
         m_registries.allElements.removeAll(element);
+        m_objectNames.markStale();
         // Registers held only by this element leave the model; their
         // records stay allocated, as the module table never frees them.
         for (ModuleRecord *module : qAsConst(m_registries.moduleTable)) {
@@ -152,14 +154,17 @@ void Panel::removeElement(QObject *object)
 
 void Panel::unregisterElement(const QString &define)
 {
-    if (ActiveElement *element = m_registries.elementsByDefine.take(define))
+    if (ActiveElement *element = m_registries.elementsByDefine.take(define)) {
         m_registries.allElements.removeAll(element);
+        m_objectNames.markStale();
+    }
 }
 
 void Panel::forgetAllElements()
 {
     m_registries.allElements.clear();
     m_registries.elementsByDefine.clear();
+    m_objectNames.markStale();
 }
 
 void Panel::removeMathLabel(MathLabel *label)

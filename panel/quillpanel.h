@@ -6,6 +6,7 @@
 #include "expression.h"
 #include "pinmappingmodel.h"
 #include "panelflags.h"
+#include "objectnameindex.h"
 #include "panelheader.h"
 #include "panelpython.h"
 #include "panellocks.h"
@@ -157,6 +158,9 @@ public:
     ActiveElement *getActiveElement(const QString &define) const override;
     bool elementExists(const QString &define) const;
     const QList<ActiveElement *> &getAllElements() const { return m_registries.allElements; }
+    // The element with the object name name (the first in the element list
+    // where several have it); null when there is none.
+    ActiveElement *elementByObjectName(const QString &name) const;
     ActiveElement *takeElement(const QString &define);
     bool renameDefine(const QString &oldName, const QString &newName);
     // Carries a renamed define along wherever the panel names it: the LEDs,
@@ -354,6 +358,7 @@ private:
     PinMappingModel m_pinMappingModel;
 
     PanelRegistries m_registries;
+    mutable ObjectNameIndex m_objectNames;
     // noteSourcePlace: the files by number, the places by element name.
     struct SourcePlace {
         int file;

@@ -33,15 +33,7 @@ QString substituteLoopValue(ScriptEngine &engine, const QString &value)
 
 ActiveElement *elementByObjectName(ScriptEngine &engine, const QString &name)
 {
-    if (!engine.host())
-        return nullptr;
-    const QList<ActiveElement *> elements = engine.host()->scriptElements();
-    for (ActiveElement *element : elements) {
-        QObject *object = objectOf(element);
-        if (object && object->objectName() == name)
-            return element;
-    }
-    return nullptr;
+    return engine.host() ? engine.host()->elementByObjectName(name) : nullptr;
 }
 
 } // namespace ScriptCommandSupport

@@ -23,6 +23,8 @@ Element *findByObjectName(ScriptEngine &engine, const QString &name)
 {
     if (!engine.host())
         return nullptr;
+    if (auto *found = qobject_cast<Element *>(objectOf(engine.host()->elementByObjectName(name))))
+        return found;
     const QList<ActiveElement *> elements = engine.host()->scriptElements();
     for (ActiveElement *element : elements) {
         auto *found = qobject_cast<Element *>(objectOf(element));

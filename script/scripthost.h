@@ -25,6 +25,10 @@ public:
     virtual ActiveElement *elementByDefine(const QString &define) = 0;
     // Every value-bearing element in registration order.
     virtual QList<ActiveElement *> scriptElements() = 0;
+    // The element with that object name, the first in scriptElements() where
+    // several have it; null when there is none. A host with an index of
+    // names answers without the walk.
+    virtual ActiveElement *elementByObjectName(const QString &name);
     // The target variables by name.
     virtual QHash<QString, DataClass *> scriptVariables() = 0;
     virtual bool elementEnabled(QObject *element) = 0;
