@@ -7,7 +7,6 @@
 #include "treewidget.h"
 
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 
 static const char selectListProperty[] = "selectsetdef";
@@ -34,6 +33,9 @@ TabWidget::TabWidget(QWidget *parent)
     : QTabWidget(parent)
     , WidgetContainer(this)
 {
+    m_updateRelease.setSingleShot(true);
+    m_updateRelease.setInterval(0);
+    connect(&m_updateRelease, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
 }
 
 void TabWidget::connectChangedTab()
@@ -87,13 +89,9 @@ void TabWidget::showChild(Container *child)
     // widget of every page twice. Pages shown one after another without the
     // event loop between them (a script's lines) share one hold instead,
     // released when the loop runs again and paints the page shown last.
-    if (updatesEnabled() && !m_updatesHeld) {
-        m_updatesHeld = true;
+    if (updatesEnabled() && !m_updateRelease.isActive()) {
         setUpdatesEnabled(false);
-        QTimer::singleShot(0, this, [this] {
-            m_updatesHeld = false;
-            setUpdatesEnabled(true);
-        });
+        m_updateRelease.start();
     }
     setCurrentWidget(page);
 }

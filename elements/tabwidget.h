@@ -3,6 +3,7 @@
 #include "widgetcontainer.h"
 
 #include <QTabWidget>
+#include <QTimer>
 
 // A container whose every child is a new tab. It keeps the two page fields the
 // pages' childSetDef slots use to run their "selectsetdef" and "unselectsetdef"
@@ -66,8 +67,9 @@ private:
     bool laterPageHasSelectLists(int index) const;
 
     bool m_fitsCurrentPage = false;
-    // Updates are held until the event loop runs again (see showChild).
-    bool m_updatesHeld = false;
+    // Releases the updates showChild holds once the event loop runs again: a
+    // timer, not a posted call, as script lines deliver posted events.
+    QTimer m_updateRelease;
 };
 
 // Connects the updateMathLabels of a tab widget (its page changes) to slot

@@ -1,6 +1,7 @@
 #include "objectnameindex.h"
 
 #include "activeelement.h"
+#include "elementorder.h"
 
 #include <QObject>
 
@@ -23,17 +24,17 @@ ActiveElement *firstNamed(const QString &name, const QList<ActiveElement *> &ele
 
 } // namespace
 
-ActiveElement *ObjectNameIndex::find(const QString &name, const QList<ActiveElement *> &elements)
+ActiveElement *ObjectNameIndex::find(const QString &name, const ElementOrder &elements)
 {
     if (m_stale)
-        rebuild(elements);
+        rebuild(elements.list());
     if (m_shared.contains(name))
-        return firstNamed(name, elements);
+        return firstNamed(name, elements.list());
     ActiveElement *element = m_elements.value(name);
     // A name changed behind the index's back: it is built again, once.
     if (element && objectNameOf(element) != name) {
-        rebuild(elements);
-        return m_shared.contains(name) ? firstNamed(name, elements) : m_elements.value(name);
+        rebuild(elements.list());
+        return m_shared.contains(name) ? firstNamed(name, elements.list()) : m_elements.value(name);
     }
     return element;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class ActiveElement;
+class ElementOrder;
 
 // The panel's elements by object name, for the script commands that name
 // elements that way: a lookup costs the same on a panel of 32,000 elements
@@ -17,7 +18,9 @@ class ObjectNameIndex
 public:
     // Forgets the index: the element list or an element's name changed.
     void markStale() { m_stale = true; }
-    ActiveElement *find(const QString &name, const QList<ActiveElement *> &elements);
+    // elements is read only when the index is built and for a shared name:
+    // reading the panel's list settles its order.
+    ActiveElement *find(const QString &name, const ElementOrder &elements);
 
 private:
     void rebuild(const QList<ActiveElement *> &elements);

@@ -68,7 +68,7 @@ void Panel::deleteModules()
 
 void Panel::stopTimers()
 {
-    for (ActiveElement *element : qAsConst(m_registries.allElements)) {
+    for (ActiveElement *element : m_elements.list()) {
         if (TimerLabel *timer = timerLabelOf(element))
             timer->setRunning(false);
     }
@@ -103,7 +103,7 @@ void Panel::clear()
         m_header.fwVersionMin[i] = m_header.fwVersionMax[i] = 0;
     m_header.svdFile.clear();
     m_header.xmlDir = AppPaths::programDir();
-    m_registries.allElements.clear();
+    m_elements.clear();
     m_objectNames.markStale();
     m_registries.ledsByData.clear();
     m_registries.imagesByDefine.clear();
@@ -213,7 +213,7 @@ bool Panel::addModule(ModuleRecord **out, const QString &name)
 void Panel::appendElement(ActiveElement *element)
 {
     element->setHost(this);
-    m_registries.allElements.append(element);
+    m_elements.append(element);
     m_objectNames.markStale();
 }
 
@@ -221,7 +221,7 @@ void Panel::registerElement(const QString &define, ActiveElement *element)
 {
     element->setHost(this);
     m_registries.elementsByDefine.insert(define, element);
-    m_registries.allElements.append(element);
+    m_elements.append(element);
     m_objectNames.markStale();
 }
 
@@ -396,17 +396,16 @@ ActiveElement *Panel::takeElement(const QString &define)
     ActiveElement *element = getActiveElement(define);
     if (!element)
         return nullptr;
-    const int index = m_registries.allElements.indexOf(element);
-    if (index < 0)
+    if (!m_elements.contains(element))
         return nullptr;
-    m_registries.allElements.removeAt(index);
+    m_elements.removeFirst(element);
     m_objectNames.markStale();
     return element;
 }
 
 ActiveElement *Panel::elementByObjectName(const QString &name) const
 {
-    return m_objectNames.find(name, m_registries.allElements);
+    return m_objectNames.find(name, m_elements);
 }
 
 bool Panel::renameDefine(const QString &oldName, const QString &newName)

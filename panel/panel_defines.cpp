@@ -64,7 +64,7 @@ void Panel::consolePrintSvdNotFound(const QString &name)
 
 void Panel::resetToDefaults()
 {
-    for (ActiveElement *element : qAsConst(m_registries.allElements)) {
+    for (ActiveElement *element : m_elements.list()) {
         if (!timerLabelOf(element))
             element->resetToDefault();
     }
@@ -134,9 +134,7 @@ bool Panel::recordElementChange(QObject *sender)
     // A timer ticking is no change of the project.
     if (element->valueText(KeywordTypeInfo, ValueForm::Shown) == QLatin1String("TimerLabel"))
         return false;
-    const int index = m_registries.allElements.indexOf(element);
-    if (index >= 0) {
-        m_registries.allElements.move(index, m_registries.allElements.size() - 1);
+    if (m_elements.moveToEnd(element)) {
         m_header.changedHeaders.insert(element->elementProperty("header").toString(), true);
     }
     return true;

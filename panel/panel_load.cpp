@@ -36,7 +36,7 @@ void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTime
             if (variable)
                 variable->resetToDefault();
     }
-    const QList<ActiveElement *> elements = m_registries.allElements;
+    const QList<ActiveElement *> elements = m_elements.list();
     // Elements carry an SVD file only when the panel names one.
     const bool panelHasSvd = !m_header.svdFile.isEmpty();
     m_registries.elementNames.reserve(elements.size());

@@ -98,7 +98,7 @@ void Panel::removeElement(QObject *object)
             else
                 ++it;
         }
-        m_registries.allElements.removeAll(element);
+        m_elements.remove(element);
         m_objectNames.markStale();
         // Registers held only by this element leave the model; their
         // records stay allocated, as the module table never frees them.
@@ -155,14 +155,14 @@ void Panel::removeElement(QObject *object)
 void Panel::unregisterElement(const QString &define)
 {
     if (ActiveElement *element = m_registries.elementsByDefine.take(define)) {
-        m_registries.allElements.removeAll(element);
+        m_elements.remove(element);
         m_objectNames.markStale();
     }
 }
 
 void Panel::forgetAllElements()
 {
-    m_registries.allElements.clear();
+    m_elements.clear();
     m_registries.elementsByDefine.clear();
     m_objectNames.markStale();
 }

@@ -164,7 +164,7 @@ void Panel::carryDefineReferences(const QString &oldName, const QString &newName
             objects.append(object);
         }
     };
-    for (ActiveElement *element : qAsConst(m_registries.allElements))
+    for (ActiveElement *element : m_elements.list())
         take(objectOf(element));
     for (PushButton *button : qAsConst(m_registries.pushButtonsByName))
         take(button);

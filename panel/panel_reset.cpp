@@ -58,7 +58,7 @@ void Panel::resetGUI(QString unused)
     // Each pass goes over every element before the next begins. The passes
     // run actions: a change moves an element to the end of the list, and an
     // action that opens another panel takes the elements away.
-    const ElementWalk elements(m_registries.allElements, this);
+    const ElementWalk elements(m_elements.list(), this);
     const auto eachElement = [&elements](const auto &step) { elements.forEach(step); };
     const auto eachTimer = [&elements](const auto &step) {
         elements.forEach([&step](ActiveElement *element) {

@@ -45,8 +45,6 @@ struct PanelRegistries {
     QVector<ModuleRecord *> retiredModules;
     QHash<QString, QList<MathLabel *>> mathLabelsByDefine;
     QHash<QString, ActiveElement *> elementsByDefine;
-    // Every value-bearing element in registration order.
-    QList<ActiveElement *> allElements;
     QHash<QString, QList<Led *>> ledsByData;
     QHash<QString, QList<Image *>> imagesByDefine;
     QHash<QString, QList<QwtPlotCurve *>> curvesByData;

@@ -2,6 +2,7 @@
 
 #include "activeelement.h"
 #include "elementhost.h"
+#include "elementorder.h"
 #include "elementsignals.h"
 #include "expression.h"
 #include "pinmappingmodel.h"
@@ -157,7 +158,9 @@ public:
 
     ActiveElement *getActiveElement(const QString &define) const override;
     bool elementExists(const QString &define) const;
-    const QList<ActiveElement *> &getAllElements() const { return m_registries.allElements; }
+    // Every value-bearing element in registration order, the ones the user
+    // changed last in the order of their last change.
+    const QList<ActiveElement *> &getAllElements() const { return m_elements.list(); }
     // The element with the object name name (the first in the element list
     // where several have it); null when there is none.
     ActiveElement *elementByObjectName(const QString &name) const;
@@ -358,6 +361,7 @@ private:
     PinMappingModel m_pinMappingModel;
 
     PanelRegistries m_registries;
+    ElementOrder m_elements;
     mutable ObjectNameIndex m_objectNames;
     // noteSourcePlace: the files by number, the places by element name.
     struct SourcePlace {

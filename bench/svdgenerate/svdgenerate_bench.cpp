@@ -9,6 +9,8 @@
 //
 //   svdgenerate_bench [FILE] [--runs R]     (default: nrf54l15_application.svd)
 //
+// Every window and form has the program's look (its style).
+//
 // BENCH_CPU=1 times with the main thread's processor time instead of the
 // wall clock (steadier on a machine that other work keeps busy).
 //
@@ -21,6 +23,7 @@
 #include "mainwindow.h"
 #include "moduletablehost.h"
 #include "quillpanel.h"
+#include "programlook.h"
 #include "prompt.h"
 #include "svdstreamreader.h"
 #include "svdxmlgenerator.h"
@@ -226,6 +229,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's look, on both sides of each ratio.
+    ProgramLook::applyToApplication(app);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.filePath(QStringLiteral("config")));
     Prompt::install(std::make_unique<NonInteractivePrompt>(QStringList()));
     ErrorReporter::instance().setSinks(false, false, false);
@@ -291,6 +296,7 @@ int main(int argc, char **argv)
         // show to the window as the form loader leaves it to its caller.
         {
             MainWindow builder{CommandLineOptions()};
+            ProgramLook::applyToWindow(builder);
             builder.resize(1200, 800);
             timer.start();
             ok = builder.open(generator.outputName()) && ok;
@@ -307,6 +313,7 @@ int main(int argc, char **argv)
 
         // The open in the shown window, with its show until idle.
         MainWindow opener{CommandLineOptions()};
+        ProgramLook::applyToWindow(opener);
         opener.resize(1200, 800);
         opener.show();
         runUntilIdle();

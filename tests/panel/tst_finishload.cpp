@@ -97,7 +97,7 @@ void TestFinishLoad::progressCountsTheElements()
     body += QStringLiteral("</verticalcontainer>");
     ShellFixture f;
     QVERIFY(f.loadUnfinished(body));
-    const int total = int(f.panel->registries().allElements.size());
+    const int total = int(f.panel->getAllElements().size());
     QVERIFY(total >= 2100);
     QList<QPair<int, int>> calls;
     f.panel->finishLoad(true, {}, [&calls](int done, int all) { calls.append({done, all}); });

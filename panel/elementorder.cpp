@@ -1,0 +1,80 @@
+#include "elementorder.h"
+
+const QList<ActiveElement *> &ElementOrder::list() const
+{
+    settle();
+    return m_list;
+}
+
+void ElementOrder::append(ActiveElement *element)
+{
+    settle();
+    m_list.append(element);
+    ++m_members[element];
+}
+
+void ElementOrder::remove(ActiveElement *element)
+{
+    settle();
+    m_list.removeAll(element);
+    m_members.remove(element);
+}
+
+void ElementOrder::removeFirst(ActiveElement *element)
+{
+    settle();
+    if (!m_list.removeOne(element))
+        return;
+    if (--m_members[element] <= 0)
+        m_members.remove(element);
+}
+
+void ElementOrder::clear()
+{
+    m_list.clear();
+    m_moves.clear();
+    m_members.clear();
+}
+
+bool ElementOrder::moveToEnd(ActiveElement *element)
+{
+    const int count = m_members.value(element);
+    if (count == 0)
+        return false;
+    // An element in the list twice moves its first place only.
+    if (count > 1) {
+        settle();
+        m_list.move(m_list.indexOf(element), m_list.size() - 1);
+        return true;
+    }
+    // The last of a run of changes to one element is already where it goes.
+    if (m_moves.isEmpty() ? (!m_list.isEmpty() && m_list.constLast() == element) : m_moves.constLast() == element)
+        return true;
+    m_moves.append(element);
+    return true;
+}
+
+// Moving each changed element to the end in turn leaves the elements never
+// changed in their order, followed by the changed ones in the order of their
+// last change: the list is built that way in one pass.
+void ElementOrder::settle() const
+{
+    if (m_moves.isEmpty())
+        return;
+    QHash<ActiveElement *, int> lastMove;
+    lastMove.reserve(m_moves.size());
+    for (int i = 0; i < m_moves.size(); ++i)
+        lastMove.insert(m_moves.at(i), i);
+    QList<ActiveElement *> settled;
+    settled.reserve(m_list.size());
+    for (ActiveElement *element : qAsConst(m_list)) {
+        if (!lastMove.contains(element))
+            settled.append(element);
+    }
+    for (int i = 0; i < m_moves.size(); ++i) {
+        if (lastMove.value(m_moves.at(i)) == i)
+            settled.append(m_moves.at(i));
+    }
+    m_list.swap(settled);
+    m_moves.clear();
+}

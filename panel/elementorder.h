@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QHash>
+#include <QVector>
+
+class ActiveElement;
+
+// The panel's value-bearing elements in registration order, where an element
+// the user changed moves behind the others (the last changed last). A change
+// costs the same on a panel of 32,000 elements as on one of 500: it is noted,
+// and the order is settled when the list is next read.
+class ElementOrder
+{
+public:
+    // The elements in order.
+    const QList<ActiveElement *> &list() const;
+    bool contains(ActiveElement *element) const { return m_members.contains(element); }
+
+    void append(ActiveElement *element);
+    // Takes every place of element out of the list.
+    void remove(ActiveElement *element);
+    // Takes the first place of element out of the list.
+    void removeFirst(ActiveElement *element);
+    void clear();
+    // Moves element behind all others; false when it is not in the list.
+    bool moveToEnd(ActiveElement *element);
+
+private:
+    void settle() const;
+
+    mutable QList<ActiveElement *> m_list;
+    // The changes not yet applied to the list, oldest first; an element may
+    // be in it more than once.
+    mutable QVector<ActiveElement *> m_moves;
+    // How often each element is in the list.
+    QHash<ActiveElement *, int> m_members;
+};
