@@ -89,14 +89,19 @@ QString RegisterView::fittedHeaderText(const QString &text, const QFontMetrics &
     return lines.join(QLatin1Char('\n'));
 }
 
-void RegisterView::fitHeaderText(int c)
+int RegisterView::headerTextRoom(int width) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return std::max(0, width - 2 * margin - 2);
+}
+
+void RegisterView::fitHeaderText(int c, int width)
 {
     QStandardItem *header = m_model ? m_model->horizontalHeaderItem(c) : nullptr;
-    if (!header)
+    if (!header || c >= m_fittedHeaderWidths.size() || m_fittedHeaderWidths.at(c) == width)
         return;
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    const int room = std::max(0, columnWidth(c) - 2 * margin - 2);
-    const QString shown = fittedHeaderText(header->text(), horizontalHeader()->fontMetrics(), room);
+    m_fittedHeaderWidths[c] = width;
+    const QString shown = fittedHeaderText(header->text(), horizontalHeader()->fontMetrics(), headerTextRoom(width));
     if (header->data(ShownHeaderRole).toString() != shown)
         header->setData(shown, ShownHeaderRole);
 }
@@ -244,8 +249,13 @@ void RegisterView::selectRegister(const QString &text)
     m_bitWidthUnit = width() / size;
     m_columnLsb.fill(0, m_columnCount);
     m_columnBits.fill(0, m_columnCount);
+    m_fittedHeaderWidths.fill(-1, m_columnCount);
 
+    // The table is filled before the view shows it: no cell or header
+    // change reaches the view on its own.
     auto *model = new RegisterTableModel(1, m_columnCount, this);
+    const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
+    const int narrowestColumn = horizontalHeader()->minimumSectionSize();
     QList<QAbstractItemDelegate *> delegates;
     for (int c = 0; c < m_columnCount; ++c) {
         const Column &column = columns.at(c);
@@ -265,9 +275,16 @@ void RegisterView::selectRegister(const QString &text)
             header->setBackground(QBrush(reserved));
             header->setForeground(QBrush(readableTextColor(reserved)));
         }
+        const int width = column.msb - column.lsb + 1;
+        // The header as its column shows it, fitted once to the width the
+        // column gets below (the header makes no column narrower than its
+        // minimum).
+        const int columnWidth = std::max(width * m_bitWidthUnit, narrowestColumn);
+        header->setData(fittedHeaderText(header->text(), headerMetrics, headerTextRoom(columnWidth)),
+                        ShownHeaderRole);
+        m_fittedHeaderWidths[c] = columnWidth;
         model->setHorizontalHeaderItem(c, header);
 
-        const int width = column.msb - column.lsb + 1;
         m_columnLsb[c] = column.lsb;
         m_columnBits[c] = width;
         quint64 fieldValue = (m_value & bitRangeMask(column.msb, column.lsb)) >> column.lsb;
@@ -308,7 +325,8 @@ void RegisterView::selectRegister(const QString &text)
 
     // The previous table and its delegates go with the new one in place.
     QStandardItemModel *previous = m_model;
-    const QList<QAbstractItemDelegate *> oldDelegates = findChildren<QAbstractItemDelegate *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QAbstractItemDelegate *> oldDelegates = m_delegates;
+    m_delegates = delegates;
     for (int c = 0; c < m_columnCount; ++c)
         setItemDelegateForColumn(c, delegates.at(c));
     for (int c = m_columnCount; c < (previous ? previous->columnCount() : 0); ++c)
@@ -317,16 +335,12 @@ void RegisterView::selectRegister(const QString &text)
     QItemSelectionModel *previousSelection = selectionModel();
     setModel(model);
     delete previousSelection;
-    for (QAbstractItemDelegate *old : oldDelegates) {
-        if (!delegates.contains(old) && old != itemDelegate())
-            old->deleteLater();
-    }
+    for (QAbstractItemDelegate *old : oldDelegates)
+        old->deleteLater();
     if (previous)
         previous->deleteLater();
-    for (int c = 0; c < m_columnCount; ++c) {
+    for (int c = 0; c < m_columnCount; ++c)
         setColumnWidth(c, m_columnBits.at(c) * m_bitWidthUnit);
-        fitHeaderText(c);
-    }
 
     s_pendingValueSet = false;
     const int height = horizontalHeader()->height() + rowHeight(0) + 4;
@@ -394,7 +408,8 @@ void RegisterView::initialize()
 {
     verticalHeader()->hide();
     connect(this, &QTableView::clicked, this, &RegisterView::onTableClicked);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) { fitHeaderText(c); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int c, int, int width) { fitHeaderText(c, width); });
     updateToolTip();
 }
 
