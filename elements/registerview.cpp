@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
 
@@ -52,6 +53,25 @@ public:
             }
         }
         return QStandardItemModel::headerData(section, orientation, role);
+    }
+
+    // Puts a register's table (a header item and a cell a column, one row)
+    // in place of the one it holds, as one reset: a view showing the model
+    // takes the new table in one go, without a signal per column or item.
+    void replaceTable(const QList<QStandardItem *> &headers, const QList<QStandardItem *> &cells)
+    {
+        beginResetModel();
+        {
+            const QSignalBlocker quiet(this);
+            setColumnCount(0);
+            setRowCount(1);
+            setColumnCount(headers.size());
+            for (int c = 0; c < headers.size(); ++c) {
+                setHorizontalHeaderItem(c, headers.at(c));
+                setItem(0, c, cells.at(c));
+            }
+        }
+        endResetModel();
     }
 };
 
@@ -251,9 +271,9 @@ void RegisterView::selectRegister(const QString &text)
     m_columnBits.fill(0, m_columnCount);
     m_fittedHeaderWidths.fill(-1, m_columnCount);
 
-    // The table is filled before the view shows it: no cell or header
-    // change reaches the view on its own.
-    auto *model = new RegisterTableModel(1, m_columnCount, this);
+    // The table's items, put in place at once below.
+    QList<QStandardItem *> headers;
+    QList<QStandardItem *> cells;
     const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
     const int narrowestColumn = horizontalHeader()->minimumSectionSize();
     QList<QAbstractItemDelegate *> delegates;
@@ -283,7 +303,7 @@ void RegisterView::selectRegister(const QString &text)
         header->setData(fittedHeaderText(header->text(), headerMetrics, headerTextRoom(columnWidth)),
                         ShownHeaderRole);
         m_fittedHeaderWidths[c] = columnWidth;
-        model->setHorizontalHeaderItem(c, header);
+        headers.append(header);
 
         m_columnLsb[c] = column.lsb;
         m_columnBits[c] = width;
@@ -313,7 +333,7 @@ void RegisterView::selectRegister(const QString &text)
         }
         cell->setData(QVariant::fromValue<qulonglong>(fieldValue), Qt::UserRole + 1);
         cell->setData(QVariant::fromValue<qulonglong>(fieldValue), Qt::UserRole);
-        model->setItem(0, c, cell);
+        cells.append(cell);
 
         if (!values.isEmpty())
             delegates.append(new ComboBoxDelegate(column.readOnly, values, width, this));
@@ -323,22 +343,27 @@ void RegisterView::selectRegister(const QString &text)
             delegates.append(new SpinBoxDelegate(column.readOnly, column.lsb, column.msb, this));
     }
 
-    // The previous table and its delegates go with the new one in place.
-    QStandardItemModel *previous = m_model;
+    // The new columns' delegates, then the new table in place of the one
+    // shown: the view keeps its model and takes the new table as a reset of
+    // it (setting a model of its own for every register would connect the
+    // view anew each time). The previous delegates go.
+    const int previousColumns = m_model ? m_model->columnCount() : 0;
     const QList<QAbstractItemDelegate *> oldDelegates = m_delegates;
     m_delegates = delegates;
     for (int c = 0; c < m_columnCount; ++c)
         setItemDelegateForColumn(c, delegates.at(c));
-    for (int c = m_columnCount; c < (previous ? previous->columnCount() : 0); ++c)
+    for (int c = m_columnCount; c < previousColumns; ++c)
         setItemDelegateForColumn(c, nullptr);
-    m_model = model;
-    QItemSelectionModel *previousSelection = selectionModel();
-    setModel(model);
-    delete previousSelection;
+    if (m_model) {
+        static_cast<RegisterTableModel *>(m_model)->replaceTable(headers, cells);
+    } else {
+        auto *model = new RegisterTableModel(this);
+        model->replaceTable(headers, cells);
+        m_model = model;
+        setModel(model);
+    }
     for (QAbstractItemDelegate *old : oldDelegates)
         old->deleteLater();
-    if (previous)
-        previous->deleteLater();
     for (int c = 0; c < m_columnCount; ++c)
         setColumnWidth(c, m_columnBits.at(c) * m_bitWidthUnit);
 

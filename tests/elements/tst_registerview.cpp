@@ -62,6 +62,7 @@ private slots:
     void wideFieldTakesItsFullRange();
     void comboBoxEditor();
     void editReachesViewAndRecorderOnly();
+    void editorsAcrossSelections();
 
     void readWriteBuddy();
 
@@ -617,6 +618,33 @@ void TestRegisterView::editReachesViewAndRecorderOnly()
     QCOMPARE(reg->resetValue, 0x30);
     QCOMPARE(bound->values.value(KeywordValue), QStringLiteral("48"));
     fx->panel.unregisterElement(QStringLiteral("GPIO.CTRL"));
+}
+
+// An editor open in the view when another register is selected goes with
+// the table it edited; the next table's editors write into the next table.
+void TestRegisterView::editorsAcrossSelections()
+{
+    addRegister(QStringLiteral("FLAGS"), 8, 0, {{"ON", 0, 0, false, {}}});
+    addRegister(QStringLiteral("CTRL"), 16, 0x0030, {{"NIB", 7, 4, false, {}}});
+    view->show();
+    select(QStringLiteral("FLAGS"));
+    view->onTableClicked(view->tableModel()->index(0, 1));
+    QCOMPARE(view->viewport()->findChildren<QCheckBox *>().size(), 1);
+
+    select(QStringLiteral("CTRL"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(view->viewport()->findChildren<QCheckBox *>().isEmpty());
+    QCOMPARE(headers(), (QStringList{"reserved\n[15..8] R/O", "NIB\n[7..4] R/W", "reserved\n[3..0] R/O"}));
+
+    const QModelIndex nib = view->tableModel()->index(0, 1);
+    view->onTableClicked(nib);
+    const QList<QSpinBox *> boxes = view->viewport()->findChildren<QSpinBox *>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->value(), 3);
+    boxes.first()->setValue(10);
+    emit view->itemDelegateForColumn(1)->commitData(boxes.first());
+    QCOMPARE(cellText(1), QStringLiteral("10"));
+    QCOMPARE(view->value(KeywordValue, 1), QString::number(0xA0));
 }
 
 // ---------------------------------------------------------------------------
