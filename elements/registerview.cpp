@@ -10,7 +10,6 @@
 #include <QBrush>
 #include <QButtonGroup>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QSignalBlocker>
