@@ -76,8 +76,14 @@ QString &stripKeyword(QString &text, int keyword)
 
 int keywordSuffixIndexOf(const QString &text)
 {
+    // No keyword holds a ".": a text ends with "." and a keyword exactly when
+    // what follows its last "." is that keyword.
+    const int dot = text.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return 0;
+    const QStringRef suffix = text.midRef(dot + 1);
     for (int k = 0; k < elementKeywords.size(); ++k) {
-        if (text.endsWith(QLatin1Char('.') + elementKeywords.at(k)))
+        if (suffix == elementKeywords.at(k))
             return k;
     }
     return 0;

@@ -10,9 +10,9 @@
 #include <QBrush>
 #include <QButtonGroup>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
 
@@ -53,6 +53,25 @@ public:
         }
         return QStandardItemModel::headerData(section, orientation, role);
     }
+
+    // Puts a register's table (a header item and a cell a column, one row)
+    // in place of the one it holds, as one reset: a view showing the model
+    // takes the new table in one go, without a signal per column or item.
+    void replaceTable(const QList<QStandardItem *> &headers, const QList<QStandardItem *> &cells)
+    {
+        beginResetModel();
+        {
+            const QSignalBlocker quiet(this);
+            setColumnCount(0);
+            setRowCount(1);
+            setColumnCount(headers.size());
+            for (int c = 0; c < headers.size(); ++c) {
+                setHorizontalHeaderItem(c, headers.at(c));
+                setItem(0, c, cells.at(c));
+            }
+        }
+        endResetModel();
+    }
 };
 
 // The narrower forms of a header's bit range line, widest first; none for
@@ -89,14 +108,19 @@ QString RegisterView::fittedHeaderText(const QString &text, const QFontMetrics &
     return lines.join(QLatin1Char('\n'));
 }
 
-void RegisterView::fitHeaderText(int c)
+int RegisterView::headerTextRoom(int width) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return std::max(0, width - 2 * margin - 2);
+}
+
+void RegisterView::fitHeaderText(int c, int width)
 {
     QStandardItem *header = m_model ? m_model->horizontalHeaderItem(c) : nullptr;
-    if (!header)
+    if (!header || c >= m_fittedHeaderWidths.size() || m_fittedHeaderWidths.at(c) == width)
         return;
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    const int room = std::max(0, columnWidth(c) - 2 * margin - 2);
-    const QString shown = fittedHeaderText(header->text(), horizontalHeader()->fontMetrics(), room);
+    m_fittedHeaderWidths[c] = width;
+    const QString shown = fittedHeaderText(header->text(), horizontalHeader()->fontMetrics(), headerTextRoom(width));
     if (header->data(ShownHeaderRole).toString() != shown)
         header->setData(shown, ShownHeaderRole);
 }
@@ -244,8 +268,13 @@ void RegisterView::selectRegister(const QString &text)
     m_bitWidthUnit = width() / size;
     m_columnLsb.fill(0, m_columnCount);
     m_columnBits.fill(0, m_columnCount);
+    m_fittedHeaderWidths.fill(-1, m_columnCount);
 
-    auto *model = new RegisterTableModel(1, m_columnCount, this);
+    // The table's items, put in place at once below.
+    QList<QStandardItem *> headers;
+    QList<QStandardItem *> cells;
+    const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
+    const int narrowestColumn = horizontalHeader()->minimumSectionSize();
     QList<QAbstractItemDelegate *> delegates;
     for (int c = 0; c < m_columnCount; ++c) {
         const Column &column = columns.at(c);
@@ -265,9 +294,16 @@ void RegisterView::selectRegister(const QString &text)
             header->setBackground(QBrush(reserved));
             header->setForeground(QBrush(readableTextColor(reserved)));
         }
-        model->setHorizontalHeaderItem(c, header);
-
         const int width = column.msb - column.lsb + 1;
+        // The header as its column shows it, fitted once to the width the
+        // column gets below (the header makes no column narrower than its
+        // minimum).
+        const int columnWidth = std::max(width * m_bitWidthUnit, narrowestColumn);
+        header->setData(fittedHeaderText(header->text(), headerMetrics, headerTextRoom(columnWidth)),
+                        ShownHeaderRole);
+        m_fittedHeaderWidths[c] = columnWidth;
+        headers.append(header);
+
         m_columnLsb[c] = column.lsb;
         m_columnBits[c] = width;
         quint64 fieldValue = (m_value & bitRangeMask(column.msb, column.lsb)) >> column.lsb;
@@ -296,7 +332,7 @@ void RegisterView::selectRegister(const QString &text)
         }
         cell->setData(QVariant::fromValue<qulonglong>(fieldValue), Qt::UserRole + 1);
         cell->setData(QVariant::fromValue<qulonglong>(fieldValue), Qt::UserRole);
-        model->setItem(0, c, cell);
+        cells.append(cell);
 
         if (!values.isEmpty())
             delegates.append(new ComboBoxDelegate(column.readOnly, values, width, this));
@@ -306,27 +342,29 @@ void RegisterView::selectRegister(const QString &text)
             delegates.append(new SpinBoxDelegate(column.readOnly, column.lsb, column.msb, this));
     }
 
-    // The previous table and its delegates go with the new one in place.
-    QStandardItemModel *previous = m_model;
-    const QList<QAbstractItemDelegate *> oldDelegates = findChildren<QAbstractItemDelegate *>(QString(), Qt::FindDirectChildrenOnly);
+    // The new columns' delegates, then the new table in place of the one
+    // shown: the view keeps its model and takes the new table as a reset of
+    // it (setting a model of its own for every register would connect the
+    // view anew each time). The previous delegates go.
+    const int previousColumns = m_model ? m_model->columnCount() : 0;
+    const QList<QAbstractItemDelegate *> oldDelegates = m_delegates;
+    m_delegates = delegates;
     for (int c = 0; c < m_columnCount; ++c)
         setItemDelegateForColumn(c, delegates.at(c));
-    for (int c = m_columnCount; c < (previous ? previous->columnCount() : 0); ++c)
+    for (int c = m_columnCount; c < previousColumns; ++c)
         setItemDelegateForColumn(c, nullptr);
-    m_model = model;
-    QItemSelectionModel *previousSelection = selectionModel();
-    setModel(model);
-    delete previousSelection;
-    for (QAbstractItemDelegate *old : oldDelegates) {
-        if (!delegates.contains(old) && old != itemDelegate())
-            old->deleteLater();
+    if (m_model) {
+        static_cast<RegisterTableModel *>(m_model)->replaceTable(headers, cells);
+    } else {
+        auto *model = new RegisterTableModel(this);
+        model->replaceTable(headers, cells);
+        m_model = model;
+        setModel(model);
     }
-    if (previous)
-        previous->deleteLater();
-    for (int c = 0; c < m_columnCount; ++c) {
+    for (QAbstractItemDelegate *old : oldDelegates)
+        old->deleteLater();
+    for (int c = 0; c < m_columnCount; ++c)
         setColumnWidth(c, m_columnBits.at(c) * m_bitWidthUnit);
-        fitHeaderText(c);
-    }
 
     s_pendingValueSet = false;
     const int height = horizontalHeader()->height() + rowHeight(0) + 4;
@@ -394,7 +432,8 @@ void RegisterView::initialize()
 {
     verticalHeader()->hide();
     connect(this, &QTableView::clicked, this, &RegisterView::onTableClicked);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) { fitHeaderText(c); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int c, int, int width) { fitHeaderText(c, width); });
     updateToolTip();
 }
 

@@ -6,6 +6,7 @@
 #include <QVector>
 
 class FieldRecord;
+class QAbstractItemDelegate;
 class QFontMetrics;
 class QStandardItemModel;
 
@@ -85,8 +86,11 @@ private:
     quint64 composeValue() const;
     // Sets the read/write buddy group after a selection.
     void applyBuddy(bool allReadOnly);
-    // The header of column c in the form that fits its width.
-    void fitHeaderText(int c);
+    // The room a header's text has in a column of that width.
+    int headerTextRoom(int width) const;
+    // The header of column c in the form that fits the column's new width
+    // (nothing to do when the header was fitted to that width).
+    void fitHeaderText(int c, int width);
 
     quint64 m_value = 0;
     int m_columnCount = 0;
@@ -100,7 +104,11 @@ private:
     int m_bitWidthUnit = 0;
     int m_registerSize = 0;
     QVector<int> m_columnBits;
+    // The column width each header's shown text was fitted to.
+    QVector<int> m_fittedHeaderWidths;
     QStandardItemModel *m_model = nullptr;
+    // The column delegates of the table shown; replaced with it.
+    QList<QAbstractItemDelegate *> m_delegates;
 
     static quint64 s_pendingValue;
     static bool s_pendingValueSet;

@@ -157,6 +157,11 @@ void TestActiveElement::keywordParsing_data()
     QTest::newRow("suffix needs the dot") << "MODElabel" << true << 0 << "MODElabel";
     QTest::newRow("every occurrence goes") << "A.label.label" << true << 1 << "A";
     QTest::newRow("last keyword") << "R.update" << true << 33 << "R";
+    QTest::newRow("dots in the name") << "GPIO.CTRL.registername" << true << 9 << "GPIO.CTRL";
+    QTest::newRow("suffix is case-sensitive") << "X.Label" << true << 0 << "X.Label";
+    QTest::newRow("keyword before the last dot") << "X.label.Y" << true << 0 << "X.label.Y";
+    QTest::newRow("dot at the end") << "X." << true << 0 << "X.";
+    QTest::newRow("keyword without a dot") << "value" << true << 0 << "value";
 }
 
 void TestActiveElement::keywordParsing()

@@ -20,6 +20,7 @@
 #include <QStyleOptionViewItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -50,6 +51,7 @@ private slots:
     void headerFitsItsColumn_data();
     void headerFitsItsColumn();
     void tooWideRegisterChangesNothing();
+    void sizesAndShownHeadersFollowTheColumns();
     void resetValueWithBitThirtyOne();
     void pendingValueReachesTheNextSelection();
     void enumeratedCells();
@@ -60,6 +62,7 @@ private slots:
     void wideFieldTakesItsFullRange();
     void comboBoxEditor();
     void editReachesViewAndRecorderOnly();
+    void editorsAcrossSelections();
 
     void readWriteBuddy();
 
@@ -283,6 +286,71 @@ void TestRegisterView::tooWideRegisterChangesNothing()
     // An unknown register leaves the view as it was too.
     select(QStringLiteral("NONE"));
     QCOMPARE(view->registerName(), QStringLiteral("CTRL"));
+}
+
+// The table's geometry: each column as wide as its bits, the view exactly as
+// high as its header and one row. What a header shows follows its column's
+// width through resizes and through selections of other registers, and a
+// selection leaves no delegate of the table before behind.
+void TestRegisterView::sizesAndShownHeadersFollowTheColumns()
+{
+    QList<FieldLayout> bits;
+    for (int bit = 63; bit >= 0; --bit)
+        bits.append({QStringLiteral("B%1").arg(bit), bit, bit, false, {}});
+    addRegister(QStringLiteral("BITS"), 64, 0, bits);
+    addRegister(QStringLiteral("CTRL"), 32, 0, {{"LO", 7, 0, false, {}}, {"HI", 31, 16, true, {}}});
+    const auto shownHeaders = [this] {
+        QStringList texts;
+        for (int c = 0; c < view->columnCount(); ++c)
+            texts << view->tableModel()->headerData(c, Qt::Horizontal).toString();
+        return texts;
+    };
+    const auto checkGeometry = [this] {
+        // A column is never narrower than the header allows.
+        const int unit = view->width() / view->registerSize();
+        for (int c = 0; c < view->columnCount(); ++c)
+            QCOMPARE(view->columnWidth(c),
+                     std::max(view->columnBits(c) * unit, view->horizontalHeader()->minimumSectionSize()));
+        const int height = view->horizontalHeader()->height() + view->rowHeight(0) + 4;
+        QCOMPARE(view->minimumHeight(), height);
+        QCOMPARE(view->maximumHeight(), height);
+    };
+
+    select(QStringLiteral("BITS"));
+    checkGeometry();
+    // Ten pixels a bit, or the narrowest a column can be: no header fits whole.
+    const QStringList narrow = shownHeaders();
+    QCOMPARE(narrow.size(), 64);
+    for (int c = 0; c < narrow.size(); ++c)
+        QVERIFY2(narrow.at(c) != headers().at(c), qPrintable(narrow.at(c)));
+
+    // Widened, a column shows its whole header; narrowed again, the same cut
+    // form as before.
+    QHeaderView *header = view->horizontalHeader();
+    header->resizeSection(0, 300);
+    QCOMPARE(shownHeaders().at(0), headers().at(0));
+    header->resizeSection(0, view->columnWidth(1));
+    QCOMPARE(shownHeaders(), narrow);
+
+    // Another register in the same view, then the first one again.
+    select(QStringLiteral("CTRL"));
+    checkGeometry();
+    QCOMPARE(shownHeaders(), headers());
+    QCOMPARE(headers(), (QStringList{"HI\n[31..16] R/O", "reserved\n[15..8] R/O", "LO\n[7..0] R/W"}));
+    QCOMPARE(cellText(0), QStringLiteral("0"));
+    select(QStringLiteral("BITS"));
+    checkGeometry();
+    QCOMPARE(shownHeaders(), narrow);
+
+    // The column delegates are those of the table shown, one each.
+    select(QStringLiteral("CTRL"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QAbstractItemDelegate *> delegates =
+        view->findChildren<QAbstractItemDelegate *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(delegates.size(), view->columnCount() + 1); // and the view's own
+    for (int c = 0; c < view->columnCount(); ++c)
+        QVERIFY(delegates.contains(view->itemDelegateForColumn(c)));
+    QVERIFY(delegates.contains(view->itemDelegate()));
 }
 
 // ---------------------------------------------------------------------------
@@ -550,6 +618,33 @@ void TestRegisterView::editReachesViewAndRecorderOnly()
     QCOMPARE(reg->resetValue, 0x30);
     QCOMPARE(bound->values.value(KeywordValue), QStringLiteral("48"));
     fx->panel.unregisterElement(QStringLiteral("GPIO.CTRL"));
+}
+
+// An editor open in the view when another register is selected goes with
+// the table it edited; the next table's editors write into the next table.
+void TestRegisterView::editorsAcrossSelections()
+{
+    addRegister(QStringLiteral("FLAGS"), 8, 0, {{"ON", 0, 0, false, {}}});
+    addRegister(QStringLiteral("CTRL"), 16, 0x0030, {{"NIB", 7, 4, false, {}}});
+    view->show();
+    select(QStringLiteral("FLAGS"));
+    view->onTableClicked(view->tableModel()->index(0, 1));
+    QCOMPARE(view->viewport()->findChildren<QCheckBox *>().size(), 1);
+
+    select(QStringLiteral("CTRL"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(view->viewport()->findChildren<QCheckBox *>().isEmpty());
+    QCOMPARE(headers(), (QStringList{"reserved\n[15..8] R/O", "NIB\n[7..4] R/W", "reserved\n[3..0] R/O"}));
+
+    const QModelIndex nib = view->tableModel()->index(0, 1);
+    view->onTableClicked(nib);
+    const QList<QSpinBox *> boxes = view->viewport()->findChildren<QSpinBox *>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->value(), 3);
+    boxes.first()->setValue(10);
+    emit view->itemDelegateForColumn(1)->commitData(boxes.first());
+    QCOMPARE(cellText(1), QStringLiteral("10"));
+    QCOMPARE(view->value(KeywordValue, 1), QString::number(0xA0));
 }
 
 // ---------------------------------------------------------------------------
