@@ -42,6 +42,7 @@
 // open and the event loop of every shown open;
 // BENCH_SHOW_CONSOLE=1 prints the console after the open;
 // BENCH_BUILD_ONLY=1 times only the two builds (for a profiler's run).
+#include "benchpanels.h"
 #include "benchtimer.h"
 #include "errorreporter.h"
 #include "eventloop.h"
@@ -74,85 +75,7 @@
 
 namespace {
 
-const int elementsPerGrid = 40;
-const int gridsPerTab = 5;
-
-// One element of the mix: a check box, a spin box or a hex spin box; every
-// second element sits on a bit range of a register.
-QString panelElement(int i)
-{
-    const QString define = (i % 2 == 0)
-        ? QStringLiteral("REG%1.CTRL[%2:%2]").arg(i / elementsPerGrid).arg((i % elementsPerGrid) / 2)
-        : QStringLiteral("PLAIN_%1").arg(i);
-    switch (i % 3) {
-    case 0:
-        return QStringLiteral("<checkbox define=\"%1\" label=\"Option %2\" default=\"%3\"/>")
-            .arg(define).arg(i).arg(i % 2);
-    case 1:
-        return QStringLiteral("<spinbox define=\"%1\" range=\"0;1\" default=\"1\"/>").arg(define);
-    default:
-        return QStringLiteral("<hexspinbox define=\"%1\" range=\"0x0;0x1\" default=\"0x0\"/>").arg(define);
-    }
-}
-
-QString uiElement(int i)
-{
-    const char *cls = i % 3 == 0 ? "QCheckBox" : "QSpinBox";
-    QString w = QStringLiteral("<item row=\"%1\" column=\"%2\"><widget class=\"%3\" name=\"e%4\">")
-                    .arg((i % elementsPerGrid) / 4).arg(i % 4).arg(QLatin1String(cls)).arg(i);
-    if (i % 3 == 0)
-        w += QStringLiteral("<property name=\"text\"><string>Option %1</string></property>").arg(i);
-    else
-        w += QStringLiteral("<property name=\"maximum\"><number>1</number></property>");
-    return w + QStringLiteral("</widget></item>");
-}
-
-struct Forms {
-    QString panel;
-    QByteArray ui;
-};
-
-Forms generate(int n)
-{
-    QString panel;
-    QTextStream p(&panel);
-    p << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.0\">\n"
-      << "<checksum>" << QString(64, QLatin1Char('0')) << "</checksum>\n"
-      << "<version label=\"1.0.0\"/>\n<tabcontainer label=\"Bench\">\n";
-    QString ui;
-    QTextStream u(&ui);
-    u << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\"><class>Bench</class>"
-      << "<widget class=\"QTabWidget\" name=\"tabs\">";
-    const int perTab = elementsPerGrid * gridsPerTab;
-    for (int i = 0; i < n; ++i) {
-        if (i % perTab == 0) {
-            p << "<verticalcontainer label=\"Page " << i / perTab << "\">\n";
-            u << "<widget class=\"QWidget\" name=\"page" << i / perTab << "\">"
-              << "<attribute name=\"title\"><string>Page " << i / perTab << "</string></attribute>"
-              << "<layout class=\"QVBoxLayout\" name=\"v" << i / perTab << "\">";
-        }
-        if (i % elementsPerGrid == 0) {
-            p << "<header file=\"bench" << (i / elementsPerGrid) % 2 << ".h\"><gridcontainer columns=\"4\">\n";
-            u << "<item><widget class=\"QWidget\" name=\"g" << i << "\"><layout class=\"QGridLayout\" name=\"gl"
-              << i << "\">";
-        }
-        p << panelElement(i) << "\n";
-        u << uiElement(i);
-        const bool lastInGrid = i % elementsPerGrid == elementsPerGrid - 1 || i == n - 1;
-        if (lastInGrid) {
-            p << "</gridcontainer></header>\n";
-            u << "</layout></widget></item>";
-        }
-        if (i % perTab == perTab - 1 || i == n - 1) {
-            p << "</verticalcontainer>\n";
-            u << "</layout></widget>";
-        }
-    }
-    p << "</tabcontainer>\n</zelmlcfg>\n";
-    u << "</widget></ui>\n";
-    insertChecksum(panel);
-    return {panel, ui.toUtf8()};
-}
+using namespace BenchPanels;
 
 // n check boxes in one container (spread: in containers of elementsPerGrid).
 QString checkBoxPanel(int n, bool spread)
