@@ -118,6 +118,9 @@ public:
     // Adds an element of the code at the tree's current item: inside a
     // container, else beside the current element.
     void addElement(int typeCode);
+    // Something outside the editor (Python code) may have changed what the
+    // panel's elements name: the next rename looks at the whole panel again.
+    void referencesChangedOutside() { m_references.markStale(); }
     // Writes the panel to path; false, with the reason reported, when it
     // could not be written (the old file is then kept).
     bool savePanel(const QString &path);
