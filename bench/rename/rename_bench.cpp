@@ -4,6 +4,10 @@
 // the smallest N to the largest.
 //
 //   rename_bench [N ...]      (default: 2000 32000)
+//   rename_bench --panel FILE DEFINE
+//
+// --panel renames DEFINE in the panel FILE instead (a panel generated from
+// an SVD file, with that file beside it).
 //
 // With the default sizes the ratio t(32000)/t(2000) is checked against its
 // bound of 2 and printed with "holds" or "MISSED"; the program exits 4 when
@@ -27,6 +31,20 @@ int main(int argc, char *argv[])
         return 1;
     RenameMeasure::isolateProgram(dir.path());
 
+    const int repeats =
+        qEnvironmentVariableIntValue("BENCH_REPEATS") > 0 ? qEnvironmentVariableIntValue("BENCH_REPEATS") : 9;
+    if (argc == 4 && QByteArray(argv[1]) == "--panel") {
+        const QString define = QString::fromLocal8Bit(argv[3]);
+        const RenameMeasure::Times times =
+            RenameMeasure::measureRenameIn(QString::fromLocal8Bit(argv[2]), define, repeats);
+        if (times.best < 0) {
+            std::fprintf(stderr, "rename_bench: the rename of %s did not take\n", argv[3]);
+            return 3;
+        }
+        std::printf("%s: first %.3f ms, rename %.3f ms\n", argv[3], times.first, times.best);
+        return 0;
+    }
+
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
         bool ok = false;
@@ -40,8 +58,6 @@ int main(int argc, char *argv[])
     const bool defaults = sizes.isEmpty();
     if (defaults)
         sizes = {2000, 32000};
-    const int repeats =
-        qEnvironmentVariableIntValue("BENCH_REPEATS") > 0 ? qEnvironmentVariableIntValue("BENCH_REPEATS") : 9;
 
     // Warm up: the window opens its first panel and the editor its first rename.
     RenameMeasure::measureRename(50, 1);

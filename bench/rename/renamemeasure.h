@@ -61,45 +61,37 @@ inline void editDefineRow(ShowXMLDialog &editor, const QString &name)
     }
 }
 
-// Opens the panel of n elements and renames the define of its second
-// element runs + 1 times, back and forth; the times of the first rename and
-// of the best of the others. Both -1 when the panel does not open or a
+// Opens the panel file at path and renames define through the editor runs +
+// 1 times, to define + "_RENAMED" and back; the times of the first rename
+// and of the best of the others. Both -1 when the panel does not open or a
 // rename does not take.
-inline Times measureRename(int elements, int runs)
+inline Times measureRenameIn(const QString &path, const QString &define, int runs)
 {
-    Times times;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("rename.xml"));
-    QFile file(path);
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly)
-        || file.write(BenchPanels::generate(elements).panel.toUtf8()) < 0)
-        return times;
-    file.close();
     ErrorReporter::instance().setReportToMessageBox(false);
     ErrorReporter::instance().setReportToConsole(false);
-
     CommandLineOptions options;
     options.quiet = true;
     MainWindow window(options);
     if (!window.open(path))
-        return times;
+        return Times();
     window.initLoadedConfiguration(true);
     QCoreApplication::sendPostedEvents();
     auto *area = qobject_cast<QScrollArea *>(window.centralWidget());
     if (!area || !area->widget())
-        return times;
+        return Times();
     ShowXMLDialog editor(area->widget());
-    const QString names[2] = {QStringLiteral("PLAIN_1"), QStringLiteral("PLAIN_1_RENAMED")};
+    const QString names[2] = {define, define + QStringLiteral("_RENAMED")};
     QWidget *element = area->widget()->findChild<QWidget *>(names[0]);
     const QModelIndex index = editor.indexOf(element);
     if (!index.isValid())
-        return times;
+        return Times();
     editor.treeView()->setCurrentIndex(index);
     editor.on_clicked(index);
 
+    Times times;
     double best = 1e300;
     for (int run = 0; run <= runs; ++run) {
-        const QString to = names[(run + 1) % 2];
+        const QString &to = names[(run + 1) % 2];
         BenchTimer timer;
         timer.start();
         editDefineRow(editor, to);
@@ -113,6 +105,19 @@ inline Times measureRename(int elements, int runs)
     }
     times.best = runs > 0 ? best : times.first;
     return times;
+}
+
+// The same on the generated panel of n elements, renaming its second element.
+inline Times measureRename(int elements, int runs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rename.xml"));
+    QFile file(path);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly)
+        || file.write(BenchPanels::generate(elements).panel.toUtf8()) < 0)
+        return Times();
+    file.close();
+    return measureRenameIn(path, QStringLiteral("PLAIN_1"), runs);
 }
 
 // The best time of one rename at n elements, in milliseconds; -1 when it
