@@ -1,14 +1,13 @@
 #pragma once
 
 // One define rename in the panel editor, timed: a generated panel of N
-// elements (BenchPanels::generate) opened in a main window not shown, the
-// editor built on it as the window builds it (never shown, so no dialog
-// waits), and the define of one spin box renamed through the editor's
-// property row, as a user ends the edit of its Define row.
+// elements (BenchPanels::generate) or a panel file opened in a main window
+// not shown, the editor built on it as the window builds it (never shown),
+// and the define of one element renamed through the editor's property row,
+// as a user ends the edit of its Define row. Prompts answer at once.
 //
-// The program around it runs a QApplication and has its settings somewhere
-// of its own (RenameMeasure::isolateProgram does both parts that are not the
-// application itself).
+// The program around it runs a QApplication and keeps its settings and
+// program folder somewhere of its own (RenameMeasure::isolateProgram).
 #include "benchpanels.h"
 #include "benchtimer.h"
 #include "errorreporter.h"
@@ -67,6 +66,9 @@ inline void editDefineRow(ShowXMLDialog &editor, const QString &name)
 // rename does not take.
 inline Times measureRenameIn(const QString &path, const QString &define, int runs)
 {
+    // Nothing waits for an answer, whatever the program set up.
+    if (Prompt::instance().isInteractive())
+        Prompt::install(std::make_unique<NonInteractivePrompt>(QStringList()));
     ErrorReporter::instance().setReportToMessageBox(false);
     ErrorReporter::instance().setReportToConsole(false);
     CommandLineOptions options;
