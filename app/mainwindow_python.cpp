@@ -6,6 +6,7 @@
 #include "errorreporter.h"
 #include "quillpanel.h"
 #include "pythonhost.h"
+#include "showxmldialog.h"
 
 namespace {
 
@@ -39,6 +40,11 @@ void MainWindow::setUpPython()
     // Values set from Python take the path of a script's SET.
     m_python->setValueSetter([this](const QString &define, const QString &value) {
         return m_panel->setElementByDefine(define, value);
+    });
+    // What Python sets beside values may name defines the editor renames.
+    m_python->setAttributeWatch([this](QObject *) {
+        if (m_xmlDialog)
+            m_xmlDialog->referencesChangedOutside();
     });
     m_panel->python().setBridge(m_python.get());
     m_scripts.setPythonRunner([this](const QString &code, QString *error) {

@@ -150,6 +150,8 @@ public:
         Q_UNUSED(newName)
         return false;
     }
+    // The defines those references name (what renameDefineSources may rename).
+    virtual QStringList defineSources() const { return {}; }
     virtual void initialize() = 0;
     virtual void resetToDefault() {}
     virtual void applyLocks() {}

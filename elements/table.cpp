@@ -447,6 +447,17 @@ bool Table::renameDefineSources(const QString &oldName, const QString &newName)
     return changed;
 }
 
+QStringList Table::defineSources() const
+{
+    QStringList sources;
+    for (int i = 0; i < declaredColumnCount(); ++i) {
+        const TableColumn c = column(i);
+        if (c.type == TableColumnMath)
+            sources.append(c.source);
+    }
+    return sources;
+}
+
 QList<TableColumn> declaredColumnsOf(QWidget *element)
 {
     QList<TableColumn> columns;

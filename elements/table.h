@@ -104,6 +104,7 @@ public:
     int declaredColumnCount() const { return m_columnCount; }
     // Math columns that read the renamed define read the new name.
     bool renameDefineSources(const QString &oldName, const QString &newName) override;
+    QStringList defineSources() const override;
     QStandardItemModel *tableModel() const { return m_model; }
 
     void setSendFormat(const QString &text) { m_sendFormat = text; }

@@ -29,6 +29,7 @@ void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTime
                        const std::function<void(int done, int total)> &progress)
 {
     m_registries.elementNames.clear();
+    m_elementNamePlaces.clear();
 
     // Start values.
     if (resetValues) {

@@ -32,8 +32,30 @@ void Panel::setDefaultDisclaimer(const QString &name)
 
 void Panel::renameElementName(const QString &oldName, const QString &newName)
 {
-    std::replace(m_registries.elementNames.begin(), m_registries.elementNames.end(), oldName, newName);
+    QStringList &names = m_registries.elementNames;
+    if (m_elementNamePlaces.isEmpty()) {
+        for (int i = 0; i < names.size(); ++i)
+            m_elementNamePlaces[names.at(i)].append(i);
+    }
+    const QVector<int> places = m_elementNamePlaces.take(oldName);
+    for (int place : places)
+        names[place] = newName;
+    if (!places.isEmpty())
+        m_elementNamePlaces[newName] += places;
     m_objectNames.markStale();
+}
+
+ModuleEntry *Panel::moduleOrderEntry(const ModuleRecord *module)
+{
+    QVector<ModuleEntry> &order = m_registries.moduleOrder;
+    int place = m_modulePlaces.value(module, -1);
+    if (place < 0 || place >= order.size() || order.at(place).module != module) {
+        m_modulePlaces.clear();
+        for (int i = 0; i < order.size(); ++i)
+            m_modulePlaces.insert(order.at(i).module, i);
+        place = m_modulePlaces.value(module, -1);
+    }
+    return place < 0 ? nullptr : &order[place];
 }
 
 void Panel::renameModule(const QString &oldName, const QString &newName)
@@ -53,10 +75,8 @@ void Panel::renameModule(const QString &oldName, const QString &newName)
         m_registries.retiredModules.append(pushedOut);
     }
     m_registries.moduleTable.insert(newName, module);
-    for (ModuleEntry &entry : m_registries.moduleOrder) {
-        if (entry.module == module)
-            entry.name = newName;
-    }
+    if (ModuleEntry *entry = moduleOrderEntry(module))
+        entry->name = newName;
 }
 
 // ---------------------------------------------------------------------------
@@ -115,6 +135,7 @@ void Panel::removeElement(QObject *object)
             }
         }
         m_registries.elementNames.removeAll(object->objectName());
+        m_elementNamePlaces.clear();
         m_locks->forgetWaitingLocks(object->objectName());
     }
     removeFromLists(m_registries.mathLabelsByDefine, object);

@@ -37,6 +37,37 @@ void renameDataProperty(QObject *display, const QString &oldName, const QString 
         display->setProperty("data", newName);
 }
 
+// The setDef lists of check boxes and combo boxes, and those a tab page
+// runs when it is shown or left.
+const char *const setDefListProperties[] = {"default_setdef", "default_setdefinv", "selectsetdef", "unselectsetdef"};
+
+// The texts of a property value: a text, the entries of a list, the values
+// of a map, each list or map taken apart in turn.
+void appendTexts(const QVariant &value, QStringList *texts)
+{
+    switch (value.type()) {
+    case QVariant::Map:
+        for (const QVariant &entry : value.toMap())
+            appendTexts(entry, texts);
+        break;
+    case QVariant::List:
+    case QVariant::StringList:
+        for (const QVariant &entry : value.toList())
+            appendTexts(entry, texts);
+        break;
+    default:
+        if (value.canConvert<QString>())
+            texts->append(value.toString());
+        break;
+    }
+}
+
+void appendLockNames(const QList<LockRecord> &records, QStringList *texts)
+{
+    for (const LockRecord &record : records)
+        texts->append(record.name);
+}
+
 // One entry of an action map: tuples of key, condition and data, five
 // entries for sendUSB (receive data and delay follow).
 QVariantList renameActions(QVariantList list, const QString &oldName, const QString &newName)
@@ -88,9 +119,7 @@ bool renameObjectReferences(QObject *object, const QString &oldName, const QStri
             changed = true;
         }
     }
-    // The setDef lists of check boxes and combo boxes, and those a tab page
-    // runs when it is shown or left.
-    for (const char *name : {"default_setdef", "default_setdefinv", "selectsetdef", "unselectsetdef"}) {
+    for (const char *name : setDefListProperties) {
         const QVariant value = elementPropertyOf(object, name);
         if (!value.isValid())
             continue;
@@ -128,7 +157,94 @@ bool renameLockRecords(QList<LockRecord> &records, const QString &oldName, const
 
 } // namespace
 
+QList<QObject *> Panel::defineReferenceHolders() const
+{
+    QList<QObject *> objects;
+    QSet<QObject *> seen;
+    const auto take = [&objects, &seen](QObject *object) {
+        if (object && !seen.contains(object)) {
+            seen.insert(object);
+            objects.append(object);
+        }
+    };
+    for (ActiveElement *element : m_elements.list())
+        take(objectOf(element));
+    for (PushButton *button : qAsConst(m_registries.pushButtonsByName))
+        take(button);
+    for (TimerLabel *timer : qAsConst(m_registries.timersByName))
+        take(timer);
+    for (QObject *object : qAsConst(m_registries.invisibleElements))
+        take(object);
+    for (Container *container : qAsConst(m_registries.containersByName))
+        take(dynamic_cast<QWidget *>(container));
+    for (TabWidget *tabs : qAsConst(m_registries.tabWidgetsByName)) {
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            take(tabs->widget(i));
+    }
+    for (const HiddenTab &hidden : m_setDefState->hiddenTabs())
+        take(hidden.page);
+    return objects;
+}
+
+QStringList Panel::defineReferenceTexts(QObject *holder)
+{
+    QStringList texts;
+    if (!holder)
+        return texts;
+    for (const char *name : {"data", "locks"}) {
+        const QVariant value = elementPropertyOf(holder, name);
+        if (value.type() == QVariant::Map)
+            appendTexts(value, &texts);
+    }
+    for (const char *name : setDefListProperties)
+        appendTexts(elementPropertyOf(holder, name), &texts);
+    if (ActiveElement *element = activeElementOf(holder)) {
+        appendLockNames(element->locking, &texts);
+        appendLockNames(element->lockedBy, &texts);
+        appendLockNames(element->waitingToLock, &texts);
+        appendLockNames(element->waitingToBeLockedBy, &texts);
+        texts.append(element->defineSources());
+    }
+    return texts;
+}
+
+QList<QObject *> Panel::lockPartnersOf(const QString &define) const
+{
+    QList<QObject *> partners;
+    const ActiveElement *element = getActiveElement(define);
+    if (!element)
+        return partners;
+    for (const QList<LockRecord> *records :
+         {&element->locking, &element->lockedBy, &element->waitingToLock, &element->waitingToBeLockedBy}) {
+        for (const LockRecord &record : *records) {
+            QObject *partner = objectOf(getActiveElement(record.name));
+            if (partner && !partners.contains(partner))
+                partners.append(partner);
+        }
+    }
+    return partners;
+}
+
 void Panel::carryDefineReferences(const QString &oldName, const QString &newName)
+{
+    carryDefineReferencesInto(oldName, newName, defineReferenceHolders());
+}
+
+void Panel::carryDefineReferences(const QString &oldName, const QString &newName, const QList<QObject *> &holders)
+{
+    // The lock records name the elements in the lock on either side: those
+    // of the renamed element's partners name it.
+    QList<QObject *> objects = holders;
+    const QString renamed = elementExists(newName) ? newName : oldName;
+    for (QObject *partner : lockPartnersOf(renamed)) {
+        if (!objects.contains(partner))
+            objects.append(partner);
+    }
+    carryDefineReferencesInto(oldName, newName, objects);
+}
+
+void Panel::carryDefineReferencesInto(const QString &oldName, const QString &newName,
+                                      const QList<QObject *> &holders)
 {
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
         return;
@@ -156,32 +272,7 @@ void Panel::carryDefineReferences(const QString &oldName, const QString &newName
     }
 
     // Everything that carries actions, conditions and locks.
-    QList<QObject *> objects;
-    QSet<QObject *> seen;
-    const auto take = [&objects, &seen](QObject *object) {
-        if (object && !seen.contains(object)) {
-            seen.insert(object);
-            objects.append(object);
-        }
-    };
-    for (ActiveElement *element : m_elements.list())
-        take(objectOf(element));
-    for (PushButton *button : qAsConst(m_registries.pushButtonsByName))
-        take(button);
-    for (TimerLabel *timer : qAsConst(m_registries.timersByName))
-        take(timer);
-    for (QObject *object : qAsConst(m_registries.invisibleElements))
-        take(object);
-    for (Container *container : qAsConst(m_registries.containersByName))
-        take(dynamic_cast<QWidget *>(container));
-    for (TabWidget *tabs : qAsConst(m_registries.tabWidgetsByName)) {
-        for (int i = 0; tabs && i < tabs->count(); ++i)
-            take(tabs->widget(i));
-    }
-    for (const HiddenTab &hidden : m_setDefState->hiddenTabs())
-        take(hidden.page);
-
-    for (QObject *object : qAsConst(objects)) {
+    for (QObject *object : holders) {
         bool changed = renameObjectReferences(object, oldName, newName);
         ActiveElement *element = activeElementOf(object);
         if (!element)

@@ -116,8 +116,17 @@ public:
 
     // ---- Registries: read through registries(), changed by the mutators below
     const PanelRegistries &registries() const { return m_registries; }
-    void setElementNames(const QStringList &names) { m_registries.elementNames = names; }
-    void addElementName(const QString &name) { m_registries.elementNames.append(name); }
+    void setElementNames(const QStringList &names)
+    {
+        m_registries.elementNames = names;
+        m_elementNamePlaces.clear();
+    }
+    void addElementName(const QString &name)
+    {
+        m_registries.elementNames.append(name);
+        m_elementNamePlaces.clear();
+    }
+    // Every entry oldName of the element names becomes newName.
     void renameElementName(const QString &oldName, const QString &newName);
     void addInvisibleElement(QObject *element) { m_registries.invisibleElements.append(element); }
     void addVarPoll(VarPollEntry *entry) { m_registries.varPollList.append(entry); }
@@ -174,6 +183,18 @@ public:
     // renamed by their editor. Names match as whole references (the define,
     // or the define and a keyword).
     void carryDefineReferences(const QString &oldName, const QString &newName);
+    // The same, with the actions, conditions, setDef lists, lock conditions,
+    // lock records and sources renamed only in holders (those that may name
+    // oldName) and in the elements in a lock with the renamed element.
+    void carryDefineReferences(const QString &oldName, const QString &newName, const QList<QObject *> &holders);
+    // What the first form renames in: every element, push button, timer,
+    // hidden element, container and tab page, shown or hidden; each once.
+    QList<QObject *> defineReferenceHolders() const;
+    // The texts of holder that can name a define: its actions and their
+    // conditions, setDef lists, lock conditions, lock records and sources.
+    static QStringList defineReferenceTexts(QObject *holder);
+    // The elements named in the lock records of the element of define.
+    QList<QObject *> lockPartnersOf(const QString &define) const;
     // Moves the module record of oldName to newName (the header entry follows a define).
     void renameModule(const QString &oldName, const QString &newName);
     // Takes object out of every registry before it goes: an element with
@@ -323,6 +344,10 @@ protected:
 private:
     // Frees every module record and empties the module table.
     void deleteModules();
+    // The entry of module in m_registries.moduleOrder; null when it has none.
+    ModuleEntry *moduleOrderEntry(const ModuleRecord *module);
+    // The renames of carryDefineReferences in exactly the holders given.
+    void carryDefineReferencesInto(const QString &oldName, const QString &newName, const QList<QObject *> &holders);
     friend class PanelWiring;
     // Evaluates and shows every formula label that reads name (a define or
     // variable that changed), checking the range of labels bound to bits.
@@ -363,6 +388,13 @@ private:
     PanelRegistries m_registries;
     ElementOrder m_elements;
     mutable ObjectNameIndex m_objectNames;
+    // The places of each name in m_registries.elementNames, found by the
+    // first rename after the list changed otherwise (empty till then) and
+    // kept by the renames.
+    QHash<QString, QVector<int>> m_elementNamePlaces;
+    // The place of each module in m_registries.moduleOrder; a place found
+    // wrong has the places looked up anew.
+    QHash<const ModuleRecord *, int> m_modulePlaces;
     // noteSourcePlace: the files by number, the places by element name.
     struct SourcePlace {
         int file;

@@ -212,12 +212,8 @@ QObject *ShowXMLDialog::objectAt(const QModelIndex &index) const
 
 QModelIndex ShowXMLDialog::indexOf(const QObject *object) const
 {
-    if (!object)
-        return QModelIndex();
-    const QModelIndexList found =
-        m_treeModel->match(m_treeModel->index(0, 0), AddressRole, QVariant::fromValue(quint64(quintptr(object))), 1,
-                           Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? QModelIndex() : found.first();
+    QStandardItem *item = object ? m_items.value(quint64(quintptr(object))) : nullptr;
+    return item ? item->index() : QModelIndex();
 }
 
 // The child widgets of a container in the order it shows them.
@@ -287,6 +283,8 @@ QStandardItem *ShowXMLDialog::buildEditorTree(QObject *object, QStandardItem *pa
     const quint64 address = quint64(quintptr(object));
     item->setData(address, AddressRole);
     m_objects.insert(address, object);
+    if (!m_items.contains(address))
+        m_items.insert(address, item);
     if (container || pos < 0 || pos > parent->rowCount())
         parent->appendRow(item);
     else
@@ -306,6 +304,7 @@ void ShowXMLDialog::addVarItem(QObject *variable)
     item->setData(address, AddressRole);
     item->setData(VarMark, VarRole);
     m_objects.insert(address, variable);
+    m_items.insert(address, item);
     m_treeModel->invisibleRootItem()->appendRow(item);
 }
 
@@ -330,10 +329,14 @@ void ShowXMLDialog::on_clicked(const QModelIndex &)
 void ShowXMLDialog::closeEditor(QWidget *, QAbstractItemDelegate::EndEditHint)
 {
     const QModelIndex index = m_propertyView->currentIndex();
+    const QString name = m_propertyModel->index(index.row(), 0).data().toString();
+    // The row editors (actions, items, columns, ...) may have changed
+    // references of their own, whatever the row now shows.
+    if (name != QLatin1String("Define"))
+        m_references.markStale();
     if (!index.isValid() || index.column() == 0 || !m_selectedWidget)
         return;
     const QString value = index.data().toString();
-    const QString name = m_propertyModel->index(index.row(), 0).data().toString();
     const QString shown = m_propertyRows.value(index.row()).section(QLatin1Char('!'), 1, 1);
     if (value == shown)
         return; // nothing changed (a cancelled dialog, an unchanged text)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include "definereferenceindex.h"
 #include "quillpanel.h"
 
 #include <functional>
@@ -117,6 +118,9 @@ public:
     // Adds an element of the code at the tree's current item: inside a
     // container, else beside the current element.
     void addElement(int typeCode);
+    // Something outside the editor (Python code) may have changed what the
+    // panel's elements name: the next rename looks at the whole panel again.
+    void referencesChangedOutside() { m_references.markStale(); }
     // Writes the panel to path; false, with the reason reported, when it
     // could not be written (the old file is then kept).
     bool savePanel(const QString &path);
@@ -189,7 +193,10 @@ protected:
 private:
     friend class QMyTreeView;
     void addVarItem(QObject *variable);
-    void forgetTree(QObject *object);
+    // Forgets the objects of the subtree of item (object and what it holds)
+    // before the item goes.
+    void forgetTree(QObject *object, QStandardItem *item);
+    void forgetItems(QStandardItem *item);
     void fillPropertyTable(QWidget *widget);
     // The element the tree shows that widget is or lies in (a spin box for
     // its line edit, a container for its scroll area); null outside them.
@@ -202,9 +209,10 @@ private:
     QAbstractItemDelegate *rowDelegate(const QString &name);
     // Parts of setAttribute (showxmldialog_attributes.cpp).
     void renameElement(QWidget *element, const QString &value);
-    // The saved form of every reference to oldName: the records of the
-    // panel's widgets, tree rows and hidden elements name newName.
-    void renameSavedReferences(const QString &oldName, const QString &newName);
+    // The saved form of the references to oldName in the records of holders
+    // (widgets, tree rows, hidden elements) names newName.
+    void renameSavedReferences(const DefineReferenceIndex::Holders &holders, const QString &oldName,
+                               const QString &newName);
     void setLabel(QWidget *element, const QString &value);
     void setRange(QWidget *element, const QString &value);
     void setFormula(QWidget *element, const QString &value);
@@ -228,6 +236,11 @@ private:
     QStringList m_propertyRows;
     // Live objects by the address their items carry.
     QHash<quint64, QPointer<QObject>> m_objects;
+    // The item of each object in the tree, kept with the tree: an entry goes
+    // before its item does.
+    QHash<quint64, QStandardItem *> m_items;
+    // Where the panel names each define; a rename renames there only.
+    DefineReferenceIndex m_references;
     QPointer<QWidget> m_copied;
     int m_pasteCount = 0;
     QPointer<QWidget> m_lastHovered;

@@ -7,6 +7,7 @@
 
 #include "activeelement.h"
 #include "container.h"
+#include "definereferenceindex.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "expression.h"
@@ -23,7 +24,6 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <qwt_dial.h>
 #include <qwt_thermo.h>
 
@@ -44,46 +44,17 @@ void recordAttribute(QObject *element, const QString &attribute, const QString &
     PanelXmlRecord::setRecord(element, record);
 }
 
-// The attributes of a record that name defines, renamed: lock conditions and
-// setDef lists as assignments, the source of a display, conditions and
-// formulas operand by operand. True when one changed.
-bool renameRecordReferences(PanelXmlRecord::Element &record, const QString &oldName, const QString &newName)
-{
-    static const QStringList assignments{QStringLiteral("lockon"), QStringLiteral("setDef"),
-                                         QStringLiteral("setdef"), QStringLiteral("setDefInv"),
-                                         QStringLiteral("setdefinv"), QStringLiteral("selectsetdef"),
-                                         QStringLiteral("unselectsetdef")};
-    static const QStringList formulas{QStringLiteral("cond"), QStringLiteral("formula")};
-    // Only displays name a define by "data"; elsewhere it is a value.
-    static const QStringList displays{QStringLiteral("led"), QStringLiteral("dial"), QStringLiteral("thermo")};
-    bool changed = false;
-    for (auto &attribute : record.attributes) {
-        QString renamed = attribute.second;
-        if (assignments.contains(attribute.first))
-            renamed = renameAssignmentReferences(renamed, oldName, newName);
-        else if (formulas.contains(attribute.first))
-            renamed = renameFormulaReferences(renamed, oldName, newName);
-        else if (attribute.first == QLatin1String("data") && displays.contains(record.name) && renamed == oldName)
-            renamed = newName;
-        if (renamed != attribute.second) {
-            attribute.second = renamed;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
 void renameRecordReferences(QObject *object, const QString &oldName, const QString &newName)
 {
     PanelXmlRecord::Element record = PanelXmlRecord::recordOf(object);
-    if (record.isValid() && renameRecordReferences(record, oldName, newName))
+    if (record.isValid() && renameSavedRecord(record, oldName, newName))
         PanelXmlRecord::setRecord(object, record);
 }
 
 void renameRecordReferences(QTreeWidgetItem *row, const QString &oldName, const QString &newName)
 {
     PanelXmlRecord::Element record = PanelXmlRecord::recordOf(row);
-    if (record.isValid() && renameRecordReferences(record, oldName, newName))
+    if (record.isValid() && renameSavedRecord(record, oldName, newName))
         PanelXmlRecord::setRecord(row, record);
 }
 
@@ -163,6 +134,10 @@ void ShowXMLDialog::setAttribute(QWidget *element, const QString &name, const QS
     qCDebug(lcPanelEditor) << "setAttribute(" << name << ", " << value << ")";
     if (!element)
         return;
+    // A rename keeps the index of references up to date; any other row may
+    // add or change references.
+    if (name != QLatin1String("Define"))
+        m_references.markStale();
     ActiveElement *active = activeElementOf(element);
     auto *thermo = qobject_cast<QwtThermo *>(element);
 
@@ -304,9 +279,12 @@ void ShowXMLDialog::renameElement(QWidget *element, const QString &value)
     m_panel->renameElementName(old, value);
     // Formulas that read the old name read the new one, live and when saved.
     // Everything else that names it (displays, actions, conditions, setDef
-    // lists, locks, table columns), live and in the records the writer saves.
-    m_panel->carryDefineReferences(old, value);
-    renameSavedReferences(old, value);
+    // lists, locks, table columns), live and in the records the writer saves:
+    // renamed in what the index finds naming it, which then holds the new name.
+    const DefineReferenceIndex::Holders holders = m_references.holdersOf(m_panel, m_panelRoot, old);
+    m_panel->carryDefineReferences(old, value, holders.live);
+    renameSavedReferences(holders, old, value);
+    m_references.update(holders);
     const QList<MathLabel *> readers = m_panel->registries().mathLabelsByDefine.value(old);
     for (MathLabel *label : readers) {
         if (!label || label == element)
@@ -330,25 +308,14 @@ void ShowXMLDialog::renameElement(QWidget *element, const QString &value)
     }
 }
 
-void ShowXMLDialog::renameSavedReferences(const QString &oldName, const QString &newName)
+void ShowXMLDialog::renameSavedReferences(const DefineReferenceIndex::Holders &holders, const QString &oldName,
+                                          const QString &newName)
 {
-    QList<QObject *> objects;
-    if (m_panelRoot) {
-        objects.append(m_panelRoot);
-        objects.append(m_panelRoot->findChildren<QObject *>());
-    }
-    if (m_panel)
-        objects.append(m_panel->registries().invisibleElements);
-    for (QObject *object : qAsConst(objects)) {
-        if (!object)
-            continue;
+    for (QObject *object : holders.records)
         renameRecordReferences(object, oldName, newName);
-        // Elements of a tree container keep their records on their rows.
-        if (auto *view = qobject_cast<QTreeWidget *>(object)) {
-            for (QTreeWidgetItemIterator it(view); *it; ++it)
-                renameRecordReferences(*it, oldName, newName);
-        }
-    }
+    // Elements of a tree container keep their records on their rows.
+    for (QTreeWidgetItem *row : holders.rows)
+        renameRecordReferences(row, oldName, newName);
 }
 
 void ShowXMLDialog::setLabel(QWidget *element, const QString &value)

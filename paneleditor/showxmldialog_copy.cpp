@@ -108,6 +108,8 @@ QWidget *ShowXMLDialog::pasteElement()
 {
     if (!m_copied || !m_panel)
         return nullptr;
+    // The copies name what the copied element names.
+    m_references.markStale();
     const QModelIndex current = m_treeView->currentIndex();
     QObject *object = objectAt(current);
     if (!object || current.data(VarRole).toInt() == VarMark)

@@ -156,6 +156,8 @@ QWidget *ShowXMLDialog::createElementByType(Container *parent, int typeCode, int
 {
     if (!parent || typeCode < 0 || typeCode >= TypeCodeCount)
         return nullptr;
+    // A new element may name defines (a radio button its group's).
+    m_references.markStale();
     if (typeCode == Radio && radioGroup)
         return addRadioToGroup(radioGroup, parent, QLatin1String(typeRows[typeCode].text), pos);
     const QString name = defaultDefineName(typeCode);
@@ -384,6 +386,7 @@ void ShowXMLDialog::removeWidget()
                 m_services.startPolling();
         }
         m_objects.remove(quint64(quintptr(object)));
+        forgetItems(m_treeModel->itemFromIndex(current));
         m_treeModel->removeRow(current.row());
         delete object;
         return;
@@ -455,7 +458,8 @@ void ShowXMLDialog::removeWidget()
         m_selectedWidget = nullptr;
     if (m_copied && contains(object, m_copied))
         m_copied = nullptr;
-    forgetTree(object);
+    m_references.markStale();
+    forgetTree(object, m_treeModel->itemFromIndex(current));
     m_treeModel->removeRow(current.row(), current.parent());
     m_propertyModel->removeRows(0, m_propertyModel->rowCount());
     // Groups of the buttons go with them.
@@ -470,11 +474,23 @@ void ShowXMLDialog::removeWidget()
         m_panel->markModified(nullptr);
 }
 
-void ShowXMLDialog::forgetTree(QObject *object)
+void ShowXMLDialog::forgetTree(QObject *object, QStandardItem *item)
 {
     m_objects.remove(quint64(quintptr(object)));
     for (QObject *child : object->findChildren<QObject *>())
         m_objects.remove(quint64(quintptr(child)));
+    forgetItems(item);
+}
+
+void ShowXMLDialog::forgetItems(QStandardItem *item)
+{
+    if (!item)
+        return;
+    const auto entry = m_items.find(item->data(AddressRole).toULongLong());
+    if (entry != m_items.end() && entry.value() == item)
+        m_items.erase(entry);
+    for (int row = 0; row < item->rowCount(); ++row)
+        forgetItems(item->child(row));
 }
 
 // ---------------------------------------------------------------------------
@@ -507,7 +523,7 @@ bool ShowXMLDialog::moveElement(QWidget *element, QWidget *target, int pos)
         return false;
     element->show();
     // The tree follows the panel: the element's item is built again in its new place.
-    forgetTree(element);
+    forgetTree(element, m_treeModel->itemFromIndex(oldIndex));
     m_treeModel->removeRow(oldIndex.row(), oldIndex.parent());
     const QModelIndex newParent = indexOf(target);
     QStandardItem *parentItem = m_treeModel->itemFromIndex(newParent);

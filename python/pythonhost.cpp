@@ -33,6 +33,7 @@ struct PythonHost::Private {
     TextSink out;
     TextSink err;
     ValueSetter setter;
+    AttributeWatch attributeWatch;
     QPointer<QObject> application;
     PyObject *globals = nullptr; // the host's main module dictionary (owned reference)
     // Output written while code runs, not yet handed on (standard output and
@@ -458,6 +459,16 @@ py::object getAttribute(const ObjectRef &ref, const std::string &attribute)
         QStringLiteral("%1 has no attribute '%2'").arg(ref.name, QString::fromStdString(attribute)).toStdString());
 }
 
+// Tells the host's watch that an attribute of object was set.
+void noteAttributeSet(const ObjectRef &ref, QObject *object)
+{
+    if (!liveHosts().contains(ref.host) || !ref.host->attributeWatch)
+        return;
+    // Copied: the watch may run code that replaces the host's watch.
+    const PythonHost::AttributeWatch watch = ref.host->attributeWatch;
+    watch(object);
+}
+
 void setAttribute(const ObjectRef &ref, const std::string &attribute, const py::handle &value)
 {
     if (attribute == "value") {
@@ -471,10 +482,12 @@ void setAttribute(const ObjectRef &ref, const std::string &attribute, const py::
         if (!object->metaObject()->property(index).isWritable() || !object->setProperty(name.constData(), toVariant(value)))
             throw py::value_error(
                 QStringLiteral("%1.%2 cannot be set to this value").arg(ref.name, QString::fromStdString(attribute)).toStdString());
+        noteAttributeSet(ref, object);
         return;
     }
     if (elementPropertyNamesOf(object).contains(name)) {
         setElementPropertyOf(object, name.constData(), toVariant(value));
+        noteAttributeSet(ref, object);
         return;
     }
     throw py::attribute_error(
@@ -687,6 +700,11 @@ void PythonHost::setOutputSinks(TextSink out, TextSink err)
 void PythonHost::setValueSetter(ValueSetter setter)
 {
     d->setter = std::move(setter);
+}
+
+void PythonHost::setAttributeWatch(AttributeWatch watch)
+{
+    d->attributeWatch = std::move(watch);
 }
 
 void PythonHost::setApplicationObject(QObject *object)

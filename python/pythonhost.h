@@ -45,8 +45,13 @@ public:
     // Sets a value by the name the panel knows it by; false when refused.
     using ValueSetter = std::function<bool(const QString &define, const QString &value)>;
 
+    // Told of every attribute other than "value" that Python code set on an
+    // object (an element's actions, locks, setDef lists, ...).
+    using AttributeWatch = std::function<void(QObject *object)>;
+
     void setOutputSinks(TextSink out, TextSink err);
     void setValueSetter(ValueSetter setter);
+    void setAttributeWatch(AttributeWatch watch);
     // Published as "application" when Python starts for this host.
     void setApplicationObject(QObject *object);
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // The generated panels of the benchmarks: N value elements (check boxes,
-// spin boxes and hex spin boxes, every second on a bit range of a register)
-// in grids of 40, five grids to a tab page, and the form of the same
-// widgets for Qt's form loader.
+// spin boxes and hex spin boxes, every second one on a bit range of a
+// register) in grids of 40, five grids to a tab page, and the Qt form of the
+// same widgets for Qt's own form loader.
 #include "panelsigning.h"
 
 #include <QByteArray>
@@ -12,8 +12,8 @@
 
 namespace BenchPanels {
 
-constexpr int elementsPerGrid = 40;
-constexpr int gridsPerTab = 5;
+inline constexpr int elementsPerGrid = 40;
+inline constexpr int gridsPerTab = 5;
 
 // One element of the mix: a check box, a spin box or a hex spin box; every
 // second element sits on a bit range of a register.

@@ -12,8 +12,9 @@
 //     (bound: at most 2 times);
 //   - the load of a project against the open of its panel at 128,000
 //     elements (bound: at most 1.3);
-//   - the register views of the largest peripheral of an SVD file, beside
-//     the bare table views that are their yardstick.
+//   - the register views of the largest peripheral of an SVD file against
+//     the bare table views that are their yardstick (bound: the register
+//     view benchmark's own).
 //
 //   userspeed_bench [--runs R] [--skip-large]   (best of R, default 3)
 //
@@ -29,14 +30,8 @@
 #include "panelteardown.h"
 #include "programlook.h"
 #include "prompt.h"
-#if __has_include("registerviewmeasure.h")
 #include "registerviewmeasure.h"
-#define HAVE_RV 1
-#endif
-#if __has_include("renamemeasure.h")
 #include "renamemeasure.h"
-#define HAVE_RN 1
-#endif
 
 #include <QApplication>
 #include <QBuffer>
@@ -391,13 +386,14 @@ int main(int argc, char *argv[])
     }
 
     std::printf("\nrename of one define in the editor (ms)\n");
-#ifdef HAVE_RN
-    const double rename2000 = RenameMeasure::measureRenameMs(2000, runs);
-    const double rename32000 = RenameMeasure::measureRenameMs(32000, runs);
-#else
-    const double rename2000 = 1, rename32000 = 1;
-#endif
-    std::printf("%8d %10.2f\n%8d %10.2f\n", 2000, rename2000, 32000, rename32000);
+    // Renames back and forth after the first, which builds the editor's index.
+    const RenameMeasure::Times rename2000 = RenameMeasure::measureRename(2000, 3 * runs);
+    const RenameMeasure::Times rename32000 = RenameMeasure::measureRename(32000, 3 * runs);
+    if (rename2000.best <= 0 || rename32000.best <= 0)
+        return 3;
+    std::printf("%8s %10s %10s\n", "N", "rename", "first");
+    std::printf("%8d %10.3f %10.2f\n%8d %10.3f %10.2f\n", 2000, rename2000.best, rename2000.first, 32000,
+                rename32000.best, rename32000.first);
 
     double openMs = 0;
     double loadMs = 0;
@@ -406,12 +402,8 @@ int main(int argc, char *argv[])
         return 3;
     std::printf("\nproject load at %d elements: open %.1f ms, load %.1f ms\n", loadSize, openMs, loadMs);
 
-#ifdef HAVE_RV
     const RegisterViewMeasure::RegisterViewFigures views =
         RegisterViewMeasure::measureRegisterViews(RegisterViewMeasure::defaultSvdFile(), runs);
-#else
-    struct { int registers = 0; double viewsMs = 1, bareMs = 1, goalMs = 1; } views;
-#endif
     std::printf("\nregister views: %d registers, views %.1f ms, bare table views %.1f ms\n", views.registers,
                 views.viewsMs, views.bareMs);
 
@@ -419,9 +411,9 @@ int main(int argc, char *argv[])
     bounds.check("script us/line at 32000 / at 500", perLine32000 / perLine500, 1.5);
     bounds.check("open with the look / without (worst N)", worstLook, 1.1);
     bounds.check("open / QUiLoader, same look (worst N)", worstLoader, 1.0);
-    bounds.check("rename at 32000 / at 2000", rename32000 / rename2000, 2.0);
+    bounds.check("rename at 32000 / at 2000", rename32000.best / rename2000.best, 2.0);
     bounds.check(skipLarge ? "load / open at 32000" : "load / open at 128000", loadMs / openMs, 1.3);
-    bounds.check("register views / goal", views.viewsMs / views.goalMs, 1.0);
+    bounds.check("register views / bare table views", views.ratio(), RegisterViewMeasure::goalRatio);
     std::printf("%d bounds missed\n", bounds.missed());
     return bounds.missed() == 0 ? 0 : 4;
 }

@@ -344,9 +344,27 @@ void TestRegistries::renamesFollowTheDefine()
     QCOMPARE(panel->registries().moduleOrder.at(0).module, other);
     QCOMPARE(panel->registries().moduleOrder.at(0).name, QStringLiteral("NEW"));
 
-    panel->setElementNames({"OLD", "OLDER", "X"});
+    // Modules added after a rename are found by the next one.
+    ModuleRecord *late = nullptr;
+    QVERIFY(panel->addModule(&late, "LATE"));
+    panel->renameModule("LATE", "LATER");
+    QCOMPARE(panel->registries().moduleOrder.at(1).module, late);
+    QCOMPARE(panel->registries().moduleOrder.at(1).name, QStringLiteral("LATER"));
+    panel->renameModule("NEW", "NEWEST");
+    QCOMPARE(panel->registries().moduleOrder.at(0).name, QStringLiteral("NEWEST"));
+
+    // Every entry of the name, renamed again and after the list grew.
+    panel->setElementNames({"OLD", "OLDER", "X", "OLD"});
     panel->renameElementName("OLD", "NEW");
-    QCOMPARE(panel->registries().elementNames, (QStringList{"NEW", "OLDER", "X"}));
+    QCOMPARE(panel->registries().elementNames, (QStringList{"NEW", "OLDER", "X", "NEW"}));
+    panel->addElementName("Y");
+    panel->renameElementName("NEW", "NEWER");
+    panel->renameElementName("Y", "Z");
+    panel->renameElementName("MISSING", "GONE");
+    QCOMPARE(panel->registries().elementNames, (QStringList{"NEWER", "OLDER", "X", "NEWER", "Z"}));
+    panel->setElementNames({"A", "B"});
+    panel->renameElementName("B", "C");
+    QCOMPARE(panel->registries().elementNames, (QStringList{"A", "C"}));
 
     MathLabel label("SUM");
     panel->addMathLabel({"OLD"}, &label);

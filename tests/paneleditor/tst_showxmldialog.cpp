@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -60,6 +62,9 @@ private slots:
     void defineEditsRenameOrAreRefused();
     void renameCarriesEveryReference_data();
     void renameCarriesEveryReference();
+    void renameFollowsEditsAndEarlierRenames_data();
+    void renameFollowsEditsAndEarlierRenames();
+    void treeItemsFollowEveryEdit();
     void clickIntoThePanelSelectsTheElement();
     void panelBuiltFromAnEmptyOne();
 
@@ -819,6 +824,177 @@ void TestShowXmlDialog::renameCarriesEveryReference()
     QVERIFY(f->open(path));
     reopened = true;
     live();
+}
+
+// Whether a live reference of the panel (actions and their conditions,
+// setDef lists, lock conditions and records, sources) names name as a word.
+static bool liveReferencesName(Panel *panel, const QString &name)
+{
+    const QRegularExpression word(QStringLiteral("(^|[^A-Za-z0-9_])%1($|[^A-Za-z0-9_])")
+                                      .arg(QRegularExpression::escape(name)));
+    for (QObject *holder : panel->defineReferenceHolders()) {
+        for (const QString &text : Panel::defineReferenceTexts(holder)) {
+            if (word.match(text).hasMatch())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Renames after edits and after other renames: the editor renames through
+// what it learnt of the panel before, which must not miss a reference an
+// edit, a lock or an earlier rename brought. Each row is a list of steps;
+// afterwards the saved panel and the live references name only the new
+// names, as renaming in everything the panel holds gives them.
+//   rename OLD NEW   the Define row of OLD set to NEW
+//   paste NAME       a copy of NAME pasted after it
+//   set NAME VALUE   the element's value (locks follow)
+//   setdef TEXT      the panel's setDef (a tab page hidden or shown)
+//   lockedby NAME L  NAME is locked by L alone
+void TestShowXmlDialog::renameFollowsEditsAndEarlierRenames_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("saved");    // in the saved panel
+    QTest::addColumn<QStringList>("unsaved");  // never in it
+    QTest::addColumn<QStringList>("liveGone"); // no live reference names these
+    QTest::addColumn<QStringList>("liveNamed"); // a live reference names each
+
+    const QString spinA = QStringLiteral(R"(<spinbox define="A" range="0;100" default="0"/>)");
+    const QString spinX = QStringLiteral(R"(<spinbox define="X" range="0;100" default="0"/>)");
+    QTest::newRow("pasted after a rename")
+        << spinA + spinX + R"(<verticalcontainer label="V"><checkbox define="S" label="s" setDef="A=7"/></verticalcontainer>)"
+        << QStringList{"rename X XX", "paste S", "rename A ALPHA"}
+        << QStringList{R"(define="S_Copy1")", R"(setDef="ALPHA=7")"} << QStringList{R"("A=7")"}
+        << QStringList{"A"} << QStringList{"ALPHA"};
+    QTest::newRow("renamed twice")
+        << spinA
+               + R"(<checkbox define="LOCKER" label="l" lockon="A=1"/><checkbox define="S" label="s" setDef="A=7;A.visible=1"><action event="checked" cmd="setDef" data="A=2" cond="A==1"/></checkbox><math define="M" formula="A*2" format="%d"/>)"
+        << QStringList{"rename A B", "rename B C"}
+        << QStringList{R"(lockon="C=1")", R"(setDef="C=7;C.visible=1")", R"(data="C=2")", R"(cond="C==1")",
+                       R"(formula="C*2")"}
+        << QStringList{R"("A=)", R"("B=)", R"("A*2")", R"("B*2")", R"("A==1")", R"("B==1")"}
+        << QStringList{"A", "B"} << QStringList{"C"};
+    QTest::newRow("tree container rows renamed twice")
+        << R"(<treecontainer headerlabels="a;b" columnwidths="100;50"><branch label="x"><checkbox define="A" label="a"/><checkbox define="LOCKER" label="l" lockon="A=1"/><checkbox define="S" label="s" setDef="A=3"/></branch></treecontainer>)"
+        << QStringList{"rename A B", "rename B C"} << QStringList{R"(lockon="C=1")", R"(setDef="C=3")"}
+        << QStringList{R"("A=1")", R"("B=1")", R"("A=3")", R"("B=3")"} << QStringList{"A", "B"}
+        << QStringList{"C"};
+    QTest::newRow("invisible elements")
+        << spinA + spinX
+               + R"(<timer define="TM" interval="100" visible="false"><action event="changed" cmd="setDef" data="A=1" cond="A==0"/></timer><math define="HID" formula="A+1" visible="false"/>)"
+        << QStringList{"rename X XX", "rename A ALPHA"}
+        << QStringList{R"(data="ALPHA=1")", R"(cond="ALPHA==0")", R"(formula="ALPHA+1")"}
+        << QStringList{R"("A=1")", R"("A==0")", R"("A+1")"} << QStringList{"A"} << QStringList{"ALPHA"};
+    // The lock forms after the first rename: the records it leaves are
+    // renamed with the locker and with the locked element.
+    QTest::newRow("lock formed after a rename")
+        << spinX + R"(<checkbox define="A" label="a"/><checkbox define="LOCKER" label="l" lockon="A=1"/>)"
+        << QStringList{"rename X XX", "set LOCKER 1", "rename LOCKER KEEPER", "lockedby A KEEPER",
+                       "rename A ALPHA", "lockedby ALPHA KEEPER"}
+        << QStringList{R"(define="KEEPER")", R"(lockon="ALPHA=1")"} << QStringList{"LOCKER", R"("A=1")"}
+        << QStringList{"LOCKER", "A"} << QStringList{"KEEPER", "ALPHA"};
+    QTest::newRow("hidden tab page")
+        << R"(<tabcontainer label="T"><verticalcontainer define="P1" label="One"><spinbox define="A" range="0;100" default="0"/><spinbox define="X" range="0;100" default="0"/></verticalcontainer><verticalcontainer define="P2" label="Two" selectsetdef="A=9"><checkbox define="S" label="s" setDef="A=3"/></verticalcontainer></tabcontainer>)"
+        << QStringList{"rename X XX", "setdef P2.visible=0", "rename A ALPHA", "setdef P2.visible=1"}
+        << QStringList{R"(selectsetdef="ALPHA=9")", R"(setDef="ALPHA=3")"} << QStringList{R"("A=9")", R"("A=3")"}
+        << QStringList{"A"} << QStringList{"ALPHA"};
+}
+
+void TestShowXmlDialog::renameFollowsEditsAndEarlierRenames()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, saved);
+    QFETCH(QStringList, unsaved);
+    QFETCH(QStringList, liveGone);
+    QFETCH(QStringList, liveNamed);
+
+    QVERIFY(load(QStringLiteral("<verticalcontainer>\n<header file=\"edit.h\">\n%1\n</header>\n</verticalcontainer>")
+                     .arg(body)));
+    Panel *panel = f->panel.get();
+    auto editor = makeEditor();
+    for (const QString &step : qAsConst(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const QString &verb = words.at(0);
+        if (verb == QLatin1String("rename")) {
+            renameDefine(*editor, words.at(1), words.at(2));
+            QVERIFY2(panel->getActiveElement(words.at(2)) && !panel->getActiveElement(words.at(1)), qPrintable(step));
+        } else if (verb == QLatin1String("paste")) {
+            select(*editor, words.at(1));
+            editor->copy();
+            QVERIFY2(editor->pasteElement(), qPrintable(step));
+        } else if (verb == QLatin1String("set")) {
+            panel->getActiveElement(words.at(1))->setValue(words.at(2), KeywordValue);
+        } else if (verb == QLatin1String("setdef")) {
+            panel->setDef(words.at(1));
+        } else if (verb == QLatin1String("lockedby")) {
+            QCOMPARE(panel->getActiveElement(words.at(1))->lockedByNames(), QStringList{words.at(2)});
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+    for (const QString &name : qAsConst(liveGone))
+        QVERIFY2(!liveReferencesName(panel, name), qPrintable(name + QStringLiteral(" still named")));
+    for (const QString &name : qAsConst(liveNamed))
+        QVERIFY2(liveReferencesName(panel, name), qPrintable(name + QStringLiteral(" not named")));
+
+    const QString path = QDir(dir->path()).filePath("saved.xml");
+    QVERIFY(editor->savePanel(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QString &part : qAsConst(saved))
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing in\n") + text));
+    for (const QString &part : qAsConst(unsaved))
+        QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" still in\n") + text));
+}
+
+// The item the editor finds for each object is the one the tree shows it
+// by, after moves, pastes and removals as after the build.
+void TestShowXmlDialog::treeItemsFollowEveryEdit()
+{
+    auto editor = makeEditor();
+    Panel *panel = f->panel.get();
+    QStandardItemModel *model = editor->treeModel();
+    const auto itemsMatchTheTree = [&editor, model]() {
+        QList<QModelIndex> pending{QModelIndex()};
+        int found = 0;
+        while (!pending.isEmpty()) {
+            const QModelIndex parent = pending.takeFirst();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                QObject *object = editor->objectAt(index);
+                if (!object || editor->indexOf(object) != index)
+                    return -1;
+                ++found;
+                pending.append(index);
+            }
+        }
+        return found;
+    };
+    const int built = itemsMatchTheTree();
+    QVERIFY(built > 0);
+    auto *box = f->panelWidget()->findChild<QGroupBox *>();
+    auto *hx = qobject_cast<QWidget *>(objectOf(panel->getActiveElement("HX")));
+    QVERIFY(editor->moveElement(hx, box, 0));
+    QCOMPARE(itemsMatchTheTree(), built);
+    select(*editor, "CB");
+    editor->copy();
+    select(*editor, "SP");
+    QVERIFY(editor->pasteElement());
+    QCOMPARE(itemsMatchTheTree(), built + 1);
+    QPointer<QObject> removed = objectOf(panel->getActiveElement("LOCKED"));
+    select(*editor, "LOCKED");
+    editor->removeWidget();
+    QVERIFY(!removed);
+    QCOMPARE(itemsMatchTheTree(), built);
+    QVERIFY(editor->addVariable("counter"));
+    QCOMPARE(itemsMatchTheTree(), built + 1);
+    select(*editor, "counter");
+    editor->removeWidget();
+    QCOMPARE(itemsMatchTheTree(), built);
+    QVERIFY(!editor->indexOf(editor.get()).isValid());
 }
 
 void TestShowXmlDialog::clickIntoThePanelSelectsTheElement()

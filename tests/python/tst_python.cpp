@@ -10,6 +10,7 @@
 #include "panelfixture.h"
 #include "programrun.h"
 #include "pythonhost.h"
+#include "showxmldialog.h"
 #include "spinbox.h"
 
 #include <QtTest>
@@ -48,6 +49,7 @@ private slots:
     void wholeRegisterValuesPassBothWays();
     void displayItemsAndVariablesArePublished();
     void elementAttributesAreReadAndSetByName();
+    void namesSetFromPythonFollowAnEditorRename();
     void refusedValuesAndMissingNamesRaiseAndTheRunGoesOn();
     void errorsAreOneConsoleLine_data();
     void errorsAreOneConsoleLine();
@@ -183,6 +185,30 @@ void TestPython::elementAttributesAreReadAndSetByName()
     QVERIFY(errorLines(run(QStringLiteral("python:SB.suffix = ' mV'"))).isEmpty());
     QCOMPARE(f->widget<SpinBox>(QStringLiteral("SB"))->suffix(), QStringLiteral(" mV"));
     QCOMPARE(spin->elementProperty("suffix").toString(), QStringLiteral(" mV"));
+}
+
+// The panel editor renames where it learnt that names stand; what Python
+// sets meanwhile is renamed as well.
+void TestPython::namesSetFromPythonFollowAnEditorRename()
+{
+    f->window->editGUI();
+    ShowXMLDialog *editor = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<ShowXMLDialog *>(widget))
+            editor = dialog;
+    }
+    QVERIFY(editor);
+    const std::unique_ptr<ShowXMLDialog> closed(editor);
+    Panel *panel = f->window->panel();
+    const auto widgetOf = [panel](const char *define) {
+        return qobject_cast<QWidget *>(objectOf(panel->getActiveElement(QLatin1String(define))));
+    };
+    editor->setAttribute(widgetOf("ED"), QStringLiteral("Define"), QStringLiteral("ED2"));
+    QVERIFY(errorLines(run(QStringLiteral("python:CB.default_setdef = ['SB=7', 'ED2=1']"))).isEmpty());
+    editor->setAttribute(widgetOf("ED2"), QStringLiteral("Define"), QStringLiteral("ED3"));
+    QVERIFY(panel->getActiveElement(QStringLiteral("ED3")));
+    QCOMPARE(panel->getActiveElement(QStringLiteral("CB"))->elementProperty("default_setdef").toStringList(),
+             (QStringList{QStringLiteral("SB=7"), QStringLiteral("ED3=1")}));
 }
 
 void TestPython::refusedValuesAndMissingNamesRaiseAndTheRunGoesOn()
