@@ -196,7 +196,7 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
     if ((box->subControls & SC_GroupBoxLabel) && !box->text.isEmpty()) {
         // The title's text starts inside its padding once more.
         painter->setFont(parts.titleFont);
-        proxy()->drawItemText(painter, parts.label.adjusted(titlePadding, 0, -titlePadding, 0), Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignVCenter,
+        proxy()->drawItemText(painter, parts.label.translated(titlePadding, 0), Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignVCenter,
                               box->palette, box->state & State_Enabled, box->text, QPalette::WindowText);
     }
     if (box->subControls & SC_GroupBoxCheckBox) {

@@ -6,6 +6,7 @@
 #include "gridwidget.h"
 #include "treewidget.h"
 
+#include <QLayout>
 #include <QStringList>
 #include <QVariant>
 
@@ -93,7 +94,16 @@ void TabWidget::showChild(Container *child)
         setUpdatesEnabled(false);
         m_updateRelease.start();
     }
+    // In a window not shown yet (a batch run) the page is laid out when the
+    // window shows, not on the switch: a script that visits every page would
+    // otherwise lay out the whole panel in passing.
+    QLayout *layout = window()->isVisible() ? nullptr : page->layout();
+    const bool layoutEnabled = layout && layout->isEnabled();
+    if (layoutEnabled)
+        layout->setEnabled(false);
     setCurrentWidget(page);
+    if (layoutEnabled)
+        layout->setEnabled(true);
 }
 
 void TabWidget::placeChild(QWidget *child, const QString &title, int pos)

@@ -446,6 +446,8 @@ private slots:
     // Tabs
     void tabAddWidgetAppendsAnUntitledTab();
     void tabShowChildSelectsOnlyItsOwnPages();
+    void tabPagesShownBeforeTheWindowAreLaidOutWhenItShows();
+    void tabSwitchesShareOneHoldOfUpdates();
     void tabUpdateSizesFollowsTheCurrentPage();
     void selectListsRunOnTabChanges_data();
     void selectListsRunOnTabChanges();
@@ -780,6 +782,73 @@ void TestContainers::tabShowChildSelectsOnlyItsOwnPages()
     tabs->showChild(elsewhere);
     tabs->showChild(row);
     QCOMPARE(tabs->currentIndex(), 1);
+}
+
+// A window of tabs with two pages of a grid of check boxes each.
+struct TabbedWindow {
+    VerticalWidget root;
+    TabWidget *tabs = nullptr;
+    GridWidget *pages[2] = {};
+    QCheckBox *lastBox[2] = {};
+
+    TabbedWindow()
+    {
+        tabs = root.createTabWidget("", -1);
+        for (int p = 0; p < 2; ++p) {
+            pages[p] = tabs->createGridWidget(QStringLiteral("P%1").arg(p), -1);
+            for (int i = 0; i < 12; ++i) {
+                lastBox[p] = new QCheckBox(QStringLiteral("Box %1 of a page").arg(i));
+                pages[p]->addWidget(lastBox[p], -1);
+            }
+        }
+        root.resize(500, 400);
+    }
+};
+
+void TestContainers::tabPagesShownBeforeTheWindowAreLaidOutWhenItShows()
+{
+    // The second page shown while the window is hidden (as in a batch run),
+    // and shown in a window already on the screen: once both are shown and
+    // settled, its widgets sit in the same places.
+    TabbedWindow hidden;
+    hidden.tabs->showChild(hidden.pages[1]);
+    QCOMPARE(hidden.tabs->currentIndex(), 1);
+    QVERIFY(hidden.pages[1]->layout()->isEnabled());
+    hidden.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hidden.root));
+
+    TabbedWindow shown;
+    shown.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.root));
+    shown.tabs->showChild(shown.pages[1]);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QVERIFY(hidden.lastBox[1]->isVisible());
+    QVERIFY(!hidden.lastBox[1]->geometry().isEmpty());
+    QCOMPARE(hidden.lastBox[1]->geometry(), shown.lastBox[1]->geometry());
+    QCOMPARE(hidden.pages[1]->geometry(), shown.pages[1]->geometry());
+}
+
+void TestContainers::tabSwitchesShareOneHoldOfUpdates()
+{
+    // Switches without the event loop between them (script lines) hold the
+    // tab widget's updates once; the loop's next pass releases them. A
+    // posted-event delivery between the lines does not.
+    TabbedWindow window;
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    window.tabs->showChild(window.pages[1]);
+    QVERIFY(!window.tabs->updatesEnabled());
+    QCoreApplication::sendPostedEvents();
+    window.tabs->showChild(window.pages[0]);
+    QCOMPARE(window.tabs->currentIndex(), 0);
+    QVERIFY(!window.tabs->updatesEnabled());
+    QTRY_VERIFY(window.tabs->updatesEnabled());
+    QVERIFY(window.pages[0]->updatesEnabled());
+    // The page shown already is no switch: nothing is held.
+    window.tabs->showChild(window.pages[0]);
+    QVERIFY(window.tabs->updatesEnabled());
 }
 
 void TestContainers::tabUpdateSizesFollowsTheCurrentPage()

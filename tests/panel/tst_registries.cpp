@@ -14,6 +14,7 @@
 #include "testshell.h"
 
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +41,8 @@ private slots:
     void addModuleKeepsTheFirst();
     void enumeratedValuesReachTheElement();
     void changedMovesTheElementToTheEnd();
+    void orderAfterManyChangesIsTheOrderOfMovesInTurn();
+    void elementsFoundByObjectName();
     void headerValues();
     void removedElementLeavesEveryRegistry();
     void unregisterElementUndoesRegisterElement();
@@ -244,6 +247,80 @@ void TestRegistries::changedMovesTheElementToTheEnd()
     emit timer.linkActivated(QString());
     QVERIFY(!shell->modified);
     QCOMPARE(panel->getAllElements(), (QList<ActiveElement *>{&b, &timer, &a}));
+}
+
+void TestRegistries::orderAfterManyChangesIsTheOrderOfMovesInTurn()
+{
+    // Changes, registrations, removals and reads in random turns: the list
+    // is always what moving each changed element to the end in turn gives,
+    // an element registered twice included (it moves its first place).
+    std::vector<std::unique_ptr<FakeElement>> elements;
+    for (int i = 0; i < 12; ++i) {
+        elements.push_back(std::make_unique<FakeElement>(QStringLiteral("E%1").arg(i)));
+        connect(elements.back().get(), &QLabel::linkActivated, panel.get(), &Panel::changed);
+    }
+    QList<ActiveElement *> expected;
+    QRandomGenerator random(61);
+    for (int step = 0; step < 3000; ++step) {
+        FakeElement *element = elements.at(random.bounded(int(elements.size()))).get();
+        switch (random.bounded(10)) {
+        case 0:
+            panel->appendElement(element);
+            expected.append(element);
+            break;
+        case 1:
+            panel->removeElement(element);
+            expected.removeAll(element);
+            break;
+        case 2:
+            QCOMPARE(panel->getAllElements(), expected);
+            break;
+        default:
+            emit element->linkActivated(QString());
+            if (const int index = int(expected.indexOf(element)); index >= 0)
+                expected.move(index, expected.size() - 1);
+            break;
+        }
+    }
+    QCOMPARE(panel->getAllElements(), expected);
+}
+
+void TestRegistries::elementsFoundByObjectName()
+{
+    FakeElement a("A"), b("B"), twinA("TWIN"), twinB("TWIN");
+    panel->registerElement("A", &a);
+    panel->registerElement("B", &b);
+    panel->registerElement("TWIN_1", &twinA);
+    panel->registerElement("TWIN_2", &twinB);
+    QCOMPARE(panel->elementByObjectName("A"), static_cast<ActiveElement *>(&a));
+    QCOMPARE(panel->elementByObjectName("NONE"), nullptr);
+    QCOMPARE(panel->elementByObjectName(""), nullptr);
+    // A shared name finds the first in the list, which a change reorders.
+    QCOMPARE(panel->elementByObjectName("TWIN"), static_cast<ActiveElement *>(&twinA));
+    connect(&twinA, &QLabel::linkActivated, panel.get(), &Panel::changed);
+    emit twinA.linkActivated(QString());
+    QCOMPARE(panel->elementByObjectName("TWIN"), static_cast<ActiveElement *>(&twinB));
+
+    // A define rename carries the object name along; a name changed without
+    // the panel is found too.
+    a.setObjectName("A2");
+    panel->renameDefine("A", "A2");
+    QCOMPARE(panel->elementByObjectName("A2"), static_cast<ActiveElement *>(&a));
+    QCOMPARE(panel->elementByObjectName("A"), nullptr);
+    b.setObjectName("B2");
+    QCOMPARE(panel->elementByObjectName("B"), nullptr);
+    QCOMPARE(panel->elementByObjectName("B2"), static_cast<ActiveElement *>(&b));
+
+    // Elements that left the panel are not found.
+    panel->removeElement(&b);
+    QCOMPARE(panel->elementByObjectName("B2"), nullptr);
+    panel->unregisterElement("A2");
+    QCOMPARE(panel->elementByObjectName("A2"), nullptr);
+    FakeElement late("LATE");
+    panel->appendElement(&late);
+    QCOMPARE(panel->elementByObjectName("LATE"), static_cast<ActiveElement *>(&late));
+    panel->forgetAllElements();
+    QCOMPARE(panel->elementByObjectName("LATE"), nullptr);
 }
 
 void TestRegistries::headerValues()
