@@ -13,8 +13,7 @@
 
 namespace {
 
-// A group box: its title sits in a band above the frame, 1.2 lines of the
-// title's font high, 8 pixels in from the left with 3 pixels on each side of
+// A group box: its title sits in a band above the frame, 1.2 lines high, 8 pixels in from the left with 3 pixels on each side of
 // the text; the frame is one pixel wide with rounded corners and the
 // contents lie right inside it.
 const qreal titleBandLines = 1.2;
@@ -44,9 +43,13 @@ QFont titleFontOf(const QWidget *widget)
     return font;
 }
 
-int titleBandHeight(const QFontMetrics &metrics)
+// The band is measured in lines of the application's bold font, whatever the
+// group box's own font.
+int titleBandHeight()
 {
-    return qRound(titleBandLines * metrics.height());
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return qRound(titleBandLines * QFontMetrics(font).height());
 }
 
 GroupBoxParts groupBoxParts(const QStyleOptionGroupBox &box, const QWidget *widget, const QStyle *style)
@@ -56,7 +59,7 @@ GroupBoxParts groupBoxParts(const QStyleOptionGroupBox &box, const QWidget *widg
     const QFontMetrics metrics(parts.titleFont);
     const QRect &rect = box.rect;
 
-    parts.frame = rect.adjusted(0, titleBandHeight(metrics), 0, 0);
+    parts.frame = rect.adjusted(0, titleBandHeight(), 0, 0);
     parts.contents = parts.frame.adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
 
     int textWidth = metrics.horizontalAdvance(box.text);
@@ -231,7 +234,7 @@ QSize ProgramStyle::sizeFromContents(ContentsType type, const QStyleOption *opti
                 size.setHeight(qMax(size.height(), proxy()->pixelMetric(PM_IndicatorHeight, option, widget)));
             }
         }
-        return size + QSize(2 * frameWidth, titleBandHeight(metrics) + 2 * frameWidth);
+        return size + QSize(2 * frameWidth, titleBandHeight() + 2 * frameWidth);
     }
     case CT_ToolButton: {
         QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget) + toolButtonPadding
