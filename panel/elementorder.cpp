@@ -10,7 +10,8 @@ void ElementOrder::append(ActiveElement *element)
 {
     settle();
     m_list.append(element);
-    ++m_members[element];
+    if (m_membersCounted)
+        ++m_members[element];
 }
 
 void ElementOrder::remove(ActiveElement *element)
@@ -23,7 +24,7 @@ void ElementOrder::remove(ActiveElement *element)
 void ElementOrder::removeFirst(ActiveElement *element)
 {
     settle();
-    if (!m_list.removeOne(element))
+    if (!m_list.removeOne(element) || !m_membersCounted)
         return;
     if (--m_members[element] <= 0)
         m_members.remove(element);
@@ -34,10 +35,31 @@ void ElementOrder::clear()
     m_list.clear();
     m_moves.clear();
     m_members.clear();
+    m_membersCounted = false;
+}
+
+bool ElementOrder::contains(ActiveElement *element) const
+{
+    countMembers();
+    return m_members.contains(element);
+}
+
+// The elements are counted on the first question after the list was filled:
+// an open registers thousands and asks nothing.
+void ElementOrder::countMembers() const
+{
+    if (m_membersCounted)
+        return;
+    m_members.clear();
+    m_members.reserve(m_list.size());
+    for (ActiveElement *element : qAsConst(m_list))
+        ++m_members[element];
+    m_membersCounted = true;
 }
 
 bool ElementOrder::moveToEnd(ActiveElement *element)
 {
+    countMembers();
     const int count = m_members.value(element);
     if (count == 0)
         return false;

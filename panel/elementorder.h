@@ -15,7 +15,7 @@ class ElementOrder
 public:
     // The elements in order.
     const QList<ActiveElement *> &list() const;
-    bool contains(ActiveElement *element) const { return m_members.contains(element); }
+    bool contains(ActiveElement *element) const;
 
     void append(ActiveElement *element);
     // Takes every place of element out of the list.
@@ -28,11 +28,13 @@ public:
 
 private:
     void settle() const;
+    void countMembers() const;
 
     mutable QList<ActiveElement *> m_list;
     // The changes not yet applied to the list, oldest first; an element may
     // be in it more than once.
     mutable QVector<ActiveElement *> m_moves;
     // How often each element is in the list.
-    QHash<ActiveElement *, int> m_members;
+    mutable QHash<ActiveElement *, int> m_members;
+    mutable bool m_membersCounted = false;
 };
