@@ -55,6 +55,7 @@
 #include "panelteardown.h"
 #include "programlook.h"
 #include "prompt.h"
+#include "quietplatform.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -106,15 +107,6 @@ const bool buildOnly = qEnvironmentVariableIsSet("BENCH_BUILD_ONLY");
 double elapsedMs(const BenchTimer &timer)
 {
     return timer.elapsedMs();
-}
-
-// As between two user actions, the event loop has run: the events the last
-// step posted are delivered and the objects it let go of are deleted.
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // Writes a panel of n elements and the form of the same widgets.
@@ -192,10 +184,10 @@ bool loadForm(const QByteArray &ui, const QSize &size, bool show, Times &times)
     }
     // The form's own posted events go first: a widget deleted with events
     // still queued for it has the whole queue searched.
-    settle();
+    settleEvents();
     timer.restart();
     dropForm(form);
-    settle();
+    settleEvents();
     // The shown form's teardown is the yardstick of the shown panel's.
     if (show)
         times.uiTeardown = qMin(times.uiTeardown, elapsedMs(timer));
@@ -210,7 +202,7 @@ double tearDown(MainWindow &window)
     timer.start();
     window.clearPanelState();
     deletePanelWidget(window.centralWidget());
-    settle();
+    settleEvents();
     return elapsedMs(timer);
 }
 
@@ -221,7 +213,7 @@ void setWindowShown(MainWindow &window, bool shown)
         return;
     window.setVisible(shown);
     runUntilIdle();
-    settle();
+    settleEvents();
 }
 
 // One round of every measurement on the panel at panelPath; each figure goes
@@ -249,7 +241,7 @@ bool measure(MainWindow &window, const Forms &forms, const QString &panelPath, c
     tearDown(window);
     if (!loadForm(forms.ui, window.size(), false, times))
         return false;
-    settle();
+    settleEvents();
     timer.restart();
     if (!window.open(panelPath))
         return false;
@@ -259,12 +251,12 @@ bool measure(MainWindow &window, const Forms &forms, const QString &panelPath, c
 
     times.open = qMin(times.open, openMs);
     if (buildOnly) {
-        settle();
+        settleEvents();
         tearDown(window);
         return true;
     }
 
-    settle();
+    settleEvents();
     timer.restart();
     window.exportHeaderFiles(true);
     times.exportHeaders = qMin(times.exportHeaders, elapsedMs(timer));
@@ -273,19 +265,19 @@ bool measure(MainWindow &window, const Forms &forms, const QString &panelPath, c
     window.saveProjectFile(projectPath, false);
     times.save = qMin(times.save, elapsedMs(timer));
 
-    settle();
+    settleEvents();
     tearDown(window);
     timer.restart();
     if (!window.load(projectPath))
         return false;
     times.load = qMin(times.load, elapsedMs(timer));
-    settle();
+    settleEvents();
     tearDown(window);
 
     setWindowShown(window, true);
     if (!loadForm(forms.ui, window.size(), true, times))
         return false;
-    settle();
+    settleEvents();
     timer.restart();
     double shownOpenMs = 0;
     if (!showPanel(window, panelPath, shownOpenMs, timer))
@@ -295,7 +287,7 @@ bool measure(MainWindow &window, const Forms &forms, const QString &panelPath, c
     if (split)
         std::printf("  build: read %.1f ms, post-load %.1f ms; shown: open %.1f ms, event loop %.1f ms\n", readMs,
                     openMs - readMs, shownOpenMs, shownMs - shownOpenMs);
-    settle();
+    settleEvents();
     times.teardown = qMin(times.teardown, tearDown(window));
     return true;
 }
@@ -421,17 +413,6 @@ private:
     int m_missed = 0;
 };
 
-// The offscreen platform's note on every shown top-level window is no result.
-QtMessageHandler previousHandler = nullptr;
-
-void quietPlatformNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -439,7 +420,7 @@ int main(int argc, char *argv[])
     // As the program itself runs.
     tuneHeapForLargeTexts();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    previousHandler = qInstallMessageHandler(quietPlatformNotes);
+    QuietPlatform::install();
     QApplication app(argc, argv);
     // The program's look, on both sides of every ratio: the form loader's
     // widgets get the same style.
@@ -522,7 +503,7 @@ int main(int argc, char *argv[])
                     return 3;
                 window.initLoadedConfiguration(true);
                 times[spread] = qMin(times[spread], elapsedMs(timer));
-                settle();
+                settleEvents();
             }
         }
         std::printf("%d check boxes: one container %.1f ms, spread %.1f ms, ratio %.2f\n", checkBoxes, times[0],

@@ -30,6 +30,7 @@
 #include "panelteardown.h"
 #include "programlook.h"
 #include "prompt.h"
+#include "quietplatform.h"
 #include "registerviewmeasure.h"
 #include "renamemeasure.h"
 
@@ -56,18 +57,11 @@ namespace {
 
 const int scriptLines = 10000;
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 void tearDown(MainWindow &window)
 {
     window.clearPanelState();
     deletePanelWidget(window.centralWidget());
-    settle();
+    settleEvents();
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -164,7 +158,7 @@ void setLook(QApplication &app, MainWindow &window, bool on)
     else
         app.setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     ProgramLook::applyToWindow(window);
-    settle();
+    settleEvents();
 }
 
 double timeOpen(MainWindow &window, const QString &path)
@@ -176,7 +170,7 @@ double timeOpen(MainWindow &window, const QString &path)
         return -1;
     window.initLoadedConfiguration(true);
     const double ms = timer.elapsedMs();
-    settle();
+    settleEvents();
     tearDown(window);
     return ms;
 }
@@ -187,9 +181,9 @@ double timeForm(const std::function<QWidget *()> &build)
     timer.start();
     std::unique_ptr<QWidget> form(build());
     const double ms = timer.elapsedMs();
-    settle();
+    settleEvents();
     form.reset();
-    settle();
+    settleEvents();
     return ms;
 }
 
@@ -268,14 +262,14 @@ bool measureLoad(MainWindow &window, const QString &dir, int n, int runs, double
             return false;
         window.initLoadedConfiguration(true);
         openMs = qMin(openMs, timer.elapsedMs());
-        settle();
+        settleEvents();
         window.saveProjectFile(project, false);
         tearDown(window);
         timer.restart();
         if (!window.load(project))
             return false;
         loadMs = qMin(loadMs, timer.elapsedMs());
-        settle();
+        settleEvents();
     }
     tearDown(window);
     return true;
@@ -296,16 +290,6 @@ private:
     int m_missed = 0;
 };
 
-QtMessageHandler previousHandler = nullptr;
-
-void quietPlatformNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -313,7 +297,7 @@ int main(int argc, char *argv[])
     tuneHeapForLargeTexts();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    previousHandler = qInstallMessageHandler(quietPlatformNotes);
+    QuietPlatform::install();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("QUILLMATE_APPDIR", dir.path().toUtf8());

@@ -14,3 +14,12 @@ inline void runUntilIdle()
             break;
     }
 }
+
+// As between two user actions, the event loop has run: the events the last
+// step posted are delivered and the objects it let go of are deleted.
+inline void settleEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
