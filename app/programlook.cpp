@@ -13,9 +13,9 @@
 
 namespace {
 
-// A group box: its title sits in a band above the frame, 1.2 lines high, 8 pixels in from the left with 3 pixels on each side of
-// the text; the frame is one pixel wide with rounded corners and the
-// contents lie right inside it.
+// A group box: its title sits in a band above the frame, 1.2 lines high,
+// 8 pixels in from the left with 3 pixels on each side of the text; the frame
+// is one pixel wide with rounded corners and the contents lie right inside it.
 const qreal titleBandLines = 1.2;
 const int titleIndent = 8;
 const int titlePadding = 3;
@@ -62,8 +62,8 @@ GroupBoxParts groupBoxParts(const QStyleOptionGroupBox &box, const QWidget *widg
     parts.frame = rect.adjusted(0, titleBandHeight(), 0, 0);
     parts.contents = parts.frame.adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
 
-    int textWidth = metrics.horizontalAdvance(box.text);
-    int textHeight = metrics.height();
+    const int textWidth = metrics.horizontalAdvance(box.text);
+    const int textHeight = metrics.height();
     const bool checkable = box.subControls & QStyle::SC_GroupBoxCheckBox;
     const int indicatorWidth = style->pixelMetric(QStyle::PM_IndicatorWidth, &box, widget);
     const int indicatorHeight = style->pixelMetric(QStyle::PM_IndicatorHeight, &box, widget);
@@ -74,13 +74,8 @@ GroupBoxParts groupBoxParts(const QStyleOptionGroupBox &box, const QWidget *widg
         titleWidth += indicatorWidth + spacing;
         titleHeight = qMax(textHeight, indicatorHeight);
     }
-    const int boxWidth = titleWidth + 2 * titlePadding;
-    int left = rect.left();
-    if (box.textAlignment & Qt::AlignHCenter)
-        left += (rect.width() - boxWidth) / 2;
-    else if (box.textAlignment & Qt::AlignRight)
-        left = rect.right() + 1 - boxWidth;
-    const QRect title(left + titleIndent + titlePadding, rect.top(), titleWidth, titleHeight);
+    // The title stays on the left whatever the box's alignment.
+    const QRect title(rect.left() + titleIndent + titlePadding, rect.top(), titleWidth, titleHeight);
     if (checkable) {
         const int middle = title.center().y();
         parts.check = QRect(title.left(), middle - indicatorHeight / 2, indicatorWidth, indicatorHeight);

@@ -100,10 +100,13 @@ void TestProgramLook::groupBoxesTakeTheSheetsPlaces_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("checkable");
     QTest::addColumn<int>("pointSize");
-    QTest::newRow("plain") << "Oscillator" << false << 0;
-    QTest::newRow("checkable") << "Oscillator settings" << true << 0;
-    QTest::newRow("large font") << "Power mode" << false << 16;
-    QTest::newRow("untitled") << "" << false << 0;
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("plain") << "Oscillator" << false << 0 << int(Qt::AlignLeft);
+    QTest::newRow("checkable") << "Oscillator settings" << true << 0 << int(Qt::AlignLeft);
+    QTest::newRow("large font") << "Power mode" << false << 16 << int(Qt::AlignLeft);
+    QTest::newRow("untitled") << "" << false << 0 << int(Qt::AlignLeft);
+    QTest::newRow("centred") << "Clock" << false << 0 << int(Qt::AlignHCenter);
+    QTest::newRow("right") << "Clock" << true << 0 << int(Qt::AlignRight);
 }
 
 void TestProgramLook::groupBoxesTakeTheSheetsPlaces()
@@ -111,10 +114,11 @@ void TestProgramLook::groupBoxesTakeTheSheetsPlaces()
     QFETCH(QString, title);
     QFETCH(bool, checkable);
     QFETCH(int, pointSize);
+    QFETCH(int, alignment);
     useLook(Look::Sheet);
-    const GroupBoxFigures sheet = measureGroupBox(title, checkable, pointSize, Qt::AlignLeft);
+    const GroupBoxFigures sheet = measureGroupBox(title, checkable, pointSize, Qt::Alignment(alignment));
     useLook(Look::Style);
-    const GroupBoxFigures style = measureGroupBox(title, checkable, pointSize, Qt::AlignLeft);
+    const GroupBoxFigures style = measureGroupBox(title, checkable, pointSize, Qt::Alignment(alignment));
     QCOMPARE(style.frame, sheet.frame);
     QCOMPARE(style.contents, sheet.contents);
     QCOMPARE(style.margins, sheet.margins);
