@@ -105,13 +105,7 @@ static bool dump(ScriptEngine &engine, const ScriptCall &call)
     int kind = call.parameter(1).toInt();
     if (kind < 0 || kind > 4)
         kind = 0;
-    ActiveElement *element = nullptr;
-    for (ActiveElement *candidate : host->scriptElements()) {
-        if (nameOf(candidate) == name) {
-            element = candidate;
-            break;
-        }
-    }
+    ActiveElement *element = host->elementByObjectName(name);
     if (!element)
         return true;
     const QString lockedBy = element->lockedByNames().join(QStringLiteral(", "));
