@@ -91,10 +91,25 @@ QByteArray contents(const QString &fileName, qint64 limit, bool *ok)
 
 QString withLineFeeds(QString text)
 {
-    if (text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // One pass in place: QString::replace moves the rest of the text once
+    // for every thousand line ends it shortens, which for a large project
+    // costs more than reading it.
+    const int first = text.indexOf(QLatin1Char('\r'));
+    if (first < 0)
+        return text;
+    QChar *data = text.data();
+    const int size = text.size();
+    int to = first;
+    for (int from = first; from < size; ++from) {
+        if (data[from] == QLatin1Char('\r')) {
+            data[to++] = QLatin1Char('\n');
+            if (from + 1 < size && data[from + 1] == QLatin1Char('\n'))
+                ++from;
+        } else {
+            data[to++] = data[from];
+        }
     }
+    text.truncate(to);
     return text;
 }
 
