@@ -217,6 +217,8 @@ private:
     QByteArray m_rawBytes;
     QString m_fileName;
     QString m_projectDir;
+    // The elements the records set, in the order of the file.
+    QList<ActiveElement *> m_loadedElements;
 };
 
 bool ProjectFileReader::loadProject(QIODevice *file)
@@ -347,12 +349,17 @@ void ProjectFileReader::readActiveElements()
     }
     expectedDefines.removeDuplicates();
 
+    m_loadedElements.clear();
     while (m_xml.readNextStartElement()) {
         if (isRecordName(m_xml.name()))
             readElementRecord();
         else
             m_xml.skipCurrentElement();
     }
+    // The elements read go to the end of the list, so the list (and the
+    // next unsorted save) follows the order of the project file. Moved
+    // once here: a value loaded runs nothing that looks at the list.
+    m_owner->panel()->moveElementsToEnd(m_loadedElements);
     applyMigration();
 }
 
@@ -398,10 +405,7 @@ void ProjectFileReader::readElementRecord()
         return;
     }
     element->loadValue(value);
-    // The element goes to the end of the list, so the list (and the next
-    // unsorted save) follows the order of the project file.
-    if (ActiveElement *taken = m_owner->panel()->takeElement(define))
-        m_owner->panel()->appendElement(taken);
+    m_loadedElements.append(element);
     definesRead.insert(define);
 }
 
