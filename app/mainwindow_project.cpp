@@ -190,24 +190,27 @@ public:
     // it) or a panel that could not be opened (reported already).
     bool loadProject(QIODevice *file);
     QString errorText() const;
-    // The panel's defines the project did not name, in element order.
-    QStringList missingDefines() const;
+    // The panel's defines the project did not name, in element order, each once.
+    QStringList missingDefines() const { return m_missingDefines; }
 
     bool activeElementsRead = false;
     QList<DiffRecord> differences;
-    // The panel's defines in element order, and those the project gave a value.
-    QStringList expectedDefines;
+    // The defines the project gave a value.
     QSet<QString> definesRead;
     QStringList unknownDefineLines;
     QStringList dropNames;
 
 private:
+    // Gives the file's text to the XML reader; false when a byte does not
+    // decode (errorText() says where).
+    bool takeText(QIODevice *file);
     void verifyProjectChecksum();
     bool readProjectBody();
     bool openPanel(const QString &name);
     void readActiveElements();
     void readElementRecord();
     void applyMigration();
+    QStringList missingDefinesOf(const QList<ActiveElement *> &elements) const;
 
     MainWindow *m_owner;
     bool m_differenceMode;
@@ -219,11 +222,26 @@ private:
     QString m_projectDir;
     // The elements the records set, in the order of the file.
     QList<ActiveElement *> m_loadedElements;
+    QStringList m_missingDefines;
 };
 
 bool ProjectFileReader::loadProject(QIODevice *file)
 {
     differences.clear();
+    if (!takeText(file))
+        return false;
+    if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("qlmpxml")) {
+        if (!m_xml.hasError())
+            m_xml.raiseError(QStringLiteral("Warning: Wrong QLMP Version"));
+        return false;
+    }
+    if (!readProjectBody())
+        return false;
+    return !m_xml.hasError();
+}
+
+bool ProjectFileReader::takeText(QIODevice *file)
+{
     // The checksum and the XML see the text as a text-mode read gives it.
     // Any declaration, encoding (by its declaration or byte-order mark) and
     // line ends: the text is decoded first, its line ends made LF. The
@@ -244,17 +262,11 @@ bool ProjectFileReader::loadProject(QIODevice *file)
         return false;
     const QString text = XmlFileKind::decodedText(bytes);
     m_rawBytes = text.toUtf8();
-    // A text reader takes no encoding from the declaration: the text is decoded.
+    // A text reader takes no encoding from the declaration: the text is
+    // decoded. The reader keeps a copy: the file's bytes and their text go
+    // here, before the panel is read, not with the whole load.
     m_xml.addData(text);
-
-    if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("qlmpxml")) {
-        if (!m_xml.hasError())
-            m_xml.raiseError(QStringLiteral("Warning: Wrong QLMP Version"));
-        return false;
-    }
-    if (!readProjectBody())
-        return false;
-    return !m_xml.hasError();
+    return true;
 }
 
 QString ProjectFileReader::errorText() const
@@ -276,6 +288,8 @@ void ProjectFileReader::verifyProjectChecksum()
 {
     const QString written = m_xml.readElementText();
     const QByteArray digest = checksumAfterTag(m_rawBytes);
+    // Needed for nothing else: not kept while the panel is read.
+    m_rawBytes = QByteArray();
     if (digest.isNull())
         reportMissingChecksum(m_fileName);
     if (written != QLatin1String(digest))
@@ -338,16 +352,9 @@ bool ProjectFileReader::openPanel(const QString &name)
 void ProjectFileReader::readActiveElements()
 {
     activeElementsRead = true;
-    expectedDefines.clear();
     definesRead.clear();
-    const QList<ActiveElement *> elements = m_owner->panel()->getAllElements();
-    for (ActiveElement *element : elements) {
-        QObject *object = objectOf(element);
-        const ElementKind *kind = elementKindOf(object);
-        if (object && (!kind || kind->countsAsDefine))
-            expectedDefines.append(object->objectName());
-    }
-    expectedDefines.removeDuplicates();
+    // The elements in the order the records find them, before they move.
+    const QList<ActiveElement *> listed = m_owner->panel()->getAllElements();
 
     m_loadedElements.clear();
     while (m_xml.readNextStartElement()) {
@@ -361,14 +368,25 @@ void ProjectFileReader::readActiveElements()
     // once here: a value loaded runs nothing that looks at the list.
     m_owner->panel()->moveElementsToEnd(m_loadedElements);
     applyMigration();
+    m_missingDefines = missingDefinesOf(listed);
 }
 
-QStringList ProjectFileReader::missingDefines() const
+QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &elements) const
 {
+    // Only the names that are missing are kept to find them again: with
+    // every define read, as usual, that is none.
     QStringList missing;
-    for (const QString &name : expectedDefines) {
-        if (!definesRead.contains(name))
-            missing.append(name);
+    QSet<QString> missingSet;
+    for (ActiveElement *element : elements) {
+        QObject *object = objectOf(element);
+        const ElementKind *kind = elementKindOf(object);
+        if (!object || (kind && !kind->countsAsDefine))
+            continue;
+        const QString name = object->objectName();
+        if (definesRead.contains(name) || missingSet.contains(name))
+            continue;
+        missingSet.insert(name);
+        missing.append(name);
     }
     return missing;
 }
