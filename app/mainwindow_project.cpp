@@ -35,6 +35,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -195,7 +196,8 @@ public:
 
     bool activeElementsRead = false;
     QList<DiffRecord> differences;
-    // The defines the project gave a value.
+    // The defines the project gave a value, but for those that are the name
+    // of the element they set (m_elementsReadByName).
     QSet<QString> definesRead;
     QStringList unknownDefineLines;
     QStringList dropNames;
@@ -220,8 +222,10 @@ private:
     QByteArray m_rawBytes;
     QString m_fileName;
     QString m_projectDir;
-    // The elements the records set, in the order of the file.
+    // The elements the records set, in the order of the file, and those of
+    // them a record named by their own name.
     QList<ActiveElement *> m_loadedElements;
+    std::vector<ActiveElement *> m_elementsReadByName;
     QStringList m_missingDefines;
 };
 
@@ -357,6 +361,7 @@ void ProjectFileReader::readActiveElements()
     const QList<ActiveElement *> listed = m_owner->panel()->getAllElements();
 
     m_loadedElements.clear();
+    m_elementsReadByName.clear();
     while (m_xml.readNextStartElement()) {
         if (isRecordName(m_xml.name()))
             readElementRecord();
@@ -368,22 +373,48 @@ void ProjectFileReader::readActiveElements()
     // once here: a value loaded runs nothing that looks at the list.
     m_owner->panel()->moveElementsToEnd(m_loadedElements);
     applyMigration();
-    m_missingDefines = missingDefinesOf(listed);
+    if (!m_differenceMode)
+        m_missingDefines = missingDefinesOf(listed);
 }
 
 QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &elements) const
 {
+    // An element a record set by its own name has its name read: it is
+    // found by the element, without its name. The names of those elements
+    // are needed only for another element of the same name, so they are
+    // gathered only when an element is left to look at by name.
+    std::vector<ActiveElement *> readByName = m_elementsReadByName;
+    std::sort(readByName.begin(), readByName.end());
+    QSet<QString> namesReadByName;
+    bool namesGathered = false;
+    // Whether an element's class counts as a define, found once per class.
+    QHash<const QMetaObject *, bool> countsByClass;
     // Only the names that are missing are kept to find them again: with
     // every define read, as usual, that is none.
     QStringList missing;
     QSet<QString> missingSet;
     for (ActiveElement *element : elements) {
+        if (std::binary_search(readByName.cbegin(), readByName.cend(), element))
+            continue;
         QObject *object = objectOf(element);
-        const ElementKind *kind = elementKindOf(object);
-        if (!object || (kind && !kind->countsAsDefine))
+        if (!object)
+            continue;
+        auto counts = countsByClass.constFind(object->metaObject());
+        if (counts == countsByClass.cend()) {
+            const ElementKind *kind = elementKindOf(object);
+            counts = countsByClass.insert(object->metaObject(), !kind || kind->countsAsDefine);
+        }
+        if (!counts.value())
             continue;
         const QString name = object->objectName();
         if (definesRead.contains(name) || missingSet.contains(name))
+            continue;
+        if (!namesGathered) {
+            for (ActiveElement *read : readByName)
+                namesReadByName.insert(objectOf(read)->objectName());
+            namesGathered = true;
+        }
+        if (namesReadByName.contains(name))
             continue;
         missingSet.insert(name);
         missing.append(name);
@@ -424,7 +455,11 @@ void ProjectFileReader::readElementRecord()
     }
     element->loadValue(value);
     m_loadedElements.append(element);
-    definesRead.insert(define);
+    QObject *object = objectOf(element);
+    if (object && object->objectName() == define)
+        m_elementsReadByName.push_back(element);
+    else
+        definesRead.insert(define);
 }
 
 void ProjectFileReader::applyMigration()

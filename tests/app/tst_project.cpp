@@ -35,6 +35,8 @@ private slots:
     void loadRestoresValuesAndOrder();
     void loadResetsTheRestAndListsUnresolvedDefines();
     void manyUnknownEntriesAreLoggedUpToTheCap();
+    void missingDefinesAreListedOnceInElementOrder_data();
+    void missingDefinesAreListedOnceInElementOrder();
     void checksumVerification_data();
     void checksumVerification();
     void versionMismatchIsReportedAndTheLoadGoesOn();
@@ -213,6 +215,20 @@ void TestProject::projectWithoutValueElements()
 // ---------------------------------------------------------------------------
 // Reading
 
+// A project of value records, one per define given (a check box's record
+// for each), for the panel file panelName.
+static QByteArray projectOf(const QString &panelName, const QStringList &defines)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qlmpxml version=\"2.5.0\">\n"
+                      "    <checksum>0</checksum>\n    <XmlFile>"
+        + panelName.toUtf8() + "</XmlFile>\n    <XmlVersion>1.0</XmlVersion>\n    <ActiveElements>\n";
+    for (const QString &define : defines)
+        text += "        <CheckBox>\n            <define>" + define.toUtf8()
+            + "</define>\n            <value>1</value>\n            <dispValue>1</dispValue>\n        </CheckBox>\n";
+    text += "    </ActiveElements>\n</qlmpxml>";
+    return withChecksum(text);
+}
+
 void TestProject::loadRestoresValuesAndOrder()
 {
     const QString path = copyFixture("reordered.qlmp", dir->path());
@@ -296,6 +312,46 @@ void TestProject::manyUnknownEntriesAreLoggedUpToTheCap()
     const QStringList lines = console().split('\n');
     QCOMPARE(lines.filter("Project entry matches no element: GONE").size(), 200);
     QVERIFY2(console().contains("Project entries matching no element: 50 more"), qPrintable(console()));
+}
+
+// The panel's defines the project does not name are listed in the order of
+// the elements, a name two elements carry once, and a name the project gave
+// to either of them counts for both.
+void TestProject::missingDefinesAreListedOnceInElementOrder_data()
+{
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("all named") << QStringList{"DUP", "REST", "OTHER"} << QStringList();
+    QTest::newRow("the shared name named") << QStringList{"DUP"} << QStringList{"REST", "OTHER"};
+    QTest::newRow("the shared name not named") << QStringList{"REST"} << QStringList{"DUP", "OTHER"};
+    QTest::newRow("one named twice") << QStringList{"OTHER", "OTHER"} << QStringList{"DUP", "REST"};
+    QTest::newRow("none named") << QStringList() << QStringList{"DUP", "REST", "OTHER"};
+}
+
+void TestProject::missingDefinesAreListedOnceInElementOrder()
+{
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, missing);
+    const QString panel = writeTestFile(dir->filePath("shared.xml"),
+                                        verticalPanelText("<header file=\"t.h\"><checkbox define=\"DUP\" label=\"first\"/>"
+                                                          "<checkbox define=\"REST\"/><checkbox define=\"DUP\" label=\"second\"/>"
+                                                          "<checkbox define=\"OTHER\"/></header>",
+                                                          "<version label=\"1.0\"/>\n"));
+    QVERIFY(!panel.isEmpty());
+    const QString path = dir->filePath("shared.qlmp");
+    QVERIFY(writeBytes(path, projectOf("shared.xml", named)));
+
+    auto *unresolved = window->findChild<UnresolvedDialog *>();
+    unresolved->hide();
+    unresolved->setTexts(QString(), QString());
+    QVERIFY(window->load(path));
+    QCOMPARE(unresolved->isVisible(), !missing.isEmpty());
+    QStringList listed;
+    const QString links = unresolved->panelOnlyBrowser()->toHtml();
+    const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
+    for (auto match = link.globalMatch(links); match.hasNext();)
+        listed.append(match.next().captured(1));
+    QCOMPARE(listed, missing);
 }
 
 void TestProject::checksumVerification_data()
