@@ -261,10 +261,9 @@ bool ProjectFileReader::takeText(QIODevice *file)
     // A byte that is not text in the file's encoding refuses the whole file:
     // decoded anyway it would stand for a value the user never gave, and a
     // save would replace the user's value by it.
-    m_decodeFault = XmlFileKind::firstDecodeFault(bytes);
+    const QString text = XmlFileKind::decodedText(bytes, &m_decodeFault);
     if (m_decodeFault.found)
         return false;
-    const QString text = XmlFileKind::decodedText(bytes);
     m_rawBytes = text.toUtf8();
     // A text reader takes no encoding from the declaration: the text is
     // decoded. The reader keeps a copy: the file's bytes and their text go
@@ -380,13 +379,12 @@ void ProjectFileReader::readActiveElements()
 QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &elements) const
 {
     // An element a record set by its own name has its name read: it is
-    // found by the element, without its name. The names of those elements
-    // are needed only for another element of the same name, so they are
-    // gathered only when an element is left to look at by name.
+    // found by the element, without its name.
     std::vector<ActiveElement *> readByName = m_elementsReadByName;
     std::sort(readByName.begin(), readByName.end());
-    QSet<QString> namesReadByName;
-    bool namesGathered = false;
+    const auto isReadByName = [&readByName](ActiveElement *element) {
+        return std::binary_search(readByName.cbegin(), readByName.cend(), element);
+    };
     // Whether an element's class counts as a define, found once per class.
     QHash<const QMetaObject *, bool> countsByClass;
     // Only the names that are missing are kept to find them again: with
@@ -394,7 +392,7 @@ QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &el
     QStringList missing;
     QSet<QString> missingSet;
     for (ActiveElement *element : elements) {
-        if (std::binary_search(readByName.cbegin(), readByName.cend(), element))
+        if (isReadByName(element))
             continue;
         QObject *object = objectOf(element);
         if (!object)
@@ -409,12 +407,10 @@ QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &el
         const QString name = object->objectName();
         if (definesRead.contains(name) || missingSet.contains(name))
             continue;
-        if (!namesGathered) {
-            for (ActiveElement *read : readByName)
-                namesReadByName.insert(objectOf(read)->objectName());
-            namesGathered = true;
-        }
-        if (namesReadByName.contains(name))
+        // Another element of the same name may have been read by it: the
+        // one the name found (the registries did not change since).
+        ActiveElement *named = m_owner->panel()->getActiveElement(name);
+        if (named && isReadByName(named) && objectOf(named)->objectName() == name)
             continue;
         missingSet.insert(name);
         missing.append(name);

@@ -178,9 +178,10 @@ DecodeFault firstDecodeFault(const QByteArray &bytes)
     return fault;
 }
 
-QString decodedText(const QByteArray &bytes)
+// The decoded text as decodedText gives it: no byte-order mark, LF line
+// ends, no blanks before the first "<".
+static QString readableText(QString text)
 {
-    QString text = codecOf(bytes)->toUnicode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text = withLineFeeds(std::move(text));
@@ -191,6 +192,23 @@ QString decodedText(const QByteArray &bytes)
         ++start;
     text.remove(0, start);
     return text;
+}
+
+QString decodedText(const QByteArray &bytes)
+{
+    return readableText(codecOf(bytes)->toUnicode(bytes));
+}
+
+QString decodedText(const QByteArray &bytes, DecodeFault *fault)
+{
+    QTextCodec::ConverterState state;
+    QString text = codecOf(bytes)->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0) {
+        *fault = DecodeFault();
+        return readableText(std::move(text));
+    }
+    *fault = firstDecodeFault(bytes);
+    return QString();
 }
 
 bool looksLikeXml(const QByteArray &bytes)
