@@ -369,7 +369,9 @@ void ProjectFileReader::readActiveElements()
     }
     // The elements read go to the end of the list, so the list (and the
     // next unsorted save) follows the order of the project file. Moved
-    // once here: a value loaded runs nothing that looks at the list.
+    // once here: a value loaded moves nothing in between (the element's
+    // signals are blocked, and a change while the panel loads moves no
+    // element), so the list ends as moving each after its record leaves it.
     m_owner->panel()->moveElementsToEnd(m_loadedElements);
     applyMigration();
     if (!m_differenceMode)
