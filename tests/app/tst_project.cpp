@@ -227,7 +227,7 @@ static QByteArray projectOf(const QString &panelName, const QStringList &defines
         + panelName.toUtf8() + "</XmlFile>\n    <XmlVersion>1.0</XmlVersion>\n    <ActiveElements>\n";
     for (const QString &record : defines) {
         const QByteArray define = record.section('=', 0, 0).toUtf8();
-        const QByteArray value = record.contains('=') ? record.section('=', 1).toUtf8() : QByteArray("1");
+        const QByteArray value = record.contains('=') ? record.section('=', 1).toUtf8() : QByteArray::number(1);
         text += "        <CheckBox>\n            <define>" + define + "</define>\n            <value>" + value
             + "</value>\n            <dispValue>" + value + "</dispValue>\n        </CheckBox>\n";
     }
