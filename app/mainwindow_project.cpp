@@ -178,6 +178,15 @@ QByteArray projectDiskBytes(QByteArray bytes)
 // ---------------------------------------------------------------------------
 // Reading
 
+// One value record of a project: the define, the value, the value as it was
+// shown (for the comparison), and the element the define finds.
+struct ValueRecord {
+    QString define;
+    QString value;
+    QString shown;
+    ActiveElement *element = nullptr;
+};
+
 class ProjectFileReader
 {
 public:
@@ -210,7 +219,8 @@ private:
     bool readProjectBody();
     bool openPanel(const QString &name);
     void readActiveElements();
-    void readElementRecord();
+    ValueRecord readElementRecord();
+    void applyRecord(const ValueRecord &record);
     void applyMigration();
     QStringList missingDefinesOf(const QList<ActiveElement *> &elements) const;
 
@@ -361,12 +371,22 @@ void ProjectFileReader::readActiveElements()
 
     m_loadedElements.clear();
     m_elementsReadByName.clear();
+    // The records are read to the end of the list first (reading them has
+    // no effect but the reader's), then their elements are found in a loop
+    // of their own: each look-up is a chain of loads, and with no other work
+    // between them the processor follows several of them at once. Then the
+    // records are applied in the order of the file.
+    QVector<ValueRecord> records;
     while (m_xml.readNextStartElement()) {
         if (isRecordName(m_xml.name()))
-            readElementRecord();
+            records.append(readElementRecord());
         else
             m_xml.skipCurrentElement();
     }
+    for (ValueRecord &record : records)
+        record.element = m_owner->panel()->getActiveElement(record.define);
+    for (const ValueRecord &record : qAsConst(records))
+        applyRecord(record);
     // The elements read go to the end of the list, so the list (and the
     // next unsorted save) follows the order of the project file. Moved
     // once here: a value loaded moves nothing in between (the element's
@@ -420,24 +440,28 @@ QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &el
     return missing;
 }
 
-void ProjectFileReader::readElementRecord()
+ValueRecord ProjectFileReader::readElementRecord()
 {
-    QString define;
-    QString value;
-    QString shown;
+    ValueRecord record;
     while (m_xml.readNextStartElement()) {
         const QStringRef name = m_xml.name();
         if (name == QLatin1String("define"))
-            define = m_xml.readElementText();
+            record.define = m_xml.readElementText();
         else if (name == QLatin1String("value"))
-            value = m_xml.readElementText();
+            record.value = m_xml.readElementText();
         else if (name == QLatin1String("dispValue"))
-            shown = m_xml.readElementText();
+            record.shown = m_xml.readElementText();
         else
             m_xml.skipCurrentElement();
     }
+    return record;
+}
 
-    ActiveElement *element = m_owner->panel()->getActiveElement(define);
+void ProjectFileReader::applyRecord(const ValueRecord &record)
+{
+    const QString &define = record.define;
+    const QString &value = record.value;
+    ActiveElement *element = record.element;
     if (!element) {
         if (m_differenceMode)
             ::logMessage(QStringLiteral("%1 does not exist in current setting<br>").arg(define));
@@ -447,8 +471,8 @@ void ProjectFileReader::readElementRecord()
     }
     if (m_differenceMode) {
         const QString current = element->value(KeywordValue, 1);
-        if (parseNumberLiteral(current) != parseNumberLiteral(shown))
-            differences.append(DiffRecord{define, current, shown});
+        if (parseNumberLiteral(current) != parseNumberLiteral(record.shown))
+            differences.append(DiffRecord{define, current, record.shown});
         return;
     }
     element->loadValue(value);
