@@ -35,6 +35,22 @@ QTextCodec *codecOf(const QByteArray &bytes)
     return utf8;
 }
 
+// The decoded text as decodedText gives it: no byte-order mark, LF line
+// ends, no blanks before the first "<".
+QString readableText(QString text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text = XmlFileKind::withLineFeeds(std::move(text));
+    // A byte-order mark among the leading blanks is dropped with them (an
+    // XML reader skips it too).
+    int start = 0;
+    while (start < text.size() && (text.at(start).isSpace() || text.at(start) == QChar(0xFEFF)))
+        ++start;
+    text.remove(0, start);
+    return text;
+}
+
 } // namespace
 
 namespace XmlFileKind {
@@ -176,22 +192,6 @@ DecodeFault firstDecodeFault(const QByteArray &bytes)
     fault.line = text.count(QLatin1Char('\n')) + 1;
     fault.column = text.size() - text.lastIndexOf(QLatin1Char('\n'));
     return fault;
-}
-
-// The decoded text as decodedText gives it: no byte-order mark, LF line
-// ends, no blanks before the first "<".
-static QString readableText(QString text)
-{
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text = withLineFeeds(std::move(text));
-    // A byte-order mark among the leading blanks is dropped with them (an
-    // XML reader skips it too).
-    int start = 0;
-    while (start < text.size() && (text.at(start).isSpace() || text.at(start) == QChar(0xFEFF)))
-        ++start;
-    text.remove(0, start);
-    return text;
 }
 
 QString decodedText(const QByteArray &bytes)
