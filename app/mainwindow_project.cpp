@@ -35,6 +35,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -177,6 +178,15 @@ QByteArray projectDiskBytes(QByteArray bytes)
 // ---------------------------------------------------------------------------
 // Reading
 
+// One value record of a project: the define, the value, the value as it was
+// shown (for the comparison), and the element the define finds.
+struct ValueRecord {
+    QString define;
+    QString value;
+    QString shown;
+    ActiveElement *element = nullptr;
+};
+
 class ProjectFileReader
 {
 public:
@@ -190,24 +200,29 @@ public:
     // it) or a panel that could not be opened (reported already).
     bool loadProject(QIODevice *file);
     QString errorText() const;
-    // The panel's defines the project did not name, in element order.
-    QStringList missingDefines() const;
+    // The panel's defines the project did not name, in element order, each once.
+    QStringList missingDefines() const { return m_missingDefines; }
 
     bool activeElementsRead = false;
     QList<DiffRecord> differences;
-    // The panel's defines in element order, and those the project gave a value.
-    QStringList expectedDefines;
+    // The defines the project gave a value, but for those that are the name
+    // of the element they set (m_elementsReadByName).
     QSet<QString> definesRead;
     QStringList unknownDefineLines;
     QStringList dropNames;
 
 private:
+    // Gives the file's text to the XML reader; false when a byte does not
+    // decode (errorText() says where).
+    bool takeText(QIODevice *file);
     void verifyProjectChecksum();
     bool readProjectBody();
     bool openPanel(const QString &name);
     void readActiveElements();
-    void readElementRecord();
+    ValueRecord readElementRecord();
+    void applyRecord(const ValueRecord &record);
     void applyMigration();
+    QStringList missingDefinesOf(const QList<ActiveElement *> &elements) const;
 
     MainWindow *m_owner;
     bool m_differenceMode;
@@ -217,11 +232,30 @@ private:
     QByteArray m_rawBytes;
     QString m_fileName;
     QString m_projectDir;
+    // The elements the records set, in the order of the file, and those of
+    // them a record named by their own name.
+    QList<ActiveElement *> m_loadedElements;
+    std::vector<ActiveElement *> m_elementsReadByName;
+    QStringList m_missingDefines;
 };
 
 bool ProjectFileReader::loadProject(QIODevice *file)
 {
     differences.clear();
+    if (!takeText(file))
+        return false;
+    if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("qlmpxml")) {
+        if (!m_xml.hasError())
+            m_xml.raiseError(QStringLiteral("Warning: Wrong QLMP Version"));
+        return false;
+    }
+    if (!readProjectBody())
+        return false;
+    return !m_xml.hasError();
+}
+
+bool ProjectFileReader::takeText(QIODevice *file)
+{
     // The checksum and the XML see the text as a text-mode read gives it.
     // Any declaration, encoding (by its declaration or byte-order mark) and
     // line ends: the text is decoded first, its line ends made LF. The
@@ -237,22 +271,15 @@ bool ProjectFileReader::loadProject(QIODevice *file)
     // A byte that is not text in the file's encoding refuses the whole file:
     // decoded anyway it would stand for a value the user never gave, and a
     // save would replace the user's value by it.
-    m_decodeFault = XmlFileKind::firstDecodeFault(bytes);
+    const QString text = XmlFileKind::decodedText(bytes, &m_decodeFault);
     if (m_decodeFault.found)
         return false;
-    const QString text = XmlFileKind::decodedText(bytes);
     m_rawBytes = text.toUtf8();
-    // A text reader takes no encoding from the declaration: the text is decoded.
+    // A text reader takes no encoding from the declaration: the text is
+    // decoded. The reader keeps a copy: the file's bytes and their text go
+    // here, before the panel is read, not with the whole load.
     m_xml.addData(text);
-
-    if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("qlmpxml")) {
-        if (!m_xml.hasError())
-            m_xml.raiseError(QStringLiteral("Warning: Wrong QLMP Version"));
-        return false;
-    }
-    if (!readProjectBody())
-        return false;
-    return !m_xml.hasError();
+    return true;
 }
 
 QString ProjectFileReader::errorText() const
@@ -274,6 +301,8 @@ void ProjectFileReader::verifyProjectChecksum()
 {
     const QString written = m_xml.readElementText();
     const QByteArray digest = checksumAfterTag(m_rawBytes);
+    // Needed for nothing else: not kept while the panel is read.
+    m_rawBytes = QByteArray();
     if (digest.isNull())
         reportMissingChecksum(m_fileName);
     if (written != QLatin1String(digest))
@@ -336,54 +365,103 @@ bool ProjectFileReader::openPanel(const QString &name)
 void ProjectFileReader::readActiveElements()
 {
     activeElementsRead = true;
-    expectedDefines.clear();
     definesRead.clear();
-    const QList<ActiveElement *> elements = m_owner->panel()->getAllElements();
-    for (ActiveElement *element : elements) {
-        QObject *object = objectOf(element);
-        const ElementKind *kind = elementKindOf(object);
-        if (object && (!kind || kind->countsAsDefine))
-            expectedDefines.append(object->objectName());
-    }
-    expectedDefines.removeDuplicates();
+    // The elements in the order the records find them, before they move.
+    const QList<ActiveElement *> listed = m_owner->panel()->getAllElements();
 
+    m_loadedElements.clear();
+    m_elementsReadByName.clear();
+    // The records are read to the end of the list first (reading them has
+    // no effect but the reader's), then their elements are found in a loop
+    // of their own: each look-up is a chain of loads, and with no other work
+    // between them the processor follows several of them at once. Then the
+    // records are applied in the order of the file.
+    QVector<ValueRecord> records;
     while (m_xml.readNextStartElement()) {
         if (isRecordName(m_xml.name()))
-            readElementRecord();
+            records.append(readElementRecord());
         else
             m_xml.skipCurrentElement();
     }
+    for (ValueRecord &record : records)
+        record.element = m_owner->panel()->getActiveElement(record.define);
+    for (const ValueRecord &record : qAsConst(records))
+        applyRecord(record);
+    // The elements read go to the end of the list, so the list (and the
+    // next unsorted save) follows the order of the project file. Moved
+    // once here: a value loaded moves nothing in between (the element's
+    // signals are blocked, and a change while the panel loads moves no
+    // element), so the list ends as moving each after its record leaves it.
+    m_owner->panel()->moveElementsToEnd(m_loadedElements);
     applyMigration();
+    if (!m_differenceMode)
+        m_missingDefines = missingDefinesOf(listed);
 }
 
-QStringList ProjectFileReader::missingDefines() const
+QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &elements) const
 {
+    // An element a record set by its own name has its name read: it is
+    // found by the element, without its name.
+    std::vector<ActiveElement *> readByName = m_elementsReadByName;
+    std::sort(readByName.begin(), readByName.end());
+    const auto isReadByName = [&readByName](ActiveElement *element) {
+        return std::binary_search(readByName.cbegin(), readByName.cend(), element);
+    };
+    // Whether an element's class counts as a define, found once per class.
+    QHash<const QMetaObject *, bool> countsByClass;
+    // Only the names that are missing are kept to find them again: with
+    // every define read, as usual, that is none.
     QStringList missing;
-    for (const QString &name : expectedDefines) {
-        if (!definesRead.contains(name))
-            missing.append(name);
+    QSet<QString> missingSet;
+    for (ActiveElement *element : elements) {
+        if (isReadByName(element))
+            continue;
+        QObject *object = objectOf(element);
+        if (!object)
+            continue;
+        auto counts = countsByClass.constFind(object->metaObject());
+        if (counts == countsByClass.cend()) {
+            const ElementKind *kind = elementKindOf(object);
+            counts = countsByClass.insert(object->metaObject(), !kind || kind->countsAsDefine);
+        }
+        if (!counts.value())
+            continue;
+        const QString name = object->objectName();
+        if (definesRead.contains(name) || missingSet.contains(name))
+            continue;
+        // Another element of the same name may have been read by it: the
+        // one the name found (the registries did not change since).
+        ActiveElement *named = m_owner->panel()->getActiveElement(name);
+        if (named && isReadByName(named) && objectOf(named)->objectName() == name)
+            continue;
+        missingSet.insert(name);
+        missing.append(name);
     }
     return missing;
 }
 
-void ProjectFileReader::readElementRecord()
+ValueRecord ProjectFileReader::readElementRecord()
 {
-    QString define;
-    QString value;
-    QString shown;
+    ValueRecord record;
     while (m_xml.readNextStartElement()) {
         const QStringRef name = m_xml.name();
         if (name == QLatin1String("define"))
-            define = m_xml.readElementText();
+            record.define = m_xml.readElementText();
         else if (name == QLatin1String("value"))
-            value = m_xml.readElementText();
+            record.value = m_xml.readElementText();
         else if (name == QLatin1String("dispValue"))
-            shown = m_xml.readElementText();
+            record.shown = m_xml.readElementText();
         else
             m_xml.skipCurrentElement();
     }
+    return record;
+}
 
-    ActiveElement *element = m_owner->panel()->getActiveElement(define);
+void ProjectFileReader::applyRecord(const ValueRecord &record)
+{
+    const QString &define = record.define;
+    const QString &value = record.value;
+    ActiveElement *element = record.element;
     if (!element) {
         if (m_differenceMode)
             ::logMessage(QStringLiteral("%1 does not exist in current setting<br>").arg(define));
@@ -393,16 +471,17 @@ void ProjectFileReader::readElementRecord()
     }
     if (m_differenceMode) {
         const QString current = element->value(KeywordValue, 1);
-        if (parseNumberLiteral(current) != parseNumberLiteral(shown))
-            differences.append(DiffRecord{define, current, shown});
+        if (parseNumberLiteral(current) != parseNumberLiteral(record.shown))
+            differences.append(DiffRecord{define, current, record.shown});
         return;
     }
     element->loadValue(value);
-    // The element goes to the end of the list, so the list (and the next
-    // unsorted save) follows the order of the project file.
-    if (ActiveElement *taken = m_owner->panel()->takeElement(define))
-        m_owner->panel()->appendElement(taken);
-    definesRead.insert(define);
+    m_loadedElements.append(element);
+    QObject *object = objectOf(element);
+    if (object && object->objectName() == define)
+        m_elementsReadByName.push_back(element);
+    else
+        definesRead.insert(define);
 }
 
 void ProjectFileReader::applyMigration()

@@ -100,3 +100,49 @@ void ElementOrder::settle() const
     m_list.swap(settled);
     m_moves.clear();
 }
+
+void ElementOrder::takeAndAppendInTurn(const QList<ActiveElement *> &moved)
+{
+    if (moved.isEmpty())
+        return;
+    settle();
+    // Each take removes the element's first place in the list, which is one
+    // it had before the moves while such places are left, else the place of
+    // its earliest append. So of an element listed n times and mentioned m
+    // times, the first min(n, m) of its places go, and the appends of its
+    // last min(n, m) mentions stay.
+    struct Moves {
+        int mentions = 0;
+        int listed = 0;
+        int taken = 0; // places and mentions passed so far, in the passes below
+    };
+    QHash<ActiveElement *, Moves> moves;
+    moves.reserve(moved.size());
+    for (ActiveElement *element : moved)
+        ++moves[element].mentions;
+    QList<ActiveElement *> &all = m_list;
+    for (ActiveElement *element : qAsConst(all)) {
+        const auto it = moves.find(element);
+        if (it != moves.end())
+            ++it->listed;
+    }
+    QList<ActiveElement *> result;
+    result.reserve(all.size());
+    for (ActiveElement *element : qAsConst(all)) {
+        const auto it = moves.find(element);
+        if (it != moves.end() && it->taken < qMin(it->mentions, it->listed)) {
+            ++it->taken;
+            continue;
+        }
+        result.append(element);
+    }
+    for (Moves &entry : moves)
+        entry.taken = 0;
+    for (ActiveElement *element : moved) {
+        Moves &entry = moves[element];
+        // The mentions before the last min(n, m) are appended and taken again.
+        if (entry.taken++ >= entry.mentions - qMin(entry.mentions, entry.listed))
+            result.append(element);
+    }
+    all = result;
+}

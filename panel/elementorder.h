@@ -23,6 +23,10 @@ public:
     // Takes the first place of element out of the list.
     void removeFirst(ActiveElement *element);
     void clear();
+    // As taking each element of moved out of its first place and appending it
+    // again, in turn, where it was in the list (an element listed n times and
+    // mentioned m times keeps min(n, m) places at the end), in one pass.
+    void takeAndAppendInTurn(const QList<ActiveElement *> &moved);
     // Moves element behind all others; false when it is not in the list.
     bool moveToEnd(ActiveElement *element);
 

@@ -408,6 +408,11 @@ ActiveElement *Panel::elementByObjectName(const QString &name) const
     return m_objectNames.find(name, m_elements);
 }
 
+void Panel::moveElementsToEnd(const QList<ActiveElement *> &moved)
+{
+    m_elements.takeAndAppendInTurn(moved);
+}
+
 bool Panel::renameDefine(const QString &oldName, const QString &newName)
 {
     // The element's object name follows its define.

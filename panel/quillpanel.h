@@ -174,6 +174,12 @@ public:
     // where several have it); null when there is none.
     ActiveElement *elementByObjectName(const QString &name) const;
     ActiveElement *takeElement(const QString &define);
+    // Moves the elements to the end of the list in the order given, as
+    // taking each out of the list and appending it again, one after the
+    // other, would: an element given more than once ends where its last
+    // mention puts it, one the list does not hold stays out. One pass over
+    // the list however the order differs.
+    void moveElementsToEnd(const QList<ActiveElement *> &moved);
     bool renameDefine(const QString &oldName, const QString &newName);
     // Carries a renamed define along wherever the panel names it: the LEDs,
     // plot curves, dials, thermometers and log columns that show it; the

@@ -35,6 +35,22 @@ QTextCodec *codecOf(const QByteArray &bytes)
     return utf8;
 }
 
+// The decoded text as decodedText gives it: no byte-order mark, LF line
+// ends, no blanks before the first "<".
+QString readableText(QString text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text = XmlFileKind::withLineFeeds(std::move(text));
+    // A byte-order mark among the leading blanks is dropped with them (an
+    // XML reader skips it too).
+    int start = 0;
+    while (start < text.size() && (text.at(start).isSpace() || text.at(start) == QChar(0xFEFF)))
+        ++start;
+    text.remove(0, start);
+    return text;
+}
+
 } // namespace
 
 namespace XmlFileKind {
@@ -91,10 +107,25 @@ QByteArray contents(const QString &fileName, qint64 limit, bool *ok)
 
 QString withLineFeeds(QString text)
 {
-    if (text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // One pass in place: QString::replace moves the rest of the text once
+    // for every thousand line ends it shortens, which for a large project
+    // costs more than reading it.
+    const int first = text.indexOf(QLatin1Char('\r'));
+    if (first < 0)
+        return text;
+    QChar *data = text.data();
+    const int size = text.size();
+    int to = first;
+    for (int from = first; from < size; ++from) {
+        if (data[from] == QLatin1Char('\r')) {
+            data[to++] = QLatin1Char('\n');
+            if (from + 1 < size && data[from + 1] == QLatin1Char('\n'))
+                ++from;
+        } else {
+            data[to++] = data[from];
+        }
     }
+    text.truncate(to);
     return text;
 }
 
@@ -165,17 +196,19 @@ DecodeFault firstDecodeFault(const QByteArray &bytes)
 
 QString decodedText(const QByteArray &bytes)
 {
-    QString text = codecOf(bytes)->toUnicode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text = withLineFeeds(std::move(text));
-    // A byte-order mark among the leading blanks is dropped with them (an
-    // XML reader skips it too).
-    int start = 0;
-    while (start < text.size() && (text.at(start).isSpace() || text.at(start) == QChar(0xFEFF)))
-        ++start;
-    text.remove(0, start);
-    return text;
+    return readableText(codecOf(bytes)->toUnicode(bytes));
+}
+
+QString decodedText(const QByteArray &bytes, DecodeFault *fault)
+{
+    QTextCodec::ConverterState state;
+    QString text = codecOf(bytes)->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0) {
+        *fault = DecodeFault();
+        return readableText(std::move(text));
+    }
+    *fault = firstDecodeFault(bytes);
+    return QString();
 }
 
 bool looksLikeXml(const QByteArray &bytes)

@@ -26,6 +26,10 @@ struct DecodeFault {
 };
 DecodeFault firstDecodeFault(const QByteArray &bytes);
 
+// Both at once, the bytes decoded only once when they are valid: the text
+// as decodedText gives it, or an empty text and the first fault.
+QString decodedText(const QByteArray &bytes, DecodeFault *fault);
+
 // The text with every line end (CR LF, CR alone, LF) turned into LF.
 QString withLineFeeds(QString text);
 

@@ -35,6 +35,10 @@ private slots:
     void loadRestoresValuesAndOrder();
     void loadResetsTheRestAndListsUnresolvedDefines();
     void manyUnknownEntriesAreLoggedUpToTheCap();
+    void missingDefinesAreListedOnceInElementOrder_data();
+    void missingDefinesAreListedOnceInElementOrder();
+    void locksAndFormulasFollowTheOrderOfTheFile_data();
+    void locksAndFormulasFollowTheOrderOfTheFile();
     void checksumVerification_data();
     void checksumVerification();
     void versionMismatchIsReportedAndTheLoadGoesOn();
@@ -213,6 +217,24 @@ void TestProject::projectWithoutValueElements()
 // ---------------------------------------------------------------------------
 // Reading
 
+// A project of value records, one per define given (a check box's record
+// for each; "NAME=value" gives the value, else 1), for the panel file
+// panelName.
+static QByteArray projectOf(const QString &panelName, const QStringList &defines)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qlmpxml version=\"2.5.0\">\n"
+                      "    <checksum>0</checksum>\n    <XmlFile>"
+        + panelName.toUtf8() + "</XmlFile>\n    <XmlVersion>1.0</XmlVersion>\n    <ActiveElements>\n";
+    for (const QString &record : defines) {
+        const QByteArray define = record.section('=', 0, 0).toUtf8();
+        const QByteArray value = record.contains('=') ? record.section('=', 1).toUtf8() : QByteArray::number(1);
+        text += "        <CheckBox>\n            <define>" + define + "</define>\n            <value>" + value
+            + "</value>\n            <dispValue>" + value + "</dispValue>\n        </CheckBox>\n";
+    }
+    text += "    </ActiveElements>\n</qlmpxml>";
+    return withChecksum(text);
+}
+
 void TestProject::loadRestoresValuesAndOrder()
 {
     const QString path = copyFixture("reordered.qlmp", dir->path());
@@ -296,6 +318,121 @@ void TestProject::manyUnknownEntriesAreLoggedUpToTheCap()
     const QStringList lines = console().split('\n');
     QCOMPARE(lines.filter("Project entry matches no element: GONE").size(), 200);
     QVERIFY2(console().contains("Project entries matching no element: 50 more"), qPrintable(console()));
+}
+
+// The panel's defines the project does not name are listed in the order of
+// the elements, a name two elements carry once, and a name the project gave
+// to either of them counts for both.
+void TestProject::missingDefinesAreListedOnceInElementOrder_data()
+{
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("all named") << QStringList{"DUP", "REST", "OTHER"} << QStringList();
+    QTest::newRow("the shared name named") << QStringList{"DUP"} << QStringList{"REST", "OTHER"};
+    QTest::newRow("the shared name not named") << QStringList{"REST"} << QStringList{"DUP", "OTHER"};
+    QTest::newRow("one named twice") << QStringList{"OTHER", "OTHER"} << QStringList{"DUP", "REST"};
+    QTest::newRow("none named") << QStringList() << QStringList{"DUP", "REST", "OTHER"};
+}
+
+void TestProject::missingDefinesAreListedOnceInElementOrder()
+{
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, missing);
+    const QString panel = writeTestFile(dir->filePath("shared.xml"),
+                                        verticalPanelText("<header file=\"t.h\"><checkbox define=\"DUP\" label=\"first\"/>"
+                                                          "<checkbox define=\"REST\"/><checkbox define=\"DUP\" label=\"second\"/>"
+                                                          "<checkbox define=\"OTHER\"/></header>",
+                                                          "<version label=\"1.0\"/>\n"));
+    QVERIFY(!panel.isEmpty());
+    const QString path = dir->filePath("shared.qlmp");
+    QVERIFY(writeBytes(path, projectOf("shared.xml", named)));
+
+    auto *unresolved = window->findChild<UnresolvedDialog *>();
+    unresolved->hide();
+    unresolved->setTexts(QString(), QString());
+    QVERIFY(window->load(path));
+    QCOMPARE(unresolved->isVisible(), !missing.isEmpty());
+    QStringList listed;
+    const QString links = unresolved->panelOnlyBrowser()->toHtml();
+    const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
+    for (auto match = link.globalMatch(links); match.hasNext();)
+        listed.append(match.next().captured(1));
+    QCOMPARE(listed, missing);
+}
+
+// Check boxes the project checks lock the same spin box to different
+// values, and a formula reads it: the locks are applied after the records in
+// the order the file gave the elements, so the first one locks it and the
+// other waits. The value, the formula, the conflict report, the next save's
+// order and the header export (stopped by a conflict) follow that order.
+void TestProject::locksAndFormulasFollowTheOrderOfTheFile_data()
+{
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("waiting");
+    QTest::newRow("LOW then HIGH") << QStringList{"LEVEL=4", "LOW", "HIGH"} << "2" << "HIGH";
+    QTest::newRow("HIGH then LOW") << QStringList{"HIGH", "LEVEL=4", "LOW"} << "9" << "LOW";
+    QTest::newRow("level last") << QStringList{"LOW", "HIGH", "LEVEL=4"} << "2" << "HIGH";
+    QTest::newRow("one locker") << QStringList{"LEVEL=4", "HIGH", "LOW=0"} << "9" << "";
+    QTest::newRow("no locker") << QStringList{"HIGH=0", "LEVEL=4"} << "4" << "";
+}
+
+void TestProject::locksAndFormulasFollowTheOrderOfTheFile()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QString, level);
+    QFETCH(QString, waiting);
+    const QString panel = writeTestFile(
+        dir->filePath("locks.xml"),
+        verticalPanelText("<header file=\"locks.h\"><checkbox define=\"HIGH\" lockon=\"LEVEL=9\"/>"
+                          "<spinbox define=\"LEVEL\" range=\"0;10\" default=\"3\"/>"
+                          "<checkbox define=\"LOW\" lockon=\"LEVEL=2\"/>"
+                          "<math define=\"SCALED\" formula=\"LEVEL*10\" format=\"%d\"/></header>",
+                          "<version label=\"1.0\"/>\n"));
+    QVERIFY(!panel.isEmpty());
+    const QString path = dir->filePath("locks.qlmp");
+    QVERIFY(writeBytes(path, projectOf("locks.xml", records)));
+
+    window->clearConsole();
+    QVERIFY(window->load(path));
+    QCOMPARE(shown("LEVEL"), level);
+    QCOMPARE(shown("SCALED"), QString::number(level.toInt() * 10));
+    QVERIFY(!window->isWindowModified());
+    const QString locker = level == "9" ? "HIGH" : level == "2" ? "LOW" : "";
+    QCOMPARE(element("LEVEL")->lockedByNames(), locker.isEmpty() ? QStringList() : QStringList{locker});
+    const QString conflict = QString("LEVEL is waiting to be locked by %1 and is locked by %2").arg(waiting, locker);
+    QCOMPARE(console().contains(conflict), !waiting.isEmpty());
+
+    // The next unsorted save lists the records in the file's order; a
+    // conflict stops the header export.
+    const QString copy = dir->filePath("copy.qlmp");
+    QFile::remove(dir->filePath("locks.h"));
+    QCOMPARE(window->saveProjectFile(copy, false), waiting.isEmpty());
+    QStringList saved;
+    const QRegularExpression define(QStringLiteral("<define>([^<]*)</define>"));
+    for (auto match = define.globalMatch(QString::fromUtf8(readBytes(copy))); match.hasNext();)
+        saved.append(match.next().captured(1));
+    // The formula is not recorded; what the file does not name comes first.
+    QStringList named;
+    for (const QString &record : records)
+        named.append(record.section('=', 0, 0));
+    QStringList expectedOrder;
+    for (const char *name : {"HIGH", "LEVEL", "LOW"}) {
+        if (!named.contains(name))
+            expectedOrder.append(name);
+    }
+    expectedOrder += named;
+    QCOMPARE(saved, expectedOrder);
+    if (!waiting.isEmpty()) {
+        QVERIFY(!QFile::exists(dir->filePath("locks.h")));
+        return;
+    }
+    const QString header = QString::fromUtf8(readBytes(dir->filePath("locks.h")));
+    const auto line = [](const char *name, int value) {
+        return QString("#define %1 (0x%2) /*decimal %3*/").arg(name, QString::number(value, 16).toUpper()).arg(value);
+    };
+    QVERIFY2(header.contains(line("LEVEL", level.toInt())), qPrintable(header));
+    QVERIFY2(header.contains(line("SCALED", level.toInt() * 10)), qPrintable(header));
 }
 
 void TestProject::checksumVerification_data()

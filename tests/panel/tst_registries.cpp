@@ -43,6 +43,9 @@ private slots:
     void changedMovesTheElementToTheEnd();
     void orderAfterManyChangesIsTheOrderOfMovesInTurn();
     void elementsFoundByObjectName();
+    void movesToTheEndAsTakeAndAppend_data();
+    void movesToTheEndAsTakeAndAppend();
+    void randomMovesAsTakeAndAppend();
     void headerValues();
     void removedElementLeavesEveryRegistry();
     void unregisterElementUndoesRegisterElement();
@@ -321,6 +324,90 @@ void TestRegistries::elementsFoundByObjectName()
     QCOMPARE(panel->elementByObjectName("LATE"), static_cast<ActiveElement *>(&late));
     panel->forgetAllElements();
     QCOMPARE(panel->elementByObjectName("LATE"), nullptr);
+}
+
+// The letters of text as elements of the panel's list (appended as they
+// come, so a letter twice is listed twice) or as the elements a project
+// names; letters from "A" to "F".
+static QList<ActiveElement *> elementsOf(const QString &text, FakeElement *const *letters)
+{
+    QList<ActiveElement *> elements;
+    for (const QChar letter : text)
+        elements.append(letters[letter.unicode() - 'A']);
+    return elements;
+}
+
+static QString lettersOf(const QList<ActiveElement *> &elements)
+{
+    QString text;
+    for (ActiveElement *element : elements)
+        text += objectOf(element)->objectName();
+    return text;
+}
+
+// The list after each element was taken out and appended again, one by one,
+// as the project reader once did for every record.
+static QList<ActiveElement *> takenAndAppended(QList<ActiveElement *> list, const QList<ActiveElement *> &moved)
+{
+    for (ActiveElement *element : moved) {
+        const int index = list.indexOf(element);
+        if (index < 0)
+            continue;
+        list.removeAt(index);
+        list.append(element);
+    }
+    return list;
+}
+
+void TestRegistries::movesToTheEndAsTakeAndAppend_data()
+{
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("moved");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << "ABC" << "" << "ABC";
+    QTest::newRow("all in order") << "ABCD" << "ABCD" << "ABCD";
+    QTest::newRow("all reversed") << "ABCD" << "DCBA" << "DCBA";
+    QTest::newRow("some") << "ABCD" << "CA" << "BDCA";
+    QTest::newRow("one named twice") << "ABCD" << "ACA" << "BDCA";
+    QTest::newRow("one not listed") << "ABC" << "EB" << "ACB";
+    QTest::newRow("listed twice, named once") << "ABAC" << "A" << "BACA";
+    QTest::newRow("listed twice, named three times") << "ABAC" << "AAA" << "BCAA";
+    QTest::newRow("listed twice, named twice among others") << "ABAC" << "ABA" << "CABA";
+}
+
+void TestRegistries::movesToTheEndAsTakeAndAppend()
+{
+    QFETCH(QString, listed);
+    QFETCH(QString, moved);
+    QFETCH(QString, expected);
+    FakeElement a("A"), b("B"), c("C"), d("D"), e("E"), f("F");
+    FakeElement *const letters[] = {&a, &b, &c, &d, &e, &f};
+    for (ActiveElement *element : elementsOf(listed, letters))
+        panel->appendElement(element);
+    panel->moveElementsToEnd(elementsOf(moved, letters));
+    QCOMPARE(lettersOf(panel->getAllElements()), expected);
+    QCOMPARE(lettersOf(takenAndAppended(elementsOf(listed, letters), elementsOf(moved, letters))), expected);
+}
+
+void TestRegistries::randomMovesAsTakeAndAppend()
+{
+    FakeElement a("A"), b("B"), c("C"), d("D"), e("E"), f("F");
+    FakeElement *const letters[] = {&a, &b, &c, &d, &e, &f};
+    QRandomGenerator random(61);
+    for (int round = 0; round < 500; ++round) {
+        QString listed;
+        QString moved;
+        for (int i = random.bounded(8); i > 0; --i)
+            listed += QChar('A' + random.bounded(6));
+        for (int i = random.bounded(10); i > 0; --i)
+            moved += QChar('A' + random.bounded(6));
+        panel->forgetAllElements();
+        for (ActiveElement *element : elementsOf(listed, letters))
+            panel->appendElement(element);
+        panel->moveElementsToEnd(elementsOf(moved, letters));
+        QVERIFY2(panel->getAllElements() == takenAndAppended(elementsOf(listed, letters), elementsOf(moved, letters)),
+                 qPrintable(listed + " moved " + moved + " gives " + lettersOf(panel->getAllElements())));
+    }
 }
 
 void TestRegistries::headerValues()

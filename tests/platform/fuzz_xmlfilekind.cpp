@@ -127,6 +127,13 @@ private slots:
                 QVERIFY(fault.line >= 1);
                 QVERIFY(fault.column >= 1);
             }
+            // Decoded once, the text and the fault are those of the two calls.
+            XmlFileKind::DecodeFault onceFault;
+            const QString once = XmlFileKind::decodedText(bytes, &onceFault);
+            QCOMPARE(onceFault.found, fault.found);
+            QCOMPARE(onceFault.line, fault.line);
+            QCOMPARE(onceFault.column, fault.column);
+            QCOMPARE(once, fault.found ? QString() : XmlFileKind::decodedText(bytes));
             // Bytes that decode give the same text either way, and no CR is
             // left; a CR alone ends its line as CR LF does. (A UTF-16
             // declaration on bytes without a byte-order mark names no
