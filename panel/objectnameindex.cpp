@@ -39,20 +39,31 @@ ActiveElement *ObjectNameIndex::find(const QString &name, const ElementOrder &el
     return element;
 }
 
-void ObjectNameIndex::rebuild(const QList<ActiveElement *> &elements)
+void ObjectNameIndex::reset()
 {
     m_elements.clear();
     m_shared.clear();
-    m_elements.reserve(elements.size());
-    for (ActiveElement *element : elements) {
-        const QString name = objectNameOf(element);
-        if (name.isEmpty())
-            continue;
-        auto it = m_elements.find(name);
-        if (it == m_elements.end())
-            m_elements.insert(name, element);
-        else if (it.value() != element)
-            m_shared.insert(name);
-    }
     m_stale = false;
+}
+
+void ObjectNameIndex::add(ActiveElement *element)
+{
+    if (m_stale)
+        return;
+    const QString name = objectNameOf(element);
+    if (name.isEmpty())
+        return;
+    const auto it = m_elements.constFind(name);
+    if (it == m_elements.constEnd())
+        m_elements.insert(name, element);
+    else if (it.value() != element)
+        m_shared.insert(name);
+}
+
+void ObjectNameIndex::rebuild(const QList<ActiveElement *> &elements)
+{
+    reset();
+    m_elements.reserve(elements.size());
+    for (ActiveElement *element : elements)
+        add(element);
 }

@@ -104,7 +104,7 @@ void Panel::clear()
     m_header.svdFile.clear();
     m_header.xmlDir = AppPaths::programDir();
     m_elements.clear();
-    m_objectNames.markStale();
+    m_objectNames.reset();
     m_registries.ledsByData.clear();
     m_registries.imagesByDefine.clear();
     // The variables the panel took over go with it (later: one of them may be
@@ -214,7 +214,7 @@ void Panel::appendElement(ActiveElement *element)
 {
     element->setHost(this);
     m_elements.append(element);
-    m_objectNames.markStale();
+    m_objectNames.add(element);
 }
 
 void Panel::registerElement(const QString &define, ActiveElement *element)
@@ -222,7 +222,7 @@ void Panel::registerElement(const QString &define, ActiveElement *element)
     element->setHost(this);
     m_registries.elementsByDefine.insert(define, element);
     m_elements.append(element);
-    m_objectNames.markStale();
+    m_objectNames.add(element);
 }
 
 void Panel::setContainer(const QString &name, Container *container)

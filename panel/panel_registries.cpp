@@ -185,7 +185,7 @@ void Panel::forgetAllElements()
 {
     m_elements.clear();
     m_registries.elementsByDefine.clear();
-    m_objectNames.markStale();
+    m_objectNames.reset();
 }
 
 void Panel::removeMathLabel(MathLabel *label)
