@@ -1,5 +1,6 @@
 #include "numberliteral.h"
 
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -279,13 +280,19 @@ QString formatNumberLiteral(const QString &text, quint32 *value, int code, bool 
 
 bool isZeroLiteral(const QString &text)
 {
-    QString digits = text.trimmed();
-    digits.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char('u'));
-    if (digits.startsWith(QLatin1Char('-')))
-        digits.remove(0, 1);
-    if (digits.startsWith(QLatin1String("0x")) || digits.startsWith(QLatin1String("0b")))
-        digits.remove(0, 2);
-    return std::all_of(digits.cbegin(), digits.cend(),
+    // The characters that count, "(", ")" and "u" left out, gathered without
+    // a copy on the heap: every range bound of 0 of a panel comes here.
+    const QString trimmed = text.trimmed();
+    QVarLengthArray<QChar, 64> digits;
+    for (const QChar c : trimmed) {
+        if (c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char('u'))
+            digits.append(c);
+    }
+    int start = !digits.isEmpty() && digits.at(0) == QLatin1Char('-') ? 1 : 0;
+    if (digits.size() - start >= 2 && digits.at(start) == QLatin1Char('0')
+        && (digits.at(start + 1) == QLatin1Char('x') || digits.at(start + 1) == QLatin1Char('b')))
+        start += 2;
+    return std::all_of(digits.cbegin() + start, digits.cend(),
                        [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
 }
 

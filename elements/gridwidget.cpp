@@ -8,8 +8,16 @@
 GridWidget::GridWidget(QWidget *parent)
     : QFrame(parent)
     , WidgetContainer(this)
-    , m_layout(new QGridLayout(this))
+    , m_layout(new QGridLayout)
 {
+    // A layout made on the widget posts it a layout request, and Qt then
+    // searches every event posted so far for one to merge it with, since the
+    // new widget has its polish request pending: a panel's many grids would
+    // search a queue as long as the panel. Invalidated before it has a parent,
+    // the layout waits for its activation without a request; the widget
+    // activates it when it is shown.
+    m_layout->invalidate();
+    setLayout(m_layout);
     m_layout->setContentsMargins(4, 4, 4, 4);
     setAutoFillBackground(true);
 }

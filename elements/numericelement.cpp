@@ -120,16 +120,18 @@ QString NumericElement::integerDefaultProblem(double minimum, double maximum, qi
     const IntegerDefault read = readIntegerDefault(defaultText);
     if (read.empty)
         return QString();
+    const bool held = read.converted && read.number >= lowest && read.number <= highest;
+    if (read.literal && held && within(double(read.number), minimum, maximum))
+        return QString();
+    // The range is only ever text in a message: most defaults fit.
     const QString range = boundText(minimum) + QLatin1String("..") + boundText(maximum);
     if (!read.literal)
         return QStringLiteral("Default value \"%1\" is not a number (expected an integer in %2)")
             .arg(defaultText, range);
-    if (!read.converted || read.number < lowest || read.number > highest)
+    if (!held)
         return QStringLiteral("Default value %1 is beyond what the element can hold (expected an integer in %2)")
             .arg(read.text, range);
-    if (!within(double(read.number), minimum, maximum))
-        return QStringLiteral("Default value %1 is out of allowed range: %2").arg(read.text, range);
-    return QString();
+    return QStringLiteral("Default value %1 is out of allowed range: %2").arg(read.text, range);
 }
 
 // ---------------------------------------------------------------------------

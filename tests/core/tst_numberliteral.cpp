@@ -382,6 +382,14 @@ void TestNumberLiteral::zeroIsToldFromAnOverflow_data()
     QTest::newRow("binary zero") << "0b000" << true;
     QTest::newRow("negative fraction zero") << "-0.0" << true;
     QTest::newRow("one") << "1" << false;
+    // "(", ")" and "u" count nowhere; the sign and the prefix only in front.
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("prefix only") << " 0x " << true;
+    QTest::newRow("u inside the prefix") << "0ux00" << true;
+    QTest::newRow("negative hex zero") << "(-0x0)" << true;
+    QTest::newRow("minus inside") << "0-0" << false;
+    QTest::newRow("prefix not in front") << "00x0" << false;
+    QTest::newRow("hex digit after zero prefix") << "0x0a" << false;
     QTest::newRow("hex beyond 64 bits") << "0x1FFFFFFFFFFFFFFFF" << false;
     QTest::newRow("decimal beyond 64 bits") << "1180591620717411303424" << false;
 }
