@@ -174,13 +174,42 @@ static qint64 asSigned64(qulonglong value, bool ok)
     return ok && value <= qulonglong(std::numeric_limits<qint64>::max()) ? qint64(value) : 0;
 }
 
+// The digits of text from index from on as a number of that base (10 or 16),
+// when they are all digits and too few to overflow: the common short
+// literal read without Qt's general conversion. False leaves it to that.
+static bool shortDigitsValue(const QString &text, int from, int base, qulonglong *value)
+{
+    const int count = text.size() - from;
+    if (count < 1 || count > (base == 16 ? 15 : 18))
+        return false;
+    qulonglong number = 0;
+    for (int i = from; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return false;
+        number = number * qulonglong(base) + qulonglong(digit);
+    }
+    *value = number;
+    return true;
+}
+
 qint64 integerLiteralValue(const QString &text, int *code)
 {
     const QString cleaned = cleanedLiteral(text);
     *code = formatOfCleaned(text, cleaned);
     bool ok = false;
+    qulonglong digits = 0;
     switch (*code) {
     case DecimalLiteral:
+        if (shortDigitsValue(cleaned, cleaned.startsWith(QLatin1Char('-')) ? 1 : 0, 10, &digits))
+            return cleaned.startsWith(QLatin1Char('-')) ? -qint64(digits) : qint64(digits);
         if (cleaned.startsWith(QLatin1Char('-'))) {
             const qlonglong value = cleaned.toLongLong(&ok, 10);
             return ok ? value : 0;
@@ -189,6 +218,8 @@ qint64 integerLiteralValue(const QString &text, int *code)
             return asSigned64(value, ok);
         }
     case HexLiteral: {
+        if (shortDigitsValue(cleaned, 2, 16, &digits))
+            return qint64(digits);
         const qulonglong value = cleaned.toULongLong(&ok, 16);
         return asSigned64(value, ok);
     }

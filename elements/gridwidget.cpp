@@ -10,15 +10,14 @@ GridWidget::GridWidget(QWidget *parent)
     , WidgetContainer(this)
     , m_layout(new QGridLayout)
 {
-    // A layout made on the widget posts it a layout request, and Qt then
-    // searches every event posted so far for one to merge it with, since the
-    // new widget has its polish request pending: a panel's many grids would
-    // search a queue as long as the panel. Invalidated before it has a parent,
-    // the layout waits for its activation without a request; the widget
-    // activates it when it is shown.
+    // Set up before the grid takes it, as the boxes do: a layout made on the
+    // widget posts it a layout request, which Qt compares with the whole
+    // event queue (the new widget's polish request is pending). Invalidated
+    // while it has no parent, the layout posts none; it is laid out when
+    // the grid is shown or resized.
+    m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->invalidate();
     setLayout(m_layout);
-    m_layout->setContentsMargins(4, 4, 4, 4);
     setAutoFillBackground(true);
 }
 

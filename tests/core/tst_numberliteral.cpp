@@ -174,7 +174,11 @@ void TestNumberLiteral::integerValueAgreesWithParsedText()
                       QStringLiteral("18446744073709551616"), QStringLiteral("0x7FFFFFFFFFFFFFFF"),
                       QStringLiteral("0x8000000000000000"), QStringLiteral("(0xFFFFFFFFFFFFFFFFu)"),
                       QStringLiteral("0b") + QString(64, QLatin1Char('1')), QStringLiteral(" (12u) "),
-                      QStringLiteral("1.5"), QStringLiteral(""), QStringLiteral("u"), QStringLiteral("()")};
+                      QStringLiteral("1.5"), QStringLiteral(""), QStringLiteral("u"), QStringLiteral("()"),
+                      QStringLiteral("999999999999999999"), QStringLiteral("-999999999999999999"),
+                      QStringLiteral("0xFFFFFFFFFFFFFFF"), QStringLiteral("0xfffffffffffffff"),
+                      QStringLiteral("000000000000000000007"), QStringLiteral("0x0000000000000000001"),
+                      QStringLiteral("-0"), QStringLiteral("12\n"), QStringLiteral("0x1f\n")};
     const QString alphabet = QStringLiteral("0123456789abfABFxbu().- \n") + QChar(0x0661);
     QRandomGenerator random(3601);
     for (int i = 0; i < 20000; ++i) {
