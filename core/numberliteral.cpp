@@ -174,10 +174,7 @@ static qint64 asSigned64(qulonglong value, bool ok)
     return ok && value <= qulonglong(std::numeric_limits<qint64>::max()) ? qint64(value) : 0;
 }
 
-// The digits of text from index from on as a number of that base (10 or 16),
-// when they are all digits and too few to overflow: the common short
-// literal read without Qt's general conversion. False leaves it to that.
-static bool shortDigitsValue(const QString &text, int from, int base, qulonglong *value)
+bool shortDigitsValue(const QString &text, int from, int base, qulonglong *value)
 {
     const int count = text.size() - from;
     if (count < 1 || count > (base == 16 ? 15 : 18))
