@@ -174,14 +174,14 @@ static qint64 asSigned64(qulonglong value, bool ok)
     return ok && value <= qulonglong(std::numeric_limits<qint64>::max()) ? qint64(value) : 0;
 }
 
-bool shortDigitsValue(const QString &text, int from, int base, qulonglong *value)
+bool shortDigitsValue(QStringView digits, int base, qulonglong *value)
 {
-    const int count = text.size() - from;
+    const qsizetype count = digits.size();
     if (count < 1 || count > (base == 16 ? 15 : 18))
         return false;
     qulonglong number = 0;
-    for (int i = from; i < text.size(); ++i) {
-        const ushort c = text.at(i).unicode();
+    for (const QChar character : digits) {
+        const ushort c = character.unicode();
         int digit = -1;
         if (c >= '0' && c <= '9')
             digit = c - '0';
@@ -205,7 +205,7 @@ qint64 integerLiteralValue(const QString &text, int *code)
     qulonglong digits = 0;
     switch (*code) {
     case DecimalLiteral:
-        if (shortDigitsValue(cleaned, cleaned.startsWith(QLatin1Char('-')) ? 1 : 0, 10, &digits))
+        if (shortDigitsValue(QStringView(cleaned).mid(cleaned.startsWith(QLatin1Char('-')) ? 1 : 0), 10, &digits))
             return cleaned.startsWith(QLatin1Char('-')) ? -qint64(digits) : qint64(digits);
         if (cleaned.startsWith(QLatin1Char('-'))) {
             const qlonglong value = cleaned.toLongLong(&ok, 10);
@@ -215,7 +215,7 @@ qint64 integerLiteralValue(const QString &text, int *code)
             return asSigned64(value, ok);
         }
     case HexLiteral: {
-        if (shortDigitsValue(cleaned, 2, 16, &digits))
+        if (shortDigitsValue(QStringView(cleaned).mid(2), 16, &digits))
             return qint64(digits);
         const qulonglong value = cleaned.toULongLong(&ok, 16);
         return asSigned64(value, ok);

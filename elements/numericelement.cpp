@@ -44,7 +44,7 @@ IntegerDefault readIntegerDefault(const QString &defaultText)
         QString digits = read.text;
         digits.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char('u'));
         quint64 hex = 0;
-        read.converted = shortDigitsValue(digits, 2, 16, &hex);
+        read.converted = shortDigitsValue(QStringView(digits).mid(2), 16, &hex);
         if (!read.converted)
             hex = digits.mid(2).toULongLong(&read.converted, 16);
         read.number = qint64(qMin<quint64>(hex, quint64(std::numeric_limits<qint64>::max())));
@@ -53,7 +53,7 @@ IntegerDefault readIntegerDefault(const QString &defaultText)
         // Most defaults are a few digits: read here, the rest by Qt.
         const bool negative = read.text.startsWith(QLatin1Char('-'));
         quint64 digits = 0;
-        read.converted = shortDigitsValue(read.text, negative ? 1 : 0, 10, &digits);
+        read.converted = shortDigitsValue(QStringView(read.text).mid(negative ? 1 : 0), 10, &digits);
         read.number = read.converted ? (negative ? -qint64(digits) : qint64(digits))
                                      : read.text.toLongLong(&read.converted, 10);
     }
