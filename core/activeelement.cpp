@@ -59,9 +59,14 @@ const QStringList elementKeywords = {
 
 int keywordIndexOf(const QString &text)
 {
+    // No keyword holds a "=": the one a text starts with ends where its
+    // first "=" is. Most texts (numbers, names) have none.
+    const int equals = text.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return 0;
     for (int k = 0; k < elementKeywords.size(); ++k) {
         const QString &word = elementKeywords.at(k);
-        if (text.startsWith(word) && text.midRef(word.size()).startsWith(QLatin1Char('=')))
+        if (word.size() == equals && text.startsWith(word))
             return k;
     }
     return 0;
@@ -69,7 +74,8 @@ int keywordIndexOf(const QString &text)
 
 QString &stripKeyword(QString &text, int keyword)
 {
-    if (keyword >= 0 && keyword < elementKeywords.size())
+    // Without a "=" the text holds no keyword to remove.
+    if (keyword >= 0 && keyword < elementKeywords.size() && text.contains(QLatin1Char('=')))
         text.remove(elementKeywords.at(keyword) + QLatin1Char('='));
     return text;
 }

@@ -1,5 +1,6 @@
 #include "numberliteral.h"
 
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -173,13 +174,39 @@ static qint64 asSigned64(qulonglong value, bool ok)
     return ok && value <= qulonglong(std::numeric_limits<qint64>::max()) ? qint64(value) : 0;
 }
 
+bool shortDigitsValue(QStringView digits, int base, qulonglong *value)
+{
+    const qsizetype count = digits.size();
+    if (count < 1 || count > (base == 16 ? 15 : 18))
+        return false;
+    qulonglong number = 0;
+    for (const QChar character : digits) {
+        const ushort c = character.unicode();
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return false;
+        number = number * qulonglong(base) + qulonglong(digit);
+    }
+    *value = number;
+    return true;
+}
+
 qint64 integerLiteralValue(const QString &text, int *code)
 {
     const QString cleaned = cleanedLiteral(text);
     *code = formatOfCleaned(text, cleaned);
     bool ok = false;
+    qulonglong digits = 0;
     switch (*code) {
     case DecimalLiteral:
+        if (shortDigitsValue(QStringView(cleaned).mid(cleaned.startsWith(QLatin1Char('-')) ? 1 : 0), 10, &digits))
+            return cleaned.startsWith(QLatin1Char('-')) ? -qint64(digits) : qint64(digits);
         if (cleaned.startsWith(QLatin1Char('-'))) {
             const qlonglong value = cleaned.toLongLong(&ok, 10);
             return ok ? value : 0;
@@ -188,6 +215,8 @@ qint64 integerLiteralValue(const QString &text, int *code)
             return asSigned64(value, ok);
         }
     case HexLiteral: {
+        if (shortDigitsValue(QStringView(cleaned).mid(2), 16, &digits))
+            return qint64(digits);
         const qulonglong value = cleaned.toULongLong(&ok, 16);
         return asSigned64(value, ok);
     }
@@ -279,13 +308,19 @@ QString formatNumberLiteral(const QString &text, quint32 *value, int code, bool 
 
 bool isZeroLiteral(const QString &text)
 {
-    QString digits = text.trimmed();
-    digits.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char('u'));
-    if (digits.startsWith(QLatin1Char('-')))
-        digits.remove(0, 1);
-    if (digits.startsWith(QLatin1String("0x")) || digits.startsWith(QLatin1String("0b")))
-        digits.remove(0, 2);
-    return std::all_of(digits.cbegin(), digits.cend(),
+    // The characters that count, "(", ")" and "u" left out, gathered without
+    // a copy on the heap: every range bound of 0 of a panel comes here.
+    const QString trimmed = text.trimmed();
+    QVarLengthArray<QChar, 64> digits;
+    for (const QChar c : trimmed) {
+        if (c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char('u'))
+            digits.append(c);
+    }
+    int start = !digits.isEmpty() && digits.at(0) == QLatin1Char('-') ? 1 : 0;
+    if (digits.size() - start >= 2 && digits.at(start) == QLatin1Char('0')
+        && (digits.at(start + 1) == QLatin1Char('x') || digits.at(start + 1) == QLatin1Char('b')))
+        start += 2;
+    return std::all_of(digits.cbegin() + start, digits.cend(),
                        [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
 }
 

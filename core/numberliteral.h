@@ -44,6 +44,12 @@ QString parseNumberLiteral(const QString &text);
 // 0 for the other notations.
 qint64 integerLiteralValue(const QString &text, int *code);
 
+// The digits as a number of base 10 or 16, when they are all digits of
+// that base and too few to overflow (up to 18 decimal, 15 hexadecimal): what
+// Qt's conversion gives them, without it. False for any other text, which
+// is then left to that conversion.
+bool shortDigitsValue(QStringView digits, int base, qulonglong *value);
+
 // Whether a literal stands for zero whatever its notation ("0", "0x0",
 // "(0u)", "-0.0"); tells a real zero from the "0" that parseNumberLiteral
 // gives for a value beyond 64 bits.

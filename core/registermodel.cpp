@@ -49,6 +49,17 @@ QString withoutBitSuffix(const QStringRef &part)
 // A bit number in C notation ("0x" hexadecimal, leading 0 octal); -1 when unreadable.
 int bitNumber(const QStringRef &text)
 {
+    // Most are one or two decimal digits, read here; leading zeros (octal),
+    // prefixes and anything else are Qt's.
+    const int size = text.size();
+    if (size == 1 || (size == 2 && text.at(0) != QLatin1Char('0'))) {
+        int number = 0;
+        int i = 0;
+        for (; i < size && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
+            number = number * 10 + (text.at(i).unicode() - '0');
+        if (i == size)
+            return number;
+    }
     bool ok = false;
     const int number = text.toInt(&ok, 0);
     return ok ? number : -1;

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <array>
+
 namespace {
 
 ElementKind kind(const char *className, QStringList xmlNames, QStringList events)
@@ -307,11 +309,23 @@ const ElementKind *elementKindOf(const QObject *object)
 {
     if (!object)
         return nullptr;
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (const ElementKind *kind = kindsByClass().value(QLatin1String(meta->className())))
-            return kind;
-    }
-    return nullptr;
+    // Elements of one class come in runs (a panel's check boxes): the kind
+    // found for a class is kept for the next object of it, per thread, so
+    // that no class name is made a string again.
+    struct Recent {
+        const QMetaObject *meta;
+        const ElementKind *kind;
+    };
+    static thread_local std::array<Recent, 16> recent{};
+    const QMetaObject *objectMeta = object->metaObject();
+    Recent &slot = recent[(quintptr(objectMeta) >> 4) % recent.size()];
+    if (slot.meta == objectMeta)
+        return slot.kind;
+    const ElementKind *found = nullptr;
+    for (const QMetaObject *meta = objectMeta; meta && !found; meta = meta->superClass())
+        found = kindsByClass().value(QLatin1String(meta->className()));
+    slot = {objectMeta, found};
+    return found;
 }
 
 bool holdsText(const QObject *object)

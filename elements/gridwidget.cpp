@@ -8,9 +8,16 @@
 GridWidget::GridWidget(QWidget *parent)
     : QFrame(parent)
     , WidgetContainer(this)
-    , m_layout(new QGridLayout(this))
+    , m_layout(new QGridLayout)
 {
+    // Set up before the grid takes it, as the boxes do: a layout made on the
+    // widget posts it a layout request, which Qt compares with the whole
+    // event queue (the new widget's polish request is pending). Invalidated
+    // while it has no parent, the layout posts none; it is laid out when
+    // the grid is shown or resized.
     m_layout->setContentsMargins(4, 4, 4, 4);
+    m_layout->invalidate();
+    setLayout(m_layout);
     setAutoFillBackground(true);
 }
 

@@ -43,11 +43,19 @@ IntegerDefault readIntegerDefault(const QString &defaultText)
         read.literal = true;
         QString digits = read.text;
         digits.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char('u'));
-        const quint64 hex = digits.mid(2).toULongLong(&read.converted, 16);
+        quint64 hex = 0;
+        read.converted = shortDigitsValue(QStringView(digits).mid(2), 16, &hex);
+        if (!read.converted)
+            hex = digits.mid(2).toULongLong(&read.converted, 16);
         read.number = qint64(qMin<quint64>(hex, quint64(std::numeric_limits<qint64>::max())));
     } else if (keyword == KeywordValue && isDecimalLiteral(read.text)) {
         read.literal = true;
-        read.number = read.text.toLongLong(&read.converted, 10);
+        // Most defaults are a few digits: read here, the rest by Qt.
+        const bool negative = read.text.startsWith(QLatin1Char('-'));
+        quint64 digits = 0;
+        read.converted = shortDigitsValue(QStringView(read.text).mid(negative ? 1 : 0), 10, &digits);
+        read.number = read.converted ? (negative ? -qint64(digits) : qint64(digits))
+                                     : read.text.toLongLong(&read.converted, 10);
     }
     if (!read.converted)
         read.number = 0;
@@ -120,16 +128,18 @@ QString NumericElement::integerDefaultProblem(double minimum, double maximum, qi
     const IntegerDefault read = readIntegerDefault(defaultText);
     if (read.empty)
         return QString();
+    const bool held = read.converted && read.number >= lowest && read.number <= highest;
+    if (read.literal && held && within(double(read.number), minimum, maximum))
+        return QString();
+    // The range is only ever text in a message: most defaults fit.
     const QString range = boundText(minimum) + QLatin1String("..") + boundText(maximum);
     if (!read.literal)
         return QStringLiteral("Default value \"%1\" is not a number (expected an integer in %2)")
             .arg(defaultText, range);
-    if (!read.converted || read.number < lowest || read.number > highest)
+    if (!held)
         return QStringLiteral("Default value %1 is beyond what the element can hold (expected an integer in %2)")
             .arg(read.text, range);
-    if (!within(double(read.number), minimum, maximum))
-        return QStringLiteral("Default value %1 is out of allowed range: %2").arg(read.text, range);
-    return QString();
+    return QStringLiteral("Default value %1 is out of allowed range: %2").arg(read.text, range);
 }
 
 // ---------------------------------------------------------------------------

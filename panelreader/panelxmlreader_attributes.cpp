@@ -105,6 +105,18 @@ static qint64 rangeBound(const QString &part, bool *ok)
     return value;
 }
 
+// A bound written as a short decimal or "0x" hexadecimal number, the common
+// form, read in place; false for any other, which rangeBound reads.
+static bool shortRangeBound(QStringView part, qint64 *value)
+{
+    const bool hex = part.startsWith(QLatin1String("0x"));
+    qulonglong digits = 0;
+    if (!shortDigitsValue(hex ? part.mid(2) : part, hex ? 16 : 10, &digits))
+        return false;
+    *value = qint64(digits);
+    return true;
+}
+
 void PanelXmlReader::readRange(const QXmlStreamAttributes &attributes, qint64 *min, bool *minOk, qint64 *max,
                                bool *maxOk)
 {
@@ -112,6 +124,13 @@ void PanelXmlReader::readRange(const QXmlStreamAttributes &attributes, qint64 *m
     // needs exactly two parts.
     const QString range = text(attributes, "range");
     const int separator = range.indexOf(listSeparator);
+    if (separator >= 0 && range.indexOf(listSeparator, separator + 1) < 0
+        && shortRangeBound(QStringView(range).left(separator), min)
+        && shortRangeBound(QStringView(range).mid(separator + 1), max)) {
+        *minOk = true;
+        *maxOk = true;
+        return;
+    }
     *min = rangeBound(separator < 0 ? range : range.left(separator), minOk);
     if (separator < 0 || range.indexOf(listSeparator, separator + 1) >= 0) {
         *maxOk = false;

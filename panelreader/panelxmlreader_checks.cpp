@@ -15,6 +15,7 @@
 #include "resources.h"
 
 #include <QFile>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -94,16 +95,21 @@ static QString nearestAttributeName(const QString &name)
 
 void PanelXmlReader::checkAttributeNames(const QXmlStreamAttributes &attributes, const QString &elementName)
 {
-    const QStringList &known = schemaAttributeNames();
+    // The schema's names as views of the list, which lives as long as the
+    // program: one hash look-up for each attribute of every element.
+    static const QSet<QStringView> known = [] {
+        QSet<QStringView> names;
+        for (const QString &name : schemaAttributeNames())
+            names.insert(QStringView(name));
+        return names;
+    }();
     // Without the schema there is nothing to compare with (it is built in).
     if (known.isEmpty())
         return;
     for (const QXmlStreamAttribute &attribute : attributes) {
         // Looked up as it stands in the stream: most elements have only known names.
         const QStringRef written = attribute.qualifiedName();
-        const auto found = std::lower_bound(known.cbegin(), known.cend(), written,
-                                            [](const QString &a, const QStringRef &b) { return a < b; });
-        if (found != known.cend() && *found == written)
+        if (known.contains(QStringView(written)))
             continue;
         const QString name = written.toString();
         const QString nearest = nearestAttributeName(name);

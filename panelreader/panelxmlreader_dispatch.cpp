@@ -176,6 +176,8 @@ int PanelXmlReader::elementsBelowRoot(const QByteArray &bytes)
     bool inRoot = false;
     const char *data = bytes.constData();
     const int size = bytes.size();
+    // One buffer for every tag name: the pass makes no string per element.
+    QString name;
     for (int at = bytes.indexOf('<'); at >= 0 && at + 1 < size; at = bytes.indexOf('<', at + 1)) {
         const char next = data[at + 1];
         if (next == '!') {
@@ -191,7 +193,10 @@ int PanelXmlReader::elementsBelowRoot(const QByteArray &bytes)
         int end = at + 1;
         while (end < size && (std::isalnum(static_cast<unsigned char>(data[end])) || data[end] == '_'))
             ++end;
-        const QString name = QString::fromLatin1(data + at + 1, end - at - 1);
+        name.resize(end - at - 1);
+        QChar *chars = name.data();
+        for (int i = at + 1; i < end; ++i)
+            *chars++ = QLatin1Char(data[i]);
         if (!inRoot) {
             inRoot = isRootContainer(name);
             continue;

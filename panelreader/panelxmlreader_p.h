@@ -12,15 +12,29 @@
 
 namespace PanelXml {
 
+// The first attribute of that qualified name, as QXmlStreamAttributes finds
+// it; nullptr when absent. Written out here: an element's readers ask for
+// some thirty names among its few attributes, and most differ in length.
+inline const QXmlStreamAttribute *attributeNamed(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringRef written = attribute.qualifiedName();
+        if (written.size() == name.size() && written == name)
+            return &attribute;
+    }
+    return nullptr;
+}
+
 // The attribute's text; empty when absent.
 inline QString text(const QXmlStreamAttributes &attributes, const char *name)
 {
-    return attributes.value(QLatin1String(name)).toString();
+    const QXmlStreamAttribute *attribute = attributeNamed(attributes, QLatin1String(name));
+    return attribute ? attribute->value().toString() : QString();
 }
 
 inline bool has(const QXmlStreamAttributes &attributes, const char *name)
 {
-    return attributes.hasAttribute(QLatin1String(name));
+    return attributeNamed(attributes, QLatin1String(name)) != nullptr;
 }
 
 inline ActiveElement *asActiveElement(QObject *object)

@@ -43,15 +43,17 @@ bool PanelXmlReader::readIntegerRange(const QXmlStreamAttributes &attributes, co
         panelMistake(tr("min range in %1 is not a valid number").arg(word), define);
     if (!maxOk)
         panelMistake(tr("max range in %1 is not a valid number").arg(word), define);
-    const QString held = QStringLiteral("%1..%2").arg(lowest).arg(highest);
     const bool minHeld = *min >= lowest && *min <= highest;
     const bool maxHeld = *max >= lowest && *max <= highest;
-    if (!minHeld)
-        panelMistake(tr("min range in %1 is beyond what it holds (%2)").arg(word, held), define);
-    if (!maxHeld)
-        panelMistake(tr("max range in %1 is beyond what it holds (%2)").arg(word, held), define);
-    if (!minHeld || !maxHeld)
+    if (!minHeld || !maxHeld) {
+        // The held range is only ever text in these messages.
+        const QString held = QStringLiteral("%1..%2").arg(lowest).arg(highest);
+        if (!minHeld)
+            panelMistake(tr("min range in %1 is beyond what it holds (%2)").arg(word, held), define);
+        if (!maxHeld)
+            panelMistake(tr("max range in %1 is beyond what it holds (%2)").arg(word, held), define);
         return false;
+    }
     if (*min > *max) {
         panelMistake(tr("min > max in %1").arg(word), define);
         return false;

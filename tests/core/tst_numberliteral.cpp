@@ -174,7 +174,11 @@ void TestNumberLiteral::integerValueAgreesWithParsedText()
                       QStringLiteral("18446744073709551616"), QStringLiteral("0x7FFFFFFFFFFFFFFF"),
                       QStringLiteral("0x8000000000000000"), QStringLiteral("(0xFFFFFFFFFFFFFFFFu)"),
                       QStringLiteral("0b") + QString(64, QLatin1Char('1')), QStringLiteral(" (12u) "),
-                      QStringLiteral("1.5"), QStringLiteral(""), QStringLiteral("u"), QStringLiteral("()")};
+                      QStringLiteral("1.5"), QStringLiteral(""), QStringLiteral("u"), QStringLiteral("()"),
+                      QStringLiteral("999999999999999999"), QStringLiteral("-999999999999999999"),
+                      QStringLiteral("0xFFFFFFFFFFFFFFF"), QStringLiteral("0xfffffffffffffff"),
+                      QStringLiteral("000000000000000000007"), QStringLiteral("0x0000000000000000001"),
+                      QStringLiteral("-0"), QStringLiteral("12\n"), QStringLiteral("0x1f\n")};
     const QString alphabet = QStringLiteral("0123456789abfABFxbu().- \n") + QChar(0x0661);
     QRandomGenerator random(3601);
     for (int i = 0; i < 20000; ++i) {
@@ -382,6 +386,14 @@ void TestNumberLiteral::zeroIsToldFromAnOverflow_data()
     QTest::newRow("binary zero") << "0b000" << true;
     QTest::newRow("negative fraction zero") << "-0.0" << true;
     QTest::newRow("one") << "1" << false;
+    // "(", ")" and "u" count nowhere; the sign and the prefix only in front.
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("prefix only") << " 0x " << true;
+    QTest::newRow("u inside the prefix") << "0ux00" << true;
+    QTest::newRow("negative hex zero") << "(-0x0)" << true;
+    QTest::newRow("minus inside") << "0-0" << false;
+    QTest::newRow("prefix not in front") << "00x0" << false;
+    QTest::newRow("hex digit after zero prefix") << "0x0a" << false;
     QTest::newRow("hex beyond 64 bits") << "0x1FFFFFFFFFFFFFFFF" << false;
     QTest::newRow("decimal beyond 64 bits") << "1180591620717411303424" << false;
 }

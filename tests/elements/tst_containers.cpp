@@ -727,7 +727,7 @@ void TestContainers::horizontalWidgetScalesItsImage()
 void TestContainers::boxLaysOutWhatItGotBeforeItWasShown_data()
 {
     QTest::addColumn<QString>("container");
-    for (const char *kind : {"group", "horizontal", "vertical"})
+    for (const char *kind : {"group", "horizontal", "vertical", "grid"})
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -741,6 +741,8 @@ void TestContainers::boxLaysOutWhatItGotBeforeItWasShown()
         box = std::make_unique<GroupBox>("L");
     else if (container == "horizontal")
         box = std::make_unique<HorizontalWidget>();
+    else if (container == "grid")
+        box = std::make_unique<GridWidget>();
     else
         box = std::make_unique<VerticalWidget>();
     LayoutRequestCounter requests;
