@@ -50,6 +50,7 @@
 #include "errorreporter.h"
 #include "eventloop.h"
 #include "heaptuning.h"
+#include "isolatedprogram.h"
 #include "mainwindow.h"
 #include "panelsigning.h"
 #include "panelteardown.h"
@@ -426,13 +427,8 @@ int main(int argc, char *argv[])
     // widgets get the same style.
     ProgramLook::applyToApplication(app);
     QTemporaryDir dir;
-    qputenv("QUILLMATE_APPDIR", dir.path().toUtf8());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
-    Prompt::install(std::make_unique<NonInteractivePrompt>(QStringList()));
-    QFile disclaimer(dir.filePath(QStringLiteral("disclaimer.txt")));
-    if (!disclaimer.open(QIODevice::WriteOnly) || disclaimer.write("Generated for the benchmark.\n") < 0)
+    if (!isolateProgram(dir.path()))
         return 1;
-    disclaimer.close();
 
     QList<int> sizes;
     int checkBoxes = 0;

@@ -29,7 +29,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    RenameMeasure::isolateProgram(dir.path());
+    if (!isolateProgram(dir.path()))
+        return 1;
 
     const int repeats =
         qEnvironmentVariableIntValue("BENCH_REPEATS") > 0 ? qEnvironmentVariableIntValue("BENCH_REPEATS") : 9;

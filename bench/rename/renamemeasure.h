@@ -7,10 +7,11 @@
 // as a user ends the edit of its Define row. Prompts answer at once.
 //
 // The program around it runs a QApplication and keeps its settings and
-// program folder somewhere of its own (RenameMeasure::isolateProgram).
+// program folder somewhere of its own (isolateProgram).
 #include "benchpanels.h"
 #include "benchtimer.h"
 #include "errorreporter.h"
+#include "isolatedprogram.h"
 #include "mainwindow.h"
 #include "prompt.h"
 #include "showxmldialog.h"
@@ -32,18 +33,6 @@ struct Times {
     double first = -1; // the first rename in a new editor
     double best = -1;  // the best of the renames after it
 };
-
-// Settings, the program folder and the prompts of a benchmark program: all
-// under dir, and nothing that waits for an answer.
-inline void isolateProgram(const QString &dir)
-{
-    qputenv("QUILLMATE_APPDIR", dir.toUtf8());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir + QStringLiteral("/config"));
-    Prompt::install(std::make_unique<NonInteractivePrompt>(QStringList()));
-    QFile disclaimer(dir + QStringLiteral("/disclaimer.txt"));
-    if (disclaimer.open(QIODevice::WriteOnly))
-        disclaimer.write("Generated for the benchmark.\n");
-}
 
 // Sets the Define row of the editor's selected element to name and ends
 // the edit, as the property table does when its editor closes.

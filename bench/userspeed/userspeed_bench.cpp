@@ -26,6 +26,7 @@
 #include "errorreporter.h"
 #include "eventloop.h"
 #include "heaptuning.h"
+#include "isolatedprogram.h"
 #include "mainwindow.h"
 #include "panelteardown.h"
 #include "programlook.h"
@@ -300,10 +301,7 @@ int main(int argc, char *argv[])
     QuietPlatform::install();
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("QUILLMATE_APPDIR", dir.path().toUtf8());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
-    Prompt::install(std::make_unique<NonInteractivePrompt>(QStringList()));
-    if (!writeFile(dir.filePath(QStringLiteral("disclaimer.txt")), "Generated for the benchmark.\n"))
+    if (!isolateProgram(dir.path()))
         return 1;
     int runs = 3;
     bool skipLarge = false;
