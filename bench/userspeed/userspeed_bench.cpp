@@ -196,15 +196,17 @@ bool measureOpens(QApplication &app, MainWindow &window, const QString &dir, int
         return false;
     window.hide();
     for (int r = 0; r < runs; ++r) {
-        // In turns, so that neither side has a fresh heap to itself.
-        setLook(app, window, false);
-        const double plain = timeOpen(window, path);
+        // In turns, each side first every other round, so that neither has a
+        // fresh heap to itself.
+        for (const bool look : {r % 2 == 0, r % 2 != 0}) {
+            setLook(app, window, look);
+            const double ms = timeOpen(window, path);
+            if (ms < 0)
+                return false;
+            double &best = look ? figures.look : figures.plain;
+            best = qMin(best, ms);
+        }
         setLook(app, window, true);
-        const double look = timeOpen(window, path);
-        if (plain < 0 || look < 0)
-            return false;
-        figures.plain = qMin(figures.plain, plain);
-        figures.look = qMin(figures.look, look);
         figures.uiLoader = qMin(figures.uiLoader, timeForm([&forms] {
             QBuffer buffer;
             buffer.setData(forms.ui);
@@ -358,7 +360,8 @@ int main(int argc, char *argv[])
     double worstLoader = 0;
     for (int n : {2000, 8000, 32000}) {
         OpenFigures f;
-        if (!measureOpens(app, window, dir.path(), n, runs, f))
+        // The opens are short: more rounds for a steady best.
+        if (!measureOpens(app, window, dir.path(), n, qMax(runs, 5), f))
             return 3;
         std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.3f %10.3f %10.3f\n", n, f.look, f.plain, f.uiLoader,
                     f.setupUi, f.look / f.plain, f.look / f.uiLoader, f.look / f.setupUi);
