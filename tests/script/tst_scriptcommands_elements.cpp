@@ -3,7 +3,7 @@
 // report it gave), and the clicks and check changes of buttons.
 #include "led.h"
 #include "myqwtplot.h"
-#include "panelfixture.h"
+#include "scriptshellfixture.h"
 #include "pushbutton.h"
 #include "spinbox.h"
 
@@ -59,15 +59,15 @@ private slots:
 private:
     // The "setDef(...)" lines the actions printed since the last clear.
     QStringList setDefLines() const;
-    std::unique_ptr<PanelFixture> f;
+    std::unique_ptr<ScriptShellFixture> f;
 };
 
 void TstScriptCommandsElements::init()
 {
-    f = std::make_unique<PanelFixture>();
+    f = std::make_unique<ScriptShellFixture>();
     QVERIFY(f->load(QLatin1String(panelBody)));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("LOGSETDEFS(1)"), 1));
-    f->window->setWindowModified(false);
+    QVERIFY(f->executeLine(QStringLiteral("LOGSETDEFS(1)"), 1));
+    f->shell->modified = false;
     f->clearConsole();
     f->clearErrors();
 }
@@ -152,7 +152,7 @@ void TstScriptCommandsElements::commandsSetElementsAsTheMouse()
     QFETCH(QStringList, setDefs);
     QFETCH(QString, report);
 
-    QVERIFY(f->window->executeScriptLine(command, 3));
+    QVERIFY(f->executeLine(command, 3));
     QCOMPARE(f->value(define), value);
     QCOMPARE(setDefLines(), setDefs);
     const QString reports = f->errors().join(QLatin1Char('\n'));
@@ -162,7 +162,7 @@ void TstScriptCommandsElements::commandsSetElementsAsTheMouse()
         QVERIFY2(reports.contains(report), qPrintable(reports));
     // A change marks the project modified, as the mouse does.
     if (!setDefs.isEmpty())
-        QVERIFY(f->window->isWindowModified());
+        QVERIFY(f->shell->modified);
 }
 
 void TstScriptCommandsElements::disabledElementsAreLeftAlone()
@@ -170,20 +170,20 @@ void TstScriptCommandsElements::disabledElementsAreLeftAlone()
     for (const char *define : {"CB", "SB", "CO", "ED"})
         qobject_cast<QWidget *>(objectOf(f->element(QLatin1String(define))))->setEnabled(false);
     for (const char *line : {"SET(CB, 1)", "SET(SB, 50)", "SET(CO, 2)", "SETTEXT(ED, x)"})
-        QVERIFY(f->window->executeScriptLine(QLatin1String(line), 1));
+        QVERIFY(f->executeLine(QLatin1String(line), 1));
     QCOMPARE(f->value("CB"), QStringLiteral("0"));
     QCOMPARE(f->value("SB"), QStringLiteral("5"));
     QCOMPARE(f->value("CO"), QStringLiteral("10"));
     QCOMPARE(f->value("ED"), QStringLiteral("start"));
     QVERIFY(setDefLines().isEmpty());
     QVERIFY(f->errors().isEmpty());
-    QVERIFY(!f->window->isWindowModified());
+    QVERIFY(!f->shell->modified);
 
     // The unknown define is a script error line; the run goes on.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SET(NOPE, 1)"), 7));
+    QVERIFY(f->executeLine(QStringLiteral("SET(NOPE, 1)"), 7));
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Unknown define: NOPE")));
     // A missing parameter stops the run.
-    QVERIFY(!f->window->executeScriptLine(QStringLiteral("SET(CB)"), 8));
+    QVERIFY(!f->executeLine(QStringLiteral("SET(CB)"), 8));
 }
 
 void TstScriptCommandsElements::buttonChangesTakeEffectAtOnce()
@@ -191,44 +191,44 @@ void TstScriptCommandsElements::buttonChangesTakeEffectAtOnce()
     // The next line sees what a button command did, without a WAIT.
     auto *toggle = f->widget<QPushButton>(QStringLiteral("TB"));
     QVERIFY(toggle);
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETCHECKED(TB, 1)"), 1));
+    QVERIFY(f->executeLine(QStringLiteral("SETCHECKED(TB, 1)"), 1));
     QVERIFY(toggle->isChecked());
 
     // CLICKED on a toggle button's define toggles it at once.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("CLICKED(TB)"), 2));
+    QVERIFY(f->executeLine(QStringLiteral("CLICKED(TB)"), 2));
     QVERIFY(!toggle->isChecked());
 
     // A push button's action has run when the command returns.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("CLICKED(BTN)"), 3));
+    QVERIFY(f->executeLine(QStringLiteral("CLICKED(BTN)"), 3));
     QCOMPARE(setDefLines(), QStringList{QStringLiteral("setDef(SINK=10)")});
     QCOMPARE(f->value("SINK"), QStringLiteral("10"));
 
     // No such button: a counted script error. A value element that is no
     // toggle button: reported.
-    const int errors = f->window->scripts().scriptErrorCount();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("CLICKED(NOBUTTON)"), 4));
+    const int errors = f->engine().scriptErrorCount();
+    QVERIFY(f->executeLine(QStringLiteral("CLICKED(NOBUTTON)"), 4));
     QVERIFY(f->errors().isEmpty());
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Unknown element: NOBUTTON")));
-    QCOMPARE(f->window->scripts().scriptErrorCount(), errors + 1);
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("CLICKED(CB)"), 5));
+    QCOMPARE(f->engine().scriptErrorCount(), errors + 1);
+    QVERIFY(f->executeLine(QStringLiteral("CLICKED(CB)"), 5));
     QVERIFY(f->errors().join(QString()).contains(QLatin1String("Can not use \"Clicked\" with parameter \"CB\"")));
 }
 
 void TstScriptCommandsElements::setDefLockAndUnlockReachThePanel()
 {
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETDEF(SB=7;ED=set)"), 1));
+    QVERIFY(f->executeLine(QStringLiteral("SETDEF(SB=7;ED=set)"), 1));
     QCOMPARE(f->value("SB"), QStringLiteral("7"));
     QCOMPARE(f->value("ED"), QStringLiteral("set"));
     QCOMPARE(setDefLines().value(0), QStringLiteral("setDef(SB=7;ED=set)"));
 
     // A script is no element: the panel refuses a lock without a locking element.
     f->clearErrors();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("LOCK(CO=2)"), 2));
+    QVERIFY(f->executeLine(QStringLiteral("LOCK(CO=2)"), 2));
     QVERIFY(f->errors().join(QString()).contains(QLatin1String("Invalid lock: \"CO=2\"")));
     QVERIFY(!f->element(QStringLiteral("CO"))->isLocked());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("UNLOCK(CO=2)"), 3));
+    QVERIFY(f->executeLine(QStringLiteral("UNLOCK(CO=2)"), 3));
     QVERIFY(!f->element(QStringLiteral("CO"))->isLocked());
-    QVERIFY(!f->window->executeScriptLine(QStringLiteral("LOCK()"), 4));
+    QVERIFY(!f->executeLine(QStringLiteral("LOCK()"), 4));
 }
 
 void TstScriptCommandsElements::loopVariableStandsForItsValue()
@@ -240,7 +240,7 @@ void TstScriptCommandsElements::loopVariableStandsForItsValue()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("LOOPSTART(LOOPV, 2, 1, 2)\nSET(SB, LOOPV)\nSETITEM(CO, LOOPV)\nSETVALUE(SL, LOOPV)\nLOOPSTOP\n");
     file.close();
-    QVERIFY(f->window->runScriptFile(script));
+    QVERIFY(f->runFile(script));
     QCOMPARE(f->value("SB"), QStringLiteral("2"));
     QCOMPARE(f->value("CO"), QStringLiteral("30"));
     // SETVALUE takes its value as it stands: LOOPV is no number, and SL no spin box.
@@ -251,13 +251,13 @@ void TstScriptCommandsElements::recordedMacroReplays()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    MainWindow *window = f->window.get();
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *view = f->panelWidget();
+    view->show();
+    QApplication::setActiveWindow(view);
+    QVERIFY(QTest::qWaitForWindowActive(view));
     const QString macro = dir.filePath(QStringLiteral("macro.script"));
     QString error;
-    QVERIFY2(window->scripts().recorder().startFile(macro, window->panel()->header().xmlFile, &error), qPrintable(error));
+    QVERIFY2(f->engine().recorder().startFile(macro, f->panel->header().xmlFile, &error), qPrintable(error));
 
     // The user's changes, each on the focused widget: the lines recorded.
     const auto focus = [](QWidget *widget) {
@@ -285,8 +285,8 @@ void TstScriptCommandsElements::recordedMacroReplays()
     QVERIFY(focus(group->button(1)));
     group->button(1)->click();
     // As the window ends a recording: the trailer, then the stream lets go.
-    window->scripts().recorder().stopFile();
-    window->scripts().recorder().stop();
+    f->engine().recorder().stopFile();
+    f->engine().recorder().stop();
 
     QFile file(macro);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -298,11 +298,11 @@ void TstScriptCommandsElements::recordedMacroReplays()
     QStringList recorded;
     for (const QString &define : defines)
         recorded << f->value(define);
-    QVERIFY(window->executeScriptLine(QStringLiteral("RESETGUI"), 1));
+    QVERIFY(f->executeLine(QStringLiteral("RESETGUI"), 1));
     QVERIFY(f->value("SB") != recorded.at(1));
 
     // Replayed, the lines bring every element back to what the user left.
-    window->runScriptFile(macro);
+    f->runFile(macro);
     QStringList replayed;
     for (const QString &define : defines)
         replayed << f->value(define);
@@ -325,7 +325,7 @@ void TstScriptCommandsElements::unnamedElementsAreReachedByTheirNames()
         "<dial data=\"S1\"/><dial data=\"S2\"/><thermo data=\"S1\"/><thermo data=\"S2\"/>"
         "<plot/><plot/>"
         "</verticalcontainer>")));
-    Panel *panel = f->window->panel();
+    Panel *panel = f->panel.get();
     QList<PushButton *> buttons = panel->registries().pushButtonsByName.values();
     QCOMPARE(buttons.size(), 3);
     std::sort(buttons.begin(), buttons.end(), [](PushButton *a, PushButton *b) {
@@ -343,29 +343,29 @@ void TstScriptCommandsElements::unnamedElementsAreReachedByTheirNames()
     // Recorded clicks on the three buttons, replayed on a reset panel.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    MainWindow *window = f->window.get();
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *view = f->panelWidget();
+    view->show();
+    QApplication::setActiveWindow(view);
+    QVERIFY(QTest::qWaitForWindowActive(view));
     const QString macro = dir.filePath(QStringLiteral("clicks.script"));
     QString error;
-    QVERIFY2(window->scripts().recorder().startFile(macro, panel->header().xmlFile, &error), qPrintable(error));
+    QVERIFY2(f->engine().recorder().startFile(macro, panel->header().xmlFile, &error), qPrintable(error));
     for (PushButton *button : qAsConst(buttons)) {
         button->setFocus();
         QVERIFY(QTest::qWaitFor([button] { return button->hasFocus(); }));
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    window->scripts().recorder().stopFile();
-    window->scripts().recorder().stop();
+    f->engine().recorder().stopFile();
+    f->engine().recorder().stop();
     QFile file(macro);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(file.readAll());
     for (PushButton *button : qAsConst(buttons))
         QVERIFY2(text.contains(QStringLiteral("Clicked(%1)").arg(button->objectName())), qPrintable(text));
 
-    QVERIFY(window->executeScriptLine(QStringLiteral("RESETGUI"), 1));
+    QVERIFY(f->executeLine(QStringLiteral("RESETGUI"), 1));
     QCOMPARE(QStringList({f->value("S1"), f->value("S2"), f->value("S3")}), QStringList({"0", "0", "0"}));
-    window->runScriptFile(macro);
+    f->runFile(macro);
     QTRY_COMPARE(QStringList({f->value("S1"), f->value("S2"), f->value("S3")}), QStringList({"1", "1", "1"}));
 
     // setDef hides each of them by its name.
@@ -376,16 +376,16 @@ void TstScriptCommandsElements::unnamedElementsAreReachedByTheirNames()
         plots.insert(it.key(), it.value());
     for (const QHash<QString, QWidget *> &table : {panel->registries().dialsByName, panel->registries().thermosByName, plots}) {
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            QVERIFY(window->executeScriptLine(QStringLiteral("SETDEF(%1.visible=0)").arg(it.key()), 1));
+            QVERIFY(f->executeLine(QStringLiteral("SETDEF(%1.visible=0)").arg(it.key()), 1));
             hidden << it.value();
         }
     }
     for (auto it = panel->registries().ledsByName.cbegin(); it != panel->registries().ledsByName.cend(); ++it) {
-        QVERIFY(window->executeScriptLine(QStringLiteral("SETDEF(%1.visible=0)").arg(it.key()), 1));
+        QVERIFY(f->executeLine(QStringLiteral("SETDEF(%1.visible=0)").arg(it.key()), 1));
         hidden << it.value();
     }
     for (PushButton *button : qAsConst(buttons)) {
-        QVERIFY(window->executeScriptLine(QStringLiteral("SETDEF(%1.visible=0)").arg(button->objectName()), 1));
+        QVERIFY(f->executeLine(QStringLiteral("SETDEF(%1.visible=0)").arg(button->objectName()), 1));
         hidden << button;
     }
     QVERIFY2(f->errors().isEmpty(), qPrintable(f->errors().join('\n')));

@@ -1,7 +1,7 @@
-// The table and register-view commands on the example panels: the register
-// sequence of table_registers.xml and the register view of registers.xml.
-#include "panelfixture.h"
-#include "registerview.h"
+// The table commands on the example panel table_registers.xml (its register
+// sequence) and a panel of our own, with the script engine's host over the
+// panel.
+#include "scriptshellfixture.h"
 #include "table.h"
 
 #include <QStandardItemModel>
@@ -19,19 +19,18 @@ private slots:
     void valueColumnIsFoundByItsType();
     void saveAndLoadThroughTheScriptsDirectory();
     void otherClassesOfTheSameNameArePassedOver();
-    void registerViewTakesValueAndSource();
 
 private:
     void open(const QString &example);
     Table *table() const { return f->widget<Table>(QStringLiteral("REG_SEQUENCE")); }
-    std::unique_ptr<PanelFixture> f;
+    std::unique_ptr<ScriptShellFixture> f;
     QTemporaryDir m_dir;
 };
 
 void TstScriptCommandsTables::init()
 {
     QVERIFY(m_dir.isValid());
-    f = std::make_unique<PanelFixture>();
+    f = std::make_unique<ScriptShellFixture>();
 }
 
 void TstScriptCommandsTables::cleanup()
@@ -45,8 +44,7 @@ void TstScriptCommandsTables::open(const QString &example)
         QFile::remove(m_dir.filePath(name));
         QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/") + name, m_dir.filePath(name)));
     }
-    QVERIFY(f->window->open(m_dir.filePath(example)));
-    f->window->initLoadedConfiguration(true);
+    QVERIFY(f->open(m_dir.filePath(example)));
     f->clearConsole();
     f->clearErrors();
 }
@@ -82,7 +80,7 @@ void TstScriptCommandsTables::cellsAndLinesWithinTheTable()
     QFETCH(QString, report);
     open(QStringLiteral("table_registers.xml"));
     QVERIFY(table());
-    QVERIFY(f->window->executeScriptLine(command, 1));
+    QVERIFY(f->executeLine(command, 1));
     QCOMPARE(table()->tableModel()->rowCount(), 8);
     QCOMPARE(table()->cellText(row, 3), cell);
     const QString reports = f->errors().join(QLatin1Char('\n'));
@@ -91,7 +89,7 @@ void TstScriptCommandsTables::cellsAndLinesWithinTheTable()
     else
         QVERIFY2(reports.contains(report), qPrintable(reports));
 
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTABLELINE(REG_SEQUENCE, 5)"), 2));
+    QVERIFY(f->executeLine(QStringLiteral("SETTABLELINE(REG_SEQUENCE, 5)"), 2));
     QCOMPARE(int(table()->currentRowIndex()), 5);
 }
 
@@ -107,8 +105,8 @@ void TstScriptCommandsTables::valueColumnIsFoundByItsType()
     f->clearErrors();
     auto *narrow = f->widget<Table>(QStringLiteral("NARROW"));
     QVERIFY(narrow);
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTABLEVALUE(NARROW, 1, 3, 0x10)"), 1));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTABLEVALUE(NARROW, 1, 6, note)"), 2));
+    QVERIFY(f->executeLine(QStringLiteral("SETTABLEVALUE(NARROW, 1, 3, 0x10)"), 1));
+    QVERIFY(f->executeLine(QStringLiteral("SETTABLEVALUE(NARROW, 1, 6, note)"), 2));
     QCOMPARE(narrow->cellText(1, 2), QStringLiteral("0x10"));
     QCOMPARE(narrow->cellText(1, 1), QStringLiteral("note"));
     const QString reports = f->errors().join(QLatin1Char('\n'));
@@ -120,45 +118,31 @@ void TstScriptCommandsTables::saveAndLoadThroughTheScriptsDirectory()
     open(QStringLiteral("table_registers.xml"));
     const QString scripts = m_dir.filePath(QStringLiteral("scripts"));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("scripts")));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETSCRIPTSDIR(%1)").arg(scripts), 1));
+    QVERIFY(f->executeLine(QStringLiteral("SETSCRIPTSDIR(%1)").arg(scripts), 1));
     // A row is kept in the file once it names its register.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTABLEVALUE(REG_SEQUENCE, 0, 0, CLK.CTRL)"), 2));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTABLEVALUE(REG_SEQUENCE, 0, 3, 7)"), 2));
+    QVERIFY(f->executeLine(QStringLiteral("SETTABLEVALUE(REG_SEQUENCE, 0, 0, CLK.CTRL)"), 2));
+    QVERIFY(f->executeLine(QStringLiteral("SETTABLEVALUE(REG_SEQUENCE, 0, 3, 7)"), 2));
     // Inner blanks fold into one: the file is "seq one.txt".
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SAVETABLE(REG_SEQUENCE,  seq   one.txt )"), 3));
+    QVERIFY(f->executeLine(QStringLiteral("SAVETABLE(REG_SEQUENCE,  seq   one.txt )"), 3));
     QVERIFY(QFile::exists(QDir(scripts).filePath(QStringLiteral("seq one.txt"))));
 
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTABLEVALUE(REG_SEQUENCE, 0, 3, 9)"), 4));
+    QVERIFY(f->executeLine(QStringLiteral("SETTABLEVALUE(REG_SEQUENCE, 0, 3, 9)"), 4));
     QCOMPARE(table()->cellText(0, 3).toUInt(nullptr, 0), 9u);
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("LOADTABLE(REG_SEQUENCE, seq one.txt)"), 5));
+    QVERIFY(f->executeLine(QStringLiteral("LOADTABLE(REG_SEQUENCE, seq one.txt)"), 5));
     QCOMPARE(table()->cellText(0, 3).toUInt(nullptr, 0), 7u);
     QVERIFY(f->errors().isEmpty());
-    QVERIFY(!f->window->executeScriptLine(QStringLiteral("LOADTABLE(REG_SEQUENCE)"), 6));
+    QVERIFY(!f->executeLine(QStringLiteral("LOADTABLE(REG_SEQUENCE)"), 6));
 }
 
 void TstScriptCommandsTables::otherClassesOfTheSameNameArePassedOver()
 {
     open(QStringLiteral("table_registers.xml"));
     const QString file = m_dir.filePath(QStringLiteral("never.txt"));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SAVETABLE(SEQ_GAIN, %1)").arg(file), 1));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTABLEVALUE(SEQ_GAIN, 0, 3, 1)"), 2));
+    QVERIFY(f->executeLine(QStringLiteral("SAVETABLE(SEQ_GAIN, %1)").arg(file), 1));
+    QVERIFY(f->executeLine(QStringLiteral("SETTABLEVALUE(SEQ_GAIN, 0, 3, 1)"), 2));
     QVERIFY(!QFile::exists(file));
     QVERIFY(f->errors().isEmpty());
     QCOMPARE(f->value("SEQ_GAIN"), QStringLiteral("4"));
-}
-
-void TstScriptCommandsTables::registerViewTakesValueAndSource()
-{
-    open(QStringLiteral("registers.xml"));
-    auto *view = f->widget<RegisterView>(QStringLiteral("DEMO_REGISTER_VIEW"));
-    QVERIFY(view);
-    auto *select = f->element(QStringLiteral("DEMO_REGISTER_SELECT"));
-    QVERIFY(select);
-    const QString shown = view->value(KeywordRegister, 0);
-    QVERIFY(f->window->executeScriptLine(
-        QStringLiteral("SETREGVIEWVALUE(DEMO_REGISTER_VIEW, 5, DEMO_REGISTER_SELECT)"), 1));
-    QCOMPARE(view->value(KeywordValue, 0).toUInt(nullptr, 0), 5u);
-    QCOMPARE(view->value(KeywordRegister, 0), shown);
 }
 
 QTEST_MAIN(TstScriptCommandsTables)

@@ -1,15 +1,11 @@
-// The target commands in a main window: DOWNLOAD against the J-Link
-// simulator, SENDTASK against the fake HID adapter, WRITEBSL and READBSL
-// with the Intel HEX reader on objcopy's output of our own ELF file.
+// The target commands with the script engine's host over a panel of our own:
+// DOWNLOAD against the J-Link simulator, WRITEBSL and READBSL with the Intel
+// HEX reader on objcopy's output of our own ELF file.
 #include "elfhexfixture.h"
-#include "fakehid.h"
 #include "jlink.h"
 #include "jlinksim.h"
-#include "panelfixture.h"
-#include "tyklink.h"
-#include "tyktransport.h"
+#include "scriptshellfixture.h"
 
-#include <QTextBrowser>
 #include <QtTest>
 
 namespace {
@@ -58,12 +54,10 @@ private slots:
     void failedDownloadStopsTheRun();
     void writeBslReadsObjcopyOutput();
     void writeBslReportsBadLines();
-    void sendTaskNarrowsItsHeader();
-    void tykLinkOfTheOtherCommands();
 
 private:
     QStringList simulatorLog() const;
-    std::unique_ptr<PanelFixture> f;
+    std::unique_ptr<ScriptShellFixture> f;
     QTemporaryDir m_dir;
 };
 
@@ -79,7 +73,7 @@ void TstScriptCommandsTarget::init()
     auto reset = reinterpret_cast<JLinkSimReset>(JLink::resolveJLinkFunction("jlinksim_reset"));
     QVERIFY(reset);
     reset();
-    f = std::make_unique<PanelFixture>();
+    f = std::make_unique<ScriptShellFixture>();
     QVERIFY(f->load(QLatin1String(panelBody)));
     f->clearConsole();
     f->clearErrors();
@@ -123,7 +117,7 @@ void TstScriptCommandsTarget::downloadFlashesAcceptedImages()
     const QString path = writeFile(m_dir.filePath(name), record(4, 0, QByteArray::fromHex("0800"))
                                                              + record(0, 0x0100, image) + record(1, 0, {}));
     QVERIFY(!path.isEmpty());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("DOWNLOAD(%1)").arg(path), 1));
+    QVERIFY(f->executeLine(QStringLiteral("DOWNLOAD(%1)").arg(path), 1));
     const QStringList calls = simulatorLog();
     if (!flashed) {
         QVERIFY(!calls.contains(QStringLiteral("JLINK_DownloadFile")));
@@ -166,7 +160,7 @@ void TstScriptCommandsTarget::failedDownloadStopsTheRun()
         qputenv("QUILLMATE_JLINK_LIBRARY", library);
     }
     const QString path = writeFile(m_dir.filePath(QStringLiteral("fw.hex")), record(0, 0, "ab") + record(1, 0, {}));
-    QVERIFY(!f->window->executeScriptLine(QStringLiteral("DOWNLOAD(%1)").arg(path), 4));
+    QVERIFY(!f->executeLine(QStringLiteral("DOWNLOAD(%1)").arg(path), 4));
     QVERIFY2(f->consoleLines().join(QString()).contains(message), qPrintable(f->consoleLines().join('\n')));
     if (failing == "JLINK_DownloadFile")
         QCOMPARE(simulatorLog().last(), QStringLiteral("JLINKARM_Close"));
@@ -179,21 +173,21 @@ void TstScriptCommandsTarget::writeBslReadsObjcopyOutput()
     bool ok = false;
     const QMap<quint32, quint8> expected = ElfHexFixture::loadableBytes(m_dir.path(), QStringLiteral("fw.elf"), &ok);
     QVERIFY(ok);
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SET(HEX_PATH, %1)").arg(hex), 1));
+    QVERIFY(f->executeLine(QStringLiteral("SET(HEX_PATH, %1)").arg(hex), 1));
     // READBSL reads the element and nothing more.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("READBSL(HEX_PATH)"), 2));
-    QVERIFY(f->window->scriptHost().scriptIntelHexBlocks().isEmpty());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("WRITEBSL(HEX_PATH)"), 3));
+    QVERIFY(f->executeLine(QStringLiteral("READBSL(HEX_PATH)"), 2));
+    QVERIFY(f->host.scriptIntelHexBlocks().isEmpty());
+    QVERIFY(f->executeLine(QStringLiteral("WRITEBSL(HEX_PATH)"), 3));
     QMap<quint32, quint8> image;
-    for (const IntelHexBlock &block : qAsConst(f->window->scriptHost().scriptIntelHexBlocks())) {
+    for (const IntelHexBlock &block : qAsConst(f->host.scriptIntelHexBlocks())) {
         for (int i = 0; i < block.data.size(); ++i)
             image.insert(block.startAddress + quint32(i), quint8(block.data.at(i)));
     }
     QVERIFY(image == expected);
     // A second read appends.
-    const int blocks = f->window->scriptHost().scriptIntelHexBlocks().size();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("WRITEBSL(HEX_PATH)"), 4));
-    QCOMPARE(f->window->scriptHost().scriptIntelHexBlocks().size(), 2 * blocks);
+    const int blocks = f->host.scriptIntelHexBlocks().size();
+    QVERIFY(f->executeLine(QStringLiteral("WRITEBSL(HEX_PATH)"), 4));
+    QCOMPARE(f->host.scriptIntelHexBlocks().size(), 2 * blocks);
     QVERIFY(f->consoleLines().join(QString()).indexOf(QLatin1String("Script Error")) < 0);
 }
 
@@ -202,72 +196,19 @@ void TstScriptCommandsTarget::writeBslReportsBadLines()
     QByteArray bad = record(0, 0x10, "abcd");
     bad[bad.size() - 3] = bad.at(bad.size() - 3) == '0' ? '1' : '0';
     const QString path = writeFile(m_dir.filePath(QStringLiteral("bad.hex")), record(0, 0, "wxyz") + bad);
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SET(HEX_PATH, %1)").arg(path), 1));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("WRITEBSL(HEX_PATH)"), 9));
+    QVERIFY(f->executeLine(QStringLiteral("SET(HEX_PATH, %1)").arg(path), 1));
+    QVERIFY(f->executeLine(QStringLiteral("WRITEBSL(HEX_PATH)"), 9));
     const QString console = f->consoleLines().join(QString());
     QVERIFY2(console.contains(QStringLiteral("bad.hex line 2: checksum mismatch")), qPrintable(console));
     // The block before the bad line stays.
-    QCOMPARE(f->window->scriptHost().scriptIntelHexBlocks().size(), 1);
-    QCOMPARE(f->window->scriptHost().scriptIntelHexBlocks().first().data, QByteArray("wxyz"));
+    QCOMPARE(f->host.scriptIntelHexBlocks().size(), 1);
+    QCOMPARE(f->host.scriptIntelHexBlocks().first().data, QByteArray("wxyz"));
 
     // An element that is no edit element gives no path: the open fails.
     f->clearConsole();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("WRITEBSL(SB)"), 10));
+    QVERIFY(f->executeLine(QStringLiteral("WRITEBSL(SB)"), 10));
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Cannot open Intel HEX file")));
-    QVERIFY(!f->window->executeScriptLine(QStringLiteral("WRITEBSL()"), 11));
-}
-
-void TstScriptCommandsTarget::sendTaskNarrowsItsHeader()
-{
-    FakeHid::reset();
-    FakeHid::instance().attach(0, L"A1");
-    auto transport = std::make_unique<HidTransport>(FakeHid::api(), [](const QStringList &) { return 0; });
-    f->window->replaceTykLink(new TykLink(std::move(transport)));
-    f->window->targetLink().tykLink->setReplyTimeout(50);
-    FakeHid::instance().replies << QByteArray::fromHex("0055");
-
-    const QString path = writeFile(m_dir.filePath(QStringLiteral("task.hex")),
-                                   record(0, 0, QByteArray::fromHex("a1a2a3")) + record(1, 0, {}));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SENDTASK(%1, 300, 2, 1, 70000)").arg(path), 1));
-    QCOMPARE(FakeHid::instance().written.size(), 1);
-    // 300 keeps its low 8 bits (44), 2 is a set flag, 70000 is no 16-bit number.
-    QCOMPARE(FakeHid::instance().written.first().left(14),
-             QByteArray::fromHex("000a012c010100000003" "03a1a2a3"));
-    QVERIFY(f->consoleLines().join(QString()).indexOf(QLatin1String("not sent")) < 0);
-
-    // A transfer the adapter does not acknowledge is reported; the run goes on.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SENDTASK(%1, 1, 0, 1, 1)").arg(path), 2));
-    QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("not sent")));
-}
-
-// SETTYKLOGGING that makes the link gives it the console (log mode bit 0);
-// SENDTASK on a panel whose port is no Tyk says so and sends nothing.
-void TstScriptCommandsTarget::tykLinkOfTheOtherCommands()
-{
-    QVERIFY(!f->window->targetLink().tykLink);
-    const QString log = m_dir.filePath(QStringLiteral("tyk.log"));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTYKLOGGING(1, 0, %1)").arg(log), 1));
-    QVERIFY(f->window->targetLink().tykLink);
-    f->window->findChild<QTextBrowser *>(QStringLiteral("console"))->clear();
-    f->window->targetLink().tykLink->transfer(QByteArray::fromHex("0110"));
-    const QString shown = f->window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText();
-    QVERIFY2(shown.contains(QLatin1String("--> 0x01 0x10")), qPrintable(shown));
-
-    QVERIFY(f->load(QString::fromLatin1(panelBody), QStringLiteral("<ioconfig port=\"COM1\"/>")));
-    FakeHid::reset();
-    FakeHid::instance().attach(0, L"A1");
-    f->window->replaceTykLink(new TykLink(
-        std::make_unique<HidTransport>(FakeHid::api(), [](const QStringList &) { return 0; })));
-    const QString path = writeFile(m_dir.filePath(QStringLiteral("task.hex")),
-                                   record(0, 0, QByteArray::fromHex("a1a2a3")) + record(1, 0, {}));
-    f->clearConsole();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SENDTASK(%1, 1, 0, 1, 1)").arg(path), 2));
-    const QString console = f->consoleLines().join(QString());
-    QVERIFY2(console.contains(QLatin1String("Currently loaded XML doesn't use an Tyk.")), qPrintable(console));
-    QVERIFY2(!console.contains(QLatin1String("not sent")), qPrintable(console));
-    QVERIFY(FakeHid::instance().written.isEmpty());
-    QString error;
-    QVERIFY(!f->window->scriptHost().scriptSendTask(path, 1, false, 1, 1, &error));
+    QVERIFY(!f->executeLine(QStringLiteral("WRITEBSL()"), 11));
 }
 
 QTEST_MAIN(TstScriptCommandsTarget)

@@ -28,9 +28,11 @@
 class ShellFixture
 {
 public:
-    ShellFixture()
+    ShellFixture() : ShellFixture(std::make_unique<TestShell>()) {}
+    // The same with a shell of the test's own kind.
+    explicit ShellFixture(std::unique_ptr<TestShell> testShell)
         : env(std::make_unique<TestEnvironment>())
-        , shell(std::make_unique<TestShell>())
+        , shell(std::move(testShell))
         , panel(std::make_unique<Panel>(shell.get()))
         , lockGraph(std::make_unique<LockDialog>())
     {
