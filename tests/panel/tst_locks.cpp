@@ -1,7 +1,7 @@
 // Locks between elements on small panels of our own: locking and releasing,
 // waiting elements served in order, the conflict report and the header
-// export it stops, the lock check of the post-load set-up, the lock graph and
-// circular locks.
+// export it stops, the lock check of the post-load set-up and circular locks.
+// The lock graph's drawing is tested in tests/lockgraph.
 #include "checkbox.h"
 #include "lockdialog.h"
 #include "reportplace.h"
@@ -10,8 +10,6 @@
 #include "valuechangewatch.h"
 #include "widgets.h"
 
-#include <QGraphicsScene>
-#include <QPainterPath>
 #include <QtTest>
 
 static const QString red = QStringLiteral("<font color=\"red\"> <b>XML Error: </b></font><b>");
@@ -55,9 +53,6 @@ private slots:
 
     void lockCheckLines_data();
     void lockCheckLines();
-    void lockGraphBlocksAndPorts();
-    void lockGraphPortsOfChoices();
-    void lockGraphDrawing();
     void circularLockIsReported();
     void cycleBesideTheOriginEnds();
     void demoPanelLocksCleanly();
@@ -393,98 +388,6 @@ void TestLocks::lockCheckLines()
     QCOMPARE(checkLines, lines);
     // The check looks up without adding.
     QVERIFY(!f->panel->elementExists("X"));
-}
-
-// Each block as "name input [outputs] <source @x,y", at its grid place (the
-// dialog then spreads the blocks apart).
-static QStringList graphShape(LockDialog *graph)
-{
-    QStringList shape;
-    for (QNEBlock *block : graph->blocks()) {
-        QNEBlock *source = block->sourceBlock();
-        shape << QStringLiteral("%1 %2 [%3] <%4 @%5,%6")
-                     .arg(block->name(), block->inputPortName(), block->outputPortNames().join(','),
-                          source ? source->name() : QString())
-                     .arg(block->gridPos().x())
-                     .arg(block->gridPos().y());
-    }
-    return shape;
-}
-
-void TestLocks::lockGraphBlocksAndPorts()
-{
-    QVERIFY(f->load("<verticalcontainer>"
-                    "<checkbox define=\"A\" lockon=\"B=1;X=3;S.label=2\"/>"
-                    "<checkbox define=\"B\" lockon=\"S=4\"/>"
-                    "<spinbox define=\"S\" range=\"0;10\"/>"
-                    "</verticalcontainer>"));
-    LockDialog *graph = f->panel->locks().lockGraph();
-    // A's chain: B (which goes on to S), the unknown X drawn nowhere, S by its
-    // label in the third column, each block from the one before; then B's own
-    // chain in the next column group, which starts past A's three columns.
-    QCOMPARE(graphShape(graph), (QStringList{"A  [on] < @60,240", "B 1 [] <A @60,420", "S 4 [] <B @60,600",
-                                             "S 2 [] <S @180,420", "B  [on] < @240,240", "S 4 [] <B @240,420"}));
-    QCOMPARE(graph->blocks().first()->element(), f->element("A"));
-    // The root's output port starts the chain.
-    const std::vector<QNEPort *> ports = graph->blocks().first()->ports();
-    QCOMPARE(ports.size(), size_t(2));
-    QVERIFY(ports.at(1)->isOutput());
-    QCOMPARE(ports.at(1)->connections().size(), size_t(1));
-}
-
-// The drawing itself: block size from its port labels, the curve's control
-// points, connections following a dragged block and column placement.
-void TestLocks::lockGraphDrawing()
-{
-    LockDialog dialog;
-    const QFontMetrics metrics(dialog.scene()->font());
-    dialog.clearGraph();
-    QNEBlock *first = dialog.addElementBlock(nullptr, QStringLiteral("A_LONG_NAME"), QStringLiteral("START"), 0, 0, 2);
-    QCOMPARE(first->pos(), QPointF(180, 240));
-    QCOMPARE(first->path().boundingRect().width(), qreal(metrics.horizontalAdvance("A_LONG_NAME") + 20));
-    QCOMPARE(first->path().boundingRect().height(), qreal(5 + metrics.height()));
-    first->addOutputPort(QStringLiteral("on"));
-    QCOMPARE(first->path().boundingRect().height(), qreal(5 + 2 * metrics.height()));
-
-    QNEBlock *second = dialog.addElementBlock(nullptr, QStringLiteral("B"), QStringLiteral("1"), 0, 1, 2);
-    QCOMPARE(second->sourceBlock(), first);
-    QNEConnection *connection = second->ports().at(1)->connections().at(0);
-    QCOMPARE(connection->port1(), first->ports().at(1));
-
-    // 300 across and 180 down: control points at 75/225 and 18/162.
-    connection->setPos1(QPointF(0, 0));
-    connection->setPos2(QPointF(300, 180));
-    connection->recomputeCurve();
-    const QPainterPath curve = connection->path();
-    QCOMPARE(curve.elementCount(), 4);
-    QCOMPARE(QPointF(curve.elementAt(1)), QPointF(75, 18));
-    QCOMPARE(QPointF(curve.elementAt(2)), QPointF(225, 162));
-
-    // Dragging the first block takes the connection's start with it.
-    second->ports().at(1)->connections().at(0)->updatePosFromPorts();
-    const QPointF start = connection->path().elementAt(0);
-    first->moveBy(40, 10);
-    QCOMPARE(QPointF(connection->path().elementAt(0)), start + QPointF(40, 10));
-
-    // Cleared, the next block starts over: column 2 is x 180 again.
-    dialog.clearGraph();
-    QCOMPARE(dialog.blocks().size(), 0);
-    QCOMPARE(dialog.addElementBlock(nullptr, QStringLiteral("C"), QString(), 0, 0, 2)->pos(), QPointF(180, 240));
-}
-
-void TestLocks::lockGraphPortsOfChoices()
-{
-    QVERIFY(f->load("<verticalcontainer>"
-                    "<combo define=\"M\"><item label=\"Slow\" lockon=\"S=1\"/><item label=\"Fast\" lockon=\"S=2\"/></combo>"
-                    "<radio define=\"R\"><radiobutton label=\"One\"/><radiobutton label=\"Two\" lockon=\"S=3\"/></radio>"
-                    "<togglebutton define=\"T\" label=\"T\" lockon=\"S=4\"/>"
-                    "<spinbox define=\"S\" range=\"0;10\"/></verticalcontainer>"));
-    QStringList starts;
-    for (QNEBlock *block : f->panel->locks().lockGraph()->blocks()) {
-        if (!block->sourceBlock())
-            starts << block->name() + ":" + block->outputPortNames().join(',');
-    }
-    QCOMPARE(starts, (QStringList{"M:Slow,Fast", "R:Two", "T:???"}));
 }
 
 void TestLocks::circularLockIsReported()

@@ -1,17 +1,18 @@
-// Panels generated from SVD files: the exact lines for a small file of our
-// own, both layouts, escaping, the SVD path, a broken file, a panel that
-// cannot be written; names that give
-// no C name left out and reported (in the window, in a -g run, counted by a
-// batch run); and for the real files, every peripheral, register and field in
-// a panel that opens without an error line and exports headers that gcc
-// compiles. A generated panel whose SVD file is missing fails its -g and -s
-// runs at once and writes nothing.
+// Panels generated from SVD files, on a Panel with a test shell and in runs
+// of the program as a child: the exact lines for a small file of our own, both
+// layouts, escaping, the SVD path and where the panel goes, a broken file, a
+// panel that cannot be written; names that give no C name left out and
+// reported (on the console, in a -g run, counted by a batch run); the vendor
+// constructs generated, opened by -g and their headers compiled. A generated
+// panel whose SVD file is missing fails its -g and -s runs at once and writes
+// nothing. What the window adds (its open and export of a generated panel,
+// the menu command) is tested in tests/app.
 
-#include "panelfixture.h"
+#include "panelxmlreader.h"
 #include "programrun.h"
+#include "shellfixture.h"
+#include "smallsvd.h"
 #include "svdpanelgeneration.h"
-#include "svdreader.h"
-#include "svdstreamreader.h"
 #include "svdxmlgenerator.h"
 
 #include <QProcess>
@@ -34,12 +35,8 @@ private slots:
     // the program's own folder; the console names the full path.
     void generatedPanelGoesWhereItIsSaid_data();
     void generatedPanelGoesWhereItIsSaid();
-    // The menu command's box names the file it wrote, and opens that file.
-    void menuCommandNamesTheFileAndOpensIt();
     void brokenFileWritesNothing();
     void unwritablePanelIsNoReadError();
-    void realFilesOpenExportAndCompile_data();
-    void realFilesOpenExportAndCompile();
     void namesThatAreNoCNamesAreLeftOut();
     void leftOutNamesCountInABatchRun();
     void svdMissingFailsTheRunAtOnce_data();
@@ -63,54 +60,14 @@ private:
     // beside the program itself.
     void installHomePanel();
 
-    std::unique_ptr<PanelFixture> f;
+    std::unique_ptr<ShellFixture> f;
     QString startDir;
 };
 
-static const char *smallSvd = R"(<?xml version="1.0"?>
-<device>
-  <name>SMALL</name>
-  <size>32</size>
-  <peripherals>
-    <peripheral>
-      <name>GPIO</name>
-      <description>General &amp; "special" IO</description>
-      <baseAddress>0x50000000</baseAddress>
-      <registers>
-        <register>
-          <name>CTRL</name>
-          <description>Control</description>
-          <addressOffset>0</addressOffset>
-          <fields>
-            <field><name>EN</name><description>Enable &lt;port&gt;</description><bitOffset>0</bitOffset><bitWidth>1</bitWidth></field>
-            <field><name>MODE</name><description>Mode</description><bitRange>[3:2]</bitRange>
-              <enumeratedValues><enumeratedValue><name>IN</name><value>0</value></enumeratedValue>
-              <enumeratedValue><name>OUT</name><value>1</value></enumeratedValue></enumeratedValues></field>
-            <field><name>DIV</name><description>Divider</description><lsb>8</lsb><msb>15</msb></field>
-          </fields>
-        </register>
-        <register>
-          <name>DATA</name>
-          <description>Data</description>
-          <addressOffset>4</addressOffset>
-        </register>
-      </registers>
-    </peripheral>
-    <peripheral derivedFrom="GPIO">
-      <name>GPIO2</name>
-      <baseAddress>0x50001000</baseAddress>
-    </peripheral>
-    <peripheral>
-      <name>EMPTY</name>
-      <baseAddress>0x50002000</baseAddress>
-    </peripheral>
-  </peripherals>
-</device>
-)";
 
 void TestSvdGenerate::init()
 {
-    f = std::make_unique<PanelFixture>();
+    f = std::make_unique<ShellFixture>();
     startDir = QDir::currentPath();
     QDir::setCurrent(f->env->path(QString()));
 }
@@ -123,7 +80,7 @@ void TestSvdGenerate::cleanup()
 
 QString TestSvdGenerate::generate(const QString &svd, bool tree)
 {
-    if (!generatePanelFromSvd(f->window->panel(), svd, tree))
+    if (!generatePanelFromSvd(f->panel.get(), svd, tree))
         return QString();
     QFile out(QFileInfo(svd).baseName() + QStringLiteral("_Generated.xml"));
     if (!out.open(QIODevice::ReadOnly))
@@ -203,10 +160,6 @@ void TestSvdGenerate::svdPathIsRelativeToTheOutput()
     QDir::setCurrent(f->env->path("work"));
     const QString text = generate(f->env->path("chips/small.svd"), true);
     QVERIFY(text.contains("  <svd file=\"../chips/small.svd\"/>\n"));
-    // The generated panel finds its SVD file.
-    QVERIFY(f->window->open(f->env->path("work/small_Generated.xml")));
-    f->window->initLoadedConfiguration(true);
-    QVERIFY(f->window->panel()->registries().moduleTable.contains("GPIO2"));
 }
 
 void TestSvdGenerate::generatedPanelGoesWhereItIsSaid_data()
@@ -229,7 +182,7 @@ void TestSvdGenerate::generatedPanelGoesWhereItIsSaid()
     const QString target = QFileInfo(f->env->path(expected)).absoluteFilePath();
     QCOMPARE(generatedPanelPath(svd), target);
     f->clearConsole();
-    QVERIFY(generatePanelFromSvd(f->window->panel(), svd, true));
+    QVERIFY(generatePanelFromSvd(f->panel.get(), svd, true));
     QVERIFY(QFileInfo::exists(target));
     QVERIFY(!QFileInfo::exists(QDir(f->env->appDir()).filePath("small_Generated.xml")));
     const QString line = QStringLiteral("<b>XML generated: </b>%1<br>").arg(QDir::toNativeSeparators(target));
@@ -241,35 +194,18 @@ void TestSvdGenerate::generatedPanelGoesWhereItIsSaid()
     QVERIFY(QString::fromUtf8(out.readAll()).contains(QStringLiteral("<svd file=\"%1\"/>").arg(svdAttribute)));
 }
 
-void TestSvdGenerate::menuCommandNamesTheFileAndOpensIt()
-{
-    QDir().mkpath(f->env->path("chips"));
-    writeTestFile(f->env->path("chips/small.svd"), smallSvd);
-    // Started without a panel: the current folder is the program's own.
-    QDir::setCurrent(f->env->appDir());
-    const QString target = QFileInfo(f->env->path("chips/small_Generated.xml")).absoluteFilePath();
-    NonInteractivePrompt *prompt = f->env->installPrompt({f->env->path("chips/small.svd"), "yes", "yes"});
-    f->window->generateXMLFromSVD();
-    QVERIFY(QFileInfo::exists(target));
-    QVERIFY2(prompt->transcript().contains(QStringLiteral("XML generated: Written to %1\n\nDo you want to open the "
-                                                          "created XML?")
-                                               .arg(QDir::toNativeSeparators(target))),
-             qPrintable(prompt->transcript().join('\n')));
-    QCOMPARE(f->window->panel()->header().xmlFile, target);
-}
-
 void TestSvdGenerate::brokenFileWritesNothing()
 {
     writeTestFile(f->env->path("broken.svd"), "<module><peripherals/></module>\n");
     // The panel of an earlier, good run stays as it was.
     const QByteArray earlier = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.2\"/>\n";
     writeTestFile(QDir::current().filePath("broken_Generated.xml"), earlier);
-    QVERIFY(!generatePanelFromSvd(f->window->panel(), QStringLiteral("broken.svd"), true));
+    QVERIFY(!generatePanelFromSvd(f->panel.get(), QStringLiteral("broken.svd"), true));
     QFile out(QStringLiteral("broken_Generated.xml"));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), earlier);
     QVERIFY(QFile::remove(QStringLiteral("broken_Generated.xml")));
-    QVERIFY(!generatePanelFromSvd(f->window->panel(), QStringLiteral("broken.svd"), false));
+    QVERIFY(!generatePanelFromSvd(f->panel.get(), QStringLiteral("broken.svd"), false));
     QVERIFY(!QFile::exists(QStringLiteral("broken_Generated.xml")));
     ErrorReporter::instance().logFile().flush();
     QFile log(ErrorReporter::instance().logFileName());
@@ -284,7 +220,7 @@ void TestSvdGenerate::unwritablePanelIsNoReadError()
     writeTestFile(f->env->path("small.svd"), smallSvd);
     // A folder where the panel file would go: the write fails.
     QVERIFY(QDir().mkpath(QDir::current().filePath("small_Generated.xml")));
-    QVERIFY(!generatePanelFromSvd(f->window->panel(), QStringLiteral("small.svd"), true));
+    QVERIFY(!generatePanelFromSvd(f->panel.get(), QStringLiteral("small.svd"), true));
     ErrorReporter::instance().logFile().flush();
     QFile log(ErrorReporter::instance().logFileName());
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -292,106 +228,6 @@ void TestSvdGenerate::unwritablePanelIsNoReadError()
     // The write is reported against the panel file; the SVD file read well.
     QVERIFY2(console.contains("small_Generated.xml"), qPrintable(console));
     QVERIFY2(!console.contains("Cannot read file "), qPrintable(console));
-}
-
-void TestSvdGenerate::realFilesOpenExportAndCompile_data()
-{
-    QTest::addColumn<QString>("svd");
-    QTest::addColumn<bool>("tree");
-    // Whether the file has interrupt set and clear registers (INTENSET,
-    // INTENCLR, CHENSET...) whose fields give a read block (Disabled = 0,
-    // Enabled = 1) and a write block (Set = 1).
-    QTest::addColumn<bool>("setAndClear");
-    QTest::newRow("ARM_Example tree") << QStringLiteral(SVD_FIXTURE_DIR "/ARM_Example.svd") << true << false;
-    QTest::newRow("ARM_Example group") << QStringLiteral(SVD_FIXTURE_DIR "/ARM_Example.svd") << false << false;
-    QTest::newRow("nrf51") << QStringLiteral(SVD_FIXTURE_DIR "/nrf51.svd") << true << true;
-    QTest::newRow("nrf54l15") << QStringLiteral(SVD_FIXTURE_DIR "/nrf54l15_application.svd") << true << true;
-    QTest::newRow("demo chip") << QStringLiteral(QUILLMATE_EXAMPLES "/demo.svd") << false << false;
-}
-
-void TestSvdGenerate::realFilesOpenExportAndCompile()
-{
-    QFETCH(QString, svd);
-    QFETCH(bool, tree);
-    const QString local = QFileInfo(svd).fileName();
-    QVERIFY(QFile::copy(svd, local));
-    writeTestFile(QDir::current().filePath("disclaimer.txt"), "/* Generated for the test. */\n");
-    const QString text = generate(local, tree);
-    QVERIFY(!text.isEmpty());
-
-    // Every peripheral with registers, every register and field of the file.
-    Symscan::SVDReader device;
-    QCOMPARE(device.Read(local), unsigned(Symscan::CLog::Success));
-    int containers = 0;
-    QSet<QString> defines;
-    for (const Symscan::Peripheral &peripheral : device.peripherals) {
-        containers += peripheral.registers.empty() ? 0 : 1;
-        for (const Symscan::Register &reg : peripheral.registers) {
-            const QString path = peripheral.name + '.' + svdModelRegisterName(reg.name);
-            if (reg.fields.empty())
-                defines.insert(path);
-            for (const Symscan::Field &field : reg.fields)
-                defines.insert(path + '.' + field.name);
-        }
-    }
-    QCOMPARE(text.count(tree ? "<treecontainer " : "<gridcontainer "), containers);
-    QSet<QString> written;
-    const QRegularExpression define(QStringLiteral("define=\"([^\"]+)\""));
-    for (auto match = define.globalMatch(text); match.hasNext();)
-        written.insert(match.next().captured(1));
-    QCOMPARE(written, defines);
-
-    // Opens without an error line (real files hold enumerated values twice,
-    // for reading and for writing: each value is one item).
-    f->clearConsole();
-    const QString generated = QFileInfo(local).baseName() + QStringLiteral("_Generated.xml");
-    QVERIFY(f->window->open(generated));
-    f->window->initLoadedConfiguration(true);
-    for (const QString &line : f->consoleLines())
-        QVERIFY2(!line.contains("color=\"red\""), qPrintable(line));
-    QCOMPARE(f->errors(), QStringList());
-
-    // The headers export and compile.
-    QVERIFY(f->window->exportHeaderFiles(true));
-    QString includes;
-    for (const QString &header : QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files))
-        includes += QStringLiteral("#include \"%1\"\n").arg(header);
-    QCOMPARE(includes.count("#include"), containers);
-    // Nothing changed, nothing is enabled: a set or clear register is 0, as
-    // the chip starts, and not every bit set.
-    QFETCH(bool, setAndClear);
-    int setAndClearRegisters = 0;
-    const QRegularExpression setOrClear(QStringLiteral("#define (\\w+_(INTENSET|INTENCLR|CHENSET|EVTENSET)\\w*) \\((0x[0-9A-F]+)\\)"));
-    for (const QString &header : QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files)) {
-        QFile file(header);
-        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        const QString lines = QString::fromUtf8(file.readAll());
-        for (auto match = setOrClear.globalMatch(lines); match.hasNext();) {
-            const QRegularExpressionMatch found = match.next();
-            QVERIFY2(found.captured(3) == QLatin1String("0x0"), qPrintable(found.captured(0)));
-            ++setAndClearRegisters;
-        }
-    }
-    QCOMPARE(setAndClearRegisters > 0, setAndClear);
-    writeTestFile(QDir::current().filePath("all.c"), (includes + "int main(void) { return 0; }\n").toUtf8());
-    QProcess gcc;
-    gcc.start(QStringLiteral("gcc"), {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
-                                      QStringLiteral("-fsyntax-only"), QStringLiteral("all.c")});
-    QVERIFY(gcc.waitForFinished(60000));
-    QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().left(2000).constData());
-
-    // A header run of the generated panel finds no mistake in it (the large
-    // file is left to the open above).
-    if (QFileInfo(local).size() < 4 * 1024 * 1024) {
-        installHomePanel();
-        const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY), {QStringLiteral("-g"), generated},
-                                          QDir::currentPath(), f->env->configDir(), 120000);
-        QVERIFY2(run.finished, "the run did not end by itself");
-        QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
-        QVERIFY2(!run.stdErr.contains(QStringLiteral("XML Error")), qPrintable(run.stdErr));
-        // The headers are written: nothing says none were.
-        QVERIFY2(!run.stdErr.contains(QStringLiteral("No headerfiles written")), qPrintable(run.stdErr));
-    }
 }
 
 static QSet<QString> definesOf(const QString &panelText)
@@ -515,7 +351,7 @@ void TestSvdGenerate::killedGenerationLeavesASignedPanel()
     // The old panel: generated from the file as it is; the new one from the
     // same file with other descriptions (the labels of the rows).
     QVERIFY(QFile::copy(QStringLiteral(SVD_FIXTURE_DIR "/nrf54l15_application.svd"), "nrf54.svd"));
-    QVERIFY(generatePanelFromSvd(f->window->panel(), QStringLiteral("nrf54.svd"), true));
+    QVERIFY(generatePanelFromSvd(f->panel.get(), QStringLiteral("nrf54.svd"), true));
     const QByteArray oldPanel = fileBytes("nrf54_Generated.xml");
     QVERIFY(signedText(oldPanel));
     QByteArray svd = fileBytes("nrf54.svd");
@@ -584,7 +420,7 @@ void TestSvdGenerate::namesThatAreNoCNamesAreLeftOut()
     // panel written and signed without them.
     f->clearConsole();
     int namesLeftOut = -1;
-    QVERIFY(generatePanelFromSvd(f->window->panel(), QStringLiteral("badnames.svd"), true, &namesLeftOut));
+    QVERIFY(generatePanelFromSvd(f->panel.get(), QStringLiteral("badnames.svd"), true, &namesLeftOut));
     QCOMPARE(namesLeftOut, 7);
     const QStringList console = f->consoleLines();
     const QString svdPath = QDir::toNativeSeparators(QFileInfo("badnames.svd").absoluteFilePath());
@@ -635,7 +471,7 @@ void TestSvdGenerate::namesThatAreNoCNamesAreLeftOut()
     // Each name left out, with its kind, where it stood and its line (last:
     // the generator alone writes the panel again, unsigned).
     {
-        SvdXmlGenerator generator(f->window->panel());
+        SvdXmlGenerator generator(f->panel.get());
         QFile file(QStringLiteral("badnames.svd"));
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QVERIFY(generator.generate(&file));
@@ -690,7 +526,7 @@ void TestSvdGenerate::svdMissingFailsTheRunAtOnce()
     QFETCH(QString, option);
     // Some 5000 elements, built whole before the SVD file is looked for.
     QVERIFY(QFile::copy(QStringLiteral(SVD_FIXTURE_DIR "/nrf51.svd"), "nrf51.svd"));
-    QVERIFY(generatePanelFromSvd(f->window->panel(), QStringLiteral("nrf51.svd"), true));
+    QVERIFY(generatePanelFromSvd(f->panel.get(), QStringLiteral("nrf51.svd"), true));
     QVERIFY(QDir().mkpath("elsewhere"));
     QVERIFY(QFile::copy("nrf51_Generated.xml", "elsewhere/nrf51_Generated.xml"));
     writeTestFile(QDir::current().filePath("elsewhere/disclaimer.txt"), "/* Generated for the test. */\n");

@@ -1,6 +1,6 @@
 // Elements in the main window: their values through a project file saved and
 // loaded by the window, and the enabled state the window reads from an
-// element. The other element tests run on a panel with a test shell.
+// element. The element tests of tests/elements run on a panel with a test shell.
 #include "buttongroup.h"
 #include "errorreporter.h"
 #include "lineedit.h"
