@@ -3,33 +3,9 @@
 // prints reaches the console.
 #include "mainwindow.h"
 
-#include "errorreporter.h"
 #include "quillpanel.h"
 #include "pythonhost.h"
 #include "showxmldialog.h"
-
-namespace {
-
-// A text Python wrote, as a console line with prefix; empty for a lone line end.
-QString pythonOutputLine(const QString &prefix, const QString &text)
-{
-    if (text == QLatin1String("\n"))
-        return QString();
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    return prefix + html + QStringLiteral("<br>");
-}
-
-// What Python writes to its standard output or error: one console (and log
-// file) line per text, a lone line end dropped.
-void logPythonOutput(const QString &prefix, const QString &text)
-{
-    const QString line = pythonOutputLine(prefix, text);
-    if (!line.isEmpty())
-        logMessage(line);
-}
-
-} // namespace
 
 void MainWindow::setUpPython()
 {

@@ -6,6 +6,7 @@
 
 #include "activeelement.h"
 #include "dataclass.h"
+#include "errorreporter.h"
 #include "led.h"
 
 #include <QByteArray>
@@ -792,4 +793,13 @@ bool PythonHost::evalFile(const QString &fileName, QString *error)
     if (error)
         *error = problem;
     return ok;
+}
+
+void logPythonOutput(const QString &prefix, const QString &text)
+{
+    if (text == QLatin1String("\n"))
+        return;
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    logMessage(prefix + html + QStringLiteral("<br>"));
 }

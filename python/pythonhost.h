@@ -75,3 +75,8 @@ private:
     std::unique_ptr<Private> d;
     bool m_started = false;
 };
+
+// What Python wrote to its standard output or error (a text of an output
+// sink), as one console and log file line: prefix ("Python stdOut: "), the
+// text as HTML with a "<br>" for each line end. A lone line end is dropped.
+void logPythonOutput(const QString &prefix, const QString &text);

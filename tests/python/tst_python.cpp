@@ -1,15 +1,15 @@
-// Embedded Python on panels of our own that use it: elements, variables and
-// display items read and set from Python code through the panel's own paths,
-// print and errors on the console, the program going on after every error,
-// one interpreter per process with a main module per window, and the failure
-// path when Python cannot start (a child process of the real program).
+// Embedded Python on panels of our own that use it, wired to a Panel in a
+// script shell as the window wires it (pythonfixture.h): elements, variables
+// and display items read and set from Python code through the panel's own
+// paths, print and errors on the console, the program going on after every
+// error, one interpreter per process with a main module per host, and the
+// failure path when Python cannot start (a child process of the real program).
 #include "activeelement.h"
 #include "led.h"
 #include "quillpanel.h"
 #include "pushbutton.h"
-#include "panelfixture.h"
 #include "programrun.h"
-#include "pythonhost.h"
+#include "pythonfixture.h"
 #include "showxmldialog.h"
 #include "spinbox.h"
 
@@ -58,7 +58,7 @@ private slots:
     void pythonFilesRun();
     void actionsThatRunEachOtherEnd();
     void objectsOfAClosedPanelRaise();
-    void eachWindowHasItsOwnModule();
+    void eachHostHasItsOwnModule();
     void withoutUsesPythonNothingRuns();
     void theExamplePanelRunsItsPython();
     void aPanelWhosePythonCannotStartIsNotRead();
@@ -67,12 +67,12 @@ private:
     // Runs the text as an element's runScript action; the console lines since.
     QStringList run(const QString &text);
     QStringList errorLines(const QStringList &lines) const;
-    std::unique_ptr<PanelFixture> f;
+    std::unique_ptr<PythonFixture> f;
 };
 
 void TestPython::init()
 {
-    f = std::make_unique<PanelFixture>();
+    f = std::make_unique<PythonFixture>();
     QVERIFY(f->load(QLatin1String(body), QLatin1String(header)));
     f->clearConsole();
     f->clearErrors();
@@ -86,7 +86,7 @@ void TestPython::cleanup()
 QStringList TestPython::run(const QString &text)
 {
     f->clearConsole();
-    f->window->panel()->runScript(text);
+    f->panel->runScript(text);
     return f->consoleLines();
 }
 
@@ -101,7 +101,7 @@ QStringList TestPython::errorLines(const QStringList &lines) const
 
 void TestPython::elementsAreReadAndSetThroughTheirOwnSlots()
 {
-    QVERIFY(f->window->pythonHost()->pythonStarted());
+    QVERIFY(f->python->pythonStarted());
     // Reading: numbers where the value is one, text for a line edit.
     QCOMPARE(run(QStringLiteral("python:print(SB.value, CB.value, repr(ED.value), MODE_SEL.value)")),
              QStringList{QStringLiteral("Python stdOut: 5 0 '007' 10<br>")});
@@ -117,7 +117,7 @@ void TestPython::elementsAreReadAndSetThroughTheirOwnSlots()
     QCOMPARE(f->value(QStringLiteral("MODE.SEL")), QStringLiteral("20"));
     QCOMPARE(f->value(QStringLiteral("ED")), QStringLiteral("abc"));
     // The change marks the project modified like any user change.
-    QVERIFY(f->window->isWindowModified());
+    QVERIFY(f->shell->modified);
 
     // The value Python reads back is the element's.
     QCOMPARE(run(QStringLiteral("python:print(SB.value + 1)")), QStringList{QStringLiteral("Python stdOut: 43<br>")});
@@ -152,7 +152,7 @@ void TestPython::displayItemsAndVariablesArePublished()
     QCOMPARE(run(QStringLiteral("python:print(LAMP.value, TX.text, TM.value, PB.text, IMG.objectName != None)")),
              QStringList{QStringLiteral("Python stdOut: True hello 0 Go True<br>")});
     QVERIFY(errorLines(run(QStringLiteral("python:LAMP.value = False"))).isEmpty());
-    auto *lamp = qobject_cast<Led *>(f->window->panel()->registries().ledsByData.value(QStringLiteral("SB")).value(0));
+    auto *lamp = qobject_cast<Led *>(f->panel->registries().ledsByData.value(QStringLiteral("SB")).value(0));
     QVERIFY(lamp);
     QVERIFY(!lamp->isLit());
 
@@ -170,7 +170,7 @@ void TestPython::elementAttributesAreReadAndSetByName()
                                 "'my_default' in dir(SB), 'xmlElement' in dir(SB))")),
              QStringList{QStringLiteral("Python stdOut: 5 007 ['SB=7'] True True<br>")});
     QVERIFY(errorLines(run(QStringLiteral("python:SB.my_default = '9'"))).isEmpty());
-    ActiveElement *spin = f->window->panel()->getActiveElement(QStringLiteral("SB"));
+    ActiveElement *spin = f->panel->getActiveElement(QStringLiteral("SB"));
     QVERIFY(spin);
     QCOMPARE(spin->elementProperty("my_default").toString(), QStringLiteral("9"));
     QCOMPARE(run(QStringLiteral("python:print(SB.my_default)")), QStringList{QStringLiteral("Python stdOut: 9<br>")});
@@ -191,15 +191,10 @@ void TestPython::elementAttributesAreReadAndSetByName()
 // sets meanwhile is renamed as well.
 void TestPython::namesSetFromPythonFollowAnEditorRename()
 {
-    f->window->editGUI();
-    ShowXMLDialog *editor = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<ShowXMLDialog *>(widget))
-            editor = dialog;
-    }
+    ShowXMLDialog *editor = f->openEditor();
     QVERIFY(editor);
     const std::unique_ptr<ShowXMLDialog> closed(editor);
-    Panel *panel = f->window->panel();
+    Panel *panel = f->panel.get();
     const auto widgetOf = [panel](const char *define) {
         return qobject_cast<QWidget *>(objectOf(panel->getActiveElement(QLatin1String(define))));
     };
@@ -309,20 +304,20 @@ void TestPython::pythonFilesRun()
 // runs nest until the limit, which ends them with one error line.
 void TestPython::actionsThatRunEachOtherEnd()
 {
-    PanelFixture loop;
+    PythonFixture loop;
     QVERIFY(loop.load(QStringLiteral(
                           "<verticalcontainer><spinbox define=\"STEP\" range=\"0;1000\" default=\"0\">"
                           "<action event=\"changed\" cmd=\"runScript\" data=\"python:STEP.value = STEP.value + 1\"/>"
                           "</spinbox></verticalcontainer>"),
                       QLatin1String(header)));
     loop.clearConsole();
-    loop.window->panel()->runScript(QStringLiteral("python:STEP.value = 1"));
+    loop.panel->runScript(QStringLiteral("python:STEP.value = 1"));
     const QStringList lines = loop.consoleLines();
     QVERIFY2(errorLines(lines).size() == 1, qPrintable(lines.join('\n')));
     QVERIFY2(errorLines(lines).first().contains(QStringLiteral("nested deeper than 16 levels")), qPrintable(lines.join('\n')));
     QCOMPARE(loop.value(QStringLiteral("STEP")), QStringLiteral("16"));
     loop.clearConsole();
-    loop.window->panel()->runScript(QStringLiteral("python:print('after')"));
+    loop.panel->runScript(QStringLiteral("python:print('after')"));
     QCOMPARE(loop.consoleLines(), QStringList{QStringLiteral("Python stdOut: after<br>")});
 }
 
@@ -340,36 +335,38 @@ void TestPython::objectsOfAClosedPanelRaise()
              QStringList{QStringLiteral("Python stdOut: 4<br>")});
 }
 
-void TestPython::eachWindowHasItsOwnModule()
+void TestPython::eachHostHasItsOwnModule()
 {
     QVERIFY(PythonHost::interpreterRunning());
     QVERIFY(errorLines(run(QStringLiteral("python:mine = 1"))).isEmpty());
-    MainWindow second{CommandLineOptions()};
-    // The fixture reads the console back from the log file.
-    ErrorReporter::instance().setReportToLogFile(true);
-    QVERIFY(!second.pythonHost()->pythonStarted());
+    // A second window's host, with its own application object.
+    QObject secondWindow;
+    PythonHost secondHost;
+    secondHost.setApplicationObject(&secondWindow);
+    PythonHost *const second = &secondHost;
+    QVERIFY(!second->pythonStarted());
     QString error;
-    QVERIFY(second.pythonHost()->startPython(&error));
-    QVERIFY(!second.pythonHost()->evalScript(QStringLiteral("print(mine)"), &error));
+    QVERIFY(second->startPython(&error));
+    QVERIFY(!second->evalScript(QStringLiteral("print(mine)"), &error));
     QVERIFY2(error.startsWith(QStringLiteral("NameError")), qPrintable(error));
-    QVERIFY(second.pythonHost()->evalScript(QStringLiteral("print(application.objectName is not None)"), &error));
+    QVERIFY(second->evalScript(QStringLiteral("print(application.objectName is not None)"), &error));
     // Files: errors name the file and line; a missing file is an error too.
     const QString file = writeTestFile(f->env->path(QStringLiteral("bad.py")), "x = 1\nraise KeyError('k')\n");
-    QVERIFY(!second.pythonHost()->evalFile(QString(file).replace(QLatin1Char('/'), QLatin1Char('\\')), &error));
+    QVERIFY(!second->evalFile(QString(file).replace(QLatin1Char('/'), QLatin1Char('\\')), &error));
     QCOMPARE(error, QStringLiteral("KeyError: 'k' (%1, line 2)").arg(file));
-    QVERIFY(!second.pythonHost()->evalFile(f->env->path(QStringLiteral("none.py")), &error));
+    QVERIFY(!second->evalFile(f->env->path(QStringLiteral("none.py")), &error));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot open file")), qPrintable(error));
-    // The first window's module is untouched.
+    // The first host's module is untouched.
     QCOMPARE(run(QStringLiteral("python:print(mine)")), QStringList{QStringLiteral("Python stdOut: 1<br>")});
 }
 
 void TestPython::withoutUsesPythonNothingRuns()
 {
-    PanelFixture plain;
+    PythonFixture plain;
     QVERIFY(plain.load(QStringLiteral("<verticalcontainer><spinbox define=\"SB\" range=\"0;100\" default=\"5\"/></verticalcontainer>")));
-    QVERIFY(!plain.window->pythonHost()->pythonStarted());
+    QVERIFY(!plain.python->pythonStarted());
     plain.clearConsole();
-    plain.window->panel()->runScript(QStringLiteral("python:print('x')\nSB.value = 9"));
+    plain.panel->runScript(QStringLiteral("python:print('x')\nSB.value = 9"));
     QVERIFY(plain.consoleLines().isEmpty());
     QCOMPARE(plain.value(QStringLiteral("SB")), QStringLiteral("5"));
 }
@@ -377,12 +374,11 @@ void TestPython::withoutUsesPythonNothingRuns()
 // examples/python.xml: its buttons run Python code on the panel's elements.
 void TestPython::theExamplePanelRunsItsPython()
 {
-    PanelFixture example;
-    QVERIFY(example.window->open(QStringLiteral(QUILLMATE_EXAMPLES "/python.xml")));
-    example.window->initLoadedConfiguration(true);
-    QVERIFY(example.window->pythonHost()->pythonStarted());
+    PythonFixture example;
+    QVERIFY(example.open(QStringLiteral(QUILLMATE_EXAMPLES "/python.xml")));
+    QVERIFY(example.python->pythonStarted());
     const auto click = [&example](const char *define) {
-        PushButton *button = example.window->panel()->registries().pushButtonsByName.value(QLatin1String(define));
+        PushButton *button = example.panel->registries().pushButtonsByName.value(QLatin1String(define));
         QVERIFY(button);
         example.clearConsole();
         button->click();
