@@ -1,7 +1,8 @@
-// A panel saved by the writer without a change opens again as the same panel:
-// the same elements with the same values, defaults, headers, actions, locks
-// and items, the same target variables, and byte-identical C headers. A
-// second save of the reopened panel gives the same bytes as the first.
+// A panel opened in the window and saved by the writer without a change opens
+// again as the same panel: the same elements with the same values, defaults,
+// headers, actions, locks and items, the same target variables, and
+// byte-identical C headers. A second save of the reopened panel gives the same
+// bytes as the first.
 #include "activeelement.h"
 #include "dataclass.h"
 #include "errorreporter.h"
