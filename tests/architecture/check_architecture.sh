@@ -6,7 +6,13 @@
 #      "2"/"1"-prefixed signatures built at run time, only member-function
 #      pointer (or functor) connections, which the compiler checks;
 #   3. no library header declares a process-wide mutable global with
-#      `extern` (`extern const` is fine).
+#      `extern` (`extern const` is fine);
+#   4. the tests of the libraries below the window build no window: no
+#      test source under their tests/ folders (nor a shared fixture of
+#      tests/support) includes "mainwindow.h" or the window's fixture
+#      "panelfixture.h", and no CMakeLists.txt there links qm_app. What only
+#      the window does is tested in tests/app. (tests/targetlink is not held
+#      to it yet: its thread test starts one case through the window.)
 # Prints every offending file:line, or "architecture rules hold".
 # Usage: check_architecture.sh <source-dir>
 set -u
@@ -103,6 +109,20 @@ hits=$(code_lines "${headers[@]}" \
       }' \
   )
 add 'Mutable extern globals in library headers' "$hits"
+
+windowless_tests=()
+for dir in platform resources symscan core elements lockgraph panel panelreader paneleditor svdgenerator \
+           script python support; do
+  windowless_tests+=("tests/$dir")
+done
+mapfile -t windowless_sources < <(files_in "${windowless_tests[@]}" -- -name '*.cpp' -o -name '*.h')
+mapfile -t windowless_lists < <(files_in "${windowless_tests[@]}" -- -name 'CMakeLists.txt')
+hits=$( { code_lines "${windowless_sources[@]}" \
+            | grep -E '^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?(mainwindow|panelfixture)\.h[">]'
+          [ ${#windowless_lists[@]} -gt 0 ] \
+            && grep -HnE '(^|[^A-Za-z0-9_])qm_app([^A-Za-z0-9_]|$)' "${windowless_lists[@]}" | grep -vE '^[^:]*:[0-9]+:[[:space:]]*#'
+        } )
+add 'Tests below the window that build a window (include "mainwindow.h"/"panelfixture.h" or link qm_app)' "$hits"
 
 if [ "$total" -eq 0 ]; then
   echo "architecture rules hold"
