@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QtTest>
 
-class TstScriptCommandsWindow : public QObject
+class TstWindowScriptCommands : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private:
     QString m_startDir;
 };
 
-void TstScriptCommandsWindow::init()
+void TstWindowScriptCommands::init()
 {
     QVERIFY(m_dir.isValid());
     m_startDir = QDir::currentPath();
@@ -54,13 +54,13 @@ void TstScriptCommandsWindow::init()
     f->clearErrors();
 }
 
-void TstScriptCommandsWindow::cleanup()
+void TstWindowScriptCommands::cleanup()
 {
     f.reset();
     QDir::setCurrent(m_startDir);
 }
 
-void TstScriptCommandsWindow::loadFallsBackToWorkingAndScriptsDirectory()
+void TstWindowScriptCommands::loadFallsBackToWorkingAndScriptsDirectory()
 {
     QDir::setCurrent(m_dir.filePath(QStringLiteral("empty")));
     QVERIFY(f->window->executeScriptLine(QStringLiteral("SETWORKINGDIR(%1)").arg(m_dir.filePath("work")), 1));
@@ -73,7 +73,7 @@ void TstScriptCommandsWindow::loadFallsBackToWorkingAndScriptsDirectory()
     QVERIFY(!f->window->executeScriptLine(QStringLiteral("LOAD()"), 4));
 }
 
-void TstScriptCommandsWindow::saveJoinsTheWorkingDirectory()
+void TstWindowScriptCommands::saveJoinsTheWorkingDirectory()
 {
     QDir::setCurrent(m_dir.filePath(QStringLiteral("empty")));
     QVERIFY(f->window->executeScriptLine(QStringLiteral("SETWORKINGDIR(%1)").arg(m_dir.filePath("work")), 1));
@@ -98,7 +98,7 @@ void TstScriptCommandsWindow::saveJoinsTheWorkingDirectory()
     QCOMPARE(kept.readAll(), QByteArray("keep me\n"));
 }
 
-void TstScriptCommandsWindow::saveWithoutNameNeedsAProject()
+void TstWindowScriptCommands::saveWithoutNameNeedsAProject()
 {
     QVERIFY(f->window->currentProjectFile().isEmpty());
     QVERIFY(!f->window->executeScriptLine(QStringLiteral("SAVE()"), 1));
@@ -119,7 +119,7 @@ void TstScriptCommandsWindow::saveWithoutNameNeedsAProject()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("other.qlmp"))));
 }
 
-void TstScriptCommandsWindow::signReportsItsOutcome()
+void TstWindowScriptCommands::signReportsItsOutcome()
 {
     const QString copy = m_dir.filePath(QStringLiteral("work/sign.xml"));
     QFile::remove(copy);
@@ -137,7 +137,7 @@ void TstScriptCommandsWindow::signReportsItsOutcome()
     QVERIFY2(console.contains(QStringLiteral("File %1 was not signed").arg(missing)), qPrintable(console));
 }
 
-void TstScriptCommandsWindow::fullScreenIsIdempotent()
+void TstWindowScriptCommands::fullScreenIsIdempotent()
 {
     f->window->show();
     QVERIFY(f->window->executeScriptLine(QStringLiteral("SETFULLSCREEN(1)"), 1));
@@ -152,7 +152,7 @@ void TstScriptCommandsWindow::fullScreenIsIdempotent()
     QVERIFY(!f->window->isFullScreenMode());
 }
 
-void TstScriptCommandsWindow::consoleCommands()
+void TstWindowScriptCommands::consoleCommands()
 {
     QDockWidget *dock = f->window->findChild<QDockWidget *>(QStringLiteral("consoleDock"));
     QVERIFY(dock);
@@ -170,7 +170,7 @@ void TstScriptCommandsWindow::consoleCommands()
     QVERIFY(!f->window->pinMapping().portMappingDialog());
 }
 
-void TstScriptCommandsWindow::raiseAndWindowPosition()
+void TstWindowScriptCommands::raiseAndWindowPosition()
 {
     QVERIFY(f->window->executeScriptLine(QStringLiteral("RAISE(DEMO_BOARD_NAME)"), 4));
     QCOMPARE(f->window->elementFinder().mark().widget.data(), qobject_cast<QWidget *>(objectOf(f->element("DEMO_BOARD_NAME"))));
@@ -181,7 +181,7 @@ void TstScriptCommandsWindow::raiseAndWindowPosition()
     QCOMPARE(f->window->pos(), QPoint(0, 0));
 }
 
-void TstScriptCommandsWindow::openFileDialogFillsAnEditElement()
+void TstWindowScriptCommands::openFileDialogFillsAnEditElement()
 {
     const QString line = QStringLiteral("OPENFILEDIALOG(Pick file, data, Hex files (*.hex), %1, 1)");
     f->env->installPrompt({QStringLiteral("/data/fw.hex")});
@@ -202,7 +202,7 @@ void TstScriptCommandsWindow::openFileDialogFillsAnEditElement()
         QLatin1String("Can not use \"OpenFileDialog\" with parameter \"/data/b.hex\"")));
 }
 
-void TstScriptCommandsWindow::dirEntryStandsForTheLoopsFile()
+void TstWindowScriptCommands::dirEntryStandsForTheLoopsFile()
 {
     const QString loop = m_dir.filePath(QStringLiteral("loop"));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("loop")));
@@ -227,7 +227,7 @@ void TstScriptCommandsWindow::dirEntryStandsForTheLoopsFile()
     QVERIFY(console.contains(QLatin1String("File  $DIR$ was not signed")));
 }
 
-void TstScriptCommandsWindow::handOversToTheWindow()
+void TstWindowScriptCommands::handOversToTheWindow()
 {
     const QString work = m_dir.filePath(QStringLiteral("work"));
     QFile::remove(QDir(work).filePath(QStringLiteral("demo.svd")));
@@ -261,7 +261,7 @@ void TstScriptCommandsWindow::handOversToTheWindow()
     QVERIFY2(console.count(QLatin1String("demo.xml")) >= 2, qPrintable(console));
 }
 
-void TstScriptCommandsWindow::registerViewOfThePanelsSvd()
+void TstWindowScriptCommands::registerViewOfThePanelsSvd()
 {
     // The window binds the register model of the SVD file the panel names.
     for (const char *name : {"registers.xml", "demo.svd"}) {
@@ -281,5 +281,5 @@ void TstScriptCommandsWindow::registerViewOfThePanelsSvd()
     QCOMPARE(view->value(KeywordRegister, 0), shown);
 }
 
-QTEST_MAIN(TstScriptCommandsWindow)
+QTEST_MAIN(TstWindowScriptCommands)
 #include "tst_windowscriptcommands.moc"

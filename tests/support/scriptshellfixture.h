@@ -119,9 +119,11 @@ public:
             dir->hide();
             m_panel.wiring().connectChangedByUser(dir);
             element = activeElementOf(static_cast<QObject *>(dir));
-            m_panel.assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
+            if (element)
+                m_panel.assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
         }
-        element->setValue(entry, KeywordValue);
+        if (element)
+            element->setValue(entry, KeywordValue);
     }
     void setLogSetDefs(bool on) override { m_panel.setDefState().setLogSetDefs(on); }
     bool quietMode() const override { return quiet; }
