@@ -1,8 +1,9 @@
 #pragma once
 
-// A small SVD file of our own: two GPIO peripherals with a register of
-// fields (texts to escape among them), a register without fields, and a
-// peripheral without registers.
+// A small SVD file of our own: a GPIO peripheral with a register of fields
+// in three bit-range forms (texts to escape among them) and a register
+// without fields, a second one derived from it, and a peripheral without
+// registers.
 static const char smallSvd[] = R"(<?xml version="1.0"?>
 <device>
   <name>SMALL</name>
