@@ -2,10 +2,17 @@
 
 #include "kindedits.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+class Container;
 class QObject;
+class QTreeWidget;
+class QWidget;
+class QXmlStreamWriter;
 
 // How a script or command-line value ("-dNAME=value", Set) reaches an element
 // of the kind.
@@ -72,6 +79,22 @@ enum class ColorSlot {
     OwnRole,    // slider: its own background role
 };
 
+// What the panel editor's "Add" menu makes of a kind: a new element with a
+// free define, placed by its create function (one of the Container
+// interface's factories), and the record the writer saves of it until its
+// properties are edited.
+struct EditorEntry {
+    const char *menuText = nullptr; // the Add menu's entry and its icon; null: the kind has none
+    int menuPlace = 0;              // the entries' order in the menu (containers first)
+    const char *defineBase = "";    // a new element's define: the first free "<base>_<n>"
+    const char *caption = "";       // the new element's text
+    bool takesDefine = false;       // its panel XML element carries the define
+    bool labelled = false;          // the caption is recorded as its "label"
+    bool joinsRadioGroup = false;   // added beside a button of a radio group, it joins the group
+    QList<QPair<const char *, const char *>> attributes; // more attributes of its first record
+    QWidget *(*create)(Container *parent, const QString &define, const QString &caption, int pos) = nullptr;
+};
+
 // What the program knows of one element class, in one place: the panel
 // reader, the project file, the lock and define code and the colour slots
 // look it up here instead of keeping class lists of their own.
@@ -109,6 +132,23 @@ struct ElementKind {
     // "setDef" and "setDefInv": the action events their lists connect; null for none.
     const char *setDefEvent = nullptr;
     const char *setDefInvEvent = nullptr;
+    // "action": the events its actions may name, and the kind's name in the
+    // message on any other; none: any event.
+    QStringList actionEventNames;
+    const char *actionTypeName = nullptr;
+    // Its value changes by itself (a timer ticking): no change of the project.
+    bool changesByItself = false;
+    // The panel editor's Add entry.
+    EditorEntry editor;
+    // The panel writer: the element name of an element of the kind whose
+    // kind has two written forms (a text drawn as a line, an image with its
+    // SVG embedded); null when xmlName() is always the one.
+    QString (*writtenForm)(const QObject *element) = nullptr;
+    // The panel writer: what it writes inside the element (a combo's items, a
+    // plot's curves); null: the element's actions.
+    void (*writeContent)(QWidget *element, QXmlStreamWriter &xml) = nullptr;
+    // A container whose children are the rows of a tree view: that view.
+    QTreeWidget *(*rowView)(const QObject *container) = nullptr;
 
     // The panel XML element name the writer writes for an element of the kind.
     QString xmlName() const;
@@ -120,6 +160,24 @@ struct ElementKind {
 
 // Every element kind, in no particular order.
 const QList<ElementKind> &elementKinds();
+
+// Adds a kind to the table: the one step, beside the kind's own files, that
+// makes a new element class known to the reader, the editor and the writer.
+// Kinds are registered before the first look-up (the program's own kinds are
+// registered by the table itself); false when the class is registered already.
+bool registerElementKind(const ElementKind &kind);
+
+// The kinds the panel editor's Add menu offers, in the menu's order.
+QList<const ElementKind *> addableElementKinds();
+
+// The kind whose panel XML element the writer writes under that name (a
+// container's name included); null for none.
+const ElementKind *elementKindWrittenAs(const QString &xmlName);
+
+// The panel XML form of the actions of an element: the list of one entry of
+// its "data" property (event and command, condition, data; a sendUSB also
+// its reply and delay), written as <action> elements.
+void writeActionElements(QXmlStreamWriter &xml, const QVariantList &list);
 
 // The kind of an element object: its own class, else the nearest base class
 // that is a kind (a subclass of a kind counts as that kind); null for none.

@@ -1,6 +1,9 @@
 #include "treewidget.h"
 
 #include "activeelement.h"
+#include "bitelement.h"
+#include "buttongroup.h"
+#include "combobox.h"
 #include "tabwidget.h"
 #include "treewidgetitem.h"
 
@@ -8,7 +11,6 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QMetaObject>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -170,19 +172,14 @@ void TreeWidget::disableBranch(bool checked)
     setBranchEnabled(row, checked);
 }
 
-// The lock-capable elements offer their lock sends as invokable methods: check
-// and combo boxes sendLocks(bool), radio groups sendLocks(bool, QAbstractButton*).
-// The branch reaches them through the meta-object, as the main window reaches
-// their signals.
-static bool offers(const QObject *object, const char *signature)
-{
-    return object->metaObject()->indexOfMethod(signature) >= 0;
-}
-
+// The lock-capable elements: the bit elements (check box, toggle button) and
+// the combo box send their locks as a whole, a radio group those of one button.
 static void sendLocks(QObject *element, bool on)
 {
-    if (offers(element, "sendLocks(bool)"))
-        QMetaObject::invokeMethod(element, "sendLocks", Qt::DirectConnection, Q_ARG(bool, on));
+    if (auto *bit = dynamic_cast<BitElement *>(element))
+        bit->sendLocks(on);
+    else if (auto *combo = qobject_cast<ComboBox *>(element))
+        combo->sendLocks(on);
 }
 
 // A branch keeps the elements it switched off disabled when their last lock goes.
@@ -203,10 +200,8 @@ static bool switchRadioGroup(QWidget *widget, bool on)
     if (!element)
         return false;
     enableElement(element, on);
-    if (offers(group, "sendLocks(bool,QAbstractButton*)")) {
-        QMetaObject::invokeMethod(group, "sendLocks", Qt::DirectConnection, Q_ARG(bool, on),
-                                  Q_ARG(QAbstractButton *, radio));
-    }
+    if (auto *radioGroup = qobject_cast<ButtonGroup *>(group))
+        radioGroup->sendLocks(on, radio);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "buttongroup.h"
 #include "checkbox.h"
 #include "dataclass.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "led.h"
 #include "loglabel.h"
@@ -183,9 +184,9 @@ void TestShowXmlDialog::addedElementsAreNamedRegisteredAndSaved()
     auto editor = makeEditor();
     select(*editor, "Box");
     editor->treeView()->setCurrentIndex(editor->indexOf(f->panelWidget()->findChild<QGroupBox *>()));
-    editor->addCheckbox();
+    QVERIFY(editor->addElement(QStringLiteral("checkbox")));
     editor->treeView()->setCurrentIndex(editor->indexOf(f->panelWidget()->findChild<QGroupBox *>()));
-    editor->addCheckbox();
+    QVERIFY(editor->addElement(QStringLiteral("checkbox")));
     Panel *panel = f->panel.get();
     QVERIFY(panel->getActiveElement("CheckBoxDefine_0"));
     QVERIFY(panel->getActiveElement("CheckBoxDefine_1"));
@@ -193,7 +194,7 @@ void TestShowXmlDialog::addedElementsAreNamedRegisteredAndSaved()
     QCOMPARE(editor->treeView()->currentIndex().data().toString(), QStringLiteral("CheckBoxDefine_1"));
     // Beside an element: at its place in the same container.
     select(*editor, "SP");
-    editor->addSpinbox();
+    QVERIFY(editor->addElement(QStringLiteral("spinbox")));
     QVERIFY(panel->getActiveElement("SpinBoxDefine_0"));
     QWidget *spin = qobject_cast<QWidget *>(objectOf(panel->getActiveElement("SpinBoxDefine_0")));
     QWidget *sp = qobject_cast<QWidget *>(objectOf(panel->getActiveElement("SP")));
@@ -414,13 +415,13 @@ void TestShowXmlDialog::radioButtonsGrowTheirGroup()
 
     // "Add Radio" beside a button of the group grows it too.
     editor->treeView()->setCurrentIndex(editor->indexOf(on));
-    editor->addRadio();
+    QVERIFY(editor->addElement(QStringLiteral("radiobutton")));
     QCOMPARE(group->buttons().size(), 5);
     QCOMPARE(group->button(4)->property("userData").toString(), QStringLiteral("4"));
     QCOMPARE(group->button(4)->parentWidget(), container);
     // Added to a container, a radio button starts a group of its own.
     editor->treeView()->setCurrentIndex(editor->treeModel()->item(0)->index());
-    editor->addRadio();
+    QVERIFY(editor->addElement(QStringLiteral("radiobutton")));
     QCOMPARE(group->buttons().size(), 5);
 
     QVERIFY(saveAndReopen(*editor));
@@ -1053,15 +1054,19 @@ void TestShowXmlDialog::panelBuiltFromAnEmptyOne()
     const QModelIndex root = editor->treeModel()->index(0, 0);
     // The register view goes last: the reader ends its container at a
     // register view today, so nothing may follow it.
-    QList<int> codes;
-    for (int code = 0; code < ShowXMLDialog::TypeCodeCount; ++code) {
-        if (code != ShowXMLDialog::RegView)
-            codes << code;
+    QList<const ElementKind *> kinds;
+    const ElementKind *registerView = nullptr;
+    for (const ElementKind *kind : addableElementKinds()) {
+        if (kind->xmlName() == QLatin1String("registerview"))
+            registerView = kind;
+        else
+            kinds << kind;
     }
-    codes << ShowXMLDialog::RegView;
-    for (int code : codes) {
+    QVERIFY(registerView);
+    kinds << registerView;
+    for (const ElementKind *kind : kinds) {
         editor->treeView()->setCurrentIndex(root);
-        editor->addElement(code);
+        editor->addElement(*kind);
     }
     Panel *panel = f->panel.get();
     QVERIFY(panel->getActiveElement("CheckBoxDefine_0"));
