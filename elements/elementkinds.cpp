@@ -294,11 +294,13 @@ QList<ElementKind> makeKinds()
     table.listRows = &listTableRows;
     table.editor = addEntry("Table", 31, "TableDefine", "Table", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createTable(d, c, at); });
     table.writeContent = &writeTableColumns;
+    table.setDefValueAsWritten = true;
     kinds << table;
 
     ElementKind view = kind("RegisterView", {"registerview"}, {});
     view.recorded = true;
     view.editorIcon = "RegView";
+    view.setDefValueAsWritten = true;
     view.editor = addEntry("RegView", 30, "RegViewDefine", "RegView", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createRegisterView(d, c, at); });
     kinds << view;
 

@@ -138,6 +138,9 @@ struct ElementKind {
     const char *actionTypeName = nullptr;
     // Its value changes by itself (a timer ticking): no change of the project.
     bool changesByItself = false;
+    // setDef gives it the value as written (a table's, a register view's):
+    // no other element's value, variable or number is read from it.
+    bool setDefValueAsWritten = false;
     // The panel editor's Add entry.
     EditorEntry editor;
     // The panel writer: the element name of an element of the kind whose
