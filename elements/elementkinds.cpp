@@ -3,6 +3,7 @@
 #include "absolutewidget.h"
 #include "activeelement.h"
 #include "boxcontainers.h"
+#include "buttongroup.h"
 #include "checkbox.h"
 #include "combobox.h"
 #include "container.h"
@@ -54,10 +55,9 @@ ElementKind kind(const char *className, QStringList xmlNames, QStringList events
     return result;
 }
 
-using Create = QWidget *(*)(Container *parent, const QString &define, const QString &caption, int pos);
-
-// The editor's Add entry of a kind whose panel XML element carries the define.
-EditorEntry addEntry(const char *menuText, int place, const char *defineBase, const char *caption, Create create,
+// The editor's Add entry of a kind, by default one whose panel XML element
+// carries the define.
+EditorEntry addEntry(const char *menuText, int place, const char *defineBase, const char *caption,
                      bool takesDefine = true)
 {
     EditorEntry entry;
@@ -66,7 +66,6 @@ EditorEntry addEntry(const char *menuText, int place, const char *defineBase, co
     entry.defineBase = defineBase;
     entry.caption = caption;
     entry.takesDefine = takesDefine;
-    entry.create = create;
     return entry;
 }
 
@@ -95,12 +94,19 @@ QList<ElementKind> makeKinds()
     ElementKind check = kind("CheckBox", {"checkbox"}, bitEvents);
     check.sendsLocks = check.recorded = check.styledColours = check.styledTextColour = check.editable = true;
     check.setRule = DefineSetRule::Bit;
+    check.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
+        if (auto *box = qobject_cast<CheckBox *>(element))
+            box->sendLocks(on);
+    };
     check.userForm = UserSetForm::Check;
     check.editorIcon = "Checkbox";
     check.actionEvents = ActionEvents::Check;
     check.editRow = &editCheckBoxRow;
     check.listRows = &listCheckBoxRows;
-    check.editor = addEntry("Checkbox", 12, "CheckBoxDefine", "CheckBox", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createCheckBox(d, c, at); });
+    check.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createCheckBox(d, c, at);
+    };
+    check.editor = addEntry("Checkbox", 12, "CheckBoxDefine", "CheckBox");
     check.editor.labelled = true;
     check.colorSlot = ColorSlot::WindowText;
     check.setDefEvent = "checked_setDef";
@@ -113,6 +119,10 @@ QList<ElementKind> makeKinds()
                               bitEvents + QStringList{"checked_resetGUI", "unchecked_resetGUI", "checked_runScript"});
     toggle.sendsLocks = toggle.recorded = toggle.styledColours = toggle.styledTextColour = toggle.editable = true;
     toggle.setRule = DefineSetRule::QueuedCheck;
+    toggle.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
+        if (auto *button = qobject_cast<ToggleButton *>(element))
+            button->sendLocks(on);
+    };
     toggle.userForm = UserSetForm::Check;
     toggle.editorIcon = "ToggleButton";
     toggle.actionEvents = ActionEvents::Check;
@@ -120,7 +130,10 @@ QList<ElementKind> makeKinds()
     toggle.listRows = &listToggleButtonRows;
     toggle.actionEventNames = QStringList{"checked", "unchecked"};
     toggle.actionTypeName = "ToggleButton";
-    toggle.editor = addEntry("ToggleButton", 25, "ToggleButtonDefine", "ToggleButton", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createToggleButton(d, c, at); });
+    toggle.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createToggleButton(d, c, at);
+    };
+    toggle.editor = addEntry("ToggleButton", 25, "ToggleButtonDefine", "ToggleButton");
     toggle.editor.labelled = true;
     kinds << toggle;
 
@@ -129,11 +142,18 @@ QList<ElementKind> makeKinds()
                               "selected_loadFile", "unselected_setDef", "unselected_sendUSB", "unselected_recData"});
     combo.sendsLocks = combo.recorded = combo.styledColours = combo.styledTextColour = combo.editable = true;
     combo.setRule = DefineSetRule::Index;
+    combo.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
+        if (auto *box = qobject_cast<ComboBox *>(element))
+            box->sendLocks(on);
+    };
     combo.userForm = UserSetForm::Item;
     combo.editorIcon = "Combo";
     combo.actionEvents = ActionEvents::Selection;
     combo.listRows = &listComboBoxRows;
-    combo.editor = addEntry("Combo", 11, "ComboBoxDefine", "ComboBox", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createComboBox(d, c, at); });
+    combo.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createComboBox(d, c, at);
+    };
+    combo.editor = addEntry("Combo", 11, "ComboBoxDefine", "ComboBox");
     combo.writeContent = &writeComboBoxItems;
     combo.setDefEvent = "selected_setDef";
     combo.actionEventNames = QStringList{"selected", "unselected"};
@@ -145,6 +165,10 @@ QList<ElementKind> makeKinds()
                               "unselected_setDef"});
     group.sendsLocks = group.recorded = true;
     group.setRule = DefineSetRule::Button;
+    group.switchLocks = [](QObject *element, bool on, QAbstractButton *button) {
+        if (auto *radioGroup = qobject_cast<ButtonGroup *>(element); radioGroup && button)
+            radioGroup->sendLocks(on, button);
+    };
     group.userForm = UserSetForm::RadioItem;
     group.editorIcon = "Radio";
     group.actionEventNames = QStringList{"selected", "unselected"};
@@ -155,7 +179,10 @@ QList<ElementKind> makeKinds()
     radio.styledColours = radio.styledTextColour = radio.editable = true;
     radio.editorIcon = "Radio";
     radio.actionEvents = ActionEvents::Selection;
-    radio.editor = addEntry("Radio", 10, "RadioButtonDefine", "RadioButton", [](Container *p, const QString &, const QString &c, int at) -> QWidget * { return p->createRadioButton(c, at); }, false);
+    radio.create = [](Container *p, const QString &, const QString &c, int at) -> QWidget * {
+        return p->createRadioButton(c, at);
+    };
+    radio.editor = addEntry("Radio", 10, "RadioButtonDefine", "RadioButton", false);
     radio.editor.joinsRadioGroup = true;
     kinds << radio;
 
@@ -170,14 +197,20 @@ QList<ElementKind> makeKinds()
     // A hex spin box is a spin box to its actions.
     spin.actionEventNames = QStringList{"changed"};
     spin.actionTypeName = "SpinBox";
-    spin.editor = addEntry("Spinbox", 13, "SpinBoxDefine", "SpinBox", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createSpinBox(d, c, at); });
+    spin.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createSpinBox(d, c, at);
+    };
+    spin.editor = addEntry("Spinbox", 13, "SpinBoxDefine", "SpinBox");
     kinds << spin;
 
     ElementKind hex = spin;
     hex.className = "HexSpinBox";
     hex.xmlNames = QStringList{"hexspinbox"};
     hex.editorIcon = "HexSpinbox";
-    hex.editor = addEntry("HexSpinbox", 14, "HexSpinBoxDefine", "HexSpinBox", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createHexSpinBox(d, c, at); });
+    hex.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createHexSpinBox(d, c, at);
+    };
+    hex.editor = addEntry("HexSpinbox", 14, "HexSpinBoxDefine", "HexSpinBox");
     kinds << hex;
 
     ElementKind real = kind("DoubleSpinBox", {"doublespinbox"},
@@ -191,7 +224,10 @@ QList<ElementKind> makeKinds()
     real.listRows = &listDoubleSpinBoxRows;
     real.actionEventNames = QStringList{"changed"};
     real.actionTypeName = "DoubleSpinBox";
-    real.editor = addEntry("DoubleSpinbox", 15, "DoubleSpinBoxDefine", "DoubleSpinBox", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createDoubleSpinBox(d, c, at); });
+    real.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createDoubleSpinBox(d, c, at);
+    };
+    real.editor = addEntry("DoubleSpinbox", 15, "DoubleSpinBoxDefine", "DoubleSpinBox");
     kinds << real;
 
     ElementKind slider = kind("Slider", {"slider"}, numberEvents);
@@ -201,7 +237,10 @@ QList<ElementKind> makeKinds()
     slider.editorIcon = "Slider";
     slider.editRow = &editSliderRow;
     slider.colorSlot = ColorSlot::OwnRole;
-    slider.editor = addEntry("Slider", 17, "SliderDefine", "Slider", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createSlider(d, c, at); });
+    slider.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createSlider(d, c, at);
+    };
+    slider.editor = addEntry("Slider", 17, "SliderDefine", "Slider");
     kinds << slider;
 
     ElementKind knob = kind("Knob", {"knob"}, numberEvents);
@@ -214,7 +253,10 @@ QList<ElementKind> makeKinds()
     knob.colorSlot = ColorSlot::Button;
     knob.actionEventNames = QStringList{"changed"};
     knob.actionTypeName = "Knob";
-    knob.editor = addEntry("Knob", 16, "KnobDefine", "Knob", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createKnob(d, c, at); });
+    knob.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createKnob(d, c, at);
+    };
+    knob.editor = addEntry("Knob", 16, "KnobDefine", "Knob");
     kinds << knob;
 
     ElementKind line = kind("LineEdit", {"edit"}, {"changed_sendUSB", "changed_setDef", "changed_runScript"});
@@ -224,7 +266,10 @@ QList<ElementKind> makeKinds()
     line.editorIcon = "LineEdit";
     line.editRow = &editLineEditRow;
     line.listRows = &listLineEditRows;
-    line.editor = addEntry("LineEdit", 18, "LineEditDefine", "LineEdit", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createLineEdit(d, c, at); });
+    line.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createLineEdit(d, c, at);
+    };
+    line.editor = addEntry("LineEdit", 18, "LineEditDefine", "LineEdit");
     kinds << line;
 
     ElementKind text = kind("TextEdit", {"editbox"}, {"changed_sendUSB", "changed_setDef"});
@@ -234,7 +279,10 @@ QList<ElementKind> makeKinds()
     text.editorIcon = "TextEdit";
     text.editRow = &editTextEditRow;
     text.listRows = &listTextEditRows;
-    text.editor = addEntry("TextEdit", 19, "TextEditDefine", "TextEdit", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createTextEdit(d, c, at); });
+    text.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createTextEdit(d, c, at);
+    };
+    text.editor = addEntry("TextEdit", 19, "TextEditDefine", "TextEdit");
     kinds << text;
 
     ElementKind push = kind("PushButton", {"button"},
@@ -250,7 +298,10 @@ QList<ElementKind> makeKinds()
     push.listRows = &listPushButtonRows;
     push.actionEventNames = QStringList{"clicked", "pressed", "released"};
     push.actionTypeName = "Button";
-    push.editor = addEntry("Button", 24, "ButtonDefine", "Button", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createPushButton(d, c, at); });
+    push.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createPushButton(d, c, at);
+    };
+    push.editor = addEntry("Button", 24, "ButtonDefine", "Button");
     push.editor.labelled = true;
     kinds << push;
 
@@ -264,7 +315,10 @@ QList<ElementKind> makeKinds()
     math.listRows = &listMathLabelRows;
     math.actionEventNames = QStringList{"changed"};
     math.actionTypeName = "Math";
-    math.editor = addEntry("MathLabel", 20, "MathLabelDefine", "MathLabel", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createMathLabel(d, c, at); });
+    math.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createMathLabel(d, c, at);
+    };
+    math.editor = addEntry("MathLabel", 20, "MathLabelDefine", "MathLabel");
     kinds << math;
 
     ElementKind timer = kind("TimerLabel", {"timer"},
@@ -278,7 +332,10 @@ QList<ElementKind> makeKinds()
     timer.actionEventNames = QStringList{"changed"};
     timer.actionTypeName = "Timer";
     timer.changesByItself = true;
-    timer.editor = addEntry("Timer", 26, "TimerDefine", "Timer", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createTimerLabel(d, c, at); });
+    timer.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createTimerLabel(d, c, at);
+    };
+    timer.editor = addEntry("Timer", 26, "TimerDefine", "Timer");
     kinds << timer;
 
     // A log has no define of its own: it is named by one and registered by
@@ -292,7 +349,10 @@ QList<ElementKind> makeKinds()
     table.recorded = true;
     table.editorIcon = "Table";
     table.listRows = &listTableRows;
-    table.editor = addEntry("Table", 31, "TableDefine", "Table", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createTable(d, c, at); });
+    table.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createTable(d, c, at);
+    };
+    table.editor = addEntry("Table", 31, "TableDefine", "Table");
     table.writeContent = &writeTableColumns;
     table.setDefValueAsWritten = true;
     kinds << table;
@@ -301,7 +361,10 @@ QList<ElementKind> makeKinds()
     view.recorded = true;
     view.editorIcon = "RegView";
     view.setDefValueAsWritten = true;
-    view.editor = addEntry("RegView", 30, "RegViewDefine", "RegView", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createRegisterView(d, c, at); });
+    view.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createRegisterView(d, c, at);
+    };
+    view.editor = addEntry("RegView", 30, "RegViewDefine", "RegView");
     kinds << view;
 
     kinds << kind("SvdTree", {"svdtree"}, {});
@@ -317,7 +380,10 @@ QList<ElementKind> makeKinds()
     label.editorTitle = EditorTitle::Text;
     label.editRow = &editTextRow;
     label.listRows = &listTextRows;
-    label.editor = addEntry("Text", 21, "TextDefine", "Text", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createText(d, c, at); }, false);
+    label.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createText(d, c, at);
+    };
+    label.editor = addEntry("Text", 21, "TextDefine", "Text", false);
     label.editor.labelled = true;
     label.writtenForm = &textForm;
     kinds << label;
@@ -328,7 +394,10 @@ QList<ElementKind> makeKinds()
     led.editorTitle = EditorTitle::ClassName;
     led.editRow = &editLedRow;
     led.listRows = &listLedRows;
-    led.editor = addEntry("LED", 23, "LedDefine", "Led", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createLed(d, c, at); }, false);
+    led.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createLed(d, c, at);
+    };
+    led.editor = addEntry("LED", 23, "LedDefine", "Led", false);
     kinds << led;
 
     // An image with its SVG text embedded in the panel is written as svgembed.
@@ -336,7 +405,10 @@ QList<ElementKind> makeKinds()
     image.editorIcon = "Image";
     image.editRow = &editImageRow;
     image.listRows = &listImageRows;
-    image.editor = addEntry("Image", 22, "", "Image", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createImage(QStringLiteral("Filename"), d, c, at); });
+    image.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createImage(QStringLiteral("Filename"), d, c, at);
+    };
+    image.editor = addEntry("Image", 22, "", "Image");
     image.editor.attributes = {{"file", "Filename"}};
     image.writtenForm = &imageForm;
     kinds << image;
@@ -346,18 +418,27 @@ QList<ElementKind> makeKinds()
     plot.editRow = &editPlotRow;
     plot.listRows = &listPlotRows;
     plot.colorSlot = ColorSlot::Canvas;
-    plot.editor = addEntry("Plot", 29, "Plot", "Plot", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createPlot(d, c, at); });
+    plot.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createPlot(d, c, at);
+    };
+    plot.editor = addEntry("Plot", 29, "Plot", "Plot");
     plot.writeContent = &writePlotCurves;
     kinds << plot;
 
     ElementKind dial = kind("QwtDial", {"dial"}, {});
     dial.editorIcon = "Dial";
-    dial.editor = addEntry("Dial", 27, "DialDefine", "Dial", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createDial(d, c, at); });
+    dial.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createDial(d, c, at);
+    };
+    dial.editor = addEntry("Dial", 27, "DialDefine", "Dial");
     kinds << dial;
 
     ElementKind thermo = kind("QwtThermo", {"thermo"}, {});
     thermo.editorIcon = "Thermo";
-    thermo.editor = addEntry("Thermo", 28, "ThermoDefine", "Thermo", [](Container *p, const QString &d, const QString &c, int at) -> QWidget * { return p->createThermo(d, c, at); });
+    thermo.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createThermo(d, c, at);
+    };
+    thermo.editor = addEntry("Thermo", 28, "ThermoDefine", "Thermo");
     kinds << thermo;
 
     // The layout containers. The reader builds them itself, so no element
@@ -370,37 +451,43 @@ QList<ElementKind> makeKinds()
         result.editorTitle = title;
         return result;
     };
-    const auto boxEntry = [](const char *menuText, int place, Create create) {
-        return addEntry(menuText, place, menuText, "", create, false);
+    const auto boxEntry = [](const char *menuText, int place) {
+        return addEntry(menuText, place, menuText, "", false);
     };
     ElementKind vertical = box("VerticalWidget", "verticalcontainer", "Vertical", EditorTitle::Icon);
-    vertical.editor = boxEntry("Vertical", 1, [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+    vertical.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
         return p->createVerticalWidget(d, -1);
-    });
+    };
+    vertical.editor = boxEntry("Vertical", 1);
     ElementKind horizontal = box("HorizontalWidget", "horizontalcontainer", "Horizontal", EditorTitle::Icon);
-    horizontal.editor = boxEntry("Horizontal", 2, [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+    horizontal.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
         return p->createHorizontalWidget(d, -1);
-    });
+    };
+    horizontal.editor = boxEntry("Horizontal", 2);
     ElementKind grid = box("GridWidget", "gridcontainer", "Grid", EditorTitle::Icon);
     grid.editRow = &editGridRow;
     grid.listRows = &listGridRows;
-    grid.editor = boxEntry("Grid", 3, [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+    grid.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
         return p->createGridWidget(d, -1);
-    });
+    };
+    grid.editor = boxEntry("Grid", 3);
     grid.editor.attributes = {{"columns", "2"}};
     ElementKind tab = box("TabWidget", "tabcontainer", "Tab", EditorTitle::Icon);
-    tab.editor = boxEntry("Tab", 4, [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+    tab.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
         return p->createTabWidget(d, -1);
-    });
+    };
+    tab.editor = boxEntry("Tab", 4);
     ElementKind absolute = box("AbsoluteWidget", "absolutecontainer", "Absolute", EditorTitle::Icon);
-    absolute.editor = boxEntry("Absolute", 5, [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+    absolute.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
         return p->createAbsoluteWidget(d, -1);
-    });
+    };
+    absolute.editor = boxEntry("Absolute", 5);
     ElementKind groupBox = box("GroupBox", "groupcontainer", "Group", EditorTitle::Title);
     groupBox.editRow = &editGroupBoxRow;
-    groupBox.editor = boxEntry("Group", 6, [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+    groupBox.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
         return p->createGroupBox(d, -1);
-    });
+    };
+    groupBox.editor = boxEntry("Group", 6);
     // The editor shows a tree's branches in its place.
     ElementKind tree = box("TreeWidget", "treecontainer", nullptr, EditorTitle::Icon);
     tree.rowView = &treeViewOf;
@@ -474,7 +561,7 @@ QList<const ElementKind *> addableElementKinds()
 {
     QList<const ElementKind *> kinds;
     for (const ElementKind &kind : kindTable()) {
-        if (kind.editor.menuText && kind.editor.create)
+        if (kind.editor.menuText && kind.create)
             kinds << &kind;
     }
     std::stable_sort(kinds.begin(), kinds.end(), [](const ElementKind *a, const ElementKind *b) {
@@ -555,11 +642,13 @@ bool holdsText(const QObject *object)
     return kind && kind->userForm == UserSetForm::Text;
 }
 
-const ElementKind *elementKindForXml(const QString &xmlName)
+const ElementKind *elementKindForXml(QStringView xmlName)
 {
     for (const ElementKind &kind : kindTable()) {
-        if (kind.xmlNames.contains(xmlName))
-            return &kind;
+        for (const QString &name : kind.xmlNames) {
+            if (QStringView(name) == xmlName)
+                return &kind;
+        }
     }
     return nullptr;
 }

@@ -9,9 +9,11 @@
 #include <QVariant>
 
 class Container;
+class QAbstractButton;
 class QObject;
 class QTreeWidget;
 class QWidget;
+class QXmlStreamAttributes;
 class QXmlStreamWriter;
 
 // How a script or command-line value ("-dNAME=value", Set) reaches an element
@@ -80,9 +82,8 @@ enum class ColorSlot {
 };
 
 // What the panel editor's "Add" menu makes of a kind: a new element with a
-// free define, placed by its create function (one of the Container
-// interface's factories), and the record the writer saves of it until its
-// properties are edited.
+// free define, made by the kind's create function, and the record the writer
+// saves of it until its properties are edited.
 struct EditorEntry {
     const char *menuText = nullptr; // the Add menu's entry and its icon; null: the kind has none
     int menuPlace = 0;              // the entries' order in the menu (containers first)
@@ -92,7 +93,6 @@ struct EditorEntry {
     bool labelled = false;          // the caption is recorded as its "label"
     bool joinsRadioGroup = false;   // added beside a button of a radio group, it joins the group
     QList<QPair<const char *, const char *>> attributes; // more attributes of its first record
-    QWidget *(*create)(Container *parent, const QString &define, const QString &caption, int pos) = nullptr;
 };
 
 // What the program knows of one element class, in one place: the panel
@@ -103,6 +103,10 @@ struct ElementKind {
     QStringList xmlNames;      // the panel XML elements that build it
     QStringList events;        // the action signals it raises ("checked_setDef", ...)
     bool sendsLocks = false;   // it locks other elements (lockon)
+    // Sends (on) or withdraws its lock requests when a tree branch switches
+    // it on or off; a radio group those of one of its buttons (button), any
+    // other kind all of its own. Null: it has none to send that way.
+    void (*switchLocks)(QObject *element, bool on, QAbstractButton *button) = nullptr;
     bool recorded = false;     // project files record its value
     bool countsAsDefine = true; // a project is expected to name its define
     bool styledColours = false; // setDef colours it by style sheet, not by palette
@@ -141,6 +145,15 @@ struct ElementKind {
     // setDef gives it the value as written (a table's, a register view's):
     // no other element's value, variable or number is read from it.
     bool setDefValueAsWritten = false;
+    // Makes an element of the kind with that define and caption in a container
+    // at pos (-1 appends): one of the Container interface's factories, or the
+    // kind's constructor and Container::addWidget. The editor's Add entry
+    // makes its elements through it, and so does the panel reader for a kind
+    // without a builder of its own.
+    QWidget *(*create)(Container *parent, const QString &define, const QString &caption, int pos) = nullptr;
+    // The panel reader, for a kind without a builder of its own: the kind's
+    // own attributes, read after the common ones; null for none.
+    void (*readAttributes)(QWidget *element, const QXmlStreamAttributes &attributes) = nullptr;
     // The panel editor's Add entry.
     EditorEntry editor;
     // The panel writer: the element name of an element of the kind whose
@@ -191,4 +204,4 @@ const ElementKind *elementKindOf(const QObject *object);
 bool holdsText(const QObject *object);
 
 // The kind built by a panel XML element name; null for none.
-const ElementKind *elementKindForXml(const QString &xmlName);
+const ElementKind *elementKindForXml(QStringView xmlName);

@@ -1,9 +1,7 @@
 #include "treewidget.h"
 
 #include "activeelement.h"
-#include "bitelement.h"
-#include "buttongroup.h"
-#include "combobox.h"
+#include "elementkinds.h"
 #include "tabwidget.h"
 #include "treewidgetitem.h"
 
@@ -172,14 +170,14 @@ void TreeWidget::disableBranch(bool checked)
     setBranchEnabled(row, checked);
 }
 
-// The lock-capable elements: the bit elements (check box, toggle button) and
-// the combo box send their locks as a whole, a radio group those of one button.
-static void sendLocks(QObject *element, bool on)
+// The lock-capable elements send or withdraw their lock requests as their
+// kind's row says: check and combo boxes all of theirs, a radio group those
+// of one button.
+static void sendLocks(QObject *element, bool on, QAbstractButton *button = nullptr)
 {
-    if (auto *bit = dynamic_cast<BitElement *>(element))
-        bit->sendLocks(on);
-    else if (auto *combo = qobject_cast<ComboBox *>(element))
-        combo->sendLocks(on);
+    const ElementKind *kind = elementKindOf(element);
+    if (kind && kind->switchLocks)
+        kind->switchLocks(element, on, button);
 }
 
 // A branch keeps the elements it switched off disabled when their last lock goes.
@@ -200,8 +198,7 @@ static bool switchRadioGroup(QWidget *widget, bool on)
     if (!element)
         return false;
     enableElement(element, on);
-    if (auto *radioGroup = qobject_cast<ButtonGroup *>(group))
-        radioGroup->sendLocks(on, radio);
+    sendLocks(group, on, radio);
     return true;
 }
 

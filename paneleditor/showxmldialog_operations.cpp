@@ -76,7 +76,7 @@ QRadioButton *ShowXMLDialog::addRadioToGroup(ButtonGroup *group, Container *cont
 QWidget *ShowXMLDialog::createElement(Container *parent, const ElementKind &kind, int pos, ButtonGroup *radioGroup)
 {
     const EditorEntry &entry = kind.editor;
-    if (!parent || !entry.create)
+    if (!parent || !kind.create)
         return nullptr;
     // A new element may name defines (a radio button its group's).
     m_references.markStale();
@@ -84,7 +84,7 @@ QWidget *ShowXMLDialog::createElement(Container *parent, const ElementKind &kind
     if (entry.joinsRadioGroup && radioGroup)
         return addRadioToGroup(radioGroup, parent, text, pos);
     const QString name = defaultDefineName(kind);
-    QWidget *widget = entry.create(parent, name, text, pos);
+    QWidget *widget = kind.create(parent, name, text, pos);
     if (!widget)
         return nullptr;
 

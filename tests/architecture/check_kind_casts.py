@@ -43,10 +43,6 @@ LIBRARY_DIRS = ["platform", "resources", "symscan", "core", "targetlink", "eleme
 EXCEPTIONS = {
     ("elements/treewidgetitem.cpp", "TreeWidget"):
         "a tree branch reaches the tree that holds it; the two classes are one container",
-    ("elements/treewidget.cpp", "ComboBox"):
-        "a branch switches the locks of the elements in its rows: the combo box's own lock send",
-    ("elements/treewidget.cpp", "ButtonGroup"):
-        "a branch switches the locks of the radio buttons in its rows: the group sends the button's",
     ("platform/xmlfilekind.cpp", "Table"):
         "a table file's records are <Table> elements: the file format's tag, read before any panel",
 }
