@@ -30,6 +30,7 @@
 #include "treewidget.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
@@ -310,6 +311,9 @@ QList<ElementKind> makeKinds()
     math.styledColours = math.styledTextColour = true;
     math.editorIcon = "MathLabel";
     math.formulaToolTip = true;
+    math.liveAttribute = "formula";
+    math.liveProperty = "expression";
+    math.hiddenForm = true;
     math.actionEvents = ActionEvents::Change;
     math.editRow = &editMathLabelRow;
     math.listRows = &listMathLabelRows;
@@ -325,6 +329,7 @@ QList<ElementKind> makeKinds()
                              {"changed_setDef", "changed_sendUSB", "changed_recData", "changed_loadFile",
                               "changed_startProgram", "changed_runScript"});
     timer.countsAsDefine = false;
+    timer.hiddenForm = true;
     timer.editorIcon = "Timer";
     timer.actionEvents = ActionEvents::Change;
     timer.editRow = &editTimerLabelRow;
@@ -392,6 +397,7 @@ QList<ElementKind> makeKinds()
     ElementKind led = kind("Led", {"led"}, {});
     led.editorIcon = "LED";
     led.editorTitle = EditorTitle::ClassName;
+    led.writesObjectName = false;
     led.editRow = &editLedRow;
     led.listRows = &listLedRows;
     led.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
@@ -472,6 +478,10 @@ QList<ElementKind> makeKinds()
     };
     grid.editor = boxEntry("Grid", 3);
     grid.editor.attributes = {{"columns", "2"}};
+    grid.unrecordedAttributes = [](const QWidget *element, AttributeWrites *attributes) {
+        if (auto *layout = qobject_cast<QGridLayout *>(element->layout()))
+            attributes->append({QStringLiteral("columns"), QString::number(layout->columnCount())});
+    };
     ElementKind tab = box("TabWidget", "tabcontainer", "Tab", EditorTitle::Icon);
     tab.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
         return p->createTabWidget(d, -1);

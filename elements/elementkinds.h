@@ -163,6 +163,20 @@ struct ElementKind {
     // The panel writer: what it writes inside the element (a combo's items, a
     // plot's curves); null: the element's actions.
     void (*writeContent)(QWidget *element, QXmlStreamWriter &xml) = nullptr;
+    // The panel writer: whether it writes the element's object name as its
+    // define (a LED's name is made from its data and mask: its define stays).
+    bool writesObjectName = true;
+    // The panel writer: an attribute it takes from the element's property of
+    // that name when that is set (a formula label's formula, which the
+    // editor changes); null for none.
+    const char *liveAttribute = nullptr;
+    const char *liveProperty = nullptr;
+    // It may stand in its container's inline records as an element of no
+    // widget, one the panel lists apart (formula and timer labels).
+    bool hiddenForm = false;
+    // The panel writer: the attributes of an element of the kind that has no
+    // record (a container the reader built at the root), added to it.
+    void (*unrecordedAttributes)(const QWidget *element, AttributeWrites *attributes) = nullptr;
     // A container whose children are the rows of a tree view: that view.
     QTreeWidget *(*rowView)(const QObject *container) = nullptr;
 

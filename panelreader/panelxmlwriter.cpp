@@ -15,7 +15,6 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QFile>
-#include <QGridLayout>
 #include <QLayout>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -58,9 +57,9 @@ static void applyLiveValues(QObject *object, Element &element)
 {
     if (!object)
         return;
-    // A LED is named by its data and mask, not by its define attribute.
+    const ElementKind *kind = elementKindWrittenAs(element.name);
     if (element.has(QStringLiteral("define")) && !object->objectName().isEmpty()
-        && element.name != QLatin1String("led"))
+        && (!kind || kind->writesObjectName))
         element.set(QStringLiteral("define"), object->objectName());
     for (const auto &common : commonProperties) {
         const QVariant value = elementPropertyOf(object, common.property);
@@ -72,12 +71,12 @@ static void applyLiveValues(QObject *object, Element &element)
         else
             element.set(QLatin1String(common.attribute), text);
     }
-    // The formula as the label reads it now (the editor changes it, for one
-    // when a define it reads is renamed).
-    if (element.name == QLatin1String("math")) {
-        const QString formula = elementPropertyOf(object, "expression").toString();
-        if (!formula.isEmpty())
-            element.set(QStringLiteral("formula"), formula);
+    // An attribute as the element holds it now (a formula the editor changed,
+    // for one when a define it reads is renamed).
+    if (kind && kind->liveAttribute) {
+        const QString live = elementPropertyOf(object, kind->liveProperty).toString();
+        if (!live.isEmpty())
+            element.set(QLatin1String(kind->liveAttribute), live);
     }
 }
 
@@ -348,7 +347,8 @@ void PanelXmlWriter::writeInline(const QList<Element> &records)
             applyLiveValues(variable, record);
         }
         QObject *hidden = nullptr;
-        if (m_panel && (record.name == QLatin1String("math") || record.name == QLatin1String("timer"))) {
+        const ElementKind *kind = m_panel ? elementKindWrittenAs(record.name) : nullptr;
+        if (kind && kind->hiddenForm) {
             // An element that is no widget of the panel: the panel lists it.
             const QString define = record.value(QStringLiteral("define"));
             for (QObject *object : qAsConst(m_panel->registries().invisibleElements)) {
@@ -407,9 +407,12 @@ Element PanelXmlWriter::liveRecord(QWidget *widget, QTreeWidgetItem *row)
                                                                    : QString();
         if (!rootLabel.isEmpty())
             element.set(QStringLiteral("label"), rootLabel);
-        if (element.name == QLatin1String("gridcontainer")) {
-            if (auto *layout = qobject_cast<QGridLayout *>(widget->layout()))
-                element.set(QStringLiteral("columns"), QString::number(layout->columnCount()));
+        const ElementKind *kind = widget ? elementKindWrittenAs(element.name) : nullptr;
+        if (kind && kind->unrecordedAttributes) {
+            AttributeWrites attributes;
+            kind->unrecordedAttributes(widget, &attributes);
+            for (const auto &attribute : qAsConst(attributes))
+                element.set(attribute.first, attribute.second);
         }
     }
     applyLiveValues(widget, element);

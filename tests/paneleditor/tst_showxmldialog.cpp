@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -40,6 +41,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_thermo.h>
 
+#include <algorithm>
 #include <memory>
 
 class TestShowXmlDialog : public QObject
@@ -51,6 +53,7 @@ private slots:
     void init();
     void treeShowsTheLivePanel();
     void addedElementsAreNamedRegisteredAndSaved();
+    void addMenuListsTheKindsInItsOrder();
     void removedElementsLeaveEveryRegistry();
     void removalRefusedWhileOthersNameTheElement();
     void movesKeepPanelAndTreeTogether();
@@ -177,6 +180,34 @@ void TestShowXmlDialog::treeShowsTheLivePanel()
     QVERIFY(editor->propertyModel()->rowCount() > 0);
     editor->on_clicked(select(*editor, "speed"));
     QCOMPARE(editor->propertyModel()->rowCount(), 0);
+}
+
+// The Add menu, built from the kind table: the containers, a separator, the
+// other kinds and the target variable, each entry with the icon of its name.
+void TestShowXmlDialog::addMenuListsTheKindsInItsOrder()
+{
+    auto editor = makeEditor();
+    QMenu *add = nullptr;
+    for (QAction *action : editor->contextMenu()->actions()) {
+        if (action->menu() && action->text() == QLatin1String("Add"))
+            add = action->menu();
+    }
+    QVERIFY(add);
+    QStringList entries;
+    for (QAction *action : add->actions())
+        entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(entries.join(' '),
+             QStringLiteral("Vertical Horizontal Grid Tab Absolute Group | Radio Combo Checkbox Spinbox HexSpinbox "
+                            "DoubleSpinbox Knob Slider LineEdit TextEdit MathLabel Text Image LED Button ToggleButton "
+                            "Timer Dial Thermo Plot RegView Table Var"));
+    // The entries add the element of their kind.
+    select(*editor, "SP");
+    const QList<QAction *> actions = add->actions();
+    const auto knob = std::find_if(actions.cbegin(), actions.cend(),
+                                   [](const QAction *action) { return action->text() == QLatin1String("Knob"); });
+    QVERIFY(knob != actions.cend());
+    (*knob)->trigger();
+    QVERIFY(f->panel.get()->getActiveElement("KnobDefine_0"));
 }
 
 void TestShowXmlDialog::addedElementsAreNamedRegisteredAndSaved()
