@@ -96,10 +96,11 @@ struct EditorEntry {
 };
 
 // What the program knows of one element class, in one place: the panel
-// reader, the project file, the lock and define code and the colour slots
-// look it up here instead of keeping class lists of their own.
+// reader, the panel editor and writer, the project file, the lock and define
+// code and the colour slots look it up here instead of keeping class lists of
+// their own.
 struct ElementKind {
-    const char *className;     // the Qt class name ("CheckBox")
+    const char *className = nullptr; // the Qt class name ("CheckBox")
     QStringList xmlNames;      // the panel XML elements that build it
     QStringList events;        // the action signals it raises ("checked_setDef", ...)
     bool sendsLocks = false;   // it locks other elements (lockon)
@@ -192,9 +193,11 @@ struct ElementKind {
 const QList<ElementKind> &elementKinds();
 
 // Adds a kind to the table: the one step, beside the kind's own files, that
-// makes a new element class known to the reader, the editor and the writer.
-// Kinds are registered before the first look-up (the program's own kinds are
-// registered by the table itself); false when the class is registered already.
+// makes an element class from outside the table's file (a test's kind) known
+// to the reader, the editor and the writer; the program's own kinds are the
+// rows of elementkinds.cpp. Kinds are registered while no other thread looks
+// kinds up (at start-up, in a test's set-up); false for a class that has a
+// row already.
 bool registerElementKind(const ElementKind &kind);
 
 // The kinds the panel editor's Add menu offers, in the menu's order.
