@@ -12,8 +12,8 @@ ActiveElement or the kind table. Caught, in every library source:
 - aliases of a kind's class (using K = Knob; typedef Knob K;), which would
   hide the class from the rest of this check;
 - comparisons of meta-objects or class names with a kind: Knob::staticMetaObject,
-  className() compared with anything, a kind's class name in a string compared
-  (== "TimerLabel", typeinfo texts);
+  className() compared with anything, a kind's class name or the type name it
+  gives as its typeinfo in a string compared (== "TimerLabel", == "EditBox");
 - inherits("Knob") for a kind's class or a base class declared in elements/;
 - QMetaObject::invokeMethod by a method's name (a string) rather than by a
   member-function pointer or functor, which asks an object by name what it is.
@@ -231,7 +231,22 @@ def declared_classes(root):
     return names
 
 
-def kind_decisions(text, allowed, bases):
+TYPE_INFO = re.compile(r'KeywordTypeInfo\b[^;{}]{0,120}?QStringLiteral\(\s*"(\w+)"\s*\)', re.S)
+
+
+def type_info_names(root):
+    """The type names the kinds give as their "typeinfo" (EditBox, RegView),
+    each with the file that gives it."""
+    names = {}
+    elements = os.path.join(root, "elements")
+    for name in sorted(os.listdir(elements)):
+        if name.endswith(".cpp"):
+            for m in TYPE_INFO.finditer(read(os.path.join(elements, name))):
+                names.setdefault(m.group(1), set()).add("elements/" + name)
+    return names
+
+
+def kind_decisions(text, allowed, bases, type_names=None):
     """(line, form, class) of every decision by a kind's class in a source text.
     The class is "" for the forms that name no class (invokeMethod by name,
     className() compared)."""
@@ -279,6 +294,10 @@ def kind_decisions(text, allowed, bases):
         names = [t for t in texts if t in allowed]
         if names and COMPARISON.search(line):
             found.append((index + 1, "class name compared", names[0]))
+            continue
+        names = [t for t in texts if type_names and t in type_names]
+        if names and COMPARISON.search(line):
+            found.append((index + 1, "type name compared", names[0]))
     return found
 
 
@@ -316,9 +335,12 @@ def main():
     counts = {}
     used_exceptions = set()
     bases = declared_classes(root)
+    type_names = type_info_names(root)
     for path in library_sources(root):
-        for number, form, cls in kind_decisions(read(os.path.join(root, path)), allowed, bases):
+        for number, form, cls in kind_decisions(read(os.path.join(root, path)), allowed, bases, type_names):
             if cls in allowed and path in allowed[cls]:
+                continue
+            if form == "type name compared" and (path in type_names[cls] or path == "elements/elementkinds.cpp"):
                 continue
             if (path, cls) in exceptions:
                 used_exceptions.add((path, cls))

@@ -41,6 +41,7 @@ ROWS = [
     ("inherits() by a name held in data", "if (object->inherits(rule.className)) return;", True),
     ("a type name compared", 'if (element->typeName() == QLatin1String("WideGauge")) return;', True),
     ("a type name compared, name first", 'if (QLatin1String("Gauge") != kind) return;', True),
+    ("a typeinfo name compared", 'if (element->value(KeywordTypeInfo, 1) == QLatin1String("Meter")) return;', True),
     ("invokeMethod by name", 'QMetaObject::invokeMethod(object, "sendLocks", Qt::DirectConnection);', True),
     ("invokeMethod by name over two lines",
      'QMetaObject::invokeMethod(object,\n        "sendLocks", Qt::DirectConnection, Q_ARG(bool, on));', True),
