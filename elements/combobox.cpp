@@ -2,6 +2,7 @@
 
 #include "consolelinks.h"
 #include "definevalue.h"
+#include "elementkinds.h"
 #include "elementhost.h"
 #include "errorreporter.h"
 #include "eventfilters.h"
@@ -9,6 +10,7 @@
 #include "registermodel.h"
 
 #include <QSet>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <climits>
@@ -460,4 +462,47 @@ QString ComboBox::lockEntryLabel(const QString &key, int position) const
 QList<TestInputLine> ComboBox::testInputLines() const
 {
     return {{TestInputLine::Set, 0, double(count())}};
+}
+
+void writeComboBoxItems(QWidget *combo, QXmlStreamWriter &xml)
+{
+    static const QString overrideMark = QStringLiteral("$$$OVERRIDE$$$");
+    static const QString hideMark = QStringLiteral("$$$HIDE$$$");
+    const QVariantList entries = elementPropertyOf(combo, "itemText").toList();
+    const QVariantMap overrides = elementPropertyOf(combo, "override").toMap();
+    const QVariantMap actions = elementPropertyOf(combo, "data").toMap();
+    const QVariantMap locks = elementPropertyOf(combo, "locks").toMap();
+    // Actions and locks are filed under the item's place among the items
+    // shown: hidden items have none and take no place.
+    int shown = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString entry = entries.at(i).toString();
+        const int split = entry.lastIndexOf(QLatin1String("#$#"));
+        const QString text = split < 0 ? entry : entry.left(split);
+        const QString value = split < 0 ? QString() : entry.mid(split + 3);
+        const QString key = QString::number(text.startsWith(hideMark) ? -1 : shown++);
+        xml.writeStartElement(QStringLiteral("item"));
+        if (text.startsWith(overrideMark)) {
+            const QString name = text.mid(overrideMark.size());
+            xml.writeAttribute(QStringLiteral("label"), overrides.value(name).toString());
+            xml.writeAttribute(QStringLiteral("override"), name);
+        } else if (text.startsWith(hideMark)) {
+            xml.writeAttribute(QStringLiteral("hide"), text.mid(hideMark.size()));
+        } else {
+            xml.writeAttribute(QStringLiteral("label"), text);
+        }
+        if (!value.isEmpty())
+            xml.writeAttribute(QStringLiteral("value"), value);
+        QVariantList list = actions.value(key).toList();
+        if (list.size() >= 3 && list.at(0).toString() == QLatin1String("selected_setDef")) {
+            xml.writeAttribute(QStringLiteral("setdef"), list.at(2).toString());
+            if (!list.at(1).toString().isEmpty())
+                xml.writeAttribute(QStringLiteral("cond"), list.at(1).toString());
+            list = list.mid(3);
+        }
+        if (locks.contains(key))
+            xml.writeAttribute(QStringLiteral("lockon"), locks.value(key).toStringList().join(QLatin1Char(';')));
+        writeActionElements(xml, list);
+        xml.writeEndElement();
+    }
 }

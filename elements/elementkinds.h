@@ -2,10 +2,19 @@
 
 #include "kindedits.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+class Container;
+class QAbstractButton;
 class QObject;
+class QTreeWidget;
+class QWidget;
+class QXmlStreamAttributes;
+class QXmlStreamWriter;
 
 // How a script or command-line value ("-dNAME=value", Set) reaches an element
 // of the kind.
@@ -72,14 +81,33 @@ enum class ColorSlot {
     OwnRole,    // slider: its own background role
 };
 
+// What the panel editor's "Add" menu makes of a kind: a new element with a
+// free define, made by the kind's create function, and the record the writer
+// saves of it until its properties are edited.
+struct EditorEntry {
+    const char *menuText = nullptr; // the Add menu's entry and its icon; null: the kind has none
+    int menuPlace = 0;              // the entries' order in the menu (containers first)
+    const char *defineBase = "";    // a new element's define: the first free "<base>_<n>"
+    const char *caption = "";       // the new element's text
+    bool takesDefine = false;       // its panel XML element carries the define
+    bool labelled = false;          // the caption is recorded as its "label"
+    bool joinsRadioGroup = false;   // added beside a button of a radio group, it joins the group
+    QList<QPair<const char *, const char *>> attributes; // more attributes of its first record
+};
+
 // What the program knows of one element class, in one place: the panel
-// reader, the project file, the lock and define code and the colour slots
-// look it up here instead of keeping class lists of their own.
+// reader, the panel editor and writer, the project file, the lock and define
+// code and the colour slots look it up here instead of keeping class lists of
+// their own.
 struct ElementKind {
-    const char *className;     // the Qt class name ("CheckBox")
+    const char *className = nullptr; // the Qt class name ("CheckBox")
     QStringList xmlNames;      // the panel XML elements that build it
     QStringList events;        // the action signals it raises ("checked_setDef", ...)
     bool sendsLocks = false;   // it locks other elements (lockon)
+    // Sends (on) or withdraws its lock requests when a tree branch switches
+    // it on or off; a radio group those of one of its buttons (button), any
+    // other kind all of its own. Null: it has none to send that way.
+    void (*switchLocks)(QObject *element, bool on, QAbstractButton *button) = nullptr;
     bool recorded = false;     // project files record its value
     bool countsAsDefine = true; // a project is expected to name its define
     bool styledColours = false; // setDef colours it by style sheet, not by palette
@@ -109,6 +137,49 @@ struct ElementKind {
     // "setDef" and "setDefInv": the action events their lists connect; null for none.
     const char *setDefEvent = nullptr;
     const char *setDefInvEvent = nullptr;
+    // "action": the events its actions may name, and the kind's name in the
+    // message on any other; none: any event.
+    QStringList actionEventNames;
+    const char *actionTypeName = nullptr;
+    // Its value changes by itself (a timer ticking): no change of the project.
+    bool changesByItself = false;
+    // setDef gives it the value as written (a table's, a register view's):
+    // no other element's value, variable or number is read from it.
+    bool setDefValueAsWritten = false;
+    // Makes an element of the kind with that define and caption in a container
+    // at pos (-1 appends): one of the Container interface's factories, or the
+    // kind's constructor and Container::addWidget. The editor's Add entry
+    // makes its elements through it, and so does the panel reader for a kind
+    // without a builder of its own.
+    QWidget *(*create)(Container *parent, const QString &define, const QString &caption, int pos) = nullptr;
+    // The panel reader, for a kind without a builder of its own: the kind's
+    // own attributes, read after the common ones; null for none.
+    void (*readAttributes)(QWidget *element, const QXmlStreamAttributes &attributes) = nullptr;
+    // The panel editor's Add entry.
+    EditorEntry editor;
+    // The panel writer: the element name of an element of the kind whose
+    // kind has two written forms (a text drawn as a line, an image with its
+    // SVG embedded); null when xmlName() is always the one.
+    QString (*writtenForm)(const QObject *element) = nullptr;
+    // The panel writer: what it writes inside the element (a combo's items, a
+    // plot's curves); null: the element's actions.
+    void (*writeContent)(QWidget *element, QXmlStreamWriter &xml) = nullptr;
+    // The panel writer: whether it writes the element's object name as its
+    // define (a LED's name is made from its data and mask: its define stays).
+    bool writesObjectName = true;
+    // The panel writer: an attribute it takes from the element's property of
+    // that name when that is set (a formula label's formula, which the
+    // editor changes); null for none.
+    const char *liveAttribute = nullptr;
+    const char *liveProperty = nullptr;
+    // It may stand in its container's inline records as an element of no
+    // widget, one the panel lists apart (formula and timer labels).
+    bool hiddenForm = false;
+    // The panel writer: the attributes of an element of the kind that has no
+    // record (a container the reader built at the root), added to it.
+    void (*unrecordedAttributes)(const QWidget *element, AttributeWrites *attributes) = nullptr;
+    // A container whose children are the rows of a tree view: that view.
+    QTreeWidget *(*rowView)(const QObject *container) = nullptr;
 
     // The panel XML element name the writer writes for an element of the kind.
     QString xmlName() const;
@@ -121,6 +192,26 @@ struct ElementKind {
 // Every element kind, in no particular order.
 const QList<ElementKind> &elementKinds();
 
+// Adds a kind to the table: the one step, beside the kind's own files, that
+// makes an element class from outside the table's file (a test's kind) known
+// to the reader, the editor and the writer; the program's own kinds are the
+// rows of elementkinds.cpp. Kinds are registered while no other thread looks
+// kinds up (at start-up, in a test's set-up); false for a class that has a
+// row already.
+bool registerElementKind(const ElementKind &kind);
+
+// The kinds the panel editor's Add menu offers, in the menu's order.
+QList<const ElementKind *> addableElementKinds();
+
+// The kind whose panel XML element the writer writes under that name (a
+// container's name included); null for none.
+const ElementKind *elementKindWrittenAs(const QString &xmlName);
+
+// The panel XML form of the actions of an element: the list of one entry of
+// its "data" property (event and command, condition, data; a sendUSB also
+// its reply and delay), written as <action> elements.
+void writeActionElements(QXmlStreamWriter &xml, const QVariantList &list);
+
 // The kind of an element object: its own class, else the nearest base class
 // that is a kind (a subclass of a kind counts as that kind); null for none.
 const ElementKind *elementKindOf(const QObject *object);
@@ -130,4 +221,4 @@ const ElementKind *elementKindOf(const QObject *object);
 bool holdsText(const QObject *object);
 
 // The kind built by a panel XML element name; null for none.
-const ElementKind *elementKindForXml(const QString &xmlName);
+const ElementKind *elementKindForXml(QStringView xmlName);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QWidget;
+class QXmlStreamWriter;
 
 // The panel XML attributes an editor change writes, in order: attribute and
 // text (an empty text removes the attribute).
@@ -56,6 +57,13 @@ void listTimerLabelRows(QWidget *element, QStringList *rows);
 void listLedRows(QWidget *element, QStringList *rows);
 void listPlotRows(QWidget *element, QStringList *rows);
 void listTableRows(QWidget *element, QStringList *rows);
+
+// The panel writer's child elements of the kinds that have some, each kind's
+// in its own file; the kind table (ElementKind::writeContent) names them.
+void writeComboBoxItems(QWidget *element, QXmlStreamWriter &xml); // <item>s with their actions
+void writePlotCurves(QWidget *element, QXmlStreamWriter &xml);    // <curve>s
+void writeTableColumns(QWidget *element, QXmlStreamWriter &xml);  // the declared <column>s
+void writeLogItems(QWidget *element, QXmlStreamWriter &xml);      // <logitem>s with their actions
 
 // The two bounds of a "Range" row ("low..high"); false when it has no "..".
 bool splitRangeRow(const QString &value, QString *low, QString *high);

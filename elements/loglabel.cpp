@@ -1,8 +1,11 @@
 #include "loglabel.h"
 
+#include "activeelement.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 
 #include <QFile>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <limits>
@@ -182,4 +185,18 @@ void LogLabel::enable(bool on)
 void LogLabel::valueChanged(const QString &text)
 {
     Q_UNUSED(text)
+}
+
+// A log's columns in order, each with the actions read under its number.
+void writeLogItems(QWidget *log, QXmlStreamWriter &xml)
+{
+    const QVariantMap actions = elementPropertyOf(log, "data").toMap();
+    for (const LogItem &item : logColumnsOf(log)) {
+        const QVariantList list = actions.value(QString::number(item.index)).toList();
+        xml.writeStartElement(QStringLiteral("logitem"));
+        xml.writeAttribute(QStringLiteral("data"), item.data);
+        xml.writeAttribute(QStringLiteral("label"), item.label);
+        writeActionElements(xml, list);
+        xml.writeEndElement();
+    }
 }

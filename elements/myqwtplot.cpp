@@ -5,6 +5,7 @@
 #include "kindedits.h"
 #include "timescaledraw.h"
 
+#include <QXmlStreamWriter>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_widget.h>
@@ -251,4 +252,27 @@ void MyQwtPlot::appendSample(QwtPlotCurve *curve, float sample)
     if (rescale)
         plot->setAxisScale(QwtPlot::yLeft, double(plot->minY), double(plot->maxY), 0.0);
     plot->requestReplot();
+}
+
+void writePlotCurves(QWidget *widget, QXmlStreamWriter &xml)
+{
+    auto *plot = qobject_cast<QwtPlot *>(widget);
+    if (!plot)
+        return;
+    const QStringList data = plot->property("data").toStringList();
+    int k = 0;
+    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        auto *curve = static_cast<QwtPlotCurve *>(item);
+        xml.writeEmptyElement(QStringLiteral("curve"));
+        if (!curve->title().text().isEmpty())
+            xml.writeAttribute(QStringLiteral("label"), curve->title().text());
+        if (k < data.size() && !data.at(k).isEmpty())
+            xml.writeAttribute(QStringLiteral("data"), data.at(k));
+        const QColor color = curve->pen().color();
+        xml.writeAttribute(QStringLiteral("color"),
+                           QStringLiteral("%1;%2;%3").arg(color.red()).arg(color.green()).arg(color.blue()));
+        if (curve->pen().widthF() > 1)
+            xml.writeAttribute(QStringLiteral("width"), QString::number(int(curve->pen().widthF())));
+        ++k;
+    }
 }

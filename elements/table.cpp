@@ -9,6 +9,7 @@
 
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -506,4 +507,31 @@ void Table::loadRecordInto(ActiveElement *element, const QString &value)
     element->loadValue(value);
     if (other)
         other->m_loadAtCurrentRow = 0;
+}
+
+// The keyword of a column type as the reader knows it.
+static QString columnTypeName(int type)
+{
+    static const char *const names[] = {"regname", "address", "func",   "value", "delay",
+                                        "answer",  "comment", "delete", "math"};
+    return type >= 0 && type < int(sizeof names / sizeof *names) ? QLatin1String(names[type]) : QString();
+}
+
+void writeTableColumns(QWidget *widget, QXmlStreamWriter &xml)
+{
+    for (const TableColumn &column : declaredColumnsOf(widget)) {
+        xml.writeEmptyElement(QStringLiteral("column"));
+        if (!column.label.isEmpty())
+            xml.writeAttribute(QStringLiteral("label"), column.label);
+        if (!column.tooltip.isEmpty())
+            xml.writeAttribute(QStringLiteral("tooltip"), column.tooltip);
+        xml.writeAttribute(QStringLiteral("type"), columnTypeName(column.type));
+        xml.writeAttribute(QStringLiteral("columnwidth"), QString::number(column.width));
+        if (!column.format.isEmpty())
+            xml.writeAttribute(QStringLiteral("format"), column.format);
+        if (!column.defaultText.isEmpty())
+            xml.writeAttribute(QStringLiteral("default"), column.defaultText);
+        if (!column.source.isEmpty())
+            xml.writeAttribute(QStringLiteral("source"), column.source);
+    }
 }

@@ -1,6 +1,7 @@
 #include "treewidget.h"
 
 #include "activeelement.h"
+#include "elementkinds.h"
 #include "tabwidget.h"
 #include "treewidgetitem.h"
 
@@ -8,7 +9,6 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QMetaObject>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -170,19 +170,14 @@ void TreeWidget::disableBranch(bool checked)
     setBranchEnabled(row, checked);
 }
 
-// The lock-capable elements offer their lock sends as invokable methods: check
-// and combo boxes sendLocks(bool), radio groups sendLocks(bool, QAbstractButton*).
-// The branch reaches them through the meta-object, as the main window reaches
-// their signals.
-static bool offers(const QObject *object, const char *signature)
+// The lock-capable elements send or withdraw their lock requests as their
+// kind's row says: check and combo boxes all of theirs, a radio group those
+// of one button.
+static void sendLocks(QObject *element, bool on, QAbstractButton *button = nullptr)
 {
-    return object->metaObject()->indexOfMethod(signature) >= 0;
-}
-
-static void sendLocks(QObject *element, bool on)
-{
-    if (offers(element, "sendLocks(bool)"))
-        QMetaObject::invokeMethod(element, "sendLocks", Qt::DirectConnection, Q_ARG(bool, on));
+    const ElementKind *kind = elementKindOf(element);
+    if (kind && kind->switchLocks)
+        kind->switchLocks(element, on, button);
 }
 
 // A branch keeps the elements it switched off disabled when their last lock goes.
@@ -203,10 +198,7 @@ static bool switchRadioGroup(QWidget *widget, bool on)
     if (!element)
         return false;
     enableElement(element, on);
-    if (offers(group, "sendLocks(bool,QAbstractButton*)")) {
-        QMetaObject::invokeMethod(group, "sendLocks", Qt::DirectConnection, Q_ARG(bool, on),
-                                  Q_ARG(QAbstractButton *, radio));
-    }
+    sendLocks(group, on, radio);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "consolelinks.h"
 #include "dataclass.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "numberliteral.h"
 #include "panelshell.h"
@@ -132,7 +133,8 @@ bool Panel::recordElementChange(QObject *sender)
     if (!element)
         return true;
     // A timer ticking is no change of the project.
-    if (element->valueText(KeywordTypeInfo, ValueForm::Shown) == QLatin1String("TimerLabel"))
+    const ElementKind *kind = elementKindOf(sender);
+    if (kind && kind->changesByItself)
         return false;
     if (m_elements.moveToEnd(element)) {
         m_header.changedHeaders.insert(element->elementProperty("header").toString(), true);

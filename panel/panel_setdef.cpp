@@ -365,6 +365,13 @@ static bool setVariable(DataClass *variable, const QString &value)
     return true;
 }
 
+// Whether setDef gives the element the value as written (its kind's row).
+static bool takesValueAsWritten(ActiveElement *element)
+{
+    const ElementKind *kind = element ? elementKindOf(objectOf(element)) : nullptr;
+    return kind && kind->setDefValueAsWritten;
+}
+
 // Carries out one item; a refused item is reported and counted in refused.
 static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item, int &refused)
 {
@@ -380,11 +387,9 @@ static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item
     const QString target = parts.at(0);
     QString value = parts.at(1);
     ActiveElement *element = targetElement(panel, target);
-    const QString kind = element ? element->value(KeywordTypeInfo, 1) : QStringLiteral("anything");
 
     // The value: another element's value, a variable's value, or a number literal.
-    if (kind != QLatin1String("Table") && kind != QLatin1String("RegView")
-        && value != QLatin1String("$PERIPHERALS$")) {
+    if (!takesValueAsWritten(element) && value != QLatin1String("$PERIPHERALS$")) {
         const QString valueName = namePart(value);
         if (ActiveElement *other = panel.getActiveElement(value)) {
             value = other->value(KeywordValue, 1);
@@ -522,14 +527,12 @@ PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &
     const QString target = parts.at(0);
     const QString value = parts.at(1);
     ActiveElement *element = targetElement(panel, target);
-    const QString kind = element ? element->typeName() : QString();
 
     // A literal value is checked against the target; another element's or a
     // variable's value is known only when the item runs.
     bool literal = false;
     QString number = value;
-    if (kind != QLatin1String("Table") && kind != QLatin1String("RegView")
-        && value != QLatin1String("$PERIPHERALS$")) {
+    if (!takesValueAsWritten(element) && value != QLatin1String("$PERIPHERALS$")) {
         const QString valueName = namePart(value);
         if (panel.getActiveElement(value) || panel.registries().variablesByName.value(value, nullptr)) {
             // Known when the item runs.

@@ -130,51 +130,20 @@ ShowXMLDialog::ShowXMLDialog(QWidget *panelRoot, QWidget *parent, Panel *panel)
 
     m_contextMenu = new QMenu(QStringLiteral("Menu"), this);
     QMenu *add = m_contextMenu->addMenu(QStringLiteral("Add"));
-    using Slot = void (ShowXMLDialog::*)();
-    const struct {
-        const char *text;
-        const char *icon;
-        Slot slot;
-    } entries[] = {
-        {"Vertical", "Vertical", &ShowXMLDialog::addVertical},
-        {"Horizontal", "Horizontal", &ShowXMLDialog::addHoriontal},
-        {"Grid", "Grid", &ShowXMLDialog::addGrid},
-        {"Tab", "Tab", &ShowXMLDialog::addTab},
-        {"Absolute", "Absolute", &ShowXMLDialog::addAbsolute},
-        {"Group", "Group", &ShowXMLDialog::addGroup},
-        {nullptr, nullptr, nullptr},
-        {"Radio", "Radio", &ShowXMLDialog::addRadio},
-        {"Combo", "Combo", &ShowXMLDialog::addCombo},
-        {"Checkbox", "Checkbox", &ShowXMLDialog::addCheckbox},
-        {"Spinbox", "Spinbox", &ShowXMLDialog::addSpinbox},
-        {"HexSpinbox", "HexSpinbox", &ShowXMLDialog::addHexSpinbox},
-        {"DoubleSpinbox", "DoubleSpinbox", &ShowXMLDialog::addDoubleSpinbox},
-        {"Knob", "Knob", &ShowXMLDialog::addKnob},
-        {"Slider", "Slider", &ShowXMLDialog::addSlider},
-        {"LineEdit", "LineEdit", &ShowXMLDialog::addLineEdit},
-        {"TextEdit", "TextEdit", &ShowXMLDialog::addTextEdit},
-        {"MathLabel", "MathLabel", &ShowXMLDialog::addMathLabel},
-        {"Text", "Text", &ShowXMLDialog::addText},
-        {"Image", "Image", &ShowXMLDialog::addImage},
-        {"LED", "LED", &ShowXMLDialog::addLED},
-        {"Button", "Button", &ShowXMLDialog::addButton},
-        {"ToggleButton", "ToggleButton", &ShowXMLDialog::addToggleButton},
-        {"Timer", "Timer", &ShowXMLDialog::addTimer},
-        {"Dial", "Dial", &ShowXMLDialog::addDial},
-        {"Thermo", "Thermo", &ShowXMLDialog::addThermo},
-        {"Plot", "Plot", &ShowXMLDialog::addPlot},
-        {"RegView", "RegView", &ShowXMLDialog::addRegView},
-        {"Table", "Table", &ShowXMLDialog::addTable},
-        {"Var", "Var", &ShowXMLDialog::addVar},
-    };
-    for (const auto &entry : entries) {
-        if (!entry.text) {
+    // The kinds' entries from the kind table, the layout containers first,
+    // then the target variable.
+    bool containers = true;
+    for (const ElementKind *kind : addableElementKinds()) {
+        if (containers && !kind->container) {
             add->addSeparator();
-            continue;
+            containers = false;
         }
-        QAction *action = add->addAction(editorIcon(QLatin1String(entry.icon)), QLatin1String(entry.text));
-        connect(action, &QAction::triggered, this, entry.slot);
+        const QString text = QLatin1String(kind->editor.menuText);
+        connect(add->addAction(editorIcon(text), text), &QAction::triggered, this,
+                [this, kind] { addElement(*kind); });
     }
+    connect(add->addAction(editorIcon(QStringLiteral("Var")), QStringLiteral("Var")), &QAction::triggered, this,
+            &ShowXMLDialog::addVar);
     connect(m_contextMenu->addAction(QStringLiteral("Remove")), &QAction::triggered, this,
             &ShowXMLDialog::removeWidget);
     connect(m_contextMenu->addAction(QStringLiteral("Copy")), &QAction::triggered, this, &ShowXMLDialog::copy);

@@ -15,6 +15,7 @@ class ButtonGroup;
 class Container;
 class QRadioButton;
 class QMenu;
+struct ElementKind;
 class QStandardItem;
 class QStandardItemModel;
 class QTableView;
@@ -49,13 +50,6 @@ class ShowXMLDialog : public QDialog
     Q_OBJECT
 
 public:
-    // The editor type codes of the element kinds it can add.
-    enum EditorTypeCode {
-        Vertical, Horizontal, Grid, Tab, Absolute, Group, Radio, Combo, Checkbox, Spinbox, HexSpinbox,
-        DoubleSpinbox, LineEditCode, TextEditCode, MathLabelCode, TextCode, ImageCode, LED, Button,
-        ToggleButtonCode, Timer, SliderCode, KnobCode, Dial, Thermo, Plot, RegView, TableCode,
-        TypeCodeCount
-    };
     static constexpr int AddressRole = Qt::UserRole + 1;
     static constexpr int VarRole = Qt::UserRole + 2;
     static constexpr int VarMark = 123;
@@ -106,18 +100,22 @@ public:
     // parent at row pos (-1 appends); null for a widget of no element kind,
     // whose children are built under parent instead.
     QStandardItem *buildEditorTree(QObject *widget, QStandardItem *parent, int pos);
-    // The new element's name: the base name of the code, "_" and the first
-    // number from 0 to 9999 that no registered define has.
-    QString defaultDefineName(int typeCode) const;
-    // Creates an element of the code in parent at pos and registers it. A
-    // radio button joins radioGroup when one is given, else starts a group.
-    QWidget *createElementByType(Container *parent, int typeCode, int pos, ButtonGroup *radioGroup = nullptr);
+    // The new element's name: the kind's define base (its Add entry), "_" and
+    // the first number from 0 to 9999 that no registered define has.
+    QString defaultDefineName(const ElementKind &kind) const;
+    // Creates an element of the kind (one with an Add entry) in parent at pos
+    // and registers it. A radio button joins radioGroup when one is given,
+    // else starts a group.
+    QWidget *createElement(Container *parent, const ElementKind &kind, int pos, ButtonGroup *radioGroup = nullptr);
     // A new radio button with text in container at pos (-1 appends), added
     // to group under the next number no button of the group has as value.
     static QRadioButton *addRadioToGroup(ButtonGroup *group, Container *container, const QString &text, int pos);
-    // Adds an element of the code at the tree's current item: inside a
+    // Adds an element of the kind at the tree's current item: inside a
     // container, else beside the current element.
-    void addElement(int typeCode);
+    void addElement(const ElementKind &kind);
+    // The same for the kind written under that panel XML name ("checkbox");
+    // false when no kind of that name has an Add entry.
+    bool addElement(const QString &xmlName);
     // Something outside the editor (Python code) may have changed what the
     // panel's elements name: the next rename looks at the whole panel again.
     void referencesChangedOutside() { m_references.markStale(); }
@@ -149,34 +147,6 @@ public slots:
     void saveXML();
     void on_clicked(const QModelIndex &index);
     void onCustomContextMenu(const QPoint &point);
-    void addVertical() { addElement(Vertical); }
-    void addHoriontal() { addElement(Horizontal); }
-    void addGrid() { addElement(Grid); }
-    void addTab() { addElement(Tab); }
-    void addAbsolute() { addElement(Absolute); }
-    void addGroup() { addElement(Group); }
-    void addRadio() { addElement(Radio); }
-    void addCombo() { addElement(Combo); }
-    void addCheckbox() { addElement(Checkbox); }
-    void addSpinbox() { addElement(Spinbox); }
-    void addHexSpinbox() { addElement(HexSpinbox); }
-    void addDoubleSpinbox() { addElement(DoubleSpinbox); }
-    void addLineEdit() { addElement(LineEditCode); }
-    void addTextEdit() { addElement(TextEditCode); }
-    void addMathLabel() { addElement(MathLabelCode); }
-    void addText() { addElement(TextCode); }
-    void addImage() { addElement(ImageCode); }
-    void addLED() { addElement(LED); }
-    void addButton() { addElement(Button); }
-    void addToggleButton() { addElement(ToggleButtonCode); }
-    void addTimer() { addElement(Timer); }
-    void addSlider() { addElement(SliderCode); }
-    void addKnob() { addElement(KnobCode); }
-    void addDial() { addElement(Dial); }
-    void addPlot() { addElement(Plot); }
-    void addThermo() { addElement(Thermo); }
-    void addRegView() { addElement(RegView); }
-    void addTable() { addElement(TableCode); }
     // Asks for a name and adds a target variable of that name.
     void addVar();
     // Adds a target variable named name; false for an empty or taken name.

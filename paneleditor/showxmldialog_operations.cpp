@@ -2,120 +2,41 @@
 #include "showxmldialog.h"
 #include "paneleditorlog.h"
 
-#include "absolutewidget.h"
 #include "activeelement.h"
-#include "boxcontainers.h"
 #include "buttongroup.h"
-#include "checkbox.h"
-#include "combobox.h"
 #include "container.h"
 #include "dataclass.h"
-#include "doublespinbox.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
-#include "gridwidget.h"
-#include "hexspinbox.h"
-#include "image.h"
-#include "knob.h"
-#include "led.h"
-#include "lineedit.h"
-#include "loglabel.h"
 #include "mathlabel.h"
-#include "myqwtplot.h"
 #include "quillpanel.h"
 #include "panelxmlrecord.h"
 #include "panelxmlwriter.h"
 #include "pollentries.h"
 #include "prompt.h"
-#include "pushbutton.h"
 #include "registermodel.h"
-#include "registerview.h"
-#include "slider.h"
-#include "spinbox.h"
-#include "table.h"
-#include "tabwidget.h"
-#include "text.h"
-#include "textedit.h"
-#include "timerlabel.h"
-#include "togglebutton.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDropEvent>
-#include <QGridLayout>
 #include <QInputDialog>
 #include <QRadioButton>
 #include <QStandardItemModel>
-#include <qwt_dial.h>
-#include <qwt_plot_curve.h>
-#include <qwt_thermo.h>
 
 #include <algorithm>
 
 namespace {
-
-struct TypeRow {
-    const char *base; // define base name
-    const char *text; // the factory's text argument
-};
-
-// Per editor type code: the define base and the caption of a new element.
-const TypeRow typeRows[ShowXMLDialog::TypeCodeCount] = {
-    {"Vertical", ""},
-    {"Horizontal", ""},
-    {"Grid", ""},
-    {"Tab", ""},
-    {"Absolute", ""},
-    {"Group", ""},
-    {"RadioButtonDefine", "RadioButton"},
-    {"ComboBoxDefine", "ComboBox"},
-    {"CheckBoxDefine", "CheckBox"},
-    {"SpinBoxDefine", "SpinBox"},
-    {"HexSpinBoxDefine", "HexSpinBox"},
-    {"DoubleSpinBoxDefine", "DoubleSpinBox"},
-    {"LineEditDefine", "LineEdit"},
-    {"TextEditDefine", "TextEdit"},
-    {"MathLabelDefine", "MathLabel"},
-    {"TextDefine", "Text"},
-    {"", "Image"},
-    {"LedDefine", "Led"},
-    {"ButtonDefine", "Button"},
-    {"ToggleButtonDefine", "ToggleButton"},
-    {"TimerDefine", "Timer"},
-    {"SliderDefine", "Slider"},
-    {"KnobDefine", "Knob"},
-    {"DialDefine", "Dial"},
-    {"ThermoDefine", "Thermo"},
-    {"Plot", "Plot"},
-    {"RegViewDefine", "RegView"},
-    {"TableDefine", "Table"},
-};
 
 bool isContainerWidget(const QObject *object)
 {
     return object && dynamic_cast<const Container *>(object) != nullptr;
 }
 
-// The element kinds whose panel XML carries a define.
-bool takesDefine(const QString &kind)
-{
-    static const QStringList kinds{
-        QStringLiteral("combo"),    QStringLiteral("checkbox"), QStringLiteral("spinbox"),
-        QStringLiteral("hexspinbox"), QStringLiteral("doublespinbox"), QStringLiteral("slider"),
-        QStringLiteral("edit"),     QStringLiteral("editbox"),  QStringLiteral("math"),
-        QStringLiteral("button"),   QStringLiteral("togglebutton"), QStringLiteral("timer"),
-        QStringLiteral("knob"),     QStringLiteral("dial"),     QStringLiteral("thermo"),
-        QStringLiteral("image"),    QStringLiteral("plot"),     QStringLiteral("registerview"),
-        QStringLiteral("table"),
-    };
-    return kinds.contains(kind);
-}
-
 } // namespace
 
-QString ShowXMLDialog::defaultDefineName(int typeCode) const
+QString ShowXMLDialog::defaultDefineName(const ElementKind &kind) const
 {
-    const QString base =
-        typeCode >= 0 && typeCode < TypeCodeCount ? QLatin1String(typeRows[typeCode].base) : QString();
+    const QString base = QLatin1String(kind.editor.defineBase);
     QString candidate;
     for (int number = 0; number <= 9999; ++number) {
         candidate = base + QLatin1Char('_') + QString::number(number);
@@ -152,63 +73,30 @@ QRadioButton *ShowXMLDialog::addRadioToGroup(ButtonGroup *group, Container *cont
     return button;
 }
 
-QWidget *ShowXMLDialog::createElementByType(Container *parent, int typeCode, int pos, ButtonGroup *radioGroup)
+QWidget *ShowXMLDialog::createElement(Container *parent, const ElementKind &kind, int pos, ButtonGroup *radioGroup)
 {
-    if (!parent || typeCode < 0 || typeCode >= TypeCodeCount)
+    const EditorEntry &entry = kind.editor;
+    if (!parent || !kind.create)
         return nullptr;
     // A new element may name defines (a radio button its group's).
     m_references.markStale();
-    if (typeCode == Radio && radioGroup)
-        return addRadioToGroup(radioGroup, parent, QLatin1String(typeRows[typeCode].text), pos);
-    const QString name = defaultDefineName(typeCode);
-    const QString text = QLatin1String(typeRows[typeCode].text);
-    QWidget *widget = nullptr;
-    switch (typeCode) {
-    case Vertical: widget = parent->createVerticalWidget(name, -1); break;
-    case Horizontal: widget = parent->createHorizontalWidget(name, -1); break;
-    case Grid: widget = parent->createGridWidget(name, -1); break;
-    case Tab: widget = parent->createTabWidget(name, -1); break;
-    case Absolute: widget = parent->createAbsoluteWidget(name, -1); break;
-    case Group: widget = parent->createGroupBox(name, -1); break;
-    case Radio: widget = parent->createRadioButton(text, pos); break;
-    case Combo: widget = parent->createComboBox(name, text, pos); break;
-    case Checkbox: widget = parent->createCheckBox(name, text, pos); break;
-    case Spinbox: widget = parent->createSpinBox(name, text, pos); break;
-    case HexSpinbox: widget = parent->createHexSpinBox(name, text, pos); break;
-    case DoubleSpinbox: widget = parent->createDoubleSpinBox(name, text, pos); break;
-    case LineEditCode: widget = parent->createLineEdit(name, text, pos); break;
-    case TextEditCode: widget = parent->createTextEdit(name, text, pos); break;
-    case MathLabelCode: widget = parent->createMathLabel(name, text, pos); break;
-    case TextCode: widget = parent->createText(name, text, pos); break;
-    case ImageCode: widget = parent->createImage(QStringLiteral("Filename"), name, text, pos); break;
-    case LED: widget = parent->createLed(name, text, pos); break;
-    case Button: widget = parent->createPushButton(name, text, pos); break;
-    case ToggleButtonCode: widget = parent->createToggleButton(name, text, pos); break;
-    case Timer: widget = parent->createTimerLabel(name, text, pos); break;
-    case SliderCode: widget = parent->createSlider(name, text, pos); break;
-    case KnobCode: widget = parent->createKnob(name, text, pos); break;
-    case Dial: widget = parent->createDial(name, text, pos); break;
-    case Thermo: widget = parent->createThermo(name, text, pos); break;
-    case Plot: widget = parent->createPlot(name, text, pos); break;
-    case RegView: widget = parent->createRegisterView(name, text, pos); break;
-    case TableCode: widget = parent->createTable(name, text, pos); break;
-    default: break;
-    }
+    const QString text = QLatin1String(entry.caption);
+    if (entry.joinsRadioGroup && radioGroup)
+        return addRadioToGroup(radioGroup, parent, text, pos);
+    const QString name = defaultDefineName(kind);
+    QWidget *widget = kind.create(parent, name, text, pos);
     if (!widget)
         return nullptr;
 
     // What the writer saves of the new element until its properties are edited.
     PanelXmlRecord::Element record;
     record.name = PanelXmlWriter::elementNameOf(widget);
-    if (takesDefine(record.name))
+    if (entry.takesDefine)
         record.set(QStringLiteral("define"), name);
-    if (!text.isEmpty() && (typeCode == Checkbox || typeCode == Button || typeCode == ToggleButtonCode
-                            || typeCode == TextCode))
+    if (!text.isEmpty() && entry.labelled)
         record.set(QStringLiteral("label"), text);
-    if (typeCode == Grid)
-        record.set(QStringLiteral("columns"), QStringLiteral("2"));
-    if (typeCode == ImageCode)
-        record.set(QStringLiteral("file"), QStringLiteral("Filename"));
+    for (const auto &attribute : entry.attributes)
+        record.set(QLatin1String(attribute.first), QLatin1String(attribute.second));
 
     if (auto *button = qobject_cast<QRadioButton *>(widget)) {
         // A radio button needs its group: the new button starts one of its own.
@@ -235,7 +123,18 @@ QWidget *ShowXMLDialog::createElementByType(Container *parent, int typeCode, int
     return widget;
 }
 
-void ShowXMLDialog::addElement(int typeCode)
+bool ShowXMLDialog::addElement(const QString &xmlName)
+{
+    for (const ElementKind *kind : addableElementKinds()) {
+        if (kind->xmlName() == xmlName) {
+            addElement(*kind);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ShowXMLDialog::addElement(const ElementKind &kind)
 {
     const QModelIndex current = m_treeView->currentIndex();
     QObject *object = objectAt(current);
@@ -245,7 +144,7 @@ void ShowXMLDialog::addElement(int typeCode)
     QWidget *created = nullptr;
     QStandardItem *createdItem = nullptr;
     if (auto *container = dynamic_cast<Container *>(object)) {
-        created = createElementByType(container, typeCode, -1);
+        created = createElement(container, kind, -1);
         createdItem = buildEditorTree(created, item, -1);
     } else {
         const QModelIndex parentIndex = current.parent();
@@ -264,7 +163,7 @@ void ShowXMLDialog::addElement(int typeCode)
         // A radio button added beside a button of a group joins that group.
         auto *button = qobject_cast<QRadioButton *>(object);
         ButtonGroup *group = radioGroupOf(button);
-        created = createElementByType(parentContainer, typeCode, position, group);
+        created = createElement(parentContainer, kind, position, group);
         createdItem = buildEditorTree(created, m_treeModel->itemFromIndex(parentIndex), current.row());
     }
     if (!created)

@@ -238,8 +238,13 @@ private:
     struct BuildPlace;
     struct Builder;
     // The dispatcher's builder of an element name; null for a name it does
-    // not know.
+    // not know. A kind of the kind table without a builder of its own has
+    // the table's builder (readKindFromTable).
     static const Builder *builderNamed(QStringView name);
+    // The table's builder: the element made by its kind's create function,
+    // with the steps every element takes and the kind's own attributes; a
+    // value element also bound to its define, its actions read and connected.
+    void readKindFromTable(const QString &header, Container *parent);
     bool checkStartCondition(const QXmlStreamAttributes &attributes) const;
     QString commandLineDefines() const;
     void readVersionElement();

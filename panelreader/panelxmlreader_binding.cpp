@@ -150,36 +150,6 @@ void PanelXmlReader::readActions(QObject *element, int number)
     }
 }
 
-// The events an element class can raise, and the class's name in messages.
-struct EventRule {
-    const char *className;
-    QStringList events;
-    const char *typeName;
-};
-
-static const EventRule *eventRuleFor(const QObject *element)
-{
-    static const EventRule rules[] = {
-        {"ComboBox", {QStringLiteral("selected"), QStringLiteral("unselected")}, "ComboBox"},
-        {"CheckBox", {QStringLiteral("checked"), QStringLiteral("unchecked")}, "CheckBox"},
-        {"QButtonGroup", {QStringLiteral("selected"), QStringLiteral("unselected")}, "Radio"},
-        {"MathLabel", {QStringLiteral("changed")}, "Math"},
-        {"TimerLabel", {QStringLiteral("changed")}, "Timer"},
-        {"Knob", {QStringLiteral("changed")}, "Knob"},
-        {"SpinBox", {QStringLiteral("changed")}, "SpinBox"},
-        {"DoubleSpinBox", {QStringLiteral("changed")}, "DoubleSpinBox"},
-        {"PushButton",
-         {QStringLiteral("clicked"), QStringLiteral("pressed"), QStringLiteral("released")},
-         "Button"},
-        {"ToggleButton", {QStringLiteral("checked"), QStringLiteral("unchecked")}, "ToggleButton"},
-    };
-    for (const EventRule &rule : rules) {
-        if (element->inherits(rule.className))
-            return &rule;
-    }
-    return nullptr;
-}
-
 void PanelXmlReader::readAction(QObject *element, int number)
 {
     const QXmlStreamAttributes attributes = m_xml->attributes();
@@ -188,10 +158,11 @@ void PanelXmlReader::readAction(QObject *element, int number)
     const QString objectName = element->objectName();
     if (!m_eventNames.contains(event))
         xmlMessage(tr("Unknown event \"%1\"in action: ").arg(event.toHtmlEscaped()), objectName, false);
-    const EventRule *rule = eventRuleFor(element);
-    if (rule && !rule->events.contains(event)) {
+    // The events an element's kind can raise, and the kind's name in messages.
+    const ElementKind *kind = elementKindOf(element);
+    if (kind && kind->actionTypeName && !kind->actionEventNames.contains(event)) {
         xmlMessage(tr("Can't use event \"%1\" in UI element \"%2\"")
-                       .arg(event.toHtmlEscaped(), QLatin1String(rule->typeName)),
+                       .arg(event.toHtmlEscaped(), QLatin1String(kind->actionTypeName)),
                    objectName, false);
     }
     const QString command = readActionCommand(attributes);

@@ -3,9 +3,11 @@
 // header groups).
 #include "panelxmlreader.h"
 
+#include "activeelement.h"
 #include "buttongroup.h"
 #include "container.h"
 #include "definelist.h"
+#include "elementkinds.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "panelxmlrecord.h"
@@ -164,7 +166,38 @@ const PanelXmlReader::Builder *PanelXmlReader::builderNamed(QStringView name)
         if (name == QLatin1String(builder.name))
             return &builder;
     }
-    return nullptr;
+    static const Builder fromTable = {"", false, [](PanelXmlReader &r, const Place &p) {
+                                          r.readKindFromTable(p.header, p.parent);
+                                      }};
+    const ElementKind *kind = elementKindForXml(name);
+    return kind && kind->create ? &fromTable : nullptr;
+}
+
+void PanelXmlReader::readKindFromTable(const QString &header, Container *parent)
+{
+    const ElementKind *kind = elementKindForXml(m_xml->name());
+    const QXmlStreamAttributes attributes = m_xml->attributes();
+    const QString define = checkDuplicateDefine(attributes);
+    QWidget *widget = kind->create(parent, define, readLabel(attributes), -1);
+    ActiveElement *element = widget ? activeElementOf(widget) : nullptr;
+    if (!widget) {
+        m_xml->skipCurrentElement();
+        return;
+    }
+    if (element) {
+        if (kind->editor.takesDefine)
+            requireDefine(define, QLatin1String(kind->className));
+        readDefineAttributes(attributes, widget, header, define);
+    }
+    readCommonAttributes(attributes, widget);
+    if (kind->readAttributes)
+        kind->readAttributes(widget, attributes);
+    if (element) {
+        readActions(widget, 0);
+        connectValueElement(widget, ChangedByUser | ToMathLabels);
+    } else {
+        m_xml->skipCurrentElement();
+    }
 }
 
 int PanelXmlReader::elementsBelowRoot(const QByteArray &bytes)

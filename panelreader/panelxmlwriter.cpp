@@ -1,58 +1,26 @@
 // PanelXmlWriter: the live panel back as panel XML, signed in memory.
 #include "panelxmlwriter.h"
 
-#include "absolutewidget.h"
 #include "activeelement.h"
-#include "boxcontainers.h"
-#include "buttongroup.h"
-#include "checkbox.h"
-#include "combobox.h"
 #include "dataclass.h"
-#include "doublespinbox.h"
 #include "elementkinds.h"
-#include "gridwidget.h"
-#include "hexspinbox.h"
-#include "image.h"
-#include "knob.h"
-#include "led.h"
-#include "lineedit.h"
-#include "loglabel.h"
-#include "mathlabel.h"
-#include "myqwtplot.h"
 #include "quillpanel.h"
 #include "panelxmlreader.h"
 #include "panelxmlrecord.h"
 #include "productversion.h"
 #include "programversion.h"
-#include "pushbutton.h"
-#include "registerview.h"
-#include "slider.h"
-#include "spinbox.h"
-#include "svdtree.h"
-#include "table.h"
-#include "tabwidget.h"
-#include "text.h"
-#include "textedit.h"
 #include "textfilewriter.h"
-#include "timerlabel.h"
-#include "togglebutton.h"
-#include "treewidget.h"
-#include "treewidgetitem.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QFile>
-#include <QGridLayout>
 #include <QLayout>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QXmlStreamReader>
-#include <qwt_dial.h>
-#include <qwt_plot_curve.h>
-#include <qwt_scale_div.h>
-#include <qwt_scale_engine.h>
-#include <qwt_thermo.h>
 
 #include <functional>
 
@@ -61,13 +29,8 @@ using PanelXmlRecord::Element;
 // The element names of containers: their children follow as child elements.
 static bool isContainerName(const QString &name)
 {
-    static const QStringList names{
-        QStringLiteral("verticalcontainer"), QStringLiteral("horizontalcontainer"),
-        QStringLiteral("gridcontainer"),     QStringLiteral("tabcontainer"),
-        QStringLiteral("absolutecontainer"), QStringLiteral("groupcontainer"),
-        QStringLiteral("treecontainer"),
-    };
-    return names.contains(name);
+    const ElementKind *kind = elementKindWrittenAs(name);
+    return kind && kind->container;
 }
 
 // The reserved target-variable names the register table uses; never saved.
@@ -94,9 +57,9 @@ static void applyLiveValues(QObject *object, Element &element)
 {
     if (!object)
         return;
-    // A LED is named by its data and mask, not by its define attribute.
+    const ElementKind *kind = elementKindWrittenAs(element.name);
     if (element.has(QStringLiteral("define")) && !object->objectName().isEmpty()
-        && element.name != QLatin1String("led"))
+        && (!kind || kind->writesObjectName))
         element.set(QStringLiteral("define"), object->objectName());
     for (const auto &common : commonProperties) {
         const QVariant value = elementPropertyOf(object, common.property);
@@ -108,12 +71,12 @@ static void applyLiveValues(QObject *object, Element &element)
         else
             element.set(QLatin1String(common.attribute), text);
     }
-    // The formula as the label reads it now (the editor changes it, for one
-    // when a define it reads is renamed).
-    if (element.name == QLatin1String("math")) {
-        const QString formula = elementPropertyOf(object, "expression").toString();
-        if (!formula.isEmpty())
-            element.set(QStringLiteral("formula"), formula);
+    // An attribute as the element holds it now (a formula the editor changed,
+    // for one when a define it reads is renamed).
+    if (kind && kind->liveAttribute) {
+        const QString live = elementPropertyOf(object, kind->liveProperty).toString();
+        if (!live.isEmpty())
+            element.set(QLatin1String(kind->liveAttribute), live);
     }
 }
 
@@ -128,15 +91,8 @@ QString PanelXmlWriter::elementNameOf(const QObject *widget)
     const ElementKind *kind = elementKindOf(widget);
     if (!kind)
         return QString();
-    const QString name = kind->xmlName();
-    // Two kinds are written in one of two forms, told apart by the widget.
-    if (name == QLatin1String("text")) {
-        auto *frame = qobject_cast<const QFrame *>(widget);
-        return frame && frame->frameShape() == QFrame::HLine ? QStringLiteral("horizontalline") : name;
-    }
-    if (name == QLatin1String("image"))
-        return widget->property("File").toString() == Image::embeddedSvgMark ? QStringLiteral("svgembed") : name;
-    return name;
+    // Some kinds are written in one of two forms, told apart by the widget.
+    return kind->writtenForm ? kind->writtenForm(widget) : kind->xmlName();
 }
 
 // ---------------------------------------------------------------------------
@@ -391,7 +347,8 @@ void PanelXmlWriter::writeInline(const QList<Element> &records)
             applyLiveValues(variable, record);
         }
         QObject *hidden = nullptr;
-        if (m_panel && (record.name == QLatin1String("math") || record.name == QLatin1String("timer"))) {
+        const ElementKind *kind = m_panel ? elementKindWrittenAs(record.name) : nullptr;
+        if (kind && kind->hiddenForm) {
             // An element that is no widget of the panel: the panel lists it.
             const QString define = record.value(QStringLiteral("define"));
             for (QObject *object : qAsConst(m_panel->registries().invisibleElements)) {
@@ -418,7 +375,8 @@ void PanelXmlWriter::writeInline(const QList<Element> &records)
 void PanelXmlWriter::writeChildren(QWidget *container)
 {
     writeInline(PanelXmlRecord::inlineRecordsOf(container));
-    if (QTreeWidget *view = treeViewOf(container)) {
+    const ElementKind *kind = elementKindOf(container);
+    if (QTreeWidget *view = kind && kind->rowView ? kind->rowView(container) : nullptr) {
         for (int i = 0; i < view->topLevelItemCount(); ++i)
             writeRow(view->topLevelItem(i));
         return;
@@ -449,9 +407,12 @@ Element PanelXmlWriter::liveRecord(QWidget *widget, QTreeWidgetItem *row)
                                                                    : QString();
         if (!rootLabel.isEmpty())
             element.set(QStringLiteral("label"), rootLabel);
-        if (element.name == QLatin1String("gridcontainer")) {
-            if (auto *layout = qobject_cast<QGridLayout *>(widget->layout()))
-                element.set(QStringLiteral("columns"), QString::number(layout->columnCount()));
+        const ElementKind *kind = widget ? elementKindWrittenAs(element.name) : nullptr;
+        if (kind && kind->unrecordedAttributes) {
+            AttributeWrites attributes;
+            kind->unrecordedAttributes(widget, &attributes);
+            for (const auto &attribute : qAsConst(attributes))
+                element.set(attribute.first, attribute.second);
         }
     }
     applyLiveValues(widget, element);
@@ -478,14 +439,8 @@ void PanelXmlWriter::writeWidget(QWidget *widget, QTreeWidgetItem *row)
         if (row)
             writeInline(PanelXmlRecord::inlineRecordsOf(row));
         writeChildren(widget);
-    } else if (element.name == QLatin1String("combo")) {
-        writeComboItems(widget);
-    } else if (element.name == QLatin1String("plot")) {
-        writeCurves(widget);
-    } else if (element.name == QLatin1String("table")) {
-        writeTableColumns(widget);
-    } else if (element.name == QLatin1String("log")) {
-        writeLogItems(widget);
+    } else if (const ElementKind *kind = elementKindWrittenAs(element.name); kind && kind->writeContent) {
+        kind->writeContent(widget, m_xml);
     } else if (widget) {
         writeAllActions(widget);
     }
@@ -583,7 +538,7 @@ void PanelXmlWriter::writeRadioGroup(QObject *object)
             item.set(QStringLiteral("lockon"), lockList.join(QLatin1Char(';')));
         m_xml.writeStartElement(item.name);
         writeAttributes(item);
-        writeActions(list);
+        writeActionElements(m_xml, list);
         if (row) {
             writeInline(PanelXmlRecord::inlineRecordsOf(row));
             for (int i = 0; i < row->childCount(); ++i)
@@ -594,150 +549,9 @@ void PanelXmlWriter::writeRadioGroup(QObject *object)
     m_xml.writeEndElement();
 }
 
-// The actions of one entry of a "data" attribute: tuples of key, condition
-// and data, and for sendUSB also receive data and delay.
-void PanelXmlWriter::writeActions(const QVariantList &list)
-{
-    int i = 0;
-    while (i + 2 < list.size()) {
-        const QString actionKey = list.at(i).toString();
-        const int split = actionKey.indexOf(QLatin1Char('_'));
-        const QString event = split < 0 ? actionKey : actionKey.left(split);
-        const QString command = split < 0 ? QString() : actionKey.mid(split + 1);
-        const QString condition = list.at(i + 1).toString();
-        const QString data = list.at(i + 2).toString();
-        QString receive;
-        QString delay;
-        i += 3;
-        if (command == QLatin1String("sendUSB") && i + 1 < list.size()) {
-            receive = list.at(i).toString();
-            delay = list.at(i + 1).toString();
-            i += 2;
-        }
-        m_xml.writeEmptyElement(QStringLiteral("action"));
-        m_xml.writeAttribute(QStringLiteral("event"), event);
-        m_xml.writeAttribute(QStringLiteral("cmd"), command);
-        if (!data.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("data"), data);
-        if (!receive.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("recdata"), receive);
-        if (!delay.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("delay"), delay);
-        if (!condition.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("cond"), condition);
-    }
-}
-
 void PanelXmlWriter::writeAllActions(QObject *element)
 {
     const QVariantMap map = elementPropertyOf(element, "data").toMap();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-        writeActions(it.value().toList());
-}
-
-void PanelXmlWriter::writeComboItems(QWidget *combo)
-{
-    static const QString overrideMark = QStringLiteral("$$$OVERRIDE$$$");
-    static const QString hideMark = QStringLiteral("$$$HIDE$$$");
-    const QVariantList entries = elementPropertyOf(combo, "itemText").toList();
-    const QVariantMap overrides = elementPropertyOf(combo, "override").toMap();
-    const QVariantMap actions = elementPropertyOf(combo, "data").toMap();
-    const QVariantMap locks = elementPropertyOf(combo, "locks").toMap();
-    // Actions and locks are filed under the item's place among the items
-    // shown: hidden items have none and take no place.
-    int shown = 0;
-    for (int i = 0; i < entries.size(); ++i) {
-        const QString entry = entries.at(i).toString();
-        const int split = entry.lastIndexOf(QLatin1String("#$#"));
-        const QString text = split < 0 ? entry : entry.left(split);
-        const QString value = split < 0 ? QString() : entry.mid(split + 3);
-        const QString key = QString::number(text.startsWith(hideMark) ? -1 : shown++);
-        m_xml.writeStartElement(QStringLiteral("item"));
-        if (text.startsWith(overrideMark)) {
-            const QString name = text.mid(overrideMark.size());
-            m_xml.writeAttribute(QStringLiteral("label"), overrides.value(name).toString());
-            m_xml.writeAttribute(QStringLiteral("override"), name);
-        } else if (text.startsWith(hideMark)) {
-            m_xml.writeAttribute(QStringLiteral("hide"), text.mid(hideMark.size()));
-        } else {
-            m_xml.writeAttribute(QStringLiteral("label"), text);
-        }
-        if (!value.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("value"), value);
-        QVariantList list = actions.value(key).toList();
-        if (list.size() >= 3 && list.at(0).toString() == QLatin1String("selected_setDef")) {
-            m_xml.writeAttribute(QStringLiteral("setdef"), list.at(2).toString());
-            if (!list.at(1).toString().isEmpty())
-                m_xml.writeAttribute(QStringLiteral("cond"), list.at(1).toString());
-            list = list.mid(3);
-        }
-        if (locks.contains(key))
-            m_xml.writeAttribute(QStringLiteral("lockon"), locks.value(key).toStringList().join(QLatin1Char(';')));
-        writeActions(list);
-        m_xml.writeEndElement();
-    }
-}
-
-// A log's columns in order, each with the actions read under its number.
-void PanelXmlWriter::writeLogItems(QWidget *log)
-{
-    const QVariantMap actions = elementPropertyOf(log, "data").toMap();
-    for (const LogItem &item : logColumnsOf(log)) {
-        const QVariantList list = actions.value(QString::number(item.index)).toList();
-        m_xml.writeStartElement(QStringLiteral("logitem"));
-        m_xml.writeAttribute(QStringLiteral("data"), item.data);
-        m_xml.writeAttribute(QStringLiteral("label"), item.label);
-        writeActions(list);
-        m_xml.writeEndElement();
-    }
-}
-
-void PanelXmlWriter::writeCurves(QWidget *widget)
-{
-    auto *plot = qobject_cast<QwtPlot *>(widget);
-    if (!plot)
-        return;
-    const QStringList data = plot->property("data").toStringList();
-    int k = 0;
-    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
-        auto *curve = static_cast<QwtPlotCurve *>(item);
-        m_xml.writeEmptyElement(QStringLiteral("curve"));
-        if (!curve->title().text().isEmpty())
-            m_xml.writeAttribute(QStringLiteral("label"), curve->title().text());
-        if (k < data.size() && !data.at(k).isEmpty())
-            m_xml.writeAttribute(QStringLiteral("data"), data.at(k));
-        const QColor color = curve->pen().color();
-        m_xml.writeAttribute(QStringLiteral("color"),
-                             QStringLiteral("%1;%2;%3").arg(color.red()).arg(color.green()).arg(color.blue()));
-        if (curve->pen().widthF() > 1)
-            m_xml.writeAttribute(QStringLiteral("width"), QString::number(int(curve->pen().widthF())));
-        ++k;
-    }
-}
-
-// The keyword of a column type as the reader knows it.
-static QString columnTypeName(int type)
-{
-    static const char *const names[] = {"regname", "address", "func",   "value", "delay",
-                                        "answer",  "comment", "delete", "math"};
-    return type >= 0 && type < int(sizeof names / sizeof *names) ? QLatin1String(names[type]) : QString();
-}
-
-void PanelXmlWriter::writeTableColumns(QWidget *widget)
-{
-    for (const TableColumn &column : declaredColumnsOf(widget)) {
-        m_xml.writeEmptyElement(QStringLiteral("column"));
-        if (!column.label.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("label"), column.label);
-        if (!column.tooltip.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("tooltip"), column.tooltip);
-        m_xml.writeAttribute(QStringLiteral("type"), columnTypeName(column.type));
-        m_xml.writeAttribute(QStringLiteral("columnwidth"), QString::number(column.width));
-        if (!column.format.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("format"), column.format);
-        if (!column.defaultText.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("default"), column.defaultText);
-        if (!column.source.isEmpty())
-            m_xml.writeAttribute(QStringLiteral("source"), column.source);
-    }
+        writeActionElements(m_xml, it.value().toList());
 }

@@ -61,12 +61,7 @@ private:
     void writeRow(QTreeWidgetItem *row);
     void writeRadioGroup(QObject *group);
     void writeAttributes(const PanelXmlRecord::Element &element);
-    void writeActions(const QVariantList &list);
     void writeAllActions(QObject *element);
-    void writeComboItems(QWidget *combo);
-    void writeCurves(QWidget *plot);
-    void writeLogItems(QWidget *log);
-    void writeTableColumns(QWidget *table);
     PanelXmlRecord::Element liveRecord(QWidget *widget, QTreeWidgetItem *row);
 
     Panel *m_panel;

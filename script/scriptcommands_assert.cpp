@@ -2,6 +2,7 @@
 // verdict and counts the failures that EXIT returns.
 #include "activeelement.h"
 #include "dataclass.h"
+#include "elementkinds.h"
 #include "numberliteral.h"
 #include "scriptengine.h"
 #include "scripthost.h"
@@ -119,7 +120,6 @@ static bool assertValue(ScriptEngine &engine, const ScriptCall &call)
         print(false, QString(), reasonText(QStringLiteral("no element or variable %1").arg(name), call));
         return true;
     }
-    const QString typeName = element->value(KeywordTypeInfo, 1);
     QString actual;
     if (selector == registerValueSelector) {
         QObject *object = objectOf(element);
@@ -137,7 +137,7 @@ static bool assertValue(ScriptEngine &engine, const ScriptCall &call)
     bool ok;
     if (selector == KeywordLabel || selector == KeywordTypeInfo) {
         ok = actual.compare(expected, Qt::CaseInsensitive) == 0;
-    } else if (typeName == QLatin1String("LineEdit") || typeName == QLatin1String("EditBox")) {
+    } else if (holdsText(objectOf(element))) {
         ok = actual == expected;
     } else {
         expected = expected.trimmed();

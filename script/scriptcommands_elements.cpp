@@ -150,7 +150,7 @@ bool clicked(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &cal
         // At once, as a click the user makes and then looks at: the button's
         // actions have run when the next line runs.
         if (button->isEnabled())
-            QMetaObject::invokeMethod(button, "clicked", Qt::DirectConnection);
+            emit button->clicked();
         return true;
     }
     engine.reportUnknownElement(name, call);

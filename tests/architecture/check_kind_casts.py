@@ -2,10 +2,21 @@
 """Keeps each element kind in one place.
 
 Outside a kind's own files, its builder in the panel reader and the kind
-table (elements/elementkinds.cpp), no library source casts an object to the
-kind's concrete class (qobject_cast, dynamic_cast, static_cast): the code
-that needs the class lives in the kind's files, behind ActiveElement or the
-kind table.
+table (elements/elementkinds.cpp), no library source decides by an object's
+kind class: the code that needs the class lives in the kind's files, behind
+ActiveElement or the kind table. Caught, in every library source:
+- casts to a kind's class: qobject_cast, dynamic_cast, static_cast,
+  reinterpret_cast, const_cast and any other template cast (cachedDynamicCast),
+  to a pointer, a const pointer ("Knob const *") or a reference, also when
+  split over lines; C-style casts ("(Knob *)object");
+- aliases of a kind's class (using K = Knob; typedef Knob K;), which would
+  hide the class from the rest of this check;
+- comparisons of meta-objects or class names with a kind: Knob::staticMetaObject,
+  className() compared with anything, a kind's class name or the type name it
+  gives as its typeinfo in a string compared (== "TimerLabel", == "EditBox");
+- inherits("Knob") for a kind's class or a base class declared in elements/;
+- QMetaObject::invokeMethod by a method's name (a string) rather than by a
+  member-function pointer or functor, which asks an object by name what it is.
 
 The kinds are the classes the kind table names that elements/ declares; a
 kind's own files are the header declaring it and the .cpp of the same name;
@@ -32,13 +43,30 @@ LIBRARY_DIRS = ["platform", "resources", "symscan", "core", "targetlink", "eleme
 EXCEPTIONS = {
     ("elements/treewidgetitem.cpp", "TreeWidget"):
         "a tree branch reaches the tree that holds it; the two classes are one container",
+    ("platform/xmlfilekind.cpp", "Table"):
+        "a table file's records are <Table> elements: the file format's tag, read before any panel",
 }
 
 # file: casts not yet moved into the kinds' files.
 STILL_TO_MOVE = {
 }
 
-CAST = re.compile(r"\b(qobject_cast|dynamic_cast|static_cast)\s*<\s*(?:const\s+)?([A-Za-z_][A-Za-z0-9_]*)\s*\*?\s*>")
+# A template cast: the named casts and any function template named "...cast"
+# (cachedDynamicCast), to the class, its pointer, const pointer or reference.
+CAST = re.compile(r"\b(\w*_cast|\w*[cC]ast)\s*<\s*(?:const\s+|volatile\s+)*(?:::)?([A-Za-z_]\w*)"
+                  r"\s*(?:const\s*)?[*&]*\s*(?:const\s*)?>")
+# A C-style cast: "(Kind *)" or "(const Kind *)" before what is cast (not a
+# declaration's parameter list, which ends in ";", "{", "const", "override"...).
+C_CAST = re.compile(r"\(\s*(?:const\s+)?([A-Za-z_]\w*)\s*(?:const\s*)?[*&]+\s*(?:const\s*)?\)\s*"
+                    r"(?!(?:const|override|final|noexcept|volatile|->)\b|->)[\w(*&]")
+ALIAS = re.compile(r"\busing\s+\w+\s*=\s*(?:const\s+)?(?:::)?([A-Za-z_]\w*)\b|"
+                   r"\btypedef\s+(?:const\s+)?(?:::)?([A-Za-z_]\w*)\b")
+META = re.compile(r"\b([A-Za-z_]\w*)\s*::\s*staticMetaObject\b")
+CLASS_NAME = re.compile(r"\bclassName\s*\(\s*\)")
+COMPARISON = re.compile(r"==|!=|\b(?:q?strcmp|qstricmp|strncmp|compare|startsWith|endsWith)\s*\(")
+INHERITS = re.compile(r"\binherits\s*\(\s*(?:\"(\w+)\"|(?!\s*\)))")
+INVOKE_BY_NAME = re.compile(r"\binvokeMethod\s*\(\s*[^,;]*,\s*\"")
+STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
 def read(path):
@@ -74,6 +102,53 @@ def code_lines(text):
                     result.append(c)
                 else:
                     result.append(" ")
+                i += 1
+                continue
+            if c2 == "//":
+                break
+            if c2 == "/*":
+                inblock = True
+                i += 2
+                continue
+            if c in "\"'":
+                quote = c
+            result.append(c)
+            i += 1
+        out.append("".join(result))
+    return out
+
+
+def code_text(text, keep_literals=False):
+    """The source with comments removed (lines kept); literals blanked unless kept."""
+    if keep_literals:
+        return "\n".join(strip_comments_keep_literals(text))
+    return "\n".join(code_lines(text))
+
+
+def strip_comments_keep_literals(text):
+    out = []
+    inblock = False
+    for line in text.split("\n"):
+        result = []
+        i = 0
+        quote = None
+        while i < len(line):
+            c, c2 = line[i], line[i:i + 2]
+            if inblock:
+                if c2 == "*/":
+                    inblock = False
+                    i += 2
+                else:
+                    i += 1
+                continue
+            if quote:
+                if c == "\\":
+                    result.append(line[i:i + 2])
+                    i += 2
+                    continue
+                if c == quote:
+                    quote = None
+                result.append(c)
                 i += 1
                 continue
             if c2 == "//":
@@ -129,13 +204,101 @@ def kinds_and_files(root):
         header = declared.get(cls)
         if not header:
             continue  # a Qt class (QRadioButton, QwtDial): not ours to keep in one place
-        files = {header, header[:-2] + ".cpp", "elements/elementkinds.cpp"}
+        # The kind's files: its header, the .cpp of that name and those that
+        # continue it without a header of their own (tablefile.cpp, tablerun.cpp).
+        stem = header[:-2]
+        files = {header, stem + ".cpp", "elements/elementkinds.cpp"}
+        for name in os.listdir(os.path.join(root, "elements")):
+            path = "elements/" + name
+            if name.endswith(".cpp") and path.startswith(stem) and not os.path.exists(
+                    os.path.join(root, path[:-4] + ".h")):
+                files.add(path)
         for xml in xml_names:
             function = builds.get(xml)
             if function and function in definers:
                 files.add(definers[function])
         allowed[cls] = files
     return allowed
+
+
+def declared_classes(root):
+    """The classes elements/ declares (kinds and their bases)."""
+    names = set()
+    elements = os.path.join(root, "elements")
+    for name in sorted(os.listdir(elements)):
+        if name.endswith(".h"):
+            names.update(re.findall(r"^class\s+([A-Za-z_]\w*)\b", read(os.path.join(elements, name)), re.M))
+    return names
+
+
+TYPE_INFO = re.compile(r'KeywordTypeInfo\b[^;{}]{0,120}?QStringLiteral\(\s*"(\w+)"\s*\)', re.S)
+
+
+def type_info_names(root):
+    """The type names the kinds give as their "typeinfo" (EditBox, RegView),
+    each with the file that gives it."""
+    names = {}
+    elements = os.path.join(root, "elements")
+    for name in sorted(os.listdir(elements)):
+        if name.endswith(".cpp"):
+            for m in TYPE_INFO.finditer(read(os.path.join(elements, name))):
+                names.setdefault(m.group(1), set()).add("elements/" + name)
+    return names
+
+
+def kind_decisions(text, allowed, bases, type_names=None):
+    """(line, form, class) of every decision by a kind's class in a source text.
+    The class is "" for the forms that name no class (invokeMethod by name,
+    className() compared)."""
+    code = code_text(text)
+    literal = code_text(text, keep_literals=True)
+    found = []
+
+    def line_of(offset):
+        return code.count("\n", 0, offset) + 1
+
+    for m in CAST.finditer(code):
+        if m.group(2) in allowed:
+            found.append((line_of(m.start()), m.group(1), m.group(2)))
+    for m in C_CAST.finditer(code):
+        if m.group(1) in allowed:
+            found.append((line_of(m.start()), "C-style cast", m.group(1)))
+    for m in ALIAS.finditer(code):
+        cls = m.group(1) or m.group(2)
+        if cls in allowed:
+            found.append((line_of(m.start()), "alias", cls))
+    for m in META.finditer(code):
+        if m.group(1) in allowed:
+            found.append((line_of(m.start()), "staticMetaObject", m.group(1)))
+    for m in INVOKE_BY_NAME.finditer(literal):
+        found.append((line_of(m.start()), "invokeMethod by name", ""))
+    for m in INHERITS.finditer(literal):
+        # A literal names the class: a Qt class of no kind is fine. Any other
+        # argument is a class name held in data (a table of rules by class).
+        if m.group(1) is None:
+            found.append((line_of(m.start()), "inherits() by a class name held in data", ""))
+        elif m.group(1) in allowed or m.group(1) in bases:
+            found.append((line_of(m.start()), "inherits()", m.group(1)))
+    # Comparisons: a line (or a statement split over lines: the line and the
+    # next) that compares, with className() or a kind's class name in a string.
+    code_lines_ = code.split("\n")
+    literal_lines = literal.split("\n")
+    for index, line in enumerate(code_lines_):
+        joined = line + " " + (code_lines_[index + 1] if index + 1 < len(code_lines_) else "")
+        if not COMPARISON.search(joined) and not COMPARISON.search(line):
+            continue
+        if CLASS_NAME.search(line):
+            found.append((index + 1, "className() compared", ""))
+            continue
+        texts = STRING.findall(literal_lines[index])
+        names = [t for t in texts if t in allowed]
+        if names and COMPARISON.search(line):
+            found.append((index + 1, "class name compared", names[0]))
+            continue
+        names = [t for t in texts if type_names and t in type_names]
+        if names and COMPARISON.search(line):
+            found.append((index + 1, "type name compared", names[0]))
+    return found
 
 
 def library_sources(root):
@@ -171,19 +334,21 @@ def main():
     faults = []
     counts = {}
     used_exceptions = set()
+    bases = declared_classes(root)
+    type_names = type_info_names(root)
     for path in library_sources(root):
-        for number, line in enumerate(code_lines(read(os.path.join(root, path))), 1):
-            for m in CAST.finditer(line):
-                cls = m.group(2)
-                if cls not in allowed or path in allowed[cls]:
-                    continue
-                if (path, cls) in exceptions:
-                    used_exceptions.add((path, cls))
-                    continue
-                if path in still_to_move:
-                    counts[path] = counts.get(path, 0) + 1
-                    continue
-                faults.append("  %s:%d: %s to %s" % (path, number, m.group(1), cls))
+        for number, form, cls in kind_decisions(read(os.path.join(root, path)), allowed, bases, type_names):
+            if cls in allowed and path in allowed[cls]:
+                continue
+            if form == "type name compared" and (path in type_names[cls] or path == "elements/elementkinds.cpp"):
+                continue
+            if (path, cls) in exceptions:
+                used_exceptions.add((path, cls))
+                continue
+            if path in still_to_move:
+                counts[path] = counts.get(path, 0) + 1
+                continue
+            faults.append("  %s:%d: %s" % (path, number, "%s to %s" % (form, cls) if cls else form))
 
     for path, limit in sorted(still_to_move.items()):
         count = counts.get(path, 0)

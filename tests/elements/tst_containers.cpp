@@ -4,6 +4,7 @@
 #include "checkbox.h"
 #include "combobox.h"
 #include "doublespinbox.h"
+#include "elementkinds.h"
 #include "gridwidget.h"
 #include "hexspinbox.h"
 #include "image.h"
@@ -418,11 +419,36 @@ static bool laidOutApart(QWidget *first, QWidget *second)
         && inside.contains(second->geometry()) && !first->geometry().isEmpty() && !second->geometry().isEmpty();
 }
 
+// The stubs send their locks the way the program's lock senders do: through
+// their kind's row in the kind table.
+static void registerStubKinds()
+{
+    ElementKind check;
+    check.className = "StubCheckBox";
+    check.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
+        qobject_cast<StubCheckBox *>(element)->sendLocks(on);
+    };
+    ElementKind combo;
+    combo.className = "StubComboBox";
+    combo.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
+        qobject_cast<StubComboBox *>(element)->sendLocks(on);
+    };
+    ElementKind group;
+    group.className = "StubButtonGroup";
+    group.switchLocks = [](QObject *element, bool on, QAbstractButton *button) {
+        if (button)
+            qobject_cast<StubButtonGroup *>(element)->sendLocks(on, button);
+    };
+    for (const ElementKind &kind : {check, combo, group})
+        registerElementKind(kind);
+}
+
 class TestContainers : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerStubKinds(); }
     void init();
 
     // Factories

@@ -45,6 +45,7 @@ private slots:
     void everyClassHasOneRowAndEveryXmlNameOneKind();
     void xmlNamesFindTheirKind();
     void everyKindHasAWrittenName();
+    void rowsDecideWhatTypeNamesDecidedBefore();
     void settableKindsApplyTheirRule_data();
     void settableKindsApplyTheirRule();
 };
@@ -154,6 +155,25 @@ void TestElementKinds::everyKindHasAWrittenName()
     };
     QCOMPARE(writtenName("HexSpinBox"), QStringLiteral("hexspinbox"));
     QCOMPARE(writtenName("GroupBox"), QStringLiteral("groupcontainer"));
+}
+
+void TestElementKinds::rowsDecideWhatTypeNamesDecidedBefore()
+{
+    QStringList asWritten;
+    QStringList byItself;
+    for (const ElementKind &kind : elementKinds()) {
+        if (kind.setDefValueAsWritten)
+            asWritten << QLatin1String(kind.className);
+        if (kind.changesByItself)
+            byItself << QLatin1String(kind.className);
+    }
+    // setDef takes a table's and a register view's value as written.
+    QCOMPARE(asWritten, (QStringList{"Table", "RegisterView"}));
+    // A timer ticking is no change of the project.
+    QCOMPARE(byItself, QStringList{"TimerLabel"});
+    // A hex spin box is a spin box to its actions.
+    QCOMPARE(elementKindForXml(u"hexspinbox")->actionEventNames, QStringList{"changed"});
+    QCOMPARE(QLatin1String(elementKindForXml(u"hexspinbox")->actionTypeName), QLatin1String("SpinBox"));
 }
 
 void TestElementKinds::settableKindsApplyTheirRule_data()

@@ -10,6 +10,7 @@
 #include "pollentries.h"
 #include "registermodel.h"
 #include "tabwidget.h"
+#include "timerlabel.h"
 #include "testenvironment.h"
 #include "testshell.h"
 
@@ -230,9 +231,9 @@ void TestRegistries::enumeratedValuesReachTheElement()
 
 void TestRegistries::changedMovesTheElementToTheEnd()
 {
-    FakeElement a("A"), b("B"), timer("TIMER");
+    FakeElement a("A"), b("B");
+    TimerLabel timer("TIMER");
     a.setProperty("header", "cfg.h");
-    timer.values[4] = "TimerLabel";
     panel->registerElement("A", &a);
     panel->registerElement("B", &b);
     panel->registerElement("TIMER", &timer);

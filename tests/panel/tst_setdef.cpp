@@ -4,6 +4,7 @@
 #include "checkbox.h"
 #include "combobox.h"
 #include "dataclass.h"
+#include "elementkinds.h"
 #include "knob.h"
 #include "led.h"
 #include "lineedit.h"
@@ -56,6 +57,23 @@ public:
 private:
     QString m_type;
 };
+
+// A recording element of a kind that takes setDef's value as written, as the
+// table's and the register view's rows say (tst_elementkinds).
+class RecordingAsWritten : public RecordingElement
+{
+    Q_OBJECT
+public:
+    using RecordingElement::RecordingElement;
+};
+
+static bool registerRecordingKind()
+{
+    ElementKind kind;
+    kind.className = "RecordingAsWritten";
+    kind.setDefValueAsWritten = true;
+    return registerElementKind(kind);
+}
 
 static const char basicPanel[] =
     "<verticalcontainer><checkbox define=\"EN\" default=\"1\"/>"
@@ -222,11 +240,13 @@ void TestSetDef::logSetDefsEchoesTheText()
 
 void TestSetDef::tablesAndPeripheralsTakeTheValueAsItIs()
 {
-    auto *table = new RecordingElement("TABLE", "Table");
-    auto *view = new RecordingElement("VIEW", "RegView");
+    static const bool registered = registerRecordingKind();
+    QVERIFY(registered);
+    auto *table = new RecordingAsWritten("TABLE", "Table");
+    auto *view = new RecordingAsWritten("VIEW", "RegView");
     auto *peripherals = new RecordingElement("$PERIPHERALS$", "CheckBox");
     auto *other = new RecordingElement("OTHER", "LineEdit");
-    for (RecordingElement *element : {table, view, peripherals, other}) {
+    for (RecordingElement *element : std::initializer_list<RecordingElement *>{table, view, peripherals, other}) {
         element->setParent(f->root());
         f->panel->registerElement(element->objectName(), element);
     }

@@ -5,6 +5,7 @@
 #include "buttongroup.h"
 #include "checkbox.h"
 #include "dataclass.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "led.h"
 #include "loglabel.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -39,6 +41,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_thermo.h>
 
+#include <algorithm>
 #include <memory>
 
 class TestShowXmlDialog : public QObject
@@ -50,6 +53,7 @@ private slots:
     void init();
     void treeShowsTheLivePanel();
     void addedElementsAreNamedRegisteredAndSaved();
+    void addMenuListsTheKindsInItsOrder();
     void removedElementsLeaveEveryRegistry();
     void removalRefusedWhileOthersNameTheElement();
     void movesKeepPanelAndTreeTogether();
@@ -178,14 +182,42 @@ void TestShowXmlDialog::treeShowsTheLivePanel()
     QCOMPARE(editor->propertyModel()->rowCount(), 0);
 }
 
+// The Add menu, built from the kind table: the containers, a separator, the
+// other kinds and the target variable, each entry with the icon of its name.
+void TestShowXmlDialog::addMenuListsTheKindsInItsOrder()
+{
+    auto editor = makeEditor();
+    QMenu *add = nullptr;
+    for (QAction *action : editor->contextMenu()->actions()) {
+        if (action->menu() && action->text() == QLatin1String("Add"))
+            add = action->menu();
+    }
+    QVERIFY(add);
+    QStringList entries;
+    for (QAction *action : add->actions())
+        entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(entries.join(' '),
+             QStringLiteral("Vertical Horizontal Grid Tab Absolute Group | Radio Combo Checkbox Spinbox HexSpinbox "
+                            "DoubleSpinbox Knob Slider LineEdit TextEdit MathLabel Text Image LED Button ToggleButton "
+                            "Timer Dial Thermo Plot RegView Table Var"));
+    // The entries add the element of their kind.
+    select(*editor, "SP");
+    const QList<QAction *> actions = add->actions();
+    const auto knob = std::find_if(actions.cbegin(), actions.cend(),
+                                   [](const QAction *action) { return action->text() == QLatin1String("Knob"); });
+    QVERIFY(knob != actions.cend());
+    (*knob)->trigger();
+    QVERIFY(f->panel.get()->getActiveElement("KnobDefine_0"));
+}
+
 void TestShowXmlDialog::addedElementsAreNamedRegisteredAndSaved()
 {
     auto editor = makeEditor();
     select(*editor, "Box");
     editor->treeView()->setCurrentIndex(editor->indexOf(f->panelWidget()->findChild<QGroupBox *>()));
-    editor->addCheckbox();
+    QVERIFY(editor->addElement(QStringLiteral("checkbox")));
     editor->treeView()->setCurrentIndex(editor->indexOf(f->panelWidget()->findChild<QGroupBox *>()));
-    editor->addCheckbox();
+    QVERIFY(editor->addElement(QStringLiteral("checkbox")));
     Panel *panel = f->panel.get();
     QVERIFY(panel->getActiveElement("CheckBoxDefine_0"));
     QVERIFY(panel->getActiveElement("CheckBoxDefine_1"));
@@ -193,7 +225,7 @@ void TestShowXmlDialog::addedElementsAreNamedRegisteredAndSaved()
     QCOMPARE(editor->treeView()->currentIndex().data().toString(), QStringLiteral("CheckBoxDefine_1"));
     // Beside an element: at its place in the same container.
     select(*editor, "SP");
-    editor->addSpinbox();
+    QVERIFY(editor->addElement(QStringLiteral("spinbox")));
     QVERIFY(panel->getActiveElement("SpinBoxDefine_0"));
     QWidget *spin = qobject_cast<QWidget *>(objectOf(panel->getActiveElement("SpinBoxDefine_0")));
     QWidget *sp = qobject_cast<QWidget *>(objectOf(panel->getActiveElement("SP")));
@@ -414,13 +446,13 @@ void TestShowXmlDialog::radioButtonsGrowTheirGroup()
 
     // "Add Radio" beside a button of the group grows it too.
     editor->treeView()->setCurrentIndex(editor->indexOf(on));
-    editor->addRadio();
+    QVERIFY(editor->addElement(QStringLiteral("radiobutton")));
     QCOMPARE(group->buttons().size(), 5);
     QCOMPARE(group->button(4)->property("userData").toString(), QStringLiteral("4"));
     QCOMPARE(group->button(4)->parentWidget(), container);
     // Added to a container, a radio button starts a group of its own.
     editor->treeView()->setCurrentIndex(editor->treeModel()->item(0)->index());
-    editor->addRadio();
+    QVERIFY(editor->addElement(QStringLiteral("radiobutton")));
     QCOMPARE(group->buttons().size(), 5);
 
     QVERIFY(saveAndReopen(*editor));
@@ -1053,15 +1085,19 @@ void TestShowXmlDialog::panelBuiltFromAnEmptyOne()
     const QModelIndex root = editor->treeModel()->index(0, 0);
     // The register view goes last: the reader ends its container at a
     // register view today, so nothing may follow it.
-    QList<int> codes;
-    for (int code = 0; code < ShowXMLDialog::TypeCodeCount; ++code) {
-        if (code != ShowXMLDialog::RegView)
-            codes << code;
+    QList<const ElementKind *> kinds;
+    const ElementKind *registerView = nullptr;
+    for (const ElementKind *kind : addableElementKinds()) {
+        if (kind->xmlName() == QLatin1String("registerview"))
+            registerView = kind;
+        else
+            kinds << kind;
     }
-    codes << ShowXMLDialog::RegView;
-    for (int code : codes) {
+    QVERIFY(registerView);
+    kinds << registerView;
+    for (const ElementKind *kind : kinds) {
         editor->treeView()->setCurrentIndex(root);
-        editor->addElement(code);
+        editor->addElement(*kind);
     }
     Panel *panel = f->panel.get();
     QVERIFY(panel->getActiveElement("CheckBoxDefine_0"));
