@@ -9,7 +9,6 @@
 #include "lockdialog.h"
 #include "quillpanel.h"
 #include "panelteardown.h"
-#include "pollingthreads.h"
 #include "tykvalueexchange.h"
 #include "pythonhost.h"
 #include "registermodel.h"
@@ -18,6 +17,7 @@
 #include "tyklink.h"
 #include "unresolveddialog.h"
 #include "updatecheck.h"
+#include "windowpolling.h"
 #include "writeguard.h"
 
 #include <QCloseEvent>
@@ -47,6 +47,7 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     , m_pinMapping(std::make_unique<WindowPinMapping>(*this))
     , m_integration(std::make_unique<WindowIntegration>(*this))
     , m_tykAdapter(std::make_unique<WindowTykAdapter>(*this))
+    , m_polling(std::make_unique<WindowPolling>())
     , m_elementFinder(std::make_unique<WindowElementFinder>(*this))
     , m_startUp(std::make_unique<WindowStartUp>(*this))
     , m_tykValues(std::make_unique<TykValueExchange>(*m_panel,
@@ -79,11 +80,6 @@ MainWindow::MainWindow(const CommandLineOptions &options)
 
     // 3. Recorder, setDef echo, highlight state and threads start cleared.
     m_panel->setDefState().setLogSetDefs(false);
-    m_targetLink.seggerThread = nullptr;
-    m_targetLink.serialComThread = nullptr;
-    m_targetLink.seggerPolling = false;
-    m_targetLink.serialPolling = false;
-    m_targetLink.performanceFrequency = 1000000000; // QElapsedTimer nanoseconds
 
     // 4. Console lines and register-model reports reach this window.
     ErrorReporter::instance().setConsoleSink([this](const QString &html) { consolePrint(html); });
@@ -234,10 +230,7 @@ MainWindow::~MainWindow()
     WriteGuard::clearProtectedFiles(this);
     // The polling threads read the window's lists: they stop before anything goes.
     stopPollingThreads();
-    delete m_targetLink.seggerThread;
-    m_targetLink.seggerThread = nullptr;
-    delete m_targetLink.serialComThread;
-    m_targetLink.serialComThread = nullptr;
+    m_polling->deleteThreads();
 
     // The panel's widgets go while the window they report to is still whole:
     // an editor closed with them may still record a line or mark a change.
@@ -247,8 +240,7 @@ MainWindow::~MainWindow()
     // large panel would take the application's style afresh before it goes.
     deletePanelWidget(centralWidget());
 
-    delete m_targetLink.tykLink;
-    m_targetLink.tykLink = nullptr;
+    m_tykAdapter->closeLink();
     delete m_unresolvedDialog;
     m_unresolvedDialog = nullptr;
     delete m_diffDialog;

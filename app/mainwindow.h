@@ -38,11 +38,10 @@ class QToolBar;
 class QTreeWidgetItem;
 class QUrl;
 class RegisterRecord;
-class SeggerThread;
-class SerialComThread;
 class ShowXMLDialog;
 class TerminalPort;
 class WindowConsole;
+class WindowPolling;
 class TykLink;
 class TykValueExchange;
 class UnresolvedDialog;
@@ -99,16 +98,13 @@ public:
     QString getWorkingDir() const { return m_settings.workingDir; }
 
     // ---- Target link and polling threads
-    // The adapter link, the polling threads and their flags, the terminal port.
-    TargetLinkState &targetLink() { return m_targetLink; }
-    // Puts link in place of the adapter link, which is deleted.
-    void replaceTykLink(TykLink *link);
-    // The adapter link as the window makes it, the firmware version and update.
+    // The adapter link (made and kept there), the firmware version and update.
     WindowTykAdapter &tykAdapter() { return *m_tykAdapter; }
-    // Takes over threads started elsewhere as the window's polling threads.
-    void adoptPollingThreads(SeggerThread *segger, SerialComThread *serial);
+    // The J-Link settings and the polling threads with their run flags.
+    WindowPolling &polling() { return *m_polling; }
     // The panel's terminal port, or null.
-    TerminalPort *terminal() const { return m_targetLink.terminalPort; }
+    TerminalPort *terminal() const { return m_terminalPort; }
+    // Stops the polling threads and the panel's timers.
     void stopPollingThreads();
 
     // ---- Panel open, post-load set-up, new project and reload
@@ -287,7 +283,6 @@ private:
     bool headerFilesToExport() const;
     // The window's view of the panel
     void expandOrCollapseBranch(bool expand);
-    void connectTargetForPolling();
     // saveProjectFile without the count.
     bool writeProjectFile(const QString &fileName, bool sorted);
     // Save and the script saves while the home panel (or no panel) is shown:
@@ -317,6 +312,10 @@ private:
     std::unique_ptr<WindowPinMapping> m_pinMapping;
     std::unique_ptr<WindowIntegration> m_integration;
     std::unique_ptr<WindowTykAdapter> m_tykAdapter;
+    std::unique_ptr<WindowPolling> m_polling;
+    // The panel's terminal: a receive-only serial port shown in the console's
+    // "Terminal" tab. Stays open until the next panel names another.
+    TerminalPort *m_terminalPort = nullptr;
     std::unique_ptr<WindowElementFinder> m_elementFinder;
     // The start-up steps around the file argument.
     std::unique_ptr<WindowStartUp> m_startUp;
@@ -349,7 +348,6 @@ private:
     bool m_wasMaximized = false;
     WindowSettings m_settings;
     WindowRun m_run;
-    TargetLinkState m_targetLink;
     WindowActions m_actions;
     // Panel open and project
     bool m_openingHomePanel = false; // set while the home panel of a new project is read

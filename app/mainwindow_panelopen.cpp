@@ -13,7 +13,6 @@
 #include "panelxmlreader.h"
 #include "pinmapping.h"
 #include "pollentries.h"
-#include "pollingthreads.h"
 #include "svdstreamreader.h"
 #include "prompt.h"
 #include "tabwidget.h"
@@ -23,6 +22,7 @@
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "windowconsole.h"
+#include "windowpolling.h"
 
 #include <QApplication>
 #include <QDir>
@@ -387,7 +387,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
     // Adapter presence.
     if (m_panel->header().usesTyk && (m_panel->header().ioCheckMode & 2)) {
         m_tykAdapter->link(true);
-        if (!m_targetLink.tykLink->isConnected()) {
+        if (!m_tykAdapter->currentLink()->isConnected()) {
             PromptMessage warning;
             warning.parent = this;
             warning.icon = QMessageBox::Warning;
@@ -401,7 +401,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
 
     // J-Link.
     if (!m_panel->registries().varPollList.isEmpty())
-        connectTargetForPolling();
+        m_polling->connectJLink();
 
     m_panel->finishLoad(
         resetValues,
@@ -423,50 +423,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
 
 void MainWindow::startPollingThreads()
 {
-    // Threads of the previous panel were stopped before the read; they go now.
-    delete m_targetLink.seggerThread;
-    m_targetLink.seggerThread = nullptr;
-    delete m_targetLink.serialComThread;
-    m_targetLink.serialComThread = nullptr;
-    // Only entries with a period are polled; without one there is no thread.
-    const QList<VarPollEntry *> &entries = m_panel->registries().varPollList;
-    const bool anyPolled = std::any_of(entries.cbegin(), entries.cend(), [](const VarPollEntry *entry) {
-        return entry && entry->intervalMs != 0;
-    });
-    if (anyPolled) {
-        // What the panel's set-up wrote to polled variables stays local: the
-        // target keeps its own values, which the first reads bring in.
-        for (VarPollEntry *entry : entries) {
-            if (entry && entry->target)
-                entry->target->discardPendingWrite();
-        }
-        m_targetLink.seggerPolling = true;
-        m_targetLink.seggerThread = new SeggerThread(m_targetLink.seggerPolling, entries);
-        m_targetLink.seggerThread->start(QThread::InheritPriority);
-    }
-    // Likewise only exchanges with a period are made.
-    const QList<ComPollEntry *> &exchanges = m_panel->registries().comPollList;
-    const bool anyExchanged = std::any_of(exchanges.cbegin(), exchanges.cend(), [](const ComPollEntry *entry) {
-        return entry && entry->intervalMs != 0;
-    });
-    if (anyExchanged) {
-        m_targetLink.serialPolling = true;
-        // The thread reads the window's link on the GUI thread only; requests
-        // and replies are carried out here, queued. What a stopped thread left
-        // in the queue belongs to the panel before and is dropped.
-        SerialComThread *thread = new SerialComThread(m_targetLink.serialPolling, exchanges, [this] { return m_targetLink.tykLink; });
-        const auto current = [this, thread] { return m_targetLink.serialComThread == thread && m_targetLink.serialPolling.load(); };
-        connect(thread, &SerialComThread::changed_sendUSB, thread, [this, current](const QString &values) {
-            if (current())
-                m_tykValues->send(values);
-        }, Qt::QueuedConnection);
-        connect(thread, &SerialComThread::changed_recData, thread, [this, current](const QString &values) {
-            if (current())
-                m_tykValues->receive(values);
-        }, Qt::QueuedConnection);
-        m_targetLink.serialComThread = thread;
-        m_targetLink.serialComThread->start(QThread::InheritPriority);
-    }
+    m_polling->start(m_panel->registries(), [this] { return m_tykAdapter->currentLink(); }, *m_tykValues);
 }
 
 // ---------------------------------------------------------------------------
@@ -490,8 +447,7 @@ void MainWindow::newProject()
     setWindowModified(false);
     setWindowTitle(QStringLiteral("Quillmate [*]"));
     updateHomeActions();
-    delete m_targetLink.tykLink;
-    m_targetLink.tykLink = nullptr;
+    m_tykAdapter->closeLink();
     if (m_console)
         m_console->hideDock();
     for (ActiveElement *element : qAsConst(m_panel->getAllElements())) {
@@ -567,15 +523,8 @@ void MainWindow::clearPanelState()
 
 void MainWindow::stopPollingThreads()
 {
-    stopPollingThread(m_targetLink.seggerThread, m_targetLink.seggerPolling);
-    stopPollingThread(m_targetLink.serialComThread, m_targetLink.serialPolling);
+    m_polling->stop();
     m_panel->stopTimers();
-}
-
-void MainWindow::adoptPollingThreads(SeggerThread *segger, SerialComThread *serial)
-{
-    m_targetLink.seggerThread = segger;
-    m_targetLink.serialComThread = serial;
 }
 
 void MainWindow::expandRecursively(QTreeWidgetItem *item, bool expand)
@@ -659,13 +608,13 @@ void MainWindow::openTerminalPort(const QString &portName, const QString &settin
     if (m_console)
         m_console->showTerminal();
 
-    if (!m_targetLink.terminalPort) {
-        m_targetLink.terminalPort = new TerminalPort(this);
-        connect(m_targetLink.terminalPort, &TerminalPort::consoleText, m_console, &WindowConsole::printTerminal);
+    if (!m_terminalPort) {
+        m_terminalPort = new TerminalPort(this);
+        connect(m_terminalPort, &TerminalPort::consoleText, m_console, &WindowConsole::printTerminal);
     }
     // A port that cannot be opened is said in the log as well.
     const QMetaObject::Connection failure =
-        connect(m_targetLink.terminalPort, &TerminalPort::consoleText, this, [](const QString &html) { ::logMessage(html); });
-    m_targetLink.terminalPort->open(portName, settings);
+        connect(m_terminalPort, &TerminalPort::consoleText, this, [](const QString &html) { ::logMessage(html); });
+    m_terminalPort->open(portName, settings);
     disconnect(failure);
 }

@@ -16,6 +16,7 @@
 #include "tyklink.h"
 #include "tyktaskdownload.h"
 #include "windowconsole.h"
+#include "windowpolling.h"
 
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
@@ -81,7 +82,7 @@ void WindowScriptHost::scriptSetScriptsDir(const QString &dir)
 
 JLinkSettings &WindowScriptHost::scriptJLinkSettings()
 {
-    return m_window.m_targetLink.jlinkSettings;
+    return m_window.polling().jlinkSettings();
 }
 
 QVector<IntelHexBlock> &WindowScriptHost::scriptIntelHexBlocks()
@@ -160,12 +161,7 @@ void WindowScriptHost::setIoCheckMode(quint16 mode)
 
 void WindowScriptHost::setTykLogging(int mode, bool timeStamps, const QString &file)
 {
-    if (!m_window.m_targetLink.tykLink) {
-        // The link's console lines (log mode bit 0) go to the window's console
-        // like those of a link made anywhere else.
-        m_window.m_targetLink.tykLink = m_window.m_tykAdapter->newLink();
-    }
-    m_window.m_targetLink.tykLink->openLog(quint16(mode), timeStamps, file);
+    m_window.tykAdapter().openLog(quint16(mode), timeStamps, file, true);
 }
 
 QStringList WindowScriptHost::versionTexts()
@@ -345,14 +341,14 @@ bool WindowScriptHost::scriptSendTask(const QString &file, quint8 header1, bool 
             error->clear();
         return false;
     }
-    m_window.m_tykAdapter->link(true);
+    TykLink *link = m_window.tykAdapter().link(true);
     TykTaskDownload::TaskHeader header;
     header.header1 = header1;
     header.header2 = flag ? 1 : 0;
     header.header3 = header3;
     header.headerWord = word;
     quint8 status = 0xFF;
-    return TykTaskDownload::sendTask(*m_window.m_targetLink.tykLink, file, header, status, error);
+    return TykTaskDownload::sendTask(*link, file, header, status, error);
 }
 
 bool isElementEnabled(QObject *element)

@@ -2,6 +2,7 @@
 // no probe is open yet, with the default settings; a missing library is
 // reported once and the load goes on.
 #include "jlink.h"
+#include "jlinkconnection.h"
 #include "jlinksim.h"
 #include "panelfixture.h"
 
