@@ -43,13 +43,13 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     : QMainWindow(nullptr)
     , m_panelShell(std::make_unique<WindowPanelShell>(*this))
     , m_panel(new Panel(m_panelShell.get(), this))
-    , m_scriptHost(std::make_unique<WindowScriptHost>(*this))
-    , m_pinMapping(std::make_unique<WindowPinMapping>(*this))
+    , m_scriptHost(std::make_unique<WindowScriptHost>(*this, *m_panel))
+    , m_pinMapping(std::make_unique<WindowPinMapping>(*this, *m_panel))
     , m_integration(std::make_unique<WindowIntegration>(*this))
-    , m_tykAdapter(std::make_unique<WindowTykAdapter>(*this))
+    , m_tykAdapter(std::make_unique<WindowTykAdapter>(*this, *m_panel))
     , m_polling(std::make_unique<WindowPolling>())
-    , m_elementFinder(std::make_unique<WindowElementFinder>(*this))
-    , m_startUp(std::make_unique<WindowStartUp>(*this))
+    , m_elementFinder(std::make_unique<WindowElementFinder>(*this, *m_panel))
+    , m_startUp(std::make_unique<WindowStartUp>(*this, m_run))
     , m_tykValues(std::make_unique<TykValueExchange>(*m_panel,
                                                      [this](bool create) { return m_tykAdapter->link(create); }))
 {
@@ -329,13 +329,6 @@ bool MainWindow::openDropped(const QString &path)
 
 // ---------------------------------------------------------------------------
 // What the panel asks of the window
-
-void MainWindow::deleteRetiredPanelWidgets()
-{
-    const QList<QPointer<QWidget>> retired = std::exchange(m_retiredPanelWidgets, {});
-    for (const QPointer<QWidget> &widget : retired)
-        delete widget.data();
-}
 
 void MainWindow::showPanelFile(const QString &path)
 {

@@ -53,13 +53,6 @@ class UnresolvedDialog;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
-    friend class WindowElementFinder;
-    friend class WindowIntegration;
-    friend class WindowPanelShell;
-    friend class WindowPinMapping;
-    friend class WindowScriptHost;
-    friend class WindowStartUp;
-    friend class WindowTykAdapter;
 
 public:
     explicit MainWindow(const CommandLineOptions &options);
@@ -75,6 +68,12 @@ public:
     bool isFullScreenMode() const { return m_fullScreen; }
     // -g, -s or -x: the run ends inside start-up and nobody sees the window.
     bool runEndsAfterStartUp() const { return m_run.endsAfterStartUp; }
+    // -q, or a script's quiet mode: no dialogs from scripts, no questions.
+    bool isQuiet() const { return m_run.quiet; }
+    void setQuiet(bool on) { m_run.quiet = on; }
+    // Project saves that were refused, failed or had no name, the saves of
+    // their headers included.
+    int failedSaveCount() const { return m_run.failedSaveCount; }
 
     // ---- Python (mainwindow_python.cpp)
     // The window's embedded Python; started by the first panel that uses it.
@@ -137,6 +136,9 @@ public:
     // Writes the project, then the header files; false when the project or one
     // of its headers could not be written or the export was refused.
     bool saveProjectFile(const QString &fileName, bool sorted);
+    // Save and the script saves while the home panel (or no panel) is shown:
+    // reported and counted as a refused save; true when refused.
+    bool refuseSaveWithoutPanel(const QString &fileName);
     // Why a run that saves by itself must not write its project to fileName
     // (the panel being read, or an existing file that is no project); empty
     // when it may.
@@ -285,9 +287,6 @@ private:
     void expandOrCollapseBranch(bool expand);
     // saveProjectFile without the count.
     bool writeProjectFile(const QString &fileName, bool sorted);
-    // Save and the script saves while the home panel (or no panel) is shown:
-    // reported and counted as a refused save; true when refused.
-    bool refuseSaveWithoutPanel(const QString &fileName);
     bool openDropped(const QString &path);
     // The defines a read file left unset (links, one "<a href>" line each)
     // and its lines that match no element (lines, "#define NAME VALUE"; the
@@ -323,10 +322,6 @@ private:
     std::unique_ptr<TykValueExchange> m_tykValues;
     // Gives the panel and the script engine the window's Python host.
     void setUpPython();
-    // Panel widgets replaced while an element walk ran: deleted later, or at
-    // the next open when no walk runs then.
-    QList<QPointer<QWidget>> m_retiredPanelWidgets;
-    void deleteRetiredPanelWidgets();
 
     WindowConsole *m_console = nullptr;
     QToolBar *m_harbikToolBar = nullptr;
@@ -360,7 +355,5 @@ private:
     // The folders searched for the next open; the opens refused to a run that writes.
     PanelOpenRecord m_openRecord;
     QString m_projectFile;
-    // The Intel HEX blocks WRITEBSL read, in reading order; never emptied.
-    QVector<IntelHexBlock> m_intelHexBlocks;
     QPushButton *m_appNotesButton = nullptr;
 };

@@ -104,7 +104,7 @@ bool MainWindow::open(const QString &fileName)
     // Panels replaced while an element walk ran are still waiting for the
     // event loop; with no walk running now they go before the next read.
     if (!m_panel->elementCodeRunning())
-        deleteRetiredPanelWidgets();
+        m_panelShell->deleteRetiredPanelWidgets();
 
     if (!readPanelFile(fileName)) {
         // A missing file whose choice was cancelled is not asked for again.

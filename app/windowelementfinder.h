@@ -6,6 +6,7 @@
 
 class ActiveElement;
 class MainWindow;
+class Panel;
 class QColor;
 class QTimerEvent;
 class QWidget;
@@ -20,7 +21,7 @@ class WindowElementFinder final : public QObject
     Q_OBJECT
 
 public:
-    explicit WindowElementFinder(MainWindow &window) : m_window(window) {}
+    WindowElementFinder(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
     Q_DISABLE_COPY_MOVE(WindowElementFinder)
 
     // "Search GUI element": asks for a name, then raises the element, or
@@ -53,5 +54,6 @@ private:
     bool isEditableElement(QWidget *widget, bool rememberStyle);
 
     MainWindow &m_window;
+    Panel &m_panel;
     ElementMark m_mark;
 };

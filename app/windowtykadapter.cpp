@@ -25,7 +25,7 @@
 
 TykLink *WindowTykAdapter::newLink()
 {
-    auto *link = new TykLink(m_window.panel()->header().ioPortName, m_window.panel()->header().ioPortSettings);
+    auto *link = new TykLink(m_panel.header().ioPortName, m_panel.header().ioPortSettings);
     link->setConsole([this](const QString &line) { m_window.consolePrint(line); });
     link->setOpenFailureReporter(
         [this](const QString &text, bool repeated) { reportOpenFailure(text, repeated); });
@@ -135,7 +135,7 @@ QString WindowTykAdapter::firmwarePath()
 
 void WindowTykAdapter::queryFirmwareVersion(bool quiet)
 {
-    if (!isTykInterface(m_window.panel()->header().ioPortName)) {
+    if (!isTykInterface(m_panel.header().ioPortName)) {
         ::logMessage(QStringLiteral("<font color=\"orange\">\n\nCurrently loaded XML doesn't use an Tyk.</font><br>"));
         return;
     }
@@ -167,18 +167,18 @@ void WindowTykAdapter::queryFirmwareVersion(bool quiet)
 
     bool hasRange = false;
     for (int i = 0; i < 3; ++i)
-        hasRange = hasRange || m_window.panel()->header().fwVersionMin[i] != 0 || m_window.panel()->header().fwVersionMax[i] != 0;
+        hasRange = hasRange || m_panel.header().fwVersionMin[i] != 0 || m_panel.header().fwVersionMax[i] != 0;
     int result = 0;
     if (!hasRange) {
         text += QStringLiteral("<font color=\"orange\">\n\nCurrently loaded XML has no version to compare with.</font>");
-    } else if (versionCompare(firmware, m_window.panel()->header().fwVersionMin) == -1) {
+    } else if (versionCompare(firmware, m_panel.header().fwVersionMin) == -1) {
         result = -1;
         text += QStringLiteral("<font color=\"red\">\n\nVersion is too low for the currently loaded XML (needs ") +
-                m_window.panel()->header().fwVersionRangeText() + QStringLiteral(").</font>");
-    } else if (versionCompare(firmware, m_window.panel()->header().fwVersionMax) == 1) {
+                m_panel.header().fwVersionRangeText() + QStringLiteral(").</font>");
+    } else if (versionCompare(firmware, m_panel.header().fwVersionMax) == 1) {
         result = 1;
         text += QStringLiteral("<font color=\"red\">\n\nVersion is too high for the currently loaded XML (needs ") +
-                m_window.panel()->header().fwVersionRangeText() + QStringLiteral(").</font>");
+                m_panel.header().fwVersionRangeText() + QStringLiteral(").</font>");
     } else {
         text += QStringLiteral("<font color=\"green\">\n\nVersion is valid for the currently loaded XML.</font>");
     }
@@ -213,7 +213,7 @@ void WindowTykAdapter::updateFirmware()
 
     if (m_link)
         m_link->disconnect();
-    const QList<QPointer<TimerLabel>> timers = timerLabels(m_window.panel());
+    const QList<QPointer<TimerLabel>> timers = timerLabels(&m_panel);
     for (TimerLabel *timer : timers)
         timer->setRunning(false);
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class MainWindow;
+class Panel;
 class TykLink;
 
 // The window's side of the Tyk adapter: its link on the panel's port (made
@@ -14,7 +15,7 @@ class TykLink;
 class WindowTykAdapter final
 {
 public:
-    explicit WindowTykAdapter(MainWindow &window) : m_window(window) {}
+    WindowTykAdapter(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
     // The link goes with the adapter.
     ~WindowTykAdapter();
     Q_DISABLE_COPY_MOVE(WindowTykAdapter)
@@ -54,6 +55,7 @@ private:
     TykLink *newLink();
 
     MainWindow &m_window;
+    Panel &m_panel;
     // The adapter link; null while none was made.
     TykLink *m_link = nullptr;
     // The script line whose failed open was counted last; empty outside scripts.
