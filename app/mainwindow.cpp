@@ -4,20 +4,30 @@
 
 #include "activeelement.h"
 #include "apppaths.h"
+#include "commandline.h"
 #include "diffdialog.h"
 #include "errorreporter.h"
 #include "lockdialog.h"
 #include "quillpanel.h"
+#include "panelopenrecord.h"
 #include "panelteardown.h"
 #include "tykvalueexchange.h"
 #include "pythonhost.h"
 #include "registermodel.h"
 #include "resources.h"
+#include "scriptengine.h"
 #include "showxmldialog.h"
 #include "tyklink.h"
 #include "unresolveddialog.h"
 #include "updatecheck.h"
+#include "windowelementfinder.h"
+#include "windowintegration.h"
+#include "windowpanelshell.h"
+#include "windowpinmapping.h"
 #include "windowpolling.h"
+#include "windowscripthost.h"
+#include "windowstartup.h"
+#include "windowtykadapter.h"
 #include "writeguard.h"
 
 #include <QCloseEvent>
@@ -43,6 +53,7 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     : QMainWindow(nullptr)
     , m_panelShell(std::make_unique<WindowPanelShell>(*this))
     , m_panel(new Panel(m_panelShell.get(), this))
+    , m_scripts(std::make_unique<ScriptEngine>())
     , m_scriptHost(std::make_unique<WindowScriptHost>(*this, *m_panel))
     , m_pinMapping(std::make_unique<WindowPinMapping>(*this, *m_panel))
     , m_integration(std::make_unique<WindowIntegration>(*this))
@@ -52,6 +63,7 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     , m_startUp(std::make_unique<WindowStartUp>(*this, m_run))
     , m_tykValues(std::make_unique<TykValueExchange>(*m_panel,
                                                      [this](bool create) { return m_tykAdapter->link(create); }))
+    , m_openRecord(std::make_unique<PanelOpenRecord>())
 {
     m_run.unattended = options.unattended;
     // A log nobody reads on screen is read on standard error: every console
@@ -171,13 +183,13 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     // Without a panel read (no file, or none found) the logs are made now.
     m_startUp->settleCommandLineLogs();
     if (!m_run.batchFile.isEmpty() && !fileToOpen.isEmpty() && !fileOpened)
-        m_scripts.addScriptErrorBeforeRun();
+        m_scripts->addScriptErrorBeforeRun();
 
     // 18.
     if (!m_run.batchFile.isEmpty()) {
         const bool batchFound = QFileInfo(m_run.batchFile).isFile();
         runScriptFile(m_run.batchFile);
-        m_run.batchExitCode = m_scripts.exitCode();
+        m_run.batchExitCode = m_scripts->exitCode();
         // The script reported the missing file; a run that ends here fails with it.
         if (m_run.endsAfterStartUp && !batchFound)
             m_startUp->exitNonInteractive(1);

@@ -1,20 +1,7 @@
 #pragma once
 
-#include "commandline.h"
 #include "openprogress.h"
-#include "panelopenrecord.h"
-#include "panelvalidation.h"
-#include "panelxmlreader.h"
-#include "scriptengine.h"
-#include "windowelementfinder.h"
-#include "windowintegration.h"
-#include "windowpanelshell.h"
-#include "windowpinmapping.h"
-#include "windowscripthost.h"
-#include "windowstartup.h"
 #include "windowstate.h"
-#include "windowtykadapter.h"
-#include "writeguard.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,9 +11,13 @@
 #include <memory>
 
 class ActiveElement;
+struct CommandLineOptions;
 class DiffDialog;
 class LockDialog;
 class Panel;
+class PanelOpenRecord;
+struct PanelReadOptions;
+class PanelValidation;
 class PythonHost;
 class QCloseEvent;
 class QDragEnterEvent;
@@ -38,13 +29,25 @@ class QToolBar;
 class QTreeWidgetItem;
 class QUrl;
 class RegisterRecord;
+class ScriptEngine;
 class ShowXMLDialog;
+class TabWidget;
 class TerminalPort;
-class WindowConsole;
-class WindowPolling;
-class TykLink;
 class TykValueExchange;
 class UnresolvedDialog;
+class WindowConsole;
+class WindowElementFinder;
+class WindowIntegration;
+class WindowPanelShell;
+class WindowPinMapping;
+class WindowPolling;
+class WindowScriptHost;
+class WindowStartUp;
+class WindowTykAdapter;
+
+namespace WriteGuard {
+struct ProtectedFiles;
+}
 
 // The application window around the panel model: menus, tool bars, console,
 // dialogs, settings, the target link threads, and the orchestration of
@@ -172,7 +175,7 @@ public slots:
 
 public:
     // ---- Scripts
-    ScriptEngine &scripts() { return m_scripts; }
+    ScriptEngine &scripts() { return *m_scripts; }
     bool runScriptFile(const QString &fileName);
     bool executeScriptLine(const QString &line, int lineNumber);
     // Connects the script engine to this window (its host and command
@@ -306,7 +309,7 @@ private:
 
     std::unique_ptr<WindowPanelShell> m_panelShell;
     Panel *m_panel = nullptr;
-    ScriptEngine m_scripts;
+    std::unique_ptr<ScriptEngine> m_scripts;
     std::unique_ptr<WindowScriptHost> m_scriptHost;
     std::unique_ptr<WindowPinMapping> m_pinMapping;
     std::unique_ptr<WindowIntegration> m_integration;
@@ -353,7 +356,7 @@ private:
     // end of the post-load pass.
     OpenProgress m_openProgress;
     // The folders searched for the next open; the opens refused to a run that writes.
-    PanelOpenRecord m_openRecord;
+    std::unique_ptr<PanelOpenRecord> m_openRecord;
     QString m_projectFile;
     QPushButton *m_appNotesButton = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "activeelement.h"
 #include "quillpanel.h"
 #include "showxmldialog.h"
+#include "windowelementfinder.h"
 #include "windowpolling.h"
 
 #include <QScrollArea>

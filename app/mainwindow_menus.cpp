@@ -14,6 +14,10 @@
 #include "tykvalueexchange.h"
 #include "prompt.h"
 #include "svddialog.h"
+#include "windowelementfinder.h"
+#include "windowintegration.h"
+#include "windowpinmapping.h"
+#include "windowtykadapter.h"
 
 #include <QAction>
 #include <QDesktopServices>

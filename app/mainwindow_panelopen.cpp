@@ -9,10 +9,12 @@
 #include "foldersearch.h"
 #include "inputfile.h"
 #include "lineedit.h"
+#include "panelopenrecord.h"
 #include "quillpanel.h"
 #include "panelxmlreader.h"
 #include "pinmapping.h"
 #include "pollentries.h"
+#include "scriptengine.h"
 #include "svdstreamreader.h"
 #include "prompt.h"
 #include "tabwidget.h"
@@ -22,7 +24,13 @@
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "windowconsole.h"
+#include "windowelementfinder.h"
+#include "windowintegration.h"
+#include "windowpanelshell.h"
+#include "windowpinmapping.h"
 #include "windowpolling.h"
+#include "windowstartup.h"
+#include "windowtykadapter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,7 +116,7 @@ bool MainWindow::open(const QString &fileName)
 
     if (!readPanelFile(fileName)) {
         // A missing file whose choice was cancelled is not asked for again.
-        const QString reason = m_openRecord.takeReadFailure();
+        const QString reason = m_openRecord->takeReadFailure();
         if (reason.isEmpty())
             return false;
         const QString other = chooseInstead(fileName, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
@@ -197,9 +205,9 @@ bool MainWindow::readPanelFile(const QString &file)
 {
     QString path = file;
     bool chosenAfterMissing = false;
-    m_openRecord.setReadFailure(QString());
+    m_openRecord->setReadFailure(QString());
     // The folders the caller looked in for this file, if it searched several.
-    const QStringList searched = m_openRecord.takeFoldersSearched();
+    const QStringList searched = m_openRecord->takeFoldersSearched();
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(file).fileName();
         QString reason = tr("The panel file %1 does not exist.")
@@ -223,7 +231,7 @@ bool MainWindow::readPanelFile(const QString &file)
     // decoded a UTF-16 file.
     if (!openInputFile(device, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(path, openError);
-        m_openRecord.setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError));
+        m_openRecord->setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError));
         return false;
     }
     m_panel->setDefaultDisclaimer(QStringLiteral("disclaimer.txt"));
@@ -283,10 +291,10 @@ bool MainWindow::readPanelFile(const QString &file)
             if (!unusable.isEmpty() && opensMustBeUsableForWrites()) {
                 ok = false;
                 errorLink = unusable.toHtmlEscaped();
-                m_openRecord.refuse(read, unusable);
+                m_openRecord->refuse(read, unusable);
                 failure = unusable;
             } else {
-                m_openRecord.accept(read);
+                m_openRecord->accept(read);
             }
         } else {
             errorLink = reader.xmlErrorLink();
@@ -309,7 +317,7 @@ bool MainWindow::readPanelFile(const QString &file)
     if (!chosenAfterMissing && !m_openingHomePanel)
         newProject();
     // After the home panel's open, which has a record of its own.
-    m_openRecord.setReadFailure(failure);
+    m_openRecord->setReadFailure(failure);
     return false;
 }
 
@@ -318,7 +326,7 @@ bool MainWindow::opensMustBeUsableForWrites() const
     // -g, -s and -x write from the panel they open; a batch run (the -b run's
     // own panel included, and any script file run) may write from every
     // panel it opens.
-    return m_run.endsAfterStartUp || m_run.batchRunStarting || m_scripts.runDepth() > 0;
+    return m_run.endsAfterStartUp || m_run.batchRunStarting || m_scripts->runDepth() > 0;
 }
 
 void MainWindow::setReadProgressAfterMs(int ms)
@@ -340,7 +348,7 @@ bool MainWindow::headersWrittenAfterStartUp() const
 {
     // -g and -s write the headers of the panel start-up opens (outside a
     // script) before the run ends.
-    return (m_run.generate || m_run.saveRequested) && m_scripts.runDepth() == 0;
+    return (m_run.generate || m_run.saveRequested) && m_scripts->runDepth() == 0;
 }
 
 void MainWindow::printLoadMessage()
@@ -500,7 +508,7 @@ bool MainWindow::loadFile(QString name, bool absolute)
             logFoldersSearched(name, folders);
         return true;
     }
-    m_openRecord.setFoldersSearched(folders);
+    m_openRecord->setFoldersSearched(folders);
     if (open(path)) {
         initLoadedConfiguration(true);
         return true;

@@ -10,6 +10,7 @@
 #include "quillpanel.h"
 #include "pinmapping.h"
 #include "portmappingdialog.h"
+#include "windowelementfinder.h"
 
 #include <QAction>
 #include <QScrollArea>

@@ -6,6 +6,7 @@
 #include "errorreporter.h"
 #include "quillpanel.h"
 #include "pythonhost.h"
+#include "scriptengine.h"
 #include "showxmldialog.h"
 
 namespace {
@@ -47,7 +48,7 @@ void MainWindow::setUpPython()
             m_xmlDialog->referencesChangedOutside();
     });
     m_panel->python().setBridge(m_python.get());
-    m_scripts.setPythonRunner([this](const QString &code, QString *error) {
+    m_scripts->setPythonRunner([this](const QString &code, QString *error) {
         // Until a panel has started Python, "python:" texts do nothing.
         if (!m_python->pythonStarted())
             return true;

@@ -10,6 +10,7 @@
 #include "finddialog.h"
 #include "quillpanel.h"
 #include "treewidgetitem.h"
+#include "windowpinmapping.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -6,7 +6,10 @@
 #include "quillpanel.h"
 #include "panelteardown.h"
 #include "prompt.h"
+#include "scriptengine.h"
 #include "tykvalueexchange.h"
+#include "windowelementfinder.h"
+#include "windowtykadapter.h"
 
 #include <QEventLoop>
 #include <QProcess>

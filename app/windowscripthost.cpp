@@ -7,6 +7,7 @@
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "lineedit.h"
+#include "panelvalidation.h"
 #include "quillpanel.h"
 #include "programversion.h"
 #include "prompt.h"
@@ -16,7 +17,10 @@
 #include "tyklink.h"
 #include "tyktaskdownload.h"
 #include "windowconsole.h"
+#include "windowelementfinder.h"
+#include "windowpinmapping.h"
 #include "windowpolling.h"
+#include "windowtykadapter.h"
 
 #include <QAbstractSpinBox>
 #include <QButtonGroup>

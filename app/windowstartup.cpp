@@ -8,6 +8,7 @@
 #include "definelist.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
+#include "scriptengine.h"
 #include "valuechangewatch.h"
 #include "writeguard.h"
 

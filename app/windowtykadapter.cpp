@@ -10,6 +10,7 @@
 #include "programversion.h"
 #include "prompt.h"
 #include "quillpanel.h"
+#include "scriptengine.h"
 #include "timerlabel.h"
 #include "tyklink.h"
 

@@ -3,6 +3,7 @@
 #include "oldheader.h"
 #include "quillpanel.h"
 #include "pollingthreads.h"
+#include "scriptengine.h"
 #include "showxmldialog.h"
 #include "testenvironment.h"
 #include "windowconsole.h"

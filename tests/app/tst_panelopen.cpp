@@ -2,6 +2,7 @@
 // the panel state a read leaves behind.
 #include "activeelement.h"
 #include "checkbox.h"
+#include "commandline.h"
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "mainwindow.h"
@@ -10,7 +11,9 @@
 #include "panelxmlreader.h"
 #include "pollingthreads.h"
 #include "testenvironment.h"
+#include "windowpanelshell.h"
 #include "windowpolling.h"
+#include "windowtykadapter.h"
 
 #include <QDockWidget>
 #include <QScrollArea>

@@ -7,6 +7,7 @@
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "tykvaluetext.h"
+#include "windowpanelshell.h"
 #include "windowtykadapter.h"
 
 #include <QPushButton>

@@ -4,6 +4,7 @@
 // one interpreter per process with a main module per window, and the failure
 // path when Python cannot start (a child process of the real program).
 #include "activeelement.h"
+#include "commandline.h"
 #include "led.h"
 #include "quillpanel.h"
 #include "pushbutton.h"

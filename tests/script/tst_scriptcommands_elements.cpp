@@ -5,6 +5,7 @@
 #include "myqwtplot.h"
 #include "panelfixture.h"
 #include "pushbutton.h"
+#include "scriptengine.h"
 #include "spinbox.h"
 
 #include <QAbstractButton>

@@ -8,6 +8,7 @@
 #include "panelfixture.h"
 #include "tyklink.h"
 #include "tyktransport.h"
+#include "windowscripthost.h"
 #include "windowtykadapter.h"
 
 #include <QTextBrowser>

@@ -3,6 +3,8 @@
 // asked to write, signing with its outcome, and the window's own switches.
 #include "panelfixture.h"
 #include "tabwidget.h"
+#include "windowelementfinder.h"
+#include "windowpinmapping.h"
 
 #include <QDockWidget>
 #include <QTextBrowser>

@@ -5,6 +5,7 @@
 #include "jlinkconnection.h"
 #include "jlinksim.h"
 #include "panelfixture.h"
+#include "windowscripthost.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
