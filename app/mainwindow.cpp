@@ -17,7 +17,6 @@
 #include "resources.h"
 #include "scriptengine.h"
 #include "showxmldialog.h"
-#include "tyklink.h"
 #include "unresolveddialog.h"
 #include "updatecheck.h"
 #include "windowelementfinder.h"

@@ -13,7 +13,6 @@
 #include "quillpanel.h"
 #include "panelxmlreader.h"
 #include "pinmapping.h"
-#include "pollentries.h"
 #include "scriptengine.h"
 #include "svdstreamreader.h"
 #include "prompt.h"
