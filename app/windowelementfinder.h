@@ -1,15 +1,29 @@
 #pragma once
 
-#include "windowstate.h"
-
 #include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
 
 class ActiveElement;
 class MainWindow;
 class Panel;
 class QColor;
 class QTimerEvent;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
+
+// The element mark: one at a time, ended by its 5000 ms timer or by
+// WindowElementFinder::cancelHighlight, which keeps it.
+struct ElementMark {
+    QPointer<QWidget> widget;        // the marked widget, or null
+    QTreeWidgetItem *item = nullptr; // the marked tree row, or null
+    QPointer<QTreeWidget> tree;      // the view of item; guards it
+    int timerId = 0;                 // the timer that ends the mark; 0 when none
+    QString styleSheet;              // the marked widget's style sheet before the mark
+    QPalette palette;
+};
 
 // Finding a panel element, bringing it into view (each container opens the
 // page or branch that holds it) and marking it. One mark at a time, ended by

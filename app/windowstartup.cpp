@@ -211,11 +211,11 @@ static bool reportItemsNotHeld(const QVector<TakenItem> &taken, const ValueChang
 
 bool WindowStartUp::applyDefines()
 {
-    if (m_run.definesText.isEmpty() || m_run.definesApplied)
+    if (m_run.definesText.isEmpty() || m_definesApplied)
         return true;
     // Applied once: the interactive step after the exits must not repeat it.
     // The text itself stays, start conditions of panels read it.
-    m_run.definesApplied = true;
+    m_definesApplied = true;
     Panel &panel = *m_window.panel();
     const QVector<DefineListItem> items = parseDefineList(m_run.definesText);
     // Each item is applied at once, with the actions it starts. The panel's

@@ -47,4 +47,6 @@ public:
 private:
     MainWindow &m_window;
     WindowRun &m_run;
+    // The -d items were applied (once per run).
+    bool m_definesApplied = false;
 };

@@ -1,17 +1,11 @@
 #pragma once
 
-// The window's state, grouped by what it serves. The window owns one of each
-// (the element mark is its WindowElementFinder's); tests read them through
-// the window's accessors.
+// The window's state, grouped by what it serves. The window owns one of each;
+// tests read them through the window's accessors.
 
-#include <QPalette>
-#include <QPointer>
 #include <QString>
 
 class QAction;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QWidget;
 
 // Switches read from settings.ini beside the program.
 struct SettingsIniSwitches {
@@ -58,7 +52,6 @@ enum class CloseMode {
 // what the run counts for its exit.
 struct WindowRun {
     QString definesText;
-    bool definesApplied = false;
     QString includePaths;
     QString batchFile;
     QString outputLog;
@@ -84,17 +77,6 @@ struct WindowRun {
     // Project saves that were refused, failed or had no name (a cancelled
     // Save-as), its headers included: EXIT counts those its close made.
     int failedSaveCount = 0;
-};
-
-// The element mark: one at a time, ended by its 5000 ms timer or by
-// WindowElementFinder::cancelHighlight, which keeps it.
-struct ElementMark {
-    QPointer<QWidget> widget;        // the marked widget, or null
-    QTreeWidgetItem *item = nullptr; // the marked tree row, or null
-    QPointer<QTreeWidget> tree;      // the view of item; guards it
-    int timerId = 0;                 // the timer that ends the mark; 0 when none
-    QString styleSheet;              // the marked widget's style sheet before the mark
-    QPalette palette;
 };
 
 // The window's menu and tool bar actions.
