@@ -6,7 +6,9 @@
 #      "2"/"1"-prefixed signatures built at run time, only member-function
 #      pointer (or functor) connections, which the compiler checks;
 #   3. no library header declares a process-wide mutable global with
-#      `extern` (`extern const` is fine).
+#      `extern` (`extern const` is fine);
+#   4. the main window has no friends: its helpers keep their own state
+#      and use its public functions.
 # Prints every offending file:line, or "architecture rules hold".
 # Usage: check_architecture.sh <source-dir>
 set -u
@@ -103,6 +105,11 @@ hits=$(code_lines "${headers[@]}" \
       }' \
   )
 add 'Mutable extern globals in library headers' "$hits"
+
+window_header=()
+[ -f app/mainwindow.h ] && window_header=(app/mainwindow.h)
+hits=$(code_lines "${window_header[@]}" | grep -E '^[^:]*:[0-9]+:(.*[^A-Za-z0-9_])?friend([^A-Za-z0-9_]|$)')
+add 'Friends of the main window' "$hits"
 
 if [ "$total" -eq 0 ]; then
   echo "architecture rules hold"
