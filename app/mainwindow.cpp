@@ -4,20 +4,29 @@
 
 #include "activeelement.h"
 #include "apppaths.h"
+#include "commandline.h"
 #include "diffdialog.h"
 #include "errorreporter.h"
 #include "lockdialog.h"
 #include "quillpanel.h"
+#include "panelopenrecord.h"
 #include "panelteardown.h"
-#include "pollingthreads.h"
 #include "tykvalueexchange.h"
 #include "pythonhost.h"
 #include "registermodel.h"
 #include "resources.h"
+#include "scriptengine.h"
 #include "showxmldialog.h"
-#include "tyklink.h"
 #include "unresolveddialog.h"
 #include "updatecheck.h"
+#include "windowelementfinder.h"
+#include "windowintegration.h"
+#include "windowpanelshell.h"
+#include "windowpinmapping.h"
+#include "windowpolling.h"
+#include "windowscripthost.h"
+#include "windowstartup.h"
+#include "windowtykadapter.h"
 #include "writeguard.h"
 
 #include <QCloseEvent>
@@ -43,14 +52,17 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     : QMainWindow(nullptr)
     , m_panelShell(std::make_unique<WindowPanelShell>(*this))
     , m_panel(new Panel(m_panelShell.get(), this))
-    , m_scriptHost(std::make_unique<WindowScriptHost>(*this))
-    , m_pinMapping(std::make_unique<WindowPinMapping>(*this))
+    , m_scripts(std::make_unique<ScriptEngine>())
+    , m_scriptHost(std::make_unique<WindowScriptHost>(*this, *m_panel))
+    , m_pinMapping(std::make_unique<WindowPinMapping>(*this, *m_panel))
     , m_integration(std::make_unique<WindowIntegration>(*this))
-    , m_tykAdapter(std::make_unique<WindowTykAdapter>(*this))
-    , m_elementFinder(std::make_unique<WindowElementFinder>(*this))
-    , m_startUp(std::make_unique<WindowStartUp>(*this))
+    , m_tykAdapter(std::make_unique<WindowTykAdapter>(*this, *m_panel))
+    , m_polling(std::make_unique<WindowPolling>())
+    , m_elementFinder(std::make_unique<WindowElementFinder>(*this, *m_panel))
+    , m_startUp(std::make_unique<WindowStartUp>(*this, m_run))
     , m_tykValues(std::make_unique<TykValueExchange>(*m_panel,
                                                      [this](bool create) { return m_tykAdapter->link(create); }))
+    , m_openRecord(std::make_unique<PanelOpenRecord>())
 {
     m_run.unattended = options.unattended;
     // A log nobody reads on screen is read on standard error: every console
@@ -79,11 +91,6 @@ MainWindow::MainWindow(const CommandLineOptions &options)
 
     // 3. Recorder, setDef echo, highlight state and threads start cleared.
     m_panel->setDefState().setLogSetDefs(false);
-    m_targetLink.seggerThread = nullptr;
-    m_targetLink.serialComThread = nullptr;
-    m_targetLink.seggerPolling = false;
-    m_targetLink.serialPolling = false;
-    m_targetLink.performanceFrequency = 1000000000; // QElapsedTimer nanoseconds
 
     // 4. Console lines and register-model reports reach this window.
     ErrorReporter::instance().setConsoleSink([this](const QString &html) { consolePrint(html); });
@@ -175,13 +182,13 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     // Without a panel read (no file, or none found) the logs are made now.
     m_startUp->settleCommandLineLogs();
     if (!m_run.batchFile.isEmpty() && !fileToOpen.isEmpty() && !fileOpened)
-        m_scripts.addScriptErrorBeforeRun();
+        m_scripts->addScriptErrorBeforeRun();
 
     // 18.
     if (!m_run.batchFile.isEmpty()) {
         const bool batchFound = QFileInfo(m_run.batchFile).isFile();
         runScriptFile(m_run.batchFile);
-        m_run.batchExitCode = m_scripts.exitCode();
+        m_run.batchExitCode = m_scripts->exitCode();
         // The script reported the missing file; a run that ends here fails with it.
         if (m_run.endsAfterStartUp && !batchFound)
             m_startUp->exitNonInteractive(1);
@@ -234,10 +241,7 @@ MainWindow::~MainWindow()
     WriteGuard::clearProtectedFiles(this);
     // The polling threads read the window's lists: they stop before anything goes.
     stopPollingThreads();
-    delete m_targetLink.seggerThread;
-    m_targetLink.seggerThread = nullptr;
-    delete m_targetLink.serialComThread;
-    m_targetLink.serialComThread = nullptr;
+    m_polling->deleteThreads();
 
     // The panel's widgets go while the window they report to is still whole:
     // an editor closed with them may still record a line or mark a change.
@@ -247,8 +251,7 @@ MainWindow::~MainWindow()
     // large panel would take the application's style afresh before it goes.
     deletePanelWidget(centralWidget());
 
-    delete m_targetLink.tykLink;
-    m_targetLink.tykLink = nullptr;
+    m_tykAdapter->closeLink();
     delete m_unresolvedDialog;
     m_unresolvedDialog = nullptr;
     delete m_diffDialog;
@@ -337,13 +340,6 @@ bool MainWindow::openDropped(const QString &path)
 
 // ---------------------------------------------------------------------------
 // What the panel asks of the window
-
-void MainWindow::deleteRetiredPanelWidgets()
-{
-    const QList<QPointer<QWidget>> retired = std::exchange(m_retiredPanelWidgets, {});
-    for (const QPointer<QWidget> &widget : retired)
-        delete widget.data();
-}
 
 void MainWindow::showPanelFile(const QString &path)
 {

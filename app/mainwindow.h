@@ -1,20 +1,7 @@
 #pragma once
 
-#include "commandline.h"
 #include "openprogress.h"
-#include "panelopenrecord.h"
-#include "panelvalidation.h"
-#include "panelxmlreader.h"
-#include "scriptengine.h"
-#include "windowelementfinder.h"
-#include "windowintegration.h"
-#include "windowpanelshell.h"
-#include "windowpinmapping.h"
-#include "windowscripthost.h"
-#include "windowstartup.h"
 #include "windowstate.h"
-#include "windowtykadapter.h"
-#include "writeguard.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,9 +11,13 @@
 #include <memory>
 
 class ActiveElement;
+struct CommandLineOptions;
 class DiffDialog;
 class LockDialog;
 class Panel;
+class PanelOpenRecord;
+struct PanelReadOptions;
+class PanelValidation;
 class PythonHost;
 class QCloseEvent;
 class QDragEnterEvent;
@@ -38,14 +29,25 @@ class QToolBar;
 class QTreeWidgetItem;
 class QUrl;
 class RegisterRecord;
-class SeggerThread;
-class SerialComThread;
+class ScriptEngine;
 class ShowXMLDialog;
+class TabWidget;
 class TerminalPort;
-class WindowConsole;
-class TykLink;
 class TykValueExchange;
 class UnresolvedDialog;
+class WindowConsole;
+class WindowElementFinder;
+class WindowIntegration;
+class WindowPanelShell;
+class WindowPinMapping;
+class WindowPolling;
+class WindowScriptHost;
+class WindowStartUp;
+class WindowTykAdapter;
+
+namespace WriteGuard {
+struct ProtectedFiles;
+}
 
 // The application window around the panel model: menus, tool bars, console,
 // dialogs, settings, the target link threads, and the orchestration of
@@ -54,13 +56,6 @@ class UnresolvedDialog;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
-    friend class WindowElementFinder;
-    friend class WindowIntegration;
-    friend class WindowPanelShell;
-    friend class WindowPinMapping;
-    friend class WindowScriptHost;
-    friend class WindowStartUp;
-    friend class WindowTykAdapter;
 
 public:
     explicit MainWindow(const CommandLineOptions &options);
@@ -76,6 +71,12 @@ public:
     bool isFullScreenMode() const { return m_fullScreen; }
     // -g, -s or -x: the run ends inside start-up and nobody sees the window.
     bool runEndsAfterStartUp() const { return m_run.endsAfterStartUp; }
+    // -q, or a script's quiet mode: no dialogs from scripts, no questions.
+    bool isQuiet() const { return m_run.quiet; }
+    void setQuiet(bool on) { m_run.quiet = on; }
+    // Project saves that were refused, failed or had no name, the saves of
+    // their headers included.
+    int failedSaveCount() const { return m_run.failedSaveCount; }
 
     // ---- Python (mainwindow_python.cpp)
     // The window's embedded Python; started by the first panel that uses it.
@@ -99,16 +100,13 @@ public:
     QString getWorkingDir() const { return m_settings.workingDir; }
 
     // ---- Target link and polling threads
-    // The adapter link, the polling threads and their flags, the terminal port.
-    TargetLinkState &targetLink() { return m_targetLink; }
-    // Puts link in place of the adapter link, which is deleted.
-    void replaceTykLink(TykLink *link);
-    // The adapter link as the window makes it, the firmware version and update.
+    // The adapter link (made and kept there), the firmware version and update.
     WindowTykAdapter &tykAdapter() { return *m_tykAdapter; }
-    // Takes over threads started elsewhere as the window's polling threads.
-    void adoptPollingThreads(SeggerThread *segger, SerialComThread *serial);
+    // The J-Link settings and the polling threads with their run flags.
+    WindowPolling &polling() { return *m_polling; }
     // The panel's terminal port, or null.
-    TerminalPort *terminal() const { return m_targetLink.terminalPort; }
+    TerminalPort *terminal() const { return m_terminalPort; }
+    // Stops the polling threads and the panel's timers.
     void stopPollingThreads();
 
     // ---- Panel open, post-load set-up, new project and reload
@@ -141,6 +139,9 @@ public:
     // Writes the project, then the header files; false when the project or one
     // of its headers could not be written or the export was refused.
     bool saveProjectFile(const QString &fileName, bool sorted);
+    // Save and the script saves while the home panel (or no panel) is shown:
+    // reported and counted as a refused save; true when refused.
+    bool refuseSaveWithoutPanel(const QString &fileName);
     // Why a run that saves by itself must not write its project to fileName
     // (the panel being read, or an existing file that is no project); empty
     // when it may.
@@ -174,7 +175,7 @@ public slots:
 
 public:
     // ---- Scripts
-    ScriptEngine &scripts() { return m_scripts; }
+    ScriptEngine &scripts() { return *m_scripts; }
     bool runScriptFile(const QString &fileName);
     bool executeScriptLine(const QString &line, int lineNumber);
     // Connects the script engine to this window (its host and command
@@ -287,12 +288,8 @@ private:
     bool headerFilesToExport() const;
     // The window's view of the panel
     void expandOrCollapseBranch(bool expand);
-    void connectTargetForPolling();
     // saveProjectFile without the count.
     bool writeProjectFile(const QString &fileName, bool sorted);
-    // Save and the script saves while the home panel (or no panel) is shown:
-    // reported and counted as a refused save; true when refused.
-    bool refuseSaveWithoutPanel(const QString &fileName);
     bool openDropped(const QString &path);
     // The defines a read file left unset (links, one "<a href>" line each)
     // and its lines that match no element (lines, "#define NAME VALUE"; the
@@ -312,11 +309,15 @@ private:
 
     std::unique_ptr<WindowPanelShell> m_panelShell;
     Panel *m_panel = nullptr;
-    ScriptEngine m_scripts;
+    std::unique_ptr<ScriptEngine> m_scripts;
     std::unique_ptr<WindowScriptHost> m_scriptHost;
     std::unique_ptr<WindowPinMapping> m_pinMapping;
     std::unique_ptr<WindowIntegration> m_integration;
     std::unique_ptr<WindowTykAdapter> m_tykAdapter;
+    std::unique_ptr<WindowPolling> m_polling;
+    // The panel's terminal: a receive-only serial port shown in the console's
+    // "Terminal" tab. Stays open until the next panel names another.
+    TerminalPort *m_terminalPort = nullptr;
     std::unique_ptr<WindowElementFinder> m_elementFinder;
     // The start-up steps around the file argument.
     std::unique_ptr<WindowStartUp> m_startUp;
@@ -324,10 +325,6 @@ private:
     std::unique_ptr<TykValueExchange> m_tykValues;
     // Gives the panel and the script engine the window's Python host.
     void setUpPython();
-    // Panel widgets replaced while an element walk ran: deleted later, or at
-    // the next open when no walk runs then.
-    QList<QPointer<QWidget>> m_retiredPanelWidgets;
-    void deleteRetiredPanelWidgets();
 
     WindowConsole *m_console = nullptr;
     QToolBar *m_harbikToolBar = nullptr;
@@ -349,7 +346,6 @@ private:
     bool m_wasMaximized = false;
     WindowSettings m_settings;
     WindowRun m_run;
-    TargetLinkState m_targetLink;
     WindowActions m_actions;
     // Panel open and project
     bool m_openingHomePanel = false; // set while the home panel of a new project is read
@@ -360,9 +356,7 @@ private:
     // end of the post-load pass.
     OpenProgress m_openProgress;
     // The folders searched for the next open; the opens refused to a run that writes.
-    PanelOpenRecord m_openRecord;
+    std::unique_ptr<PanelOpenRecord> m_openRecord;
     QString m_projectFile;
-    // The Intel HEX blocks WRITEBSL read, in reading order; never emptied.
-    QVector<IntelHexBlock> m_intelHexBlocks;
     QPushButton *m_appNotesButton = nullptr;
 };

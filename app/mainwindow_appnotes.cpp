@@ -6,6 +6,7 @@
 #include "quillpanel.h"
 #include "prompt.h"
 #include "selectfromcatalogdialog.h"
+#include "windowpinmapping.h"
 
 #include <QAction>
 #include <QDesktopServices>

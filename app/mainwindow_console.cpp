@@ -6,6 +6,7 @@
 #include "errorreporter.h"
 #include "quillpanel.h"
 #include "windowconsole.h"
+#include "windowelementfinder.h"
 
 #include <QIcon>
 #include <QProcess>

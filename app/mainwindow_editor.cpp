@@ -4,6 +4,8 @@
 #include "activeelement.h"
 #include "quillpanel.h"
 #include "showxmldialog.h"
+#include "windowelementfinder.h"
+#include "windowpolling.h"
 
 #include <QScrollArea>
 #include <QStatusBar>
@@ -38,7 +40,7 @@ void MainWindow::editGUI()
     // variables keeps its timers going.
     auto paused = std::make_shared<bool>(false);
     services.stopPolling = [self, paused]() {
-        *paused = self && (self->m_targetLink.seggerThread || self->m_targetLink.serialComThread);
+        *paused = self && self->m_polling->hasThreads();
         if (*paused)
             self->stopPollingThreads();
     };

@@ -14,6 +14,10 @@
 #include "tykvalueexchange.h"
 #include "prompt.h"
 #include "svddialog.h"
+#include "windowelementfinder.h"
+#include "windowintegration.h"
+#include "windowpinmapping.h"
+#include "windowtykadapter.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -104,6 +108,8 @@ void MainWindow::createActions()
                                                "are mapped.", QKeySequence(Qt::CTRL + Qt::Key_P)},
                                         [this] { m_pinMapping->openPortMappingDialog(); });
         m_actions.showPortMappingAct->setEnabled(false);
+        connect(m_pinMapping.get(), &WindowPinMapping::portMappingAvailable, m_actions.showPortMappingAct,
+                &QAction::setEnabled);
     }
     m_actions.searchAct = makeAction(this, {"&Search GUI element...", "Search for a GUI element in the current "
                                   "loaded XML. Opens the element.", QKeySequence::Find},

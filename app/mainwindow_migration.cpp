@@ -10,6 +10,7 @@
 #include "errorreporter.h"
 #include "foldersearch.h"
 #include "oldheader.h"
+#include "panelopenrecord.h"
 #include "quillpanel.h"
 #include "prompt.h"
 #include "registermodel.h"
@@ -64,7 +65,7 @@ bool MainWindow::loadOld(const QString &fileName)
         return false;
     }
     if (!QFileInfo(panelPath).isFile() && QDir::isRelativePath(named))
-        m_openRecord.setFoldersSearched(folders);
+        m_openRecord->setFoldersSearched(folders);
     if (!open(panelPath)) {
         newProject();
         return false;

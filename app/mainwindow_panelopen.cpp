@@ -9,11 +9,11 @@
 #include "foldersearch.h"
 #include "inputfile.h"
 #include "lineedit.h"
+#include "panelopenrecord.h"
 #include "quillpanel.h"
 #include "panelxmlreader.h"
 #include "pinmapping.h"
-#include "pollentries.h"
-#include "pollingthreads.h"
+#include "scriptengine.h"
 #include "svdstreamreader.h"
 #include "prompt.h"
 #include "tabwidget.h"
@@ -23,6 +23,13 @@
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "windowconsole.h"
+#include "windowelementfinder.h"
+#include "windowintegration.h"
+#include "windowpanelshell.h"
+#include "windowpinmapping.h"
+#include "windowpolling.h"
+#include "windowstartup.h"
+#include "windowtykadapter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,11 +111,11 @@ bool MainWindow::open(const QString &fileName)
     // Panels replaced while an element walk ran are still waiting for the
     // event loop; with no walk running now they go before the next read.
     if (!m_panel->elementCodeRunning())
-        deleteRetiredPanelWidgets();
+        m_panelShell->deleteRetiredPanelWidgets();
 
     if (!readPanelFile(fileName)) {
         // A missing file whose choice was cancelled is not asked for again.
-        const QString reason = m_openRecord.takeReadFailure();
+        const QString reason = m_openRecord->takeReadFailure();
         if (reason.isEmpty())
             return false;
         const QString other = chooseInstead(fileName, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
@@ -197,9 +204,9 @@ bool MainWindow::readPanelFile(const QString &file)
 {
     QString path = file;
     bool chosenAfterMissing = false;
-    m_openRecord.setReadFailure(QString());
+    m_openRecord->setReadFailure(QString());
     // The folders the caller looked in for this file, if it searched several.
-    const QStringList searched = m_openRecord.takeFoldersSearched();
+    const QStringList searched = m_openRecord->takeFoldersSearched();
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(file).fileName();
         QString reason = tr("The panel file %1 does not exist.")
@@ -223,7 +230,7 @@ bool MainWindow::readPanelFile(const QString &file)
     // decoded a UTF-16 file.
     if (!openInputFile(device, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(path, openError);
-        m_openRecord.setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError));
+        m_openRecord->setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError));
         return false;
     }
     m_panel->setDefaultDisclaimer(QStringLiteral("disclaimer.txt"));
@@ -283,10 +290,10 @@ bool MainWindow::readPanelFile(const QString &file)
             if (!unusable.isEmpty() && opensMustBeUsableForWrites()) {
                 ok = false;
                 errorLink = unusable.toHtmlEscaped();
-                m_openRecord.refuse(read, unusable);
+                m_openRecord->refuse(read, unusable);
                 failure = unusable;
             } else {
-                m_openRecord.accept(read);
+                m_openRecord->accept(read);
             }
         } else {
             errorLink = reader.xmlErrorLink();
@@ -309,7 +316,7 @@ bool MainWindow::readPanelFile(const QString &file)
     if (!chosenAfterMissing && !m_openingHomePanel)
         newProject();
     // After the home panel's open, which has a record of its own.
-    m_openRecord.setReadFailure(failure);
+    m_openRecord->setReadFailure(failure);
     return false;
 }
 
@@ -318,7 +325,7 @@ bool MainWindow::opensMustBeUsableForWrites() const
     // -g, -s and -x write from the panel they open; a batch run (the -b run's
     // own panel included, and any script file run) may write from every
     // panel it opens.
-    return m_run.endsAfterStartUp || m_run.batchRunStarting || m_scripts.runDepth() > 0;
+    return m_run.endsAfterStartUp || m_run.batchRunStarting || m_scripts->runDepth() > 0;
 }
 
 void MainWindow::setReadProgressAfterMs(int ms)
@@ -340,7 +347,7 @@ bool MainWindow::headersWrittenAfterStartUp() const
 {
     // -g and -s write the headers of the panel start-up opens (outside a
     // script) before the run ends.
-    return (m_run.generate || m_run.saveRequested) && m_scripts.runDepth() == 0;
+    return (m_run.generate || m_run.saveRequested) && m_scripts->runDepth() == 0;
 }
 
 void MainWindow::printLoadMessage()
@@ -387,7 +394,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
     // Adapter presence.
     if (m_panel->header().usesTyk && (m_panel->header().ioCheckMode & 2)) {
         m_tykAdapter->link(true);
-        if (!m_targetLink.tykLink->isConnected()) {
+        if (!m_tykAdapter->currentLink()->isConnected()) {
             PromptMessage warning;
             warning.parent = this;
             warning.icon = QMessageBox::Warning;
@@ -401,7 +408,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
 
     // J-Link.
     if (!m_panel->registries().varPollList.isEmpty())
-        connectTargetForPolling();
+        m_polling->connectJLink();
 
     m_panel->finishLoad(
         resetValues,
@@ -423,50 +430,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
 
 void MainWindow::startPollingThreads()
 {
-    // Threads of the previous panel were stopped before the read; they go now.
-    delete m_targetLink.seggerThread;
-    m_targetLink.seggerThread = nullptr;
-    delete m_targetLink.serialComThread;
-    m_targetLink.serialComThread = nullptr;
-    // Only entries with a period are polled; without one there is no thread.
-    const QList<VarPollEntry *> &entries = m_panel->registries().varPollList;
-    const bool anyPolled = std::any_of(entries.cbegin(), entries.cend(), [](const VarPollEntry *entry) {
-        return entry && entry->intervalMs != 0;
-    });
-    if (anyPolled) {
-        // What the panel's set-up wrote to polled variables stays local: the
-        // target keeps its own values, which the first reads bring in.
-        for (VarPollEntry *entry : entries) {
-            if (entry && entry->target)
-                entry->target->discardPendingWrite();
-        }
-        m_targetLink.seggerPolling = true;
-        m_targetLink.seggerThread = new SeggerThread(m_targetLink.seggerPolling, entries);
-        m_targetLink.seggerThread->start(QThread::InheritPriority);
-    }
-    // Likewise only exchanges with a period are made.
-    const QList<ComPollEntry *> &exchanges = m_panel->registries().comPollList;
-    const bool anyExchanged = std::any_of(exchanges.cbegin(), exchanges.cend(), [](const ComPollEntry *entry) {
-        return entry && entry->intervalMs != 0;
-    });
-    if (anyExchanged) {
-        m_targetLink.serialPolling = true;
-        // The thread reads the window's link on the GUI thread only; requests
-        // and replies are carried out here, queued. What a stopped thread left
-        // in the queue belongs to the panel before and is dropped.
-        SerialComThread *thread = new SerialComThread(m_targetLink.serialPolling, exchanges, [this] { return m_targetLink.tykLink; });
-        const auto current = [this, thread] { return m_targetLink.serialComThread == thread && m_targetLink.serialPolling.load(); };
-        connect(thread, &SerialComThread::changed_sendUSB, thread, [this, current](const QString &values) {
-            if (current())
-                m_tykValues->send(values);
-        }, Qt::QueuedConnection);
-        connect(thread, &SerialComThread::changed_recData, thread, [this, current](const QString &values) {
-            if (current())
-                m_tykValues->receive(values);
-        }, Qt::QueuedConnection);
-        m_targetLink.serialComThread = thread;
-        m_targetLink.serialComThread->start(QThread::InheritPriority);
-    }
+    m_polling->start(m_panel->registries(), [this] { return m_tykAdapter->currentLink(); }, *m_tykValues);
 }
 
 // ---------------------------------------------------------------------------
@@ -490,8 +454,7 @@ void MainWindow::newProject()
     setWindowModified(false);
     setWindowTitle(QStringLiteral("Quillmate [*]"));
     updateHomeActions();
-    delete m_targetLink.tykLink;
-    m_targetLink.tykLink = nullptr;
+    m_tykAdapter->closeLink();
     if (m_console)
         m_console->hideDock();
     for (ActiveElement *element : qAsConst(m_panel->getAllElements())) {
@@ -544,7 +507,7 @@ bool MainWindow::loadFile(QString name, bool absolute)
             logFoldersSearched(name, folders);
         return true;
     }
-    m_openRecord.setFoldersSearched(folders);
+    m_openRecord->setFoldersSearched(folders);
     if (open(path)) {
         initLoadedConfiguration(true);
         return true;
@@ -567,15 +530,8 @@ void MainWindow::clearPanelState()
 
 void MainWindow::stopPollingThreads()
 {
-    stopPollingThread(m_targetLink.seggerThread, m_targetLink.seggerPolling);
-    stopPollingThread(m_targetLink.serialComThread, m_targetLink.serialPolling);
+    m_polling->stop();
     m_panel->stopTimers();
-}
-
-void MainWindow::adoptPollingThreads(SeggerThread *segger, SerialComThread *serial)
-{
-    m_targetLink.seggerThread = segger;
-    m_targetLink.serialComThread = serial;
 }
 
 void MainWindow::expandRecursively(QTreeWidgetItem *item, bool expand)
@@ -659,13 +615,13 @@ void MainWindow::openTerminalPort(const QString &portName, const QString &settin
     if (m_console)
         m_console->showTerminal();
 
-    if (!m_targetLink.terminalPort) {
-        m_targetLink.terminalPort = new TerminalPort(this);
-        connect(m_targetLink.terminalPort, &TerminalPort::consoleText, m_console, &WindowConsole::printTerminal);
+    if (!m_terminalPort) {
+        m_terminalPort = new TerminalPort(this);
+        connect(m_terminalPort, &TerminalPort::consoleText, m_console, &WindowConsole::printTerminal);
     }
     // A port that cannot be opened is said in the log as well.
     const QMetaObject::Connection failure =
-        connect(m_targetLink.terminalPort, &TerminalPort::consoleText, this, [](const QString &html) { ::logMessage(html); });
-    m_targetLink.terminalPort->open(portName, settings);
+        connect(m_terminalPort, &TerminalPort::consoleText, this, [](const QString &html) { ::logMessage(html); });
+    m_terminalPort->open(portName, settings);
     disconnect(failure);
 }

@@ -10,62 +10,61 @@
 #include "quillpanel.h"
 #include "pinmapping.h"
 #include "portmappingdialog.h"
+#include "windowelementfinder.h"
 
 #include <QAction>
 #include <QScrollArea>
 #include <QTimer>
 
-WindowPinMapping::WindowPinMapping(MainWindow &window) : m_window(window) {}
+WindowPinMapping::WindowPinMapping(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
 
 PinMappingModel *WindowPinMapping::pinMappingModel()
 {
-    return &m_window.m_panel->pinMappingModel();
+    return &m_panel.pinMappingModel();
 }
 
 ElementHost *WindowPinMapping::elementHost()
 {
-    return m_window.m_panel;
+    return &m_panel;
 }
 
 OperandLookup *WindowPinMapping::operandLookup()
 {
-    return m_window.m_panel;
+    return &m_panel;
 }
 
 bool WindowPinMapping::raiseElement(const QString &name)
 {
-    ActiveElement *element = m_window.m_panel->getActiveElement(name);
+    ActiveElement *element = m_panel.getActiveElement(name);
     if (!element)
         return false;
-    m_window.m_elementFinder->raiseElement(element);
+    m_window.elementFinder().raiseElement(element);
     return true;
 }
 
 void WindowPinMapping::searchElement()
 {
-    m_window.m_elementFinder->search();
+    m_window.elementFinder().search();
 }
 
 QString WindowPinMapping::workingDirectory() const
 {
-    return m_window.m_settings.workingDir;
+    return m_window.getWorkingDir();
 }
 
 void WindowPinMapping::resetPinMapping()
 {
-    PinMappingModel &model = m_window.m_panel->pinMappingModel();
+    PinMappingModel &model = m_panel.pinMappingModel();
     model.deleteElement();
     model.reset();
-    if (m_window.m_actions.showPortMappingAct)
-        m_window.m_actions.showPortMappingAct->setEnabled(false);
+    emit portMappingAvailable(false);
 }
 
 void WindowPinMapping::buildPinMappingView()
 {
-    connect(m_window.m_panel, &Panel::valuesChanged, this, &WindowPinMapping::refreshPinViews, Qt::UniqueConnection);
-    PinMappingModel &model = m_window.m_panel->pinMappingModel();
-    if (m_window.m_actions.showPortMappingAct)
-        m_window.m_actions.showPortMappingAct->setEnabled(!model.isEmpty());
+    connect(&m_panel, &Panel::valuesChanged, this, &WindowPinMapping::refreshPinViews, Qt::UniqueConnection);
+    PinMappingModel &model = m_panel.pinMappingModel();
+    emit portMappingAvailable(!model.isEmpty());
     if (model.isEmpty())
         return;
     for (const QString &finding : model.checkAgainstPanel(this))
@@ -82,18 +81,18 @@ void WindowPinMapping::refreshPinViews(bool userChange)
         if (!userChange)
             dialog->update();
     }
-    if (PinMapping *element = m_window.m_panel->pinMappingModel().pinMappingElement.data())
+    if (PinMapping *element = m_panel.pinMappingModel().pinMappingElement.data())
         element->refresh();
 }
 
 void WindowPinMapping::openPortMappingDialog()
 {
-    if (m_window.m_settings.switches.enableShowPortMapping == 0)
+    if (m_window.settings().switches.enableShowPortMapping == 0)
         return;
     auto *area = qobject_cast<QScrollArea *>(m_window.centralWidget());
     if (!area)
         return;
-    connect(m_window.m_panel, &Panel::valuesChanged, this, &WindowPinMapping::refreshPinViews, Qt::UniqueConnection);
+    connect(&m_panel, &Panel::valuesChanged, this, &WindowPinMapping::refreshPinViews, Qt::UniqueConnection);
     auto *dialog = new PortMappingDialog(this, area->widget());
     connect(dialog, &PortMappingDialog::closed, this, [this, dialog] {
         if (m_portMappingDialog == dialog)

@@ -12,6 +12,7 @@
 #include "inputfile.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
+#include "scriptengine.h"
 #include "tykvalueexchange.h"
 #include "panelxmlreader.h"
 #include "oldheader.h"
@@ -779,7 +780,7 @@ WriteGuard::ProtectedFiles MainWindow::protectedFiles() const
     const PanelHeader &header = m_panel->header();
     WriteGuard::ProtectedFiles files;
     files.loadedPanel = header.xmlFile;
-    files.runningScripts = m_scripts.runningScripts();
+    files.runningScripts = m_scripts->runningScripts();
     files.loadedProject = m_projectFile;
     files.panelFiles = header.companionFiles;
     // Looked for beside the panel, then in the scripts folder (loadSvdFile).

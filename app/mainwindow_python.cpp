@@ -5,6 +5,7 @@
 
 #include "quillpanel.h"
 #include "pythonhost.h"
+#include "scriptengine.h"
 #include "showxmldialog.h"
 
 void MainWindow::setUpPython()
@@ -23,7 +24,7 @@ void MainWindow::setUpPython()
             m_xmlDialog->referencesChangedOutside();
     });
     m_panel->python().setBridge(m_python.get());
-    m_scripts.setPythonRunner([this](const QString &code, QString *error) {
+    m_scripts->setPythonRunner([this](const QString &code, QString *error) {
         // Until a panel has started Python, "python:" texts do nothing.
         if (!m_python->pythonStarted())
             return true;

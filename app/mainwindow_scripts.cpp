@@ -8,6 +8,8 @@
 #include "quillpanel.h"
 #include "prompt.h"
 #include "scriptcommandfamilies.h"
+#include "scriptengine.h"
+#include "windowscripthost.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -18,20 +20,20 @@
 
 void MainWindow::setUpScriptEngine()
 {
-    m_scripts.setHost(m_scriptHost.get());
-    m_scripts.setEcho([this](const QString &html) { consolePrint(html); });
-    m_scripts.addCommands(windowCommandFamilies(m_scriptHost.get()));
+    m_scripts->setHost(m_scriptHost.get());
+    m_scripts->setEcho([this](const QString &html) { consolePrint(html); });
+    m_scripts->addCommands(windowCommandFamilies(m_scriptHost.get()));
 }
 
 bool MainWindow::runScriptFile(const QString &fileName)
 {
-    m_scripts.setOutputLogName(m_run.outputLog);
-    return m_scripts.runFile(fileName);
+    m_scripts->setOutputLogName(m_run.outputLog);
+    return m_scripts->runFile(fileName);
 }
 
 bool MainWindow::executeScriptLine(const QString &line, int lineNumber)
 {
-    return m_scripts.executeLine(line, lineNumber);
+    return m_scripts->executeLine(line, lineNumber);
 }
 
 void MainWindow::runBatchfile()
@@ -44,7 +46,7 @@ void MainWindow::runBatchfile()
 
 void MainWindow::startStopRecording()
 {
-    MacroRecorder &recorder = m_scripts.recorder();
+    MacroRecorder &recorder = m_scripts->recorder();
     if (recorder.isRecording()) {
         recorder.stopFile();
         recorder.stop();
@@ -74,7 +76,7 @@ void MainWindow::startStopRecording()
 
 void MainWindow::addRecordCmd()
 {
-    AddScriptCommandDialog dialog(m_scripts.recorder(), this);
+    AddScriptCommandDialog dialog(m_scripts->recorder(), this);
     if (!Prompt::instance().isInteractive())
         return;
     dialog.exec();

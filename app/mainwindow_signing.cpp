@@ -2,12 +2,13 @@
 #include "mainwindow.h"
 
 #include "errorreporter.h"
+#include "panelopenrecord.h"
 #include "panelsigning.h"
 #include "prompt.h"
 
 bool MainWindow::signXmlChecksum(const QString &path)
 {
-    return signPanelFile(path, opensMustBeUsableForWrites() ? m_openRecord.refusalOf(path) : QString());
+    return signPanelFile(path, opensMustBeUsableForWrites() ? m_openRecord->refusalOf(path) : QString());
 }
 
 void MainWindow::signFile()

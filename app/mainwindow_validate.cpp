@@ -2,7 +2,9 @@
 // with its read options (panelvalidation.h).
 #include "mainwindow.h"
 
+#include "panelvalidation.h"
 #include "prompt.h"
+#include "windowpanelshell.h"
 
 void MainWindow::validateDefines()
 {

@@ -10,6 +10,7 @@
 #include "finddialog.h"
 #include "quillpanel.h"
 #include "treewidgetitem.h"
+#include "windowpinmapping.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -24,13 +25,13 @@ static constexpr int highlightMilliseconds = 5000;
 
 void WindowElementFinder::search()
 {
-    FindDialog dialog(m_window.m_panel->registries().elementNames, m_window.m_pinMapping->portMappingDialog());
+    FindDialog dialog(m_panel.registries().elementNames, m_window.pinMapping().portMappingDialog());
     dialog.exec();
     const QString name = dialog.text();
     if (name.isEmpty())
         return;
     // Exact and case-sensitive, although the completer offers names in any case.
-    for (ActiveElement *element : qAsConst(m_window.m_panel->getAllElements())) {
+    for (ActiveElement *element : qAsConst(m_panel.getAllElements())) {
         if (PanelNames::getObjectName(element) == name) {
             raiseElement(element);
             return;
@@ -38,7 +39,7 @@ void WindowElementFinder::search()
     }
     // Buttons, LEDs, pictures, dials, thermometers and plots have no value
     // and are known by their names only.
-    if (QWidget *widget = m_window.m_panel->namedWidget(name))
+    if (QWidget *widget = m_panel.namedWidget(name))
         raiseNamedWidget(widget);
 }
 
@@ -63,7 +64,7 @@ void WindowElementFinder::raiseDefine(const QString &define)
 {
     if (define.isEmpty())
         return;
-    if (ActiveElement *element = m_window.m_panel->getActiveElement(define))
+    if (ActiveElement *element = m_panel.getActiveElement(define))
         raiseElement(element);
 }
 

@@ -1,14 +1,29 @@
 #pragma once
 
-#include "windowstate.h"
-
 #include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
 
 class ActiveElement;
 class MainWindow;
+class Panel;
 class QColor;
 class QTimerEvent;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
+
+// The element mark: one at a time, ended by its 5000 ms timer or by
+// WindowElementFinder::cancelHighlight, which keeps it.
+struct ElementMark {
+    QPointer<QWidget> widget;        // the marked widget, or null
+    QTreeWidgetItem *item = nullptr; // the marked tree row, or null
+    QPointer<QTreeWidget> tree;      // the view of item; guards it
+    int timerId = 0;                 // the timer that ends the mark; 0 when none
+    QString styleSheet;              // the marked widget's style sheet before the mark
+    QPalette palette;
+};
 
 // Finding a panel element, bringing it into view (each container opens the
 // page or branch that holds it) and marking it. One mark at a time, ended by
@@ -20,7 +35,7 @@ class WindowElementFinder final : public QObject
     Q_OBJECT
 
 public:
-    explicit WindowElementFinder(MainWindow &window) : m_window(window) {}
+    WindowElementFinder(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
     Q_DISABLE_COPY_MOVE(WindowElementFinder)
 
     // "Search GUI element": asks for a name, then raises the element, or
@@ -53,5 +68,6 @@ private:
     bool isEditableElement(QWidget *widget, bool rememberStyle);
 
     MainWindow &m_window;
+    Panel &m_panel;
     ElementMark m_mark;
 };

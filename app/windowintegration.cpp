@@ -107,7 +107,7 @@ void WindowIntegration::integrateIntoKeil(int entry)
                                   "the tools menu has no free entry; Quillmate was not added.<br>"));
         return;
     }
-    const bool viaLauncher = !m_window.m_settings.harbikToolId.isEmpty();
+    const bool viaLauncher = !m_window.settings().harbikToolId.isEmpty();
     store.setValue(keilName("Mtx", entry), keilTitle());
     store.setValue(keilName("Mex", entry), viaLauncher ? m_keilCommand : ownKeilCommand());
     store.setValue(keilName("Mag", entry),
@@ -187,11 +187,11 @@ void WindowIntegration::runKeilStep()
     QString ownCommand = ownKeilCommand().toUpper();
     m_keilCommand.clear();
     m_keilArguments.clear();
-    const bool viaLauncher = !m_window.m_settings.harbikToolId.isEmpty();
+    const bool viaLauncher = !m_window.settings().harbikToolId.isEmpty();
     if (viaLauncher) {
         if (parentProgramPath().contains(QLatin1String("msvsmon"), Qt::CaseInsensitive)) {
             m_keilCommand = QStringLiteral("C:\\Orvanta\\Harbik\\Orvanta-Harbik.exe");
-            m_keilArguments = QStringLiteral("\"-clearPersistedState -harbik.service doStartTool ") + m_window.m_settings.harbikToolId
+            m_keilArguments = QStringLiteral("\"-clearPersistedState -harbik.service doStartTool ") + m_window.settings().harbikToolId
                 + QStringLiteral(" $PRTE\\Device\\$D\\config.qlmp\"");
         } else {
             ownCommand.clear();
@@ -224,7 +224,7 @@ void WindowIntegration::runKeilStep()
     if (ownCommand.isEmpty())
         return;
 
-    if (m_window.m_run.quiet || others.isEmpty()) {
+    if (m_window.isQuiet() || others.isEmpty()) {
         integrateIntoKeil(freeEntry);
         return;
     }
@@ -238,7 +238,7 @@ void WindowIntegration::runKeilStep()
     if (answer.button == QMessageBox::Yes) {
         integrateIntoKeil(freeEntry);
     } else if (answer.checked) {
-        QSettings ini(m_window.m_settings.settingsIniPath, QSettings::IniFormat);
+        QSettings ini(m_window.settings().settingsIniPath, QSettings::IniFormat);
         ini.setValue(QStringLiteral("EnableKeil"), 0);
     }
 }
@@ -335,7 +335,7 @@ static QString answerText(QNetworkReply *reply)
 void WindowIntegration::reportPanelToLauncher()
 {
     // A run that ends after start-up leaves no request behind.
-    if (m_harbikFeatureId.isEmpty() || m_window.m_run.endsAfterStartUp)
+    if (m_harbikFeatureId.isEmpty() || m_window.runEndsAfterStartUp())
         return;
     m_harbikPort = 50000;
     sendLauncherRequest(this, "GET", QStringLiteral("/harbik-service/register/allTools"), QByteArray(),
@@ -374,7 +374,7 @@ void WindowIntegration::setHarbikState()
 {
     const QString panelName = QFileInfo(m_window.panel()->header().xmlFile).baseName();
     QString product;
-    if (!panelName.isEmpty() && panelName != QLatin1String("index") && !m_window.m_settings.switches.disableProductStateStorage)
+    if (!panelName.isEmpty() && panelName != QLatin1String("index") && !m_window.settings().switches.disableProductStateStorage)
         product = QStringLiteral("product: ") + panelName + QStringLiteral("; ");
     const QString payload = product + QStringLiteral("description: tool started.");
     const QString body = QStringLiteral("{\"request\":\"setCurrentState\",\"currentState\":{\"state\":\"RUNNING\",\"payload\":")

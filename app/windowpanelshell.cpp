@@ -6,7 +6,10 @@
 #include "quillpanel.h"
 #include "panelteardown.h"
 #include "prompt.h"
+#include "scriptengine.h"
 #include "tykvalueexchange.h"
+#include "windowelementfinder.h"
+#include "windowtykadapter.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -14,6 +17,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 QWidget *WindowPanelShell::dialogParent()
 {
@@ -22,22 +26,22 @@ QWidget *WindowPanelShell::dialogParent()
 
 QString WindowPanelShell::runningScriptFile() const
 {
-    return m_window.m_scripts.scriptFile();
+    return m_window.scripts().scriptFile();
 }
 
 void WindowPanelShell::cancelHighlight()
 {
-    m_window.m_elementFinder->cancelHighlight();
+    m_window.elementFinder().cancelHighlight();
 }
 
 TykLink *WindowPanelShell::tykLinkForTables(bool create)
 {
-    return m_window.m_tykAdapter->link(create);
+    return m_window.tykAdapter().link(create);
 }
 
 QString WindowPanelShell::tableWorkingDirectory() const
 {
-    return m_window.m_settings.workingDir;
+    return m_window.getWorkingDir();
 }
 
 void WindowPanelShell::setTableWorkingDirectory(const QString &dir)
@@ -49,8 +53,8 @@ void WindowPanelShell::loadFile(const QString &name)
 {
     // An element's loadFile action that a script line set off: the failed
     // open counts against the run, as a failed LOAD does.
-    if (!m_window.loadFile(name, false) && m_window.m_scripts.runDepth() > 0)
-        m_window.m_scripts.addScriptError();
+    if (!m_window.loadFile(name, false) && m_window.scripts().runDepth() > 0)
+        m_window.scripts().addScriptError();
 }
 
 void WindowPanelShell::setProjectModified()
@@ -70,11 +74,11 @@ void WindowPanelShell::showPanelWidget(QWidget *widget)
     // style afresh (and each combo box would build its popup list for it),
     // which made dropping a large panel take minutes and gigabytes.
     if (QWidget *old = m_window.centralWidget()) {
-        if (m_window.m_panel && m_window.m_panel->elementCodeRunning()) {
+        if (m_window.panel() && m_window.panel()->elementCodeRunning()) {
             old->hide();
             old->deleteLater();
-            m_window.m_retiredPanelWidgets.removeAll(QPointer<QWidget>());
-            m_window.m_retiredPanelWidgets.append(old);
+            m_retiredPanelWidgets.removeAll(QPointer<QWidget>());
+            m_retiredPanelWidgets.append(old);
         } else {
             deletePanelWidget(old);
         }
@@ -84,7 +88,7 @@ void WindowPanelShell::showPanelWidget(QWidget *widget)
 
 void WindowPanelShell::runScript(const QString &text)
 {
-    m_window.m_scripts.runText(text);
+    m_window.scripts().runText(text);
 }
 
 void WindowPanelShell::startProgram(const QString &command)
@@ -124,20 +128,27 @@ void WindowPanelShell::startProgram(const QString &command)
 
 bool WindowPanelShell::isRecording() const
 {
-    return m_window.m_scripts.recorder().isRecording();
+    return m_window.scripts().recorder().isRecording();
 }
 
 void WindowPanelShell::recordScriptLine(const QString &line, const QString &consoleLine)
 {
-    m_window.m_scripts.recorder().record(line, consoleLine);
+    m_window.scripts().recorder().record(line, consoleLine);
 }
 
 void WindowPanelShell::sendUSB(const QString &values)
 {
-    m_window.m_tykValues->send(values);
+    m_window.tykValues().send(values);
 }
 
 void WindowPanelShell::recData(const QString &values)
 {
-    m_window.m_tykValues->receive(values);
+    m_window.tykValues().receive(values);
+}
+
+void WindowPanelShell::deleteRetiredPanelWidgets()
+{
+    const QList<QPointer<QWidget>> retired = std::exchange(m_retiredPanelWidgets, {});
+    for (const QPointer<QWidget> &widget : retired)
+        delete widget.data();
 }

@@ -2,7 +2,9 @@
 
 #include "panelshell.h"
 
-#include <QtGlobal>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
 
 class MainWindow;
 
@@ -38,6 +40,12 @@ public:
     QString tableWorkingDirectory() const override;
     void setTableWorkingDirectory(const QString &dir) override;
 
+    // Deletes the panel widgets that were replaced while an element walk ran.
+    void deleteRetiredPanelWidgets();
+
 private:
     MainWindow &m_window;
+    // Panel widgets replaced while an element walk ran: deleted later, or at
+    // the next open when no walk runs then.
+    QList<QPointer<QWidget>> m_retiredPanelWidgets;
 };

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class MainWindow;
+class Panel;
 
 // The pin views as the window serves them: the pin-mapping data, elements and
 // operands of the window's panel, raising and finding elements, the working
@@ -18,7 +19,7 @@ class WindowPinMapping final : public QObject, public PinMappingHost
     Q_OBJECT
 
 public:
-    explicit WindowPinMapping(MainWindow &window);
+    WindowPinMapping(MainWindow &window, Panel &panel);
     Q_DISABLE_COPY_MOVE(WindowPinMapping)
 
     PinMappingModel *pinMappingModel() override;
@@ -41,10 +42,16 @@ public:
     // kept as the open one (the command's switch must be on and a panel shown).
     void openPortMappingDialog();
 
+signals:
+    // Whether the panel has a chip to show: the "Show Port mapping" command
+    // follows it.
+    void portMappingAvailable(bool available);
+
 private:
     // A value changed: the open pin views repaint.
     void refreshPinViews(bool userChange);
 
     MainWindow &m_window;
+    Panel &m_panel;
     QPointer<QWidget> m_portMappingDialog;
 };

@@ -7,6 +7,7 @@
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "lineedit.h"
+#include "panelvalidation.h"
 #include "quillpanel.h"
 #include "programversion.h"
 #include "prompt.h"
@@ -16,6 +17,10 @@
 #include "tyklink.h"
 #include "tyktaskdownload.h"
 #include "windowconsole.h"
+#include "windowelementfinder.h"
+#include "windowpinmapping.h"
+#include "windowpolling.h"
+#include "windowtykadapter.h"
 
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
@@ -36,12 +41,12 @@
 // Each one-line accessor of the interfaces reads or sets the window's state.
 bool WindowScriptHost::quietMode() const
 {
-    return m_window.m_run.quiet;
+    return m_window.isQuiet();
 }
 
 void WindowScriptHost::setQuietMode(bool on)
 {
-    m_window.m_run.quiet = on;
+    m_window.setQuiet(on);
 }
 
 void WindowScriptHost::setScriptWorkingDir(const QString &dir)
@@ -56,17 +61,17 @@ QWidget *WindowScriptHost::scriptDialogParent()
 
 QString WindowScriptHost::scriptCurrentFile() const
 {
-    return m_window.m_projectFile;
+    return m_window.currentProjectFile();
 }
 
 QString WindowScriptHost::scriptWorkingDir() const
 {
-    return m_window.m_settings.workingDir;
+    return m_window.getWorkingDir();
 }
 
 QString WindowScriptHost::scriptScriptsDir() const
 {
-    return m_window.m_settings.scriptsDir;
+    return m_window.getScriptsDir();
 }
 
 void WindowScriptHost::scriptSetWorkingDir(const QString &dir)
@@ -81,12 +86,12 @@ void WindowScriptHost::scriptSetScriptsDir(const QString &dir)
 
 JLinkSettings &WindowScriptHost::scriptJLinkSettings()
 {
-    return m_window.m_targetLink.jlinkSettings;
+    return m_window.polling().jlinkSettings();
 }
 
 QVector<IntelHexBlock> &WindowScriptHost::scriptIntelHexBlocks()
 {
-    return m_window.m_intelHexBlocks;
+    return m_intelHexBlocks;
 }
 
 void WindowScriptHost::printOnConsole(const QString &html)
@@ -96,22 +101,22 @@ void WindowScriptHost::printOnConsole(const QString &html)
 
 ActiveElement *WindowScriptHost::elementByDefine(const QString &define)
 {
-    return m_window.m_panel->getActiveElement(define);
+    return m_panel.getActiveElement(define);
 }
 
 QList<ActiveElement *> WindowScriptHost::scriptElements()
 {
-    return m_window.m_panel->getAllElements();
+    return m_panel.getAllElements();
 }
 
 ActiveElement *WindowScriptHost::elementByObjectName(const QString &name)
 {
-    return m_window.m_panel->elementByObjectName(name);
+    return m_panel.elementByObjectName(name);
 }
 
 QHash<QString, DataClass *> WindowScriptHost::scriptVariables()
 {
-    return m_window.m_panel->registries().variablesByName;
+    return m_panel.registries().variablesByName;
 }
 
 bool WindowScriptHost::elementEnabled(QObject *element)
@@ -123,9 +128,9 @@ bool WindowScriptHost::registerValueText(const QString &objectName, QString *tex
 {
     const QString moduleName = PanelNames::getModuleName(objectName);
     const QString registerName = PanelNames::getRegisterName(objectName);
-    if (moduleName.isEmpty() || registerName.isEmpty() || !m_window.m_panel->registries().moduleTable.contains(moduleName))
+    if (moduleName.isEmpty() || registerName.isEmpty() || !m_panel.registries().moduleTable.contains(moduleName))
         return false;
-    RegisterRecord *reg = m_window.m_panel->getRegister(moduleName, registerName);
+    RegisterRecord *reg = m_panel.getRegister(moduleName, registerName);
     if (!reg)
         return false;
     bool notNumeric = false;
@@ -135,14 +140,14 @@ bool WindowScriptHost::registerValueText(const QString &objectName, QString *tex
 
 void WindowScriptHost::setDirEntry(const QString &entry)
 {
-    ActiveElement *element = m_window.m_panel->getActiveElement(QStringLiteral("$DIR$"));
+    ActiveElement *element = m_panel.getActiveElement(QStringLiteral("$DIR$"));
     if (!element) {
         auto *dir = new LineEdit(QStringLiteral("$DIR$"), &m_window);
         dir->hide();
-        m_window.m_panel->wiring().connectChangedByUser(dir);
+        m_panel.wiring().connectChangedByUser(dir);
         element = activeElementOf(static_cast<QObject *>(dir));
         if (element)
-            m_window.m_panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
+            m_panel.assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
     }
     if (element)
         element->setValue(entry, KeywordValue);
@@ -150,22 +155,17 @@ void WindowScriptHost::setDirEntry(const QString &entry)
 
 void WindowScriptHost::setLogSetDefs(bool on)
 {
-    m_window.m_panel->setDefState().setLogSetDefs(on);
+    m_panel.setDefState().setLogSetDefs(on);
 }
 
 void WindowScriptHost::setIoCheckMode(quint16 mode)
 {
-    m_window.m_panel->editHeader().ioCheckMode = mode;
+    m_panel.editHeader().ioCheckMode = mode;
 }
 
 void WindowScriptHost::setTykLogging(int mode, bool timeStamps, const QString &file)
 {
-    if (!m_window.m_targetLink.tykLink) {
-        // The link's console lines (log mode bit 0) go to the window's console
-        // like those of a link made anywhere else.
-        m_window.m_targetLink.tykLink = m_window.m_tykAdapter->newLink();
-    }
-    m_window.m_targetLink.tykLink->openLog(quint16(mode), timeStamps, file);
+    m_window.tykAdapter().openLog(quint16(mode), timeStamps, file, true);
 }
 
 QStringList WindowScriptHost::versionTexts()
@@ -173,31 +173,31 @@ QStringList WindowScriptHost::versionTexts()
     return {programVersion().text(),
             QCoreApplication::applicationFilePath(),
             QDir::currentPath(),
-            m_window.m_settings.scriptsDir,
-            m_window.m_settings.workingDir,
-            m_window.m_panel->header().xmlDir,
+            m_window.getScriptsDir(),
+            m_window.getWorkingDir(),
+            m_panel.header().xmlDir,
             WindowTykAdapter::firmwarePath(),
-            m_window.m_panel->header().xmlFile,
-            m_window.m_panel->header().svdFile,
-            m_window.m_panel->header().migrationFile};
+            m_panel.header().xmlFile,
+            m_panel.header().svdFile,
+            m_panel.header().migrationFile};
 }
 
 void WindowScriptHost::exitProgram(int mode, int exitCode)
 {
     switch (mode) {
-    case 1: m_window.m_closeMode = CloseMode::Save; break;
-    case 2: m_window.m_closeMode = CloseMode::Discard; break;
-    case 3: m_window.m_closeMode = CloseMode::Refuse; break;
-    default: m_window.m_closeMode = CloseMode::Ask; break;
+    case 1: m_window.setCloseMode(CloseMode::Save); break;
+    case 2: m_window.setCloseMode(CloseMode::Discard); break;
+    case 3: m_window.setCloseMode(CloseMode::Refuse); break;
+    default: m_window.setCloseMode(CloseMode::Ask); break;
     }
     // Quiet runs show no dialog from scripts: the close takes its default answers.
-    if (m_window.m_run.quiet && Prompt::instance().isInteractive())
+    if (m_window.isQuiet() && Prompt::instance().isInteractive())
         Prompt::install(std::make_unique<NonInteractivePrompt>());
     // A save the close was told or asked to make and that was refused or
     // failed (the project as it stands is lost) fails the run.
-    const int failedSavesBefore = m_window.m_run.failedSaveCount;
+    const int failedSavesBefore = m_window.failedSaveCount();
     m_window.close();
-    if (m_window.m_run.failedSaveCount != failedSavesBefore)
+    if (m_window.failedSaveCount() != failedSavesBefore)
         exitCode = qMin(exitCode + 1, 255);
     // The process ends with the count whatever the close decided.
     m_window.stopPollingThreads();
@@ -234,7 +234,7 @@ bool WindowScriptHost::scriptExportHeaders()
 {
     // After an open that failed (or was refused for a mistake) only the home
     // panel, or nothing, is left: a script's EXPORT has no panel to write from.
-    if (m_window.m_homePanelShown || m_window.m_panel->header().xmlFile.isEmpty()) {
+    if (m_window.isHomePanelShown() || m_panel.header().xmlFile.isEmpty()) {
         ::reportError(QObject::tr("Cannot export the header files:\nno panel is open."));
         return false;
     }
@@ -258,17 +258,17 @@ void WindowScriptHost::scriptCheckXsd(const QString &file)
 
 ScriptPanelHost *WindowScriptHost::scriptPanel()
 {
-    return m_window.m_panel->scriptHost();
+    return m_panel.scriptHost();
 }
 
 void WindowScriptHost::scriptRaiseElement(ActiveElement *element)
 {
-    m_window.m_elementFinder->raiseElement(element);
+    m_window.elementFinder().raiseElement(element);
 }
 
 void WindowScriptHost::scriptSetFullScreen(bool on)
 {
-    if (on != m_window.m_fullScreen)
+    if (on != m_window.isFullScreenMode())
         m_window.switchFullscreenMode();
 }
 
@@ -286,18 +286,17 @@ void WindowScriptHost::scriptClearConsole()
 
 void WindowScriptHost::scriptShowConsole(bool on)
 {
-    if (m_window.m_console)
-        m_window.m_console->setShown(on);
+    m_window.console().setShown(on);
 }
 
 void WindowScriptHost::scriptShowPinMapper()
 {
-    m_window.m_pinMapping->openPortMappingDialog();
+    m_window.pinMapping().openPortMappingDialog();
 }
 
 bool WindowScriptHost::scriptGenerateXmlFromSvd(const QString &svdFile, bool treeLayout, int *namesLeftOut)
 {
-    return generatePanelFromSvd(m_window.m_panel, svdFile, treeLayout, namesLeftOut);
+    return generatePanelFromSvd(&m_panel, svdFile, treeLayout, namesLeftOut);
 }
 
 bool WindowScriptHost::tableCell(const QString &define, int row, int column, QString *text, bool *numericColumn,
@@ -305,7 +304,7 @@ bool WindowScriptHost::tableCell(const QString &define, int row, int column, QSt
 {
     int rows = 0;
     int columns = 0;
-    if (!readTableCell(objectOf(m_window.m_panel->getActiveElement(define)), row, column, &rows, &columns, text,
+    if (!readTableCell(objectOf(m_panel.getActiveElement(define)), row, column, &rows, &columns, text,
                        numericColumn))
         return false;
     // Script numbers reach the table only inside its bounds.
@@ -328,7 +327,7 @@ QString WindowScriptHost::scriptFileDialog(const QString &caption, const QString
 {
     // Quiet runs show no dialog from scripts, and a run without a user gets
     // the prompt's cancel: nothing waits on it.
-    if (m_window.m_run.quiet)
+    if (m_window.isQuiet())
         return QString();
     Prompt &prompt = Prompt::instance();
     return open ? prompt.openFileName(&m_window, caption, directory, filter)
@@ -338,21 +337,21 @@ QString WindowScriptHost::scriptFileDialog(const QString &caption, const QString
 bool WindowScriptHost::scriptSendTask(const QString &file, quint8 header1, bool flag, quint8 header3, quint16 word,
                         QString *error)
 {
-    if (!isTykInterface(m_window.m_panel->header().ioPortName)) {
+    if (!isTykInterface(m_panel.header().ioPortName)) {
         // Told here; the command adds no error line of its own.
         ::logMessage(QStringLiteral("<font color=\"orange\">\n\nCurrently loaded XML doesn't use an Tyk.</font><br>"));
         if (error)
             error->clear();
         return false;
     }
-    m_window.m_tykAdapter->link(true);
+    TykLink *link = m_window.tykAdapter().link(true);
     TykTaskDownload::TaskHeader header;
     header.header1 = header1;
     header.header2 = flag ? 1 : 0;
     header.header3 = header3;
     header.headerWord = word;
     quint8 status = 0xFF;
-    return TykTaskDownload::sendTask(*m_window.m_targetLink.tykLink, file, header, status, error);
+    return TykTaskDownload::sendTask(*link, file, header, status, error);
 }
 
 bool isElementEnabled(QObject *element)

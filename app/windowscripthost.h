@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class MainWindow;
+class Panel;
 class QObject;
 
 // Whether a script sees the element enabled: a value-bearing widget answers
@@ -19,7 +20,7 @@ bool isElementEnabled(QObject *element);
 class WindowScriptHost final : public ScriptHost, public ScriptWindowHost
 {
 public:
-    explicit WindowScriptHost(MainWindow &window) : m_window(window) {}
+    WindowScriptHost(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
     Q_DISABLE_COPY_MOVE(WindowScriptHost)
 
     // ---- ScriptHost
@@ -77,4 +78,7 @@ public:
 
 private:
     MainWindow &m_window;
+    Panel &m_panel;
+    // The Intel HEX blocks WRITEBSL read, in reading order; never emptied.
+    QVector<IntelHexBlock> m_intelHexBlocks;
 };

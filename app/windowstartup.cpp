@@ -8,6 +8,7 @@
 #include "definelist.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
+#include "scriptengine.h"
 #include "valuechangewatch.h"
 #include "writeguard.h"
 
@@ -66,7 +67,7 @@ void WindowStartUp::showAndPaintBeforeOpen()
 
 void WindowStartUp::settleCommandLineLogs()
 {
-    WindowRun &run = m_window.m_run;
+    WindowRun &run = m_run;
     if (!std::exchange(run.logsPending, false))
         return;
     QStringList refusals;
@@ -210,13 +211,13 @@ static bool reportItemsNotHeld(const QVector<TakenItem> &taken, const ValueChang
 
 bool WindowStartUp::applyDefines()
 {
-    if (m_window.m_run.definesText.isEmpty() || m_window.m_run.definesApplied)
+    if (m_run.definesText.isEmpty() || m_definesApplied)
         return true;
     // Applied once: the interactive step after the exits must not repeat it.
     // The text itself stays, start conditions of panels read it.
-    m_window.m_run.definesApplied = true;
-    Panel &panel = *m_window.m_panel;
-    const QVector<DefineListItem> items = parseDefineList(m_window.m_run.definesText);
+    m_definesApplied = true;
+    Panel &panel = *m_window.panel();
+    const QVector<DefineListItem> items = parseDefineList(m_run.definesText);
     // Each item is applied at once, with the actions it starts. The panel's
     // own actions may then replace what an earlier item set: the watch names
     // the setDef or lock that did.
@@ -250,7 +251,7 @@ void WindowStartUp::runNonInteractiveExits(const QString &file, bool fileOpened,
     // A run that was asked to work on a file fails when the file did not open.
     if (!file.isEmpty() && !fileOpened)
         exitNonInteractive(1);
-    if (m_window.m_run.saveRequested) {
+    if (m_run.saveRequested) {
         if (saveFile.isEmpty())
             saveFile = defaultSaveFile(file);
         if (saveFile.isEmpty()) {
@@ -267,7 +268,7 @@ void WindowStartUp::runNonInteractiveExits(const QString &file, bool fileOpened,
         }
         exitNonInteractive(m_window.saveProjectFile(saveFile, false) ? 0 : 1);
     }
-    if (m_window.m_run.generate)
+    if (m_run.generate)
         exitNonInteractive(m_window.exportHeaderFiles(false) ? 0 : 1);
     if (exitAfterKeil)
         exitNonInteractive(0);
@@ -275,20 +276,20 @@ void WindowStartUp::runNonInteractiveExits(const QString &file, bool fileOpened,
 
 void WindowStartUp::endUnattendedBatchRun()
 {
-    const int failed = m_window.m_scripts.failedAssertCount();
-    const int errors = m_window.m_scripts.scriptErrorCount();
-    if (m_window.m_scripts.runStoppedEarly())
+    const int failed = m_window.scripts().failedAssertCount();
+    const int errors = m_window.scripts().scriptErrorCount();
+    if (m_window.scripts().runStoppedEarly())
         ::logMessage(MainWindow::tr("The batch run stopped before its last line: it fails.<br>"));
     ::logMessage(MainWindow::tr("Batch run ended without EXIT: %1 failed assertion(s), %2 script error(s), exit code %3<br>")
                      .arg(failed)
                      .arg(errors)
-                     .arg(m_window.m_run.batchExitCode));
-    exitNonInteractive(m_window.m_run.batchExitCode);
+                     .arg(m_run.batchExitCode));
+    exitNonInteractive(m_run.batchExitCode);
 }
 
 void WindowStartUp::exitNonInteractive(int exitCode)
 {
-    exitCode = qMax(exitCode, m_window.m_run.batchExitCode);
+    exitCode = qMax(exitCode, m_run.batchExitCode);
     // The window never shows; stop what runs in the background and close the log.
     m_window.stopPollingThreads();
     closeLogFile();

@@ -3,6 +3,7 @@
 #include <QString>
 
 class MainWindow;
+struct WindowRun;
 
 // The window's start-up steps around the file argument: opening it, showing
 // the window before a long open, applying the -d items, and the ends of the
@@ -11,7 +12,8 @@ class MainWindow;
 class WindowStartUp final
 {
 public:
-    explicit WindowStartUp(MainWindow &window) : m_window(window) {}
+    // run is the window's record of what the command line asked of this run.
+    WindowStartUp(MainWindow &window, WindowRun &run) : m_window(window), m_run(run) {}
     Q_DISABLE_COPY_MOVE(WindowStartUp)
 
     // Opens the panel (.xml) or project (.qlmp) named on the command line;
@@ -44,4 +46,7 @@ public:
 
 private:
     MainWindow &m_window;
+    WindowRun &m_run;
+    // The -d items were applied (once per run).
+    bool m_definesApplied = false;
 };

@@ -1,25 +1,11 @@
 #pragma once
 
-// The window's state, grouped by what it serves. The window owns one of each
-// (the element mark is its WindowElementFinder's); tests read them through
-// the window's accessors.
+// The window's state, grouped by what it serves. The window owns one of each;
+// tests read them through the window's accessors.
 
-#include "jlinkconnection.h"
-
-#include <QPalette>
-#include <QPointer>
 #include <QString>
 
-#include <atomic>
-
 class QAction;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QWidget;
-class SeggerThread;
-class SerialComThread;
-class TerminalPort;
-class TykLink;
 
 // Switches read from settings.ini beside the program.
 struct SettingsIniSwitches {
@@ -66,7 +52,6 @@ enum class CloseMode {
 // what the run counts for its exit.
 struct WindowRun {
     QString definesText;
-    bool definesApplied = false;
     QString includePaths;
     QString batchFile;
     QString outputLog;
@@ -92,33 +77,6 @@ struct WindowRun {
     // Project saves that were refused, failed or had no name (a cancelled
     // Save-as), its headers included: EXIT counts those its close made.
     int failedSaveCount = 0;
-};
-
-// The target link: the adapter link, the polling threads and the flags that
-// keep them running, the panel's terminal port and the J-Link settings.
-struct TargetLinkState {
-    // The adapter link; null while none was opened.
-    TykLink *tykLink = nullptr;
-    SeggerThread *seggerThread = nullptr;
-    SerialComThread *serialComThread = nullptr;
-    std::atomic_bool seggerPolling{false};
-    std::atomic_bool serialPolling{false};
-    // The panel's terminal: a receive-only serial port shown in the console's
-    // "Terminal" tab. Stays open until the next panel names another.
-    TerminalPort *terminalPort = nullptr;
-    qint64 performanceFrequency = 0; // ticks per second of the exchange thread's clock
-    JLinkSettings jlinkSettings;     // the probe and target the J-Link connection uses
-};
-
-// The element mark: one at a time, ended by its 5000 ms timer or by
-// WindowElementFinder::cancelHighlight, which keeps it.
-struct ElementMark {
-    QPointer<QWidget> widget;        // the marked widget, or null
-    QTreeWidgetItem *item = nullptr; // the marked tree row, or null
-    QPointer<QTreeWidget> tree;      // the view of item; guards it
-    int timerId = 0;                 // the timer that ends the mark; 0 when none
-    QString styleSheet;              // the marked widget's style sheet before the mark
-    QPalette palette;
 };
 
 // The window's menu and tool bar actions.

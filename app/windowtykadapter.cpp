@@ -10,6 +10,7 @@
 #include "programversion.h"
 #include "prompt.h"
 #include "quillpanel.h"
+#include "scriptengine.h"
 #include "timerlabel.h"
 #include "tyklink.h"
 
@@ -25,7 +26,7 @@
 
 TykLink *WindowTykAdapter::newLink()
 {
-    auto *link = new TykLink(m_window.m_panel->header().ioPortName, m_window.m_panel->header().ioPortSettings);
+    auto *link = new TykLink(m_panel.header().ioPortName, m_panel.header().ioPortSettings);
     link->setConsole([this](const QString &line) { m_window.consolePrint(line); });
     link->setOpenFailureReporter(
         [this](const QString &text, bool repeated) { reportOpenFailure(text, repeated); });
@@ -37,25 +38,61 @@ void WindowTykAdapter::reportOpenFailure(const QString &text, bool repeated)
     // In a script, each line that needed the port and could not open it
     // fails once, however often it (or the polling meanwhile) retried.
     // Elsewhere the first failure in a row is said, not every retry.
-    const bool inScript = m_window.m_scripts.runDepth() > 0;
+    const bool inScript = m_window.scripts().runDepth() > 0;
     const QString step = inScript
-        ? QStringLiteral("%1:%2").arg(m_window.m_scripts.current().file).arg(m_window.m_scripts.current().lineNumber)
+        ? QStringLiteral("%1:%2").arg(m_window.scripts().current().file).arg(m_window.scripts().current().lineNumber)
         : QString();
     if (repeated && step == m_openFailureStep)
         return;
     m_openFailureStep = step;
     ::logMessage(QStringLiteral("<font color=\"red\">Tyk: %1</font><br>").arg(text.toHtmlEscaped()));
     if (inScript)
-        m_window.m_scripts.addScriptError();
+        m_window.scripts().addScriptError();
+}
+
+WindowTykAdapter::~WindowTykAdapter()
+{
+    closeLink();
 }
 
 TykLink *WindowTykAdapter::link(bool create)
 {
-    if (!m_window.m_targetLink.tykLink && create) {
-        m_window.m_targetLink.tykLink = newLink();
-        m_window.m_targetLink.tykLink->openLog(m_window.m_settings.tykLoggingMode, m_window.m_settings.tykLoggingTimeStamps, m_window.m_settings.tykLoggingFilename);
+    if (!m_link && create) {
+        m_link = newLink();
+        const WindowSettings &settings = m_window.settings();
+        m_link->openLog(settings.tykLoggingMode, settings.tykLoggingTimeStamps, settings.tykLoggingFilename);
     }
-    return m_window.m_targetLink.tykLink;
+    return m_link;
+}
+
+void WindowTykAdapter::replaceLink(TykLink *link)
+{
+    delete m_link;
+    m_link = link;
+}
+
+void WindowTykAdapter::closeLink()
+{
+    delete m_link;
+    m_link = nullptr;
+}
+
+void WindowTykAdapter::openLog(quint16 mode, bool timeStamps, const QString &file, bool create)
+{
+    // The link's console lines (log mode bit 0) go to the window's console
+    // like those of a link made anywhere else.
+    if (!m_link && create)
+        m_link = newLink();
+    if (m_link)
+        m_link->openLog(mode, timeStamps, file);
+}
+
+bool WindowTykAdapter::logSettings(quint16 &mode, bool &timeStamps, QString &file) const
+{
+    if (!m_link)
+        return false;
+    m_link->getLogSettings(mode, timeStamps, file);
+    return true;
 }
 
 namespace {
@@ -99,22 +136,22 @@ QString WindowTykAdapter::firmwarePath()
 
 void WindowTykAdapter::queryFirmwareVersion(bool quiet)
 {
-    if (!isTykInterface(m_window.m_panel->header().ioPortName)) {
+    if (!isTykInterface(m_panel.header().ioPortName)) {
         ::logMessage(QStringLiteral("<font color=\"orange\">\n\nCurrently loaded XML doesn't use an Tyk.</font><br>"));
         return;
     }
     link(true);
 
     const QByteArray request("\x01\x10", 2);
-    bool sent = m_window.m_targetLink.tykLink->transfer(request);
+    bool sent = m_link->transfer(request);
     if (!sent) {
-        m_window.m_targetLink.tykLink->connectAdapter();
-        sent = m_window.m_targetLink.tykLink->transfer(request);
+        m_link->connectAdapter();
+        sent = m_link->transfer(request);
     }
     if (sent)
         QThread::msleep(300);
 
-    if (!sent || m_window.m_targetLink.tykLink->replyLength() < 6) {
+    if (!sent || m_link->replyLength() < 6) {
         const QString failure = QStringLiteral("Could not retrieve firmware version.");
         if (quiet)
             ::logMessage(QStringLiteral("<font color=\"orange\">%1</font><br>").arg(failure));
@@ -123,7 +160,7 @@ void WindowTykAdapter::queryFirmwareVersion(bool quiet)
         return;
     }
 
-    const QByteArray reply = m_window.m_targetLink.tykLink->getReceivedData();
+    const QByteArray reply = m_link->getReceivedData();
     if (reply.size() < 6) // the reply went away between the two reads
         return;
     const quint16 firmware[3] = {quint8(reply.at(2)), quint8(reply.at(3)), quint8(reply.at(4))};
@@ -131,18 +168,18 @@ void WindowTykAdapter::queryFirmwareVersion(bool quiet)
 
     bool hasRange = false;
     for (int i = 0; i < 3; ++i)
-        hasRange = hasRange || m_window.m_panel->header().fwVersionMin[i] != 0 || m_window.m_panel->header().fwVersionMax[i] != 0;
+        hasRange = hasRange || m_panel.header().fwVersionMin[i] != 0 || m_panel.header().fwVersionMax[i] != 0;
     int result = 0;
     if (!hasRange) {
         text += QStringLiteral("<font color=\"orange\">\n\nCurrently loaded XML has no version to compare with.</font>");
-    } else if (versionCompare(firmware, m_window.m_panel->header().fwVersionMin) == -1) {
+    } else if (versionCompare(firmware, m_panel.header().fwVersionMin) == -1) {
         result = -1;
         text += QStringLiteral("<font color=\"red\">\n\nVersion is too low for the currently loaded XML (needs ") +
-                m_window.m_panel->header().fwVersionRangeText() + QStringLiteral(").</font>");
-    } else if (versionCompare(firmware, m_window.m_panel->header().fwVersionMax) == 1) {
+                m_panel.header().fwVersionRangeText() + QStringLiteral(").</font>");
+    } else if (versionCompare(firmware, m_panel.header().fwVersionMax) == 1) {
         result = 1;
         text += QStringLiteral("<font color=\"red\">\n\nVersion is too high for the currently loaded XML (needs ") +
-                m_window.m_panel->header().fwVersionRangeText() + QStringLiteral(").</font>");
+                m_panel.header().fwVersionRangeText() + QStringLiteral(").</font>");
     } else {
         text += QStringLiteral("<font color=\"green\">\n\nVersion is valid for the currently loaded XML.</font>");
     }
@@ -157,7 +194,7 @@ void WindowTykAdapter::updateFirmware()
 {
     const QString updater = firmwarePath() + QLatin1Char('/') + QLatin1String(updaterName);
 
-    if (m_window.m_targetLink.tykLink) {
+    if (m_link) {
         PromptAnswer answer;
         showBox(&m_window, QMessageBox::Warning,
                 QStringLiteral("Tyk is currently connected.\nAfter updating Tyk the device connected to Tyk "
@@ -175,9 +212,9 @@ void WindowTykAdapter::updateFirmware()
     if (firmwareFile.isEmpty())
         return;
 
-    if (m_window.m_targetLink.tykLink)
-        m_window.m_targetLink.tykLink->disconnect();
-    const QList<QPointer<TimerLabel>> timers = timerLabels(m_window.m_panel);
+    if (m_link)
+        m_link->disconnect();
+    const QList<QPointer<TimerLabel>> timers = timerLabels(&m_panel);
     for (TimerLabel *timer : timers)
         timer->setRunning(false);
 
@@ -223,8 +260,8 @@ void WindowTykAdapter::updateFirmware()
         showBox(&m_window, QMessageBox::Critical, QStringLiteral("Update failed."));
     }
 
-    if (m_window.m_targetLink.tykLink)
-        m_window.m_targetLink.tykLink->connectAdapter();
+    if (m_link)
+        m_link->connectAdapter();
     for (TimerLabel *timer : timers) {
         if (timer)
             timer->reset();

@@ -26,6 +26,7 @@
 
 #include "benchtimer.h"
 #include "childmeasure.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "eventloop.h"
 #include "heaptuning.h"

@@ -47,6 +47,7 @@
 // BENCH_BUILD_ONLY=1 times only the two builds (for a profiler's run).
 #include "benchpanels.h"
 #include "benchtimer.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "eventloop.h"
 #include "heaptuning.h"

@@ -10,6 +10,7 @@
 // program folder somewhere of its own (isolateProgram).
 #include "benchpanels.h"
 #include "benchtimer.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "isolatedprogram.h"
 #include "mainwindow.h"

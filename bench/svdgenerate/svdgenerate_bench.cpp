@@ -17,6 +17,7 @@
 // Goals: generation <= 3 times the read; open <= the form loader.
 
 #include "benchtimer.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "eventloop.h"
 #include "heaptuning.h"

@@ -14,6 +14,7 @@
 // then the open alone (the start less the start without a panel under the
 // same theme, which holds what the theme itself costs at every start) with
 // its ratio (goal: at most 1.2; --check exits with 5 when one is above it).
+#include "commandline.h"
 #include "mainwindow.h"
 #include "panelsigning.h"
 #include "prompt.h"

@@ -23,6 +23,7 @@
 // runs only the script lines on N elements.
 #include "benchpanels.h"
 #include "benchtimer.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "eventloop.h"
 #include "heaptuning.h"
@@ -34,6 +35,7 @@
 #include "quietplatform.h"
 #include "registerviewmeasure.h"
 #include "renamemeasure.h"
+#include "scriptengine.h"
 
 #include <QApplication>
 #include <QBuffer>

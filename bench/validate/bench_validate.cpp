@@ -8,8 +8,10 @@
 //
 // The schema is the QLM.xsd beside this program (the build puts it there).
 #include "apppaths.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "mainwindow.h"
+#include "panelvalidation.h"
 #include "prompt.h"
 
 #include <QApplication>

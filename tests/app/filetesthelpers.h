@@ -7,6 +7,7 @@
 // and the checksum rule stated once more, independently of the program.
 
 #include "activeelement.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "mainwindow.h"
 #include "quillpanel.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activeelement.h"
+#include "commandline.h"
 #include "consolelog.h"
 #include "errorreporter.h"
 #include "mainwindow.h"

@@ -5,6 +5,7 @@
 #include "quillpanel.h"
 #include "testenvironment.h"
 #include "windowoptions.h"
+#include "windowpinmapping.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -4,6 +4,7 @@
 #include "quillpanel.h"
 #include "testenvironment.h"
 #include "unresolveddialog.h"
+#include "windowelementfinder.h"
 #include "windowoptions.h"
 
 #include <QStandardItemModel>

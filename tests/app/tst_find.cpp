@@ -10,7 +10,9 @@
 #include "testenvironment.h"
 #include "treewidget.h"
 #include "treewidgetitem.h"
+#include "windowelementfinder.h"
 #include "windowoptions.h"
+#include "windowpanelshell.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

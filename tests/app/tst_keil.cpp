@@ -2,11 +2,14 @@
 // program writes at start-up and from the menu, the clean-up of entries whose
 // program is gone, and stores that are missing, too large or not the IDE's.
 
+#include "commandline.h"
 #include "keiltoolstore.h"
 #include "mainwindow.h"
 #include "programrun.h"
 #include "programversion.h"
 #include "testenvironment.h"
+#include "windowintegration.h"
+#include "windowscripthost.h"
 
 #include <QCoreApplication>
 #include <QFile>

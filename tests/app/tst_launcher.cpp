@@ -4,6 +4,7 @@
 
 #include "localhttpserver.h"
 #include "panelfixture.h"
+#include "windowintegration.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

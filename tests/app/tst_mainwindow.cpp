@@ -3,10 +3,12 @@
 #include "oldheader.h"
 #include "quillpanel.h"
 #include "pollingthreads.h"
+#include "scriptengine.h"
 #include "showxmldialog.h"
 #include "testenvironment.h"
 #include "windowconsole.h"
 #include "windowoptions.h"
+#include "windowpolling.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -242,13 +244,13 @@ void TestMainWindow::destructorStopsRunningPollingThreads()
     // Destroying a QThread that still runs aborts the process, so getting past
     // reset() is the check.
     auto window = makeWindow();
-    window->targetLink().seggerPolling = true;
-    window->targetLink().serialPolling = true;
-    window->adoptPollingThreads(new SeggerThread(window->targetLink().seggerPolling),
-                                new SerialComThread(window->targetLink().serialPolling, {}, {}));
-    window->targetLink().seggerThread->start();
-    window->targetLink().serialComThread->start();
-    QVERIFY(window->targetLink().seggerThread->isRunning());
+    window->polling().seggerRunFlag() = true;
+    window->polling().serialRunFlag() = true;
+    window->polling().adopt(new SeggerThread(window->polling().seggerRunFlag()),
+                            new SerialComThread(window->polling().serialRunFlag(), {}, {}));
+    window->polling().seggerThread()->start();
+    window->polling().serialComThread()->start();
+    QVERIFY(window->polling().seggerThread()->isRunning());
     window.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "testenvironment.h"
 #include "textbrowser.h"
 #include "windowconsole.h"
+#include "windowintegration.h"
 #include "windowoptions.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 // through the window: it opens the panel, sets the elements up after the
 // load, and saves and loads the project file, which only the window does.
 
+#include "commandline.h"
 #include "testenvironment.h"
 #include "errorreporter.h"
 #include "hexspinbox.h"

@@ -21,6 +21,8 @@
 #include "svddialog.h"
 #include "table.h"
 #include "tabwidget.h"
+#include "windowelementfinder.h"
+#include "windowpanelshell.h"
 
 #include <QApplication>
 #include <QCheckBox>

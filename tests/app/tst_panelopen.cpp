@@ -2,6 +2,7 @@
 // the panel state a read leaves behind.
 #include "activeelement.h"
 #include "checkbox.h"
+#include "commandline.h"
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "mainwindow.h"
@@ -10,6 +11,9 @@
 #include "panelxmlreader.h"
 #include "pollingthreads.h"
 #include "testenvironment.h"
+#include "windowpanelshell.h"
+#include "windowpolling.h"
+#include "windowtykadapter.h"
 
 #include <QDockWidget>
 #include <QScrollArea>
@@ -202,7 +206,7 @@ void TestPanelOpen::homePanelStaysLoadingAndHidesTheConsole()
     QVERIFY(window->isHomePanelShown());
     QVERIFY(window->findChild<QDockWidget *>(QStringLiteral("consoleDock"))->isHidden());
     QCOMPARE(window->windowTitle(), QString("Quillmate [*]"));
-    QVERIFY(!window->targetLink().tykLink);
+    QVERIFY(!window->tykAdapter().currentLink());
 }
 
 void TestPanelOpen::unreadablePanelFallsBackToTheHomePanel()
@@ -310,16 +314,16 @@ void TestPanelOpen::formulaNamesWithoutOwnerAreReported()
 void TestPanelOpen::stopPollingThreadsEndsRunningThreads()
 {
     auto window = makeWindow();
-    window->targetLink().seggerPolling = true;
-    window->adoptPollingThreads(new SeggerThread(window->targetLink().seggerPolling), nullptr);
-    window->targetLink().seggerThread->start();
+    window->polling().seggerRunFlag() = true;
+    window->polling().adopt(new SeggerThread(window->polling().seggerRunFlag()), nullptr);
+    window->polling().seggerThread()->start();
     window->stopPollingThreads();
-    QVERIFY(!window->targetLink().seggerPolling);
-    QVERIFY(window->targetLink().seggerThread->isFinished());
+    QVERIFY(!window->polling().seggerRunFlag());
+    QVERIFY(window->polling().seggerThread()->isFinished());
     // Without threads it only clears the flags.
-    window->targetLink().serialPolling = true;
+    window->polling().serialRunFlag() = true;
     window->stopPollingThreads();
-    QVERIFY(!window->targetLink().serialPolling);
+    QVERIFY(!window->polling().serialRunFlag());
 }
 
 void TestPanelOpen::takeAndRenameDefines()

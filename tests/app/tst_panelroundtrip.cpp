@@ -4,6 +4,7 @@
 // byte-identical C headers. A second save of the reopened panel gives the same
 // bytes as the first.
 #include "activeelement.h"
+#include "commandline.h"
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "mainwindow.h"

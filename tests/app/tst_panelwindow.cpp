@@ -2,6 +2,7 @@
 // a double click in the lock graph raises the element's page, the -d list of
 // the command line goes on after a refused item, and a start with a panel
 // shows the window before it opens the panel.
+#include "commandline.h"
 #include "errorreporter.h"
 #include "lockdialog.h"
 #include "mathlabel.h"

@@ -12,6 +12,7 @@
 #include "portmappingdialog.h"
 #include "testenvironment.h"
 #include "windowoptions.h"
+#include "windowpinmapping.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,6 +1,7 @@
 // Opening the same panel again and again in one window: every open replaces
 // the panel before it and leaves nothing of it behind.
 #include "activeelement.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "mainwindow.h"
 #include "quillpanel.h"

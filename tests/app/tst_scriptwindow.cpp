@@ -4,6 +4,9 @@
 #include "panelfixture.h"
 
 #include "addscriptcommanddialog.h"
+#include "macrorecorder.h"
+#include "scriptengine.h"
+#include "windowpanelshell.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,7 +4,9 @@
 #include "osinfo.h"
 #include "settingsdialog.h"
 #include "testenvironment.h"
+#include "tyklink.h"
 #include "windowoptions.h"
+#include "windowtykadapter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +29,7 @@ private slots:
     void defaultsWithoutAnyStore();
     void storedStateIsReadBack();
     void dialogAcceptStoresEverything();
+    void dialogChangesTheAdapterLinksLog();
     void scriptDirListHasNoDuplicates();
     void scaleFactorMustBeAtLeastOne_data();
     void scaleFactorMustBeAtLeastOne();
@@ -151,6 +154,43 @@ void TestSettings::dialogAcceptStoresEverything()
     QCOMPARE(window->settings().tykLoggingMode, quint16(2));
     QCOMPARE(AppPaths::openGlobalStore()->value("ScriptDirList").toStringList(),
              QStringList{"/data/scripts"});
+}
+
+// The dialog shows and changes the log of the adapter's link; without a link
+// it makes none.
+void TestSettings::dialogChangesTheAdapterLinksLog()
+{
+    auto window = makeWindow();
+    {
+        SettingsDialog dialog(window.get());
+        dialog.setValues(1, false, QString(), 0);
+        dialog.accept();
+    }
+    QVERIFY(!window->tykAdapter().currentLink());
+
+    auto *link = new TykLink;
+    window->tykAdapter().replaceLink(link);
+    const QString log = env->path("traffic.log");
+    {
+        SettingsDialog dialog(window.get());
+        dialog.setValues(2, true, log, 0);
+        dialog.accept();
+    }
+    QCOMPARE(window->tykAdapter().currentLink(), link);
+    quint16 mode = 0;
+    bool timeStamps = false;
+    QString file;
+    QVERIFY(window->tykAdapter().logSettings(mode, timeStamps, file));
+    QCOMPARE(mode, quint16(2));
+    QVERIFY(timeStamps);
+    QCOMPARE(file, log);
+
+    // The next dialog starts from the link's log.
+    SettingsDialog again(window.get());
+    QVERIFY(!again.findChild<QCheckBox *>("consoleCheck")->isChecked());
+    QVERIFY(again.findChild<QCheckBox *>("fileCheck")->isChecked());
+    QVERIFY(again.findChild<QCheckBox *>("timeStampsCheck")->isChecked());
+    QCOMPARE(again.findChild<QLineEdit *>("logFileEdit")->text(), log);
 }
 
 void TestSettings::scriptDirListHasNoDuplicates()

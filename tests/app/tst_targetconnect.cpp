@@ -2,8 +2,10 @@
 // no probe is open yet, with the default settings; a missing library is
 // reported once and the load goes on.
 #include "jlink.h"
+#include "jlinkconnection.h"
 #include "jlinksim.h"
 #include "panelfixture.h"
+#include "windowscripthost.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

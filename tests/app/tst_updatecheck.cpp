@@ -3,6 +3,7 @@
 // server playing the update site.
 
 #include "apppaths.h"
+#include "commandline.h"
 #include "localhttpserver.h"
 #include "mainwindow.h"
 #include "programversion.h"

@@ -3,6 +3,7 @@
 // the program, the loaded panel left alone, and the version comparison.
 #include "errorreporter.h"
 #include "mainwindow.h"
+#include "panelvalidation.h"
 #include "quillpanel.h"
 #include "panelxml.h"
 #include "programversion.h"

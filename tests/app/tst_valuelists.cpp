@@ -7,6 +7,8 @@
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "tykvaluetext.h"
+#include "windowpanelshell.h"
+#include "windowtykadapter.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -82,7 +84,7 @@ void TestValueLists::buttonExchangeOverSerialPort()
     button->click();
     peer.join();
     QCOMPARE(request, bytes({0xA5, 0x01, 0x2C, 0x2C, 0x01, 0x04, 0x03, 0x02, 0x01}));
-    QVERIFY(f->window->targetLink().tykLink);
+    QVERIFY(f->window->tykAdapter().currentLink());
     QCOMPARE(f->value("OUT"), QStringLiteral("4660"));
     QCOMPARE(f->value("CNT"), QStringLiteral("42"));
     QCOMPARE(f->errors(), QStringList());

@@ -2,6 +2,7 @@
 // loaded by the window, and the enabled state the window reads from an
 // element. The element tests of tests/elements run on a panel with a test shell.
 #include "buttongroup.h"
+#include "commandline.h"
 #include "errorreporter.h"
 #include "lineedit.h"
 #include "mainwindow.h"
@@ -10,6 +11,7 @@
 #include "testenvironment.h"
 #include "textedit.h"
 #include "togglebutton.h"
+#include "windowscripthost.h"
 
 #include <QFile>
 #include <QRadioButton>

@@ -4,6 +4,8 @@
 // window's own switches, and the register model it binds for a panel.
 #include "panelfixture.h"
 #include "registerview.h"
+#include "windowelementfinder.h"
+#include "windowpinmapping.h"
 
 #include <QDockWidget>
 #include <QTextBrowser>

@@ -4,6 +4,8 @@
 #include "panelfixture.h"
 #include "tyklink.h"
 #include "tyktransport.h"
+#include "windowscripthost.h"
+#include "windowtykadapter.h"
 
 #include <QTextBrowser>
 #include <QtTest>
@@ -75,8 +77,8 @@ void TstWindowTargetCommands::sendTaskNarrowsItsHeader()
     FakeHid::reset();
     FakeHid::instance().attach(0, L"A1");
     auto transport = std::make_unique<HidTransport>(FakeHid::api(), [](const QStringList &) { return 0; });
-    f->window->replaceTykLink(new TykLink(std::move(transport)));
-    f->window->targetLink().tykLink->setReplyTimeout(50);
+    f->window->tykAdapter().replaceLink(new TykLink(std::move(transport)));
+    f->window->tykAdapter().currentLink()->setReplyTimeout(50);
     FakeHid::instance().replies << QByteArray::fromHex("0055");
 
     const QString path = writeFile(m_dir.filePath(QStringLiteral("task.hex")),
@@ -97,19 +99,19 @@ void TstWindowTargetCommands::sendTaskNarrowsItsHeader()
 // SENDTASK on a panel whose port is no Tyk says so and sends nothing.
 void TstWindowTargetCommands::tykLinkOfTheOtherCommands()
 {
-    QVERIFY(!f->window->targetLink().tykLink);
+    QVERIFY(!f->window->tykAdapter().currentLink());
     const QString log = m_dir.filePath(QStringLiteral("tyk.log"));
     QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTYKLOGGING(1, 0, %1)").arg(log), 1));
-    QVERIFY(f->window->targetLink().tykLink);
+    QVERIFY(f->window->tykAdapter().currentLink());
     f->window->findChild<QTextBrowser *>(QStringLiteral("console"))->clear();
-    f->window->targetLink().tykLink->transfer(QByteArray::fromHex("0110"));
+    f->window->tykAdapter().currentLink()->transfer(QByteArray::fromHex("0110"));
     const QString shown = f->window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText();
     QVERIFY2(shown.contains(QLatin1String("--> 0x01 0x10")), qPrintable(shown));
 
     QVERIFY(f->load(QString::fromLatin1(panelBody), QStringLiteral("<ioconfig port=\"COM1\"/>")));
     FakeHid::reset();
     FakeHid::instance().attach(0, L"A1");
-    f->window->replaceTykLink(new TykLink(
+    f->window->tykAdapter().replaceLink(new TykLink(
         std::make_unique<HidTransport>(FakeHid::api(), [](const QStringList &) { return 0; })));
     const QString path = writeFile(m_dir.filePath(QStringLiteral("task.hex")),
                                    record(0, 0, QByteArray::fromHex("a1a2a3")) + record(1, 0, {}));

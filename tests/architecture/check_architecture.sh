@@ -13,6 +13,8 @@
 #      "panelfixture.h", and no CMakeLists.txt there links qm_app. What only
 #      the window does is tested in tests/app. (tests/targetlink is not held
 #      to it yet: its thread test starts one case through the window.)
+#   5. the main window has no friends: its helpers keep their own state
+#      and use its public functions.
 # Prints every offending file:line, or "architecture rules hold".
 # Usage: check_architecture.sh <source-dir>
 set -u
@@ -123,6 +125,11 @@ hits=$( { code_lines "${windowless_sources[@]}" \
             && grep -HnE '(^|[^A-Za-z0-9_])qm_app([^A-Za-z0-9_]|$)' "${windowless_lists[@]}" | grep -vE '^[^:]*:[0-9]+:[[:space:]]*#'
         } )
 add 'Tests below the window that build a window (include "mainwindow.h"/"panelfixture.h" or link qm_app)' "$hits"
+
+window_header=()
+[ -f app/mainwindow.h ] && window_header=(app/mainwindow.h)
+hits=$(code_lines "${window_header[@]}" | grep -E '^[^:]*:[0-9]+:(.*[^A-Za-z0-9_])?friend([^A-Za-z0-9_]|$)')
+add 'Friends of the main window' "$hits"
 
 if [ "$total" -eq 0 ]; then
   echo "architecture rules hold"

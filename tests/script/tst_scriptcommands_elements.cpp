@@ -5,6 +5,7 @@
 #include "myqwtplot.h"
 #include "scriptshellfixture.h"
 #include "pushbutton.h"
+#include "scriptengine.h"
 #include "spinbox.h"
 
 #include <QAbstractButton>

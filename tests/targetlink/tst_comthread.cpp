@@ -8,6 +8,7 @@
 #include "pollingthreads.h"
 #include "ptypeer.h"
 #include "tyklink.h"
+#include "windowpolling.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -378,7 +379,7 @@ void ComThreadTest::windowStartsThreadOnlyForPeriods()
     PanelFixture fx;
     QVERIFY(fx.load(inRoot("<communication data=\"1\" recdata=\"1:A\"/>")));
     QCOMPARE(fx.window->panel()->registries().comPollList.size(), 1);
-    QVERIFY(!fx.window->targetLink().serialComThread);
+    QVERIFY(!fx.window->polling().serialComThread());
 
     Adapter adapter;
     // An action that sends makes the window open its link at the load.
@@ -388,7 +389,7 @@ void ComThreadTest::windowStartsThreadOnlyForPeriods()
                            "<communication data=\"1\" recdata=\"1:A\"/>"
                            "<communication data=\"0x01;0x02\" recdata=\"?;1:A\" interval=\"10\" timeout=\"100\"/>"),
                     header));
-    SerialComThread *thread = fx.window->targetLink().serialComThread;
+    SerialComThread *thread = fx.window->polling().serialComThread();
     QVERIFY(thread);
     QVERIFY(thread->isRunning());
     DataClass *a = fx.window->panel()->registries().variablesByName.value(QStringLiteral("A"), nullptr);
@@ -405,7 +406,7 @@ void ComThreadTest::windowStartsThreadOnlyForPeriods()
     QCOMPARE(adapter.answered(), answered);
 
     QVERIFY(fx.load(inRoot("<communication/>")));
-    QVERIFY(!fx.window->targetLink().serialComThread);
+    QVERIFY(!fx.window->polling().serialComThread());
 }
 
 QTEST_MAIN(ComThreadTest)
