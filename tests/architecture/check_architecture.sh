@@ -11,8 +11,7 @@
 #      test source under their tests/ folders (nor a shared fixture of
 #      tests/support) includes "mainwindow.h" or the window's fixture
 #      "panelfixture.h", and no CMakeLists.txt there links qm_app. What only
-#      the window does is tested in tests/app. (tests/targetlink is not held
-#      to it yet: its thread test starts one case through the window.)
+#      the window does is tested in tests/app.
 #   5. the main window has no friends: its helpers keep their own state
 #      and use its public functions.
 # Prints every offending file:line, or "architecture rules hold".
@@ -113,7 +112,7 @@ hits=$(code_lines "${headers[@]}" \
 add 'Mutable extern globals in library headers' "$hits"
 
 windowless_tests=()
-for dir in platform resources symscan core elements lockgraph panel panelreader paneleditor svdgenerator \
+for dir in platform resources symscan core targetlink elements lockgraph panel panelreader paneleditor svdgenerator \
            script python support; do
   windowless_tests+=("tests/$dir")
 done

@@ -1,14 +1,11 @@
 // The periodic exchange thread against a pseudo-terminal that plays the
 // adapter, with this test's thread playing the window: it carries out the
-// requests and the hand-overs that the exchange thread queues to it. Last,
-// the window's own start of the thread after a load.
+// requests and the hand-overs that the exchange thread queues to it.
 #include "dataclass.h"
-#include "panelfixture.h"
 #include "pollentries.h"
 #include "pollingthreads.h"
-#include "ptypeer.h"
+#include "ptyadapter.h"
 #include "tyklink.h"
-#include "windowpolling.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -44,40 +41,6 @@ public:
     QStringList sent;
     QStringList received;
     QList<QByteArray> replies;
-};
-
-// The adapter: answers every two-byte request with a 64-byte reply whose
-// first byte counts the requests, unless it is told to stay silent.
-class Adapter
-{
-public:
-    Adapter()
-    {
-        peer.play([this](PtyPeer &p) {
-            while (!m_stop.load()) {
-                const QByteArray request = p.readExactly(2, 20);
-                if (request.size() < 2 || m_silent.load())
-                    continue;
-                QByteArray reply(64, char(0x55));
-                reply[0] = char(++m_answered);
-                p.write(reply);
-            }
-        });
-    }
-    ~Adapter()
-    {
-        m_stop.store(true);
-        peer.join();
-    }
-    void setSilent(bool silent) { m_silent.store(silent); }
-    int answered() const { return m_answered.load(); }
-
-    PtyPeer peer;
-
-private:
-    std::atomic_bool m_stop{false};
-    std::atomic_bool m_silent{false};
-    std::atomic_int m_answered{0};
 };
 
 ComPollEntry exchangeEntry(const QString &send, const QString &receive, quint32 intervalMs, quint32 timeoutMs)
@@ -136,11 +99,6 @@ struct Exchanges {
     clockid_t cpuClock{};
 };
 
-QString inRoot(const char *elements)
-{
-    return QStringLiteral("<verticalcontainer>%1</verticalcontainer>").arg(QLatin1String(elements));
-}
-
 // Qt's complaints about objects used from the wrong thread come as warnings.
 QStringList warnings;
 void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -167,7 +125,6 @@ private slots:
     void linkMadeLaterIsPickedUp();
     void sleepsBetweenExchanges();
     void stopWakesEveryWait();
-    void windowStartsThreadOnlyForPeriods();
 
 private:
     QtMessageHandler m_previousHandler = nullptr;
@@ -210,7 +167,7 @@ void ComThreadTest::neededReplyBytes()
 // worker only hands the lists over, so Qt never complains about the port.
 void ComThreadTest::exchangesOverThePortFromTheGuiThread()
 {
-    Adapter adapter;
+    PtyAdapter adapter;
     QVERIFY(adapter.peer.isValid());
     TykLink link(adapter.peer.slaveName());
     QVERIFY(link.isConnected());
@@ -232,7 +189,7 @@ void ComThreadTest::exchangesOverThePortFromTheGuiThread()
 
 void ComThreadTest::entriesWithoutPeriodAreNeverSent()
 {
-    Adapter adapter;
+    PtyAdapter adapter;
     TykLink link(adapter.peer.slaveName());
     Window window(&link);
     ComPollEntry never = exchangeEntry(QStringLiteral("NN"), QStringLiteral("1:A"), 0, 100);
@@ -251,7 +208,7 @@ void ComThreadTest::entriesWithoutPeriodAreNeverSent()
 // the request, and must wait for the request's own reply, which never comes.
 void ComThreadTest::staleReplyNeverAnswersTheNextRequest()
 {
-    Adapter adapter;
+    PtyAdapter adapter;
     TykLink link(adapter.peer.slaveName());
     link.setReplyTimeout(30);
     QVERIFY(link.transfer("XX"));
@@ -272,7 +229,7 @@ void ComThreadTest::staleReplyNeverAnswersTheNextRequest()
 
 void ComThreadTest::timeoutZeroLooksOnceAfterTheSend()
 {
-    Adapter adapter;
+    PtyAdapter adapter;
     TykLink link(adapter.peer.slaveName());
     Window window(&link);
     ComPollEntry entry = exchangeEntry(QStringLiteral("AB"), QStringLiteral("1:A"), 10, 0);
@@ -288,7 +245,7 @@ void ComThreadTest::timeoutZeroLooksOnceAfterTheSend()
 // later is used from then on.
 void ComThreadTest::linkMadeLaterIsPickedUp()
 {
-    Adapter adapter;
+    PtyAdapter adapter;
     TykLink link(adapter.peer.slaveName());
     Window window(nullptr);
     TykLink *current = nullptr;
@@ -312,7 +269,7 @@ void ComThreadTest::linkMadeLaterIsPickedUp()
 // makes the run longer.
 void ComThreadTest::sleepsBetweenExchanges()
 {
-    Adapter adapter;
+    PtyAdapter adapter;
     TykLink link(adapter.peer.slaveName());
     Window window(&link);
     ComPollEntry entry = exchangeEntry(QStringLiteral("AB"), QStringLiteral("1:A"), 20, 100);
@@ -354,7 +311,7 @@ void ComThreadTest::stopWakesEveryWait()
         QVERIFY(stopping.elapsed() < 5000);
     }
 
-    Adapter adapter;
+    PtyAdapter adapter;
     TykLink link(adapter.peer.slaveName());
     window.link = &link;
     ComPollEntry entry = exchangeEntry(QStringLiteral("AB"), QStringLiteral("1:A"), 10, 100);
@@ -374,40 +331,5 @@ void ComThreadTest::stopWakesEveryWait()
 // The window makes the thread only when some exchange has a period, carries
 // out its requests and replies through its own link, and drops what a
 // stopped thread left queued.
-void ComThreadTest::windowStartsThreadOnlyForPeriods()
-{
-    PanelFixture fx;
-    QVERIFY(fx.load(inRoot("<communication data=\"1\" recdata=\"1:A\"/>")));
-    QCOMPARE(fx.window->panel()->registries().comPollList.size(), 1);
-    QVERIFY(!fx.window->polling().serialComThread());
-
-    Adapter adapter;
-    // An action that sends makes the window open its link at the load.
-    const QString header = QStringLiteral("<ioconfig port=\"%1\"/><iocheck mode=\"2\"/>").arg(adapter.peer.slaveName());
-    QVERIFY(fx.load(inRoot("<button label=\"go\"><action event=\"clicked\" cmd=\"sendUSB\" data=\"1\"/></button>"
-                           "<var define=\"A\"/>"
-                           "<communication data=\"1\" recdata=\"1:A\"/>"
-                           "<communication data=\"0x01;0x02\" recdata=\"?;1:A\" interval=\"10\" timeout=\"100\"/>"),
-                    header));
-    SerialComThread *thread = fx.window->polling().serialComThread();
-    QVERIFY(thread);
-    QVERIFY(thread->isRunning());
-    DataClass *a = fx.window->panel()->registries().variablesByName.value(QStringLiteral("A"), nullptr);
-    QVERIFY(a);
-    QTRY_COMPARE_WITH_TIMEOUT(a->value(), quint32(0x55), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(adapter.answered() >= 3, 5000);
-
-    fx.window->stopPollingThreads();
-    QCoreApplication::processEvents();
-    QTest::qWait(50);
-    const int answered = adapter.answered();
-    emit thread->changed_sendUSB(QStringLiteral("0x01;0x02"));
-    QTest::qWait(100);
-    QCOMPARE(adapter.answered(), answered);
-
-    QVERIFY(fx.load(inRoot("<communication/>")));
-    QVERIFY(!fx.window->polling().serialComThread());
-}
-
 QTEST_MAIN(ComThreadTest)
 #include "tst_comthread.moc"
