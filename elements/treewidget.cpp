@@ -189,7 +189,7 @@ static void sendLocks(QObject *element, bool on)
 static void enableElement(ActiveElement *element, bool on)
 {
     element->enable(on);
-    element->disabledByBranch = !on;
+    element->setDisabledByBranch(!on);
 }
 
 // For a radio button of a radio group (the group is the element): switches the
