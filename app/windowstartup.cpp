@@ -145,7 +145,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     }
     const QPointer<QObject> object = objectOf(element);
     // A lock in force keeps its value: an item that changes it does not hold.
-    const LockRecord lock = element && element->isLocked() ? element->lockedBy.first() : LockRecord();
+    const LockRecord lock = element && element->isLocked() ? element->lockedBy().first() : LockRecord();
     const QString before = element ? element->valueText(KeywordValue) : QString();
     const QString storedBefore = element && !lock.name.isEmpty() ? element->storedValueText() : QString();
 

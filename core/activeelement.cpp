@@ -16,7 +16,7 @@ ApplyResult ActiveElement::applyText(const QString &text, ApplyRule rule, const 
 
 void ActiveElement::addItem(const QString &text, const QString &value, int key)
 {
-    items.insert(key, ElementItem{text, value, key});
+    m_items.insert(key, ElementItem{text, value, key});
 }
 
 bool ActiveElement::prepareRangeLimit(bool minimum, double bound, qint64 wholeBound, RangeLimit *limit)
@@ -132,111 +132,125 @@ static QStringList namesOf(const QList<LockRecord> &list)
 
 void ActiveElement::addLock(const QString &name, const QString &value, int kind)
 {
-    const bool first = lockedBy.isEmpty();
-    lockedBy.append(LockRecord{name, value, kind});
+    const bool first = m_lockedBy.isEmpty();
+    m_lockedBy.append(LockRecord{name, value, kind});
     if (!first)
         return;
     // The lock in force sets the value first; only then are enable requests ignored.
     setValue(value, kind);
     enable(false);
-    locked = true;
+    m_locked = true;
 }
 
 void ActiveElement::addLocking(const QString &name, const QString &value, int kind)
 {
-    locking.append(LockRecord{name, value, kind});
+    m_locking.append(LockRecord{name, value, kind});
 }
 
 void ActiveElement::addWaitingToLock(const QString &name, const QString &value, int kind)
 {
-    waitingToLock.append(LockRecord{name, value, kind});
+    m_waitingToLock.append(LockRecord{name, value, kind});
 }
 
 void ActiveElement::addWaitingToBeLockedBy(const QString &name, const QString &value)
 {
-    waitingToBeLockedBy.append(LockRecord{name, value, 0});
+    m_waitingToBeLockedBy.append(LockRecord{name, value, 0});
 }
 
 void ActiveElement::removeLock(const QString &name)
 {
-    removeAllNamed(lockedBy, name);
-    if (!lockedBy.isEmpty())
+    removeAllNamed(m_lockedBy, name);
+    if (!m_lockedBy.isEmpty())
         return;
-    locked = false;
+    m_locked = false;
     // An element inside a switched-off tree branch stays disabled.
-    if (!disabledByBranch)
+    if (!m_disabledByBranch)
         enable(true);
     reapplyStoredValue();
 }
 
 bool ActiveElement::removeLocking(const QString &name)
 {
-    const int index = indexOfName(locking, name);
+    const int index = indexOfName(m_locking, name);
     if (index < 0)
         return false;
-    locking.removeAt(index);
+    m_locking.removeAt(index);
     return true;
 }
 
 void ActiveElement::removeWaitingToLock(const QString &name)
 {
-    removeAllNamed(waitingToLock, name);
+    removeAllNamed(m_waitingToLock, name);
 }
 
 void ActiveElement::removeWaitingToBeLockedBy(const QString &name)
 {
-    removeAllNamed(waitingToBeLockedBy, name);
+    removeAllNamed(m_waitingToBeLockedBy, name);
 }
 
 LockRecord ActiveElement::takeFirstWaitingToBeLockedBy()
 {
-    return waitingToBeLockedBy.isEmpty() ? LockRecord() : waitingToBeLockedBy.takeFirst();
+    return m_waitingToBeLockedBy.isEmpty() ? LockRecord() : m_waitingToBeLockedBy.takeFirst();
 }
 
 QList<LockRecord> ActiveElement::takeWaitingToBeLockedByValue(const QString &value)
 {
     QList<LockRecord> taken;
     QList<LockRecord> kept;
-    for (const LockRecord &record : qAsConst(waitingToBeLockedBy))
+    for (const LockRecord &record : qAsConst(m_waitingToBeLockedBy))
         (record.value == value ? taken : kept).append(record);
-    waitingToBeLockedBy = kept;
+    m_waitingToBeLockedBy = kept;
     return taken;
 }
 
 LockRecord ActiveElement::takeWaitingToLock(const QString &name)
 {
-    const int index = indexOfName(waitingToLock, name);
-    return index < 0 ? LockRecord() : waitingToLock.takeAt(index);
+    const int index = indexOfName(m_waitingToLock, name);
+    return index < 0 ? LockRecord() : m_waitingToLock.takeAt(index);
 }
 
 bool ActiveElement::isLockedBy(const QString &name) const
 {
-    return indexOfName(lockedBy, name) >= 0;
+    return indexOfName(m_lockedBy, name) >= 0;
 }
 
 bool ActiveElement::isLockedToOtherValue(const QString &value) const
 {
-    return !lockedBy.isEmpty() && lockedBy.first().value != value;
+    return !m_lockedBy.isEmpty() && m_lockedBy.first().value != value;
 }
 
 QStringList ActiveElement::lockedByNames() const
 {
-    return namesOf(lockedBy);
+    return namesOf(m_lockedBy);
 }
 
 QStringList ActiveElement::lockingNames() const
 {
-    return namesOf(locking);
+    return namesOf(m_locking);
+}
+
+bool ActiveElement::renameLockPartner(const QString &oldName, const QString &newName)
+{
+    bool changed = false;
+    for (QList<LockRecord> *records : {&m_locking, &m_lockedBy, &m_waitingToLock, &m_waitingToBeLockedBy}) {
+        for (LockRecord &record : *records) {
+            if (record.name == oldName) {
+                record.name = newName;
+                changed = true;
+            }
+        }
+    }
+    return changed;
 }
 
 void ActiveElement::clearLocks()
 {
-    locked = false;
-    lockedBy.clear();
-    locking.clear();
-    waitingToLock.clear();
-    waitingToBeLockedBy.clear();
-    disabledByBranch = false;
+    m_locked = false;
+    m_lockedBy.clear();
+    m_locking.clear();
+    m_waitingToLock.clear();
+    m_waitingToBeLockedBy.clear();
+    m_disabledByBranch = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -259,36 +259,57 @@ public:
     LockRecord takeFirstWaitingToBeLockedBy();
     QList<LockRecord> takeWaitingToBeLockedByValue(const QString &value);
     LockRecord takeWaitingToLock(const QString &name);
-    bool isLocked() const { return !lockedBy.isEmpty(); }
+    bool isLocked() const { return !m_lockedBy.isEmpty(); }
     bool isLockedBy(const QString &name) const;
     bool isLockedToOtherValue(const QString &value) const;
     QStringList lockedByNames() const;
     QStringList lockingNames() const;
+    // Renames the other element in every lock record that names it; true
+    // when one changed.
+    bool renameLockPartner(const QString &oldName, const QString &newName);
     // Drops every lock record at once without touching the widget.
     void clearLocks();
 
+    // The elements this element locks.
+    const QList<LockRecord> &locking() const { return m_locking; }
+    // The elements that lock this element; the first is the lock in force.
+    const QList<LockRecord> &lockedBy() const { return m_lockedBy; }
+    // Locks this element asked for while the other element was held by another.
+    const QList<LockRecord> &waitingToLock() const { return m_waitingToLock; }
+    // Locks by other elements that wait until this element is free.
+    const QList<LockRecord> &waitingToBeLockedBy() const { return m_waitingToBeLockedBy; }
+    // Set once the first lock has set the element's value and disabled it;
+    // enable requests are ignored from then until the last lock goes.
+    bool lockInForce() const { return m_locked; }
+    // Set while a switched-off tree branch holds the element: removing the
+    // last lock does not enable it again.
+    bool disabledByBranch() const { return m_disabledByBranch; }
+    void setDisabledByBranch(bool disabled) { m_disabledByBranch = disabled; }
+
+    // The enumerated entries by key (addItem).
+    const QHash<int, ElementItem> &items() const { return m_items; }
+
     // The C header file the element's define is written to (property "header").
     QString header();
-    QList<Container *> containers() const { return containerChain; }
+    // The containers that hold the element, outermost first.
+    QList<Container *> containers() const { return m_containers; }
+    void setContainers(const QList<Container *> &containers) { m_containers = containers; }
 
     // The panel the element belongs to; null for an element on its own.
     ElementHost *host() const { return m_host; }
     void setHost(ElementHost *host) { m_host = host; }
 
-    QHash<int, ElementItem> items;
-    QList<LockRecord> locking;
-    QList<LockRecord> lockedBy;
-    QList<LockRecord> waitingToLock;
-    QList<LockRecord> waitingToBeLockedBy;
-    QList<Container *> containerChain;
-
 private:
+    QHash<int, ElementItem> m_items;
+    QList<LockRecord> m_locking;
+    QList<LockRecord> m_lockedBy;
+    QList<LockRecord> m_waitingToLock;
+    QList<LockRecord> m_waitingToBeLockedBy;
+    QList<Container *> m_containers;
     ElementHost *m_host = nullptr;
-
-public:
     // Last, so that the flags of a derived element class share their word.
-    bool locked = false;
-    bool disabledByBranch = false;
+    bool m_locked = false;
+    bool m_disabledByBranch = false;
 };
 
 // The sections of an element tool tip (bits of the panel's tooltipconfig).

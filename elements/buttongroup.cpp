@@ -174,7 +174,7 @@ void ButtonGroup::applyLocks()
 void ButtonGroup::enable(bool on)
 {
     enabled = on;
-    if (locked)
+    if (lockInForce())
         return;
     const QList<QAbstractButton *> all = buttons();
     for (QAbstractButton *button : all)

@@ -56,13 +56,13 @@ QString buildToolTip(ActiveElement *element, quint32 sections)
     tip += QLatin1Char('\n');
 
     if (on(ToolTipLockedBy))
-        appendLockSection(tip, "Locked by: ", element->lockedBy);
+        appendLockSection(tip, "Locked by: ", element->lockedBy());
     if (on(ToolTipLocking))
-        appendLockSection(tip, "Locking: ", element->locking);
+        appendLockSection(tip, "Locking: ", element->locking());
     if (on(ToolTipWaitingToLock))
-        appendLockSection(tip, "Waiting to lock: ", element->waitingToLock);
+        appendLockSection(tip, "Waiting to lock: ", element->waitingToLock());
     if (on(ToolTipWaitingToBeLockedBy))
-        appendLockSection(tip, "Waiting to be locked by: ", element->waitingToBeLockedBy);
+        appendLockSection(tip, "Waiting to be locked by: ", element->waitingToBeLockedBy());
 
     if (on(ToolTipHeader)) {
         const QString headerFile = element->header();
@@ -77,13 +77,13 @@ QString buildToolTip(ActiveElement *element, quint32 sections)
         appendLine(tip, defaultText);
     }
 
-    if (on(ToolTipEnumeratedValues) && !element->items.isEmpty()) {
+    if (on(ToolTipEnumeratedValues) && !element->items().isEmpty()) {
         // Listed by key, so the text does not depend on the hash order.
-        QList<int> keys = element->items.keys();
+        QList<int> keys = element->items().keys();
         std::sort(keys.begin(), keys.end());
         tip += QLatin1String("Enumerated Values: ");
         for (int key : qAsConst(keys)) {
-            const ElementItem &item = element->items[key];
+            const ElementItem &item = element->items()[key];
             tip += QLatin1Char('\n');
             tip += item.value;
             tip += QLatin1Char(' ');
@@ -96,7 +96,8 @@ QString buildToolTip(ActiveElement *element, quint32 sections)
 
     if (on(ToolTipContainers)) {
         QStringList names;
-        for (Container *container : qAsConst(element->containerChain)) {
+        const QList<Container *> chain = element->containers();
+        for (Container *container : chain) {
             const QString name = container->toolTipTitle();
             if (!name.isEmpty())
                 names.append(name);

@@ -184,7 +184,7 @@ static void sendLocks(QObject *element, bool on, QAbstractButton *button = nullp
 static void enableElement(ActiveElement *element, bool on)
 {
     element->enable(on);
-    element->disabledByBranch = !on;
+    element->setDisabledByBranch(!on);
 }
 
 // For a radio button of a radio group (the group is the element): switches the

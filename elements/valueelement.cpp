@@ -380,6 +380,6 @@ QString ValueElement::writtenDefault(int *keyword)
 
 void ValueElement::enableUnlessLocked(QWidget *widget, bool on)
 {
-    if (!locked)
+    if (!lockInForce())
         widget->setEnabled(on);
 }

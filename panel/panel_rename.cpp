@@ -143,18 +143,6 @@ void renameEntries(QStringList &names, const QString &oldName, const QString &ne
     }
 }
 
-bool renameLockRecords(QList<LockRecord> &records, const QString &oldName, const QString &newName)
-{
-    bool changed = false;
-    for (LockRecord &record : records) {
-        if (record.name == oldName) {
-            record.name = newName;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
 } // namespace
 
 QList<QObject *> Panel::defineReferenceHolders() const
@@ -199,10 +187,10 @@ QStringList Panel::defineReferenceTexts(QObject *holder)
     for (const char *name : setDefListProperties)
         appendTexts(elementPropertyOf(holder, name), &texts);
     if (ActiveElement *element = activeElementOf(holder)) {
-        appendLockNames(element->locking, &texts);
-        appendLockNames(element->lockedBy, &texts);
-        appendLockNames(element->waitingToLock, &texts);
-        appendLockNames(element->waitingToBeLockedBy, &texts);
+        appendLockNames(element->locking(), &texts);
+        appendLockNames(element->lockedBy(), &texts);
+        appendLockNames(element->waitingToLock(), &texts);
+        appendLockNames(element->waitingToBeLockedBy(), &texts);
         texts.append(element->defineSources());
     }
     return texts;
@@ -215,7 +203,7 @@ QList<QObject *> Panel::lockPartnersOf(const QString &define) const
     if (!element)
         return partners;
     for (const QList<LockRecord> *records :
-         {&element->locking, &element->lockedBy, &element->waitingToLock, &element->waitingToBeLockedBy}) {
+         {&element->locking(), &element->lockedBy(), &element->waitingToLock(), &element->waitingToBeLockedBy()}) {
         for (const LockRecord &record : *records) {
             QObject *partner = objectOf(getActiveElement(record.name));
             if (partner && !partners.contains(partner))
@@ -277,10 +265,7 @@ void Panel::carryDefineReferencesInto(const QString &oldName, const QString &new
         ActiveElement *element = activeElementOf(object);
         if (!element)
             continue;
-        changed |= renameLockRecords(element->locking, oldName, newName);
-        changed |= renameLockRecords(element->lockedBy, oldName, newName);
-        changed |= renameLockRecords(element->waitingToLock, oldName, newName);
-        changed |= renameLockRecords(element->waitingToBeLockedBy, oldName, newName);
+        changed |= element->renameLockPartner(oldName, newName);
         changed |= element->renameDefineSources(oldName, newName);
         if (changed)
             element->updateToolTip();

@@ -88,7 +88,7 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
     }
     const bool svd = usesSvd(attributes);
     if (ActiveElement *active = asActiveElement(element)) {
-        active->containerChain = m_openContainers;
+        active->setContainers(m_openContainers);
         m_bindingDefine = define;
         m_panel->assignRegisterField(define, header, active, svd);
         m_bindingDuplicate = false;

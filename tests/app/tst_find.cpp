@@ -200,7 +200,7 @@ void TestFind::revealOpensTheTabPage()
     tabs->createVerticalWidget("One", -1);
     VerticalWidget *page = tabs->createVerticalWidget("Two", -1);
     CheckBox *mode = page->createCheckBox("MODE", "Mode", -1);
-    mode->containerChain = {tabs, page};
+    mode->setContainers({tabs, page});
     QCOMPARE(tabs->currentIndex(), 0);
 
     window->elementFinder().raiseElement(mode);
@@ -217,7 +217,7 @@ void TestFind::deepTreeRowsAreSelectedUnlessDisabled()
     TreeWidgetItem *boost = power->addBranch("Boost", nullptr);
     TreeWidgetItem *deep = boost->addBranch("Deep", nullptr);
     CheckBox *gain = deep->createCheckBox("GAIN", "Gain", -1);
-    gain->containerChain = {tree, power, boost, deep};
+    gain->setContainers({tree, power, boost, deep});
     QTreeWidgetItem *row = deep->child(0);
     QCOMPARE(tree->view()->itemWidget(row, 1), static_cast<QWidget *>(gain));
 
@@ -245,7 +245,7 @@ void TestFind::radioGroupIsMarkedByItsCheckedButton()
     QRadioButton *fast = page->createRadioButton("Fast", -1);
     group->addRadioButton(slow, "Slow", "0");
     group->addRadioButton(fast, "Fast", "1");
-    group->containerChain = {page};
+    group->setContainers({page});
 
     window->elementFinder().raiseElement(group); // nothing checked: nothing to mark
     QCOMPARE(window->elementFinder().mark().timerId, 0);
@@ -289,7 +289,7 @@ void TestFind::aMarkOutlivesItsPanelSafely()
     auto *tree = new TreeWidget(window.get());
     TreeWidgetItem *branch = tree->addBranch("Branch", nullptr);
     CheckBox *gain = branch->createCheckBox("GAIN", "Gain", -1);
-    gain->containerChain = {tree, branch};
+    gain->setContainers({tree, branch});
     window->elementFinder().raiseElement(gain);
     QVERIFY(window->elementFinder().mark().item);
 

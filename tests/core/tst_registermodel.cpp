@@ -564,14 +564,14 @@ void TestRegisterModel::enumeratedValues()
     QCOMPARE(reg.enumeratedValues.value(5).value, 1);
 
     if (!handed) {
-        QVERIFY(combo->items.isEmpty());
+        QVERIFY(combo->items().isEmpty());
         return;
     }
-    QCOMPARE(combo->items.size(), 2);
-    QCOMPARE(combo->items.value(0).text, QStringLiteral("OFF"));
-    QCOMPARE(combo->items.value(0).value, QStringLiteral("Turned off"));
-    QCOMPARE(combo->items.value(1).text, QStringLiteral("ON"));
-    QCOMPARE(combo->items.value(1).key, 1);
+    QCOMPARE(combo->items().size(), 2);
+    QCOMPARE(combo->items().value(0).text, QStringLiteral("OFF"));
+    QCOMPARE(combo->items().value(0).value, QStringLiteral("Turned off"));
+    QCOMPARE(combo->items().value(1).text, QStringLiteral("ON"));
+    QCOMPARE(combo->items().value(1).key, 1);
 }
 
 // The way an SVD file reaches an element bound to a field before the file was read.
@@ -599,8 +599,8 @@ void TestRegisterModel::svdFieldElementReceivesEnumeratedValues()
     QCOMPARE(reg->usedBits(), quint64(0x30));
     QCOMPARE(field->enumeratedValues.size(), 2);
     QCOMPARE(field->enumeratedValues.at(1).name, QStringLiteral("FAST"));
-    QCOMPARE(combo->items.value(2).text, QStringLiteral("FAST"));
-    QCOMPARE(combo->items.value(0).value, QStringLiteral("Slow clock"));
+    QCOMPARE(combo->items().value(2).text, QStringLiteral("FAST"));
+    QCOMPARE(combo->items().value(0).value, QStringLiteral("Slow clock"));
     combo->fieldValue = 2;
     QCOMPARE(reg->valueText(nullptr), QStringLiteral("32"));
     QVERIFY(messages.isEmpty());

@@ -40,7 +40,7 @@ public:
     void initialize() override {}
     void enable(bool on) override
     {
-        calls << QStringLiteral("enable(%1) locked=%2").arg(int(on)).arg(int(locked));
+        calls << QStringLiteral("enable(%1) locked=%2").arg(int(on)).arg(int(lockInForce()));
         setEnabled(on);
     }
     void reapplyStoredValue() override
@@ -189,7 +189,7 @@ void TestActiveElement::firstLockSetsValueThenDisablesThenFlags()
     // enable(false) must still find the flag clear, or an element that
     // honours the flag would ignore it and stay enabled.
     QCOMPARE(element.calls, QStringList({"setValue(Fast,1)", "enable(0) locked=0"}));
-    QVERIFY(element.locked);
+    QVERIFY(element.lockInForce());
     QVERIFY(element.isLocked());
     QVERIFY(!element.isEnabled());
 }
@@ -205,7 +205,7 @@ void TestActiveElement::furtherLocksQueueBehindTheFirst()
     QVERIFY(!element.isLockedToOtherValue(QStringLiteral("1")));
 
     element.removeLock(QStringLiteral("A"));
-    QVERIFY(element.locked);
+    QVERIFY(element.lockInForce());
     QVERIFY(!element.isEnabled());
     QCOMPARE(element.current, QStringLiteral("1"));
     QCOMPARE(element.lockedByNames(), QStringList{"C"});
@@ -221,7 +221,7 @@ void TestActiveElement::removeLockDropsEveryRecordOfTheName()
     element.calls.clear();
 
     element.removeLock(QStringLiteral("A"));
-    QVERIFY(!element.locked);
+    QVERIFY(!element.lockInForce());
     QVERIFY(!element.isLocked());
     QVERIFY(element.isEnabled());
     QCOMPARE(element.calls, QStringList({"enable(1) locked=0", "reapply"}));
@@ -236,13 +236,13 @@ void TestActiveElement::branchKeepsAnUnlockedElementDisabled()
 {
     LockProbe element(QStringLiteral("B"));
     element.addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
-    element.disabledByBranch = true;
+    element.setDisabledByBranch(true);
     element.calls.clear();
 
     element.removeLock(QStringLiteral("A"));
     QCOMPARE(element.calls, QStringList{"reapply"});
     QVERIFY(!element.isEnabled());
-    QVERIFY(!element.locked);
+    QVERIFY(!element.lockInForce());
 }
 
 void TestActiveElement::lockListQueries()
@@ -254,7 +254,7 @@ void TestActiveElement::lockListQueries()
     QCOMPARE(element.lockingNames(), QStringList({"X", "Y", "X"}));
     QVERIFY(element.removeLocking(QStringLiteral("X")));
     QCOMPARE(element.lockingNames(), QStringList({"Y", "X"}));
-    QCOMPARE(element.locking.last().kind, 2);
+    QCOMPARE(element.locking().last().kind, 2);
     QVERIFY(!element.removeLocking(QStringLiteral("x"))); // case-sensitive
 
     element.addWaitingToLock(QStringLiteral("T"), QStringLiteral("1"), 0);
@@ -263,8 +263,8 @@ void TestActiveElement::lockListQueries()
     const LockRecord taken = element.takeWaitingToLock(QStringLiteral("T"));
     QCOMPARE(taken.value, QStringLiteral("1"));
     element.removeWaitingToLock(QStringLiteral("T"));
-    QCOMPARE(element.waitingToLock.size(), 1);
-    QCOMPARE(element.waitingToLock.first().name, QStringLiteral("U"));
+    QCOMPARE(element.waitingToLock().size(), 1);
+    QCOMPARE(element.waitingToLock().first().name, QStringLiteral("U"));
 
     element.addWaitingToBeLockedBy(QStringLiteral("C"), QStringLiteral("2"));
     element.addWaitingToBeLockedBy(QStringLiteral("F"), QStringLiteral("3"));
@@ -276,18 +276,18 @@ void TestActiveElement::lockListQueries()
     const QList<LockRecord> same = element.takeWaitingToBeLockedByValue(first.value);
     QCOMPARE(same.size(), 1);
     QCOMPARE(same.first().name, QStringLiteral("E"));
-    QCOMPARE(element.waitingToBeLockedBy.size(), 1);
-    QCOMPARE(element.waitingToBeLockedBy.first().name, QStringLiteral("F"));
+    QCOMPARE(element.waitingToBeLockedBy().size(), 1);
+    QCOMPARE(element.waitingToBeLockedBy().first().name, QStringLiteral("F"));
 
     element.addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
     QVERIFY(element.isLockedBy(QStringLiteral("A")));
     QVERIFY(!element.isLockedBy(QStringLiteral("a")));
-    element.disabledByBranch = true;
+    element.setDisabledByBranch(true);
     element.calls.clear();
     element.clearLocks();
-    QVERIFY(!element.locked && !element.disabledByBranch);
-    QVERIFY(element.lockedBy.isEmpty() && element.locking.isEmpty() && element.waitingToLock.isEmpty()
-            && element.waitingToBeLockedBy.isEmpty());
+    QVERIFY(!element.lockInForce() && !element.disabledByBranch());
+    QVERIFY(element.lockedBy().isEmpty() && element.locking().isEmpty() && element.waitingToLock().isEmpty()
+            && element.waitingToBeLockedBy().isEmpty());
     QVERIFY(element.calls.isEmpty()); // the widget is not touched
     QVERIFY(!element.isEnabled());
 }
@@ -364,14 +364,17 @@ void TestActiveElement::toolTipShowsSelectedSections()
     spin->setElementProperty("my_default", QStringLiteral("4"));
     spin->setElementProperty("unit", QStringLiteral("MHz"));
     spin->setElementProperty("tooltip", QStringLiteral("Multiplier"));
-    spin->lockedBy = {{"A", "1", 0}, {"B", "1", 0}};
-    spin->locking = {{"C", "2", 0}};
-    spin->waitingToLock = {{"D", "3", 0}};
-    spin->waitingToBeLockedBy = {{"E", "4", 0}};
+    // The first lock sets its value: the spin box shows 5 again afterwards.
+    spin->addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
+    spin->addLock(QStringLiteral("B"), QStringLiteral("1"), 0);
+    spin->WideSpinBox::setValue(5);
+    spin->addLocking(QStringLiteral("C"), QStringLiteral("2"), 0);
+    spin->addWaitingToLock(QStringLiteral("D"), QStringLiteral("3"), 0);
+    spin->addWaitingToBeLockedBy(QStringLiteral("E"), QStringLiteral("4"));
     spin->addItem(QStringLiteral("Fast"), QStringLiteral("0x2"), 2);
     spin->addItem(QStringLiteral("Off"), QStringLiteral("0x0"), 0);
     spin->addItem(QStringLiteral("Slow"), QStringLiteral("0x1"), 1);
-    spin->containerChain = {plain, tree, branch};
+    spin->setContainers({plain, tree, branch});
 
     fx->panel.editHeader().toolTipSectionMask = mask;
     spin->setHost(&fx->panel);

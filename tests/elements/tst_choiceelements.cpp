@@ -541,7 +541,7 @@ void TestChoiceElements::lockedGroupRemembersEnableRequests()
     g->initialize();
     g->addLock(QStringLiteral("A"), QStringLiteral("1"), KeywordValue);
     QCOMPARE(g->checkedId(), 1);
-    QVERIFY(g->locked);
+    QVERIFY(g->lockInForce());
     QVERIFY(!g->button(0)->isEnabled());
     QVERIFY(!g->button(1)->isEnabled());
 
@@ -558,7 +558,7 @@ void TestChoiceElements::lockedGroupRemembersEnableRequests()
 
     g->enable(true);
     g->removeLock(QStringLiteral("A"));
-    QVERIFY(!g->locked);
+    QVERIFY(!g->lockInForce());
     QVERIFY(g->button(0)->isEnabled());
     QVERIFY(g->button(1)->isEnabled());
 }
@@ -868,10 +868,10 @@ void TestChoiceElements::enumeratedValuesFillPlaceholders()
     // Each placeholder is filled in its own place, so its actions stay with it.
     QCOMPARE(shown, QStringList({"First=100", "Quick=1", "Two=2", "Slow clock=3", "$$$OVERRIDE$$$9=109",
                                  "Turned off=0"}));
-    QCOMPARE(box->items.size(), 4);
-    QCOMPARE(box->items.value(1).text, QStringLiteral("FAST"));
-    QCOMPARE(box->items.value(1).value, QStringLiteral("Fast clock"));
-    QCOMPARE(box->items.value(0).key, 0);
+    QCOMPARE(box->items().size(), 4);
+    QCOMPARE(box->items().value(1).text, QStringLiteral("FAST"));
+    QCOMPARE(box->items().value(1).value, QStringLiteral("Fast clock"));
+    QCOMPARE(box->items().value(0).key, 0);
 
     box->initialize();
     SignalLog log(box);
@@ -891,7 +891,7 @@ void TestChoiceElements::hiddenEnumeratedValues()
     QCOMPARE(box->count(), 3);
     QCOMPARE(box->itemText(1), QStringLiteral("On"));
     QCOMPARE(box->itemText(2), QStringLiteral("IDLE"));
-    QList<int> keys = box->items.keys();
+    QList<int> keys = box->items().keys();
     std::sort(keys.begin(), keys.end());
     QCOMPARE(keys, (QList<int>{1, 2}));
     box->updateToolTip();

@@ -73,7 +73,7 @@ public:
     void initialize() override {}
     void enable(bool on) override
     {
-        if (!locked)
+        if (!lockInForce())
             applyEnabled(on);
     }
     void setElementProperty(const char *, const QVariant &) override {}
@@ -81,18 +81,9 @@ public:
     bool acceptsBitRange(int, int) override { return true; }
     void updateMathLabels() override {}
 
-    void lock()
-    {
-        enable(false);
-        locked = true;
-    }
+    void lock() { addLock(QStringLiteral("LOCK"), QString(), KeywordValue); }
     // What removing the element's last lock does.
-    void unlock()
-    {
-        locked = false;
-        if (!disabledByBranch)
-            enable(true);
-    }
+    void unlock() { removeLock(QStringLiteral("LOCK")); }
 
 protected:
     virtual void applyEnabled(bool on) { m_widget->setEnabled(on); }
@@ -994,13 +985,13 @@ void TestContainers::branchOffDisablesEverythingBelowAndWithdrawsLocks()
     for (QAbstractButton *radio : f.speed->buttons())
         QVERIFY(!radio->isEnabled());
     for (ElementStub *element : f.elementsUnderPower())
-        QVERIFY(element->disabledByBranch);
-    QVERIFY(f.gain->disabledByBranch);
+        QVERIFY(element->disabledByBranch());
+    QVERIFY(f.gain->disabledByBranch());
     for (int i = 0; i < f.powerRow->childCount(); ++i)
         QVERIFY(f.powerRow->child(i)->isDisabled());
     QVERIFY(f.boostRow->child(0)->isDisabled());
     QVERIFY(f.other->isEnabled());
-    QVERIFY(!f.other->disabledByBranch);
+    QVERIFY(!f.other->disabledByBranch());
 
     QCOMPARE(lockRequests, QStringList({"MODE withdraw", "SPEED withdraw R1", "SPEED withdraw R2",
                                         "RATE withdraw FAST", "BOOST withdraw"}));
@@ -1016,7 +1007,7 @@ void TestContainers::branchOnRestoresAllButRowsBelowAnUncheckedNestedBranch()
     for (QWidget *widget : QList<QWidget *>{f.level, f.mode, f.inner, f.fast, f.note, f.boost})
         QVERIFY2(widget->isEnabled(), qPrintable(widget->objectName()));
     for (ElementStub *element : f.elementsUnderPower())
-        QVERIFY(!element->disabledByBranch);
+        QVERIFY(!element->disabledByBranch());
     QVERIFY(!f.boostRow->isDisabled());
     QVERIFY(f.powerRow->isExpanded());
     QCOMPARE(lockRequests, QStringList({"MODE send", "SPEED send R1", "SPEED send R2",
@@ -1024,11 +1015,11 @@ void TestContainers::branchOnRestoresAllButRowsBelowAnUncheckedNestedBranch()
 
     // Below the unchecked nested branch everything stays off until it is checked.
     QVERIFY(!f.gain->isEnabled());
-    QVERIFY(f.gain->disabledByBranch);
+    QVERIFY(f.gain->disabledByBranch());
     QVERIFY(f.boostRow->child(0)->isDisabled());
     f.boost->setChecked(true);
     QVERIFY(f.gain->isEnabled());
-    QVERIFY(!f.gain->disabledByBranch);
+    QVERIFY(!f.gain->disabledByBranch());
     QVERIFY(!f.boostRow->child(0)->isDisabled());
 }
 

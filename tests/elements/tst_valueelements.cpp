@@ -941,7 +941,7 @@ void TestValueElements::lockedSpinBoxIsEnabledOnRequest()
     QVERIFY(!spin->isEnabled());
     spin->enable(true);
     QVERIFY(spin->isEnabled());
-    QVERIFY(spin->locked);
+    QVERIFY(spin->lockInForce());
 }
 
 // ---------------------------------------------------------------------------

@@ -144,14 +144,14 @@ void TestLocks::conflictingLockWaitsAndIsReportedOnce()
     // The same request again: one more waiting record, but no second line.
     f->clearConsole();
     f->widget<CheckBox>("C")->emitSendLock("B=2");
-    QCOMPARE(f->element("C")->waitingToLock.size(), 2);
+    QCOMPARE(f->element("C")->waitingToLock().size(), 2);
     QCOMPARE(f->panel->locks().waitingLocks().value("B"), QStringList{"C"});
     QCOMPARE(f->consoleLines(), QStringList());
 
     // The holder sending its own lock again changes nothing.
     f->widget<CheckBox>("A")->emitSendLock("B=1");
     QCOMPARE(f->element("B")->lockedByNames(), QStringList{"A"});
-    QCOMPARE(f->element("A")->locking.size(), 1);
+    QCOMPARE(f->element("A")->locking().size(), 1);
     QCOMPARE(f->consoleLines(), QStringList());
 }
 
@@ -170,9 +170,9 @@ void TestLocks::waitersAreServedInOrderOfValue()
     // C is served first, E wants the same value and joins; F keeps waiting.
     QCOMPARE(f->value("B"), QString("2"));
     QCOMPARE(f->element("B")->lockedByNames(), (QStringList{"C", "E"}));
-    QVERIFY(f->element("C")->waitingToLock.isEmpty());
-    QVERIFY(f->element("E")->waitingToLock.isEmpty());
-    QCOMPARE(f->element("F")->waitingToLock.size(), 1);
+    QVERIFY(f->element("C")->waitingToLock().isEmpty());
+    QVERIFY(f->element("E")->waitingToLock().isEmpty());
+    QCOMPARE(f->element("F")->waitingToLock().size(), 1);
     QCOMPARE(f->panel->locks().waitingLocks(), (QHash<QString, QStringList>{{"B", {"F"}}}));
     QCOMPARE(f->consoleLines(), (QStringList{waitingLine("B", {"F", "E"}, {"C"}, 2),
                                              waitingLine("B", {"F"}, {"C", "E"}, 1),
@@ -203,8 +203,8 @@ void TestLocks::waiterThatGivesUpClearsTheConflict()
     f->clearConsole();
 
     setChecked("E", false);
-    QVERIFY(f->element("E")->waitingToLock.isEmpty());
-    QCOMPARE(f->element("B")->waitingToBeLockedBy.size(), 1);
+    QVERIFY(f->element("E")->waitingToLock().isEmpty());
+    QCOMPARE(f->element("B")->waitingToBeLockedBy().size(), 1);
     QCOMPARE(f->consoleLines(), QStringList{waitingLine("B", {"C"}, {"A"}, 1)});
 
     f->clearConsole();

@@ -225,7 +225,7 @@ void TestRegistries::enumeratedValuesReachTheElement()
     panel->registerElement("MODE", &mode);
     QVERIFY(panel->setEnumeratedValue("MODE", "Fast", "1", 1));
     QVERIFY(!panel->setEnumeratedValue("OTHER", "Slow", "0", 0));
-    QCOMPARE(mode.items.value(1).text, QString("Fast"));
+    QCOMPARE(mode.items().value(1).text, QString("Fast"));
     QVERIFY(!panel->elementExists("OTHER"));
 }
 

@@ -136,7 +136,7 @@ void TestReset::conflictsFollowTheDefaults()
 
     f->panel->resetGUI();
     QCOMPARE(f->panel->locks().conflictCount(), conflict ? 1 : 0);
-    QCOMPARE(f->element("C")->waitingToLock.size(), conflict ? 1 : 0);
+    QCOMPARE(f->element("C")->waitingToLock().size(), conflict ? 1 : 0);
     QCOMPARE(f->exportHeaders(true), !conflict);
 }
 
@@ -192,14 +192,14 @@ void TestReset::repeatedResetsConnectEveryActionOnce()
     const QStringList afterLoad = runEveryAction(*f);
     QCOMPARE(afterLoad, (QStringList{"setDef(OUT=1)<br>", "setDef(OUT=2)<br>", "setDef(OUT=3)<br>",
                                      "setDef(OUT=4)<br>", "setDef(OUT=5)<br>", "setDef(OUT=6)<br>"}));
-    QCOMPARE(f->element("CNT")->lockedBy.size(), 1);
+    QCOMPARE(f->element("CNT")->lockedBy().size(), 1);
 
     QVERIFY(f->load(QLatin1String(actionPanel)));
     f->panel->resetGUI();
     f->panel->resetGUI();
     QCOMPARE(runEveryAction(*f), afterLoad);
-    QCOMPARE(f->element("CNT")->lockedBy.size(), 1);
-    QCOMPARE(f->element("EN")->locking.size(), 1);
+    QCOMPARE(f->element("CNT")->lockedBy().size(), 1);
+    QCOMPARE(f->element("EN")->locking().size(), 1);
 
     qInstallMessageHandler(previous);
     sink = nullptr;
