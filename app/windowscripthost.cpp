@@ -6,7 +6,6 @@
 #include "apppaths.h"
 #include "dataclass.h"
 #include "errorreporter.h"
-#include "lineedit.h"
 #include "panelvalidation.h"
 #include "quillpanel.h"
 #include "programversion.h"
@@ -140,17 +139,7 @@ bool WindowScriptHost::registerValueText(const QString &objectName, QString *tex
 
 void WindowScriptHost::setDirEntry(const QString &entry)
 {
-    ActiveElement *element = m_panel.getActiveElement(QStringLiteral("$DIR$"));
-    if (!element) {
-        auto *dir = new LineEdit(QStringLiteral("$DIR$"), &m_window);
-        dir->hide();
-        m_panel.wiring().connectChangedByUser(dir);
-        element = activeElementOf(static_cast<QObject *>(dir));
-        if (element)
-            m_panel.assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
-    }
-    if (element)
-        element->setValue(entry, KeywordValue);
+    m_panel.setDirEntry(entry, &m_window);
 }
 
 void WindowScriptHost::setLogSetDefs(bool on)

@@ -7,6 +7,7 @@
 #include "dataclass.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
+#include "lineedit.h"
 #include "numberliteral.h"
 #include "panelshell.h"
 #include "pollentries.h"
@@ -140,4 +141,20 @@ bool Panel::recordElementChange(QObject *sender)
         m_header.changedHeaders.insert(element->elementProperty("header").toString(), true);
     }
     return true;
+}
+
+void Panel::setDirEntry(const QString &entry, QWidget *parent)
+{
+    const QString name = QStringLiteral("$DIR$");
+    ActiveElement *element = getActiveElement(name);
+    if (!element) {
+        auto *dir = new LineEdit(name, parent);
+        dir->hide();
+        wiring().connectChangedByUser(dir);
+        element = activeElementOf(static_cast<QObject *>(dir));
+        if (element)
+            assignRegisterField(name, QString(), element, false);
+    }
+    if (element)
+        element->setValue(entry, KeywordValue);
 }

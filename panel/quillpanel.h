@@ -249,6 +249,9 @@ public:
 
     // ---- Setting elements by define
     bool setElementByDefine(const QString &name, const QString &value);
+    // Sets the "$DIR$" entry the scripts name their folder by; a hidden edit
+    // (a child of parent) is made for it when the panel has none.
+    void setDirEntry(const QString &entry, QWidget *parent);
     // The watch setDef and the locks note their changes in (see
     // ValueChangeWatch); null, the default, when nobody watches.
     void setChangeWatch(ValueChangeWatch *watch) { m_changeWatch = watch; }

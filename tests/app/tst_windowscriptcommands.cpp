@@ -2,6 +2,7 @@
 // main window on a copy of the demo panel: name resolution, saves that never
 // overwrite what they were not asked to write, signing with its outcome, the
 // window's own switches, and the register model it binds for a panel.
+#include "demofolders.h"
 #include "panelfixture.h"
 #include "registerview.h"
 #include "windowelementfinder.h"
@@ -42,13 +43,8 @@ void TstWindowScriptCommands::init()
 {
     QVERIFY(m_dir.isValid());
     m_startDir = QDir::currentPath();
-    QDir(m_dir.path()).mkpath(QStringLiteral("scripts"));
-    QDir(m_dir.path()).mkpath(QStringLiteral("work"));
-    QDir(m_dir.path()).mkpath(QStringLiteral("empty"));
-    m_demo = m_dir.filePath(QStringLiteral("scripts/demo.xml"));
-    QFile::remove(m_demo);
-    QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/demo.xml"), m_demo));
-    QFile::setPermissions(m_demo, QFile::ReadOwner | QFile::WriteOwner);
+    m_demo = makeDemoFolders(m_dir.path(), QStringLiteral(QUILLMATE_EXAMPLES));
+    QVERIFY(!m_demo.isEmpty());
     f = std::make_unique<PanelFixture>();
     QVERIFY(f->window->open(m_demo));
     f->window->initLoadedConfiguration(true);

@@ -1,6 +1,7 @@
 // The target commands that go through the window's Tyk link, in a main
 // window: SENDTASK against the fake HID adapter, SETTYKLOGGING.
 #include "fakehid.h"
+#include "hexrecords.h"
 #include "panelfixture.h"
 #include "tyklink.h"
 #include "tyktransport.h"
@@ -10,38 +11,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-namespace {
-
-QByteArray record(quint8 type, quint16 offset, const QByteArray &data)
-{
-    QByteArray bytes;
-    bytes.append(char(data.size()));
-    bytes.append(char(offset >> 8));
-    bytes.append(char(offset & 0xff));
-    bytes.append(char(type));
-    bytes.append(data);
-    quint8 sum = 0;
-    for (char byte : qAsConst(bytes))
-        sum = quint8(sum + quint8(byte));
-    bytes.append(char(quint8(-sum)));
-    return ':' + bytes.toHex().toUpper() + "\r\n";
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(bytes);
-    return path;
-}
-
-const char panelBody[] = "<verticalcontainer>"
-                         "<edit define=\"HEX_PATH\" default=\"\"/>"
-                         "<spinbox define=\"SB\" range=\"0;10\" default=\"1\"/>"
-                         "</verticalcontainer>";
-
-} // namespace
+using namespace HexRecords;
 
 class TstWindowTargetCommands : public QObject
 {

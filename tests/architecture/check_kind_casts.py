@@ -74,8 +74,9 @@ def read(path):
         return f.read()
 
 
-def code_lines(text):
-    """The lines of a C++ source with comments removed and literals blanked."""
+def code_lines(text, keep_literals=False):
+    """The lines of a C++ source with comments removed and literals blanked
+    (a cast written in a string is none), or kept when keep_literals."""
     out = []
     inblock = False
     for line in text.split("\n"):
@@ -92,16 +93,15 @@ def code_lines(text):
                     i += 1
                 continue
             if quote:
-                # A literal's text is blanked: a cast written in a string is none.
                 if c == "\\":
-                    result.append("  ")
+                    result.append(line[i:i + 2] if keep_literals else "  ")
                     i += 2
                     continue
                 if c == quote:
                     quote = None
                     result.append(c)
                 else:
-                    result.append(" ")
+                    result.append(c if keep_literals else " ")
                 i += 1
                 continue
             if c2 == "//":
@@ -120,49 +120,7 @@ def code_lines(text):
 
 def code_text(text, keep_literals=False):
     """The source with comments removed (lines kept); literals blanked unless kept."""
-    if keep_literals:
-        return "\n".join(strip_comments_keep_literals(text))
-    return "\n".join(code_lines(text))
-
-
-def strip_comments_keep_literals(text):
-    out = []
-    inblock = False
-    for line in text.split("\n"):
-        result = []
-        i = 0
-        quote = None
-        while i < len(line):
-            c, c2 = line[i], line[i:i + 2]
-            if inblock:
-                if c2 == "*/":
-                    inblock = False
-                    i += 2
-                else:
-                    i += 1
-                continue
-            if quote:
-                if c == "\\":
-                    result.append(line[i:i + 2])
-                    i += 2
-                    continue
-                if c == quote:
-                    quote = None
-                result.append(c)
-                i += 1
-                continue
-            if c2 == "//":
-                break
-            if c2 == "/*":
-                inblock = True
-                i += 2
-                continue
-            if c in "\"'":
-                quote = c
-            result.append(c)
-            i += 1
-        out.append("".join(result))
-    return out
+    return "\n".join(code_lines(text, keep_literals))
 
 
 def kinds_and_files(root):

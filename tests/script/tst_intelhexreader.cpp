@@ -1,6 +1,7 @@
 // The Intel HEX reader: blocks of objcopy's output of our own ELF files
 // against the ELF's loadable sections, record rules, and malformed lines.
 #include "elfhexfixture.h"
+#include "hexrecords.h"
 #include "intelhexreader.h"
 
 #include <QBuffer>
@@ -8,21 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray record(quint8 type, quint16 offset, const QByteArray &data)
-{
-    QByteArray bytes;
-    bytes.append(char(data.size()));
-    bytes.append(char(offset >> 8));
-    bytes.append(char(offset & 0xff));
-    bytes.append(char(type));
-    bytes.append(data);
-    quint8 sum = 0;
-    for (char byte : qAsConst(bytes))
-        sum = quint8(sum + quint8(byte));
-    bytes.append(char(quint8(-sum)));
-    return ':' + bytes.toHex().toUpper() + "\r\n";
-}
 
 QByteArray fill(int n, int first = 0)
 {
@@ -49,6 +35,8 @@ QString describe(const QVector<IntelHexBlock> &blocks)
 }
 
 } // namespace
+
+using namespace HexRecords;
 
 class TstIntelHexReader : public QObject
 {

@@ -2,44 +2,14 @@
 // DOWNLOAD against the J-Link simulator, WRITEBSL and READBSL with the Intel
 // HEX reader on objcopy's output of our own ELF file.
 #include "elfhexfixture.h"
+#include "hexrecords.h"
 #include "jlink.h"
 #include "jlinksim.h"
 #include "scriptshellfixture.h"
 
 #include <QtTest>
 
-namespace {
-
-QByteArray record(quint8 type, quint16 offset, const QByteArray &data)
-{
-    QByteArray bytes;
-    bytes.append(char(data.size()));
-    bytes.append(char(offset >> 8));
-    bytes.append(char(offset & 0xff));
-    bytes.append(char(type));
-    bytes.append(data);
-    quint8 sum = 0;
-    for (char byte : qAsConst(bytes))
-        sum = quint8(sum + quint8(byte));
-    bytes.append(char(quint8(-sum)));
-    return ':' + bytes.toHex().toUpper() + "\r\n";
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(bytes);
-    return path;
-}
-
-const char panelBody[] = "<verticalcontainer>"
-                         "<edit define=\"HEX_PATH\" default=\"\"/>"
-                         "<spinbox define=\"SB\" range=\"0;10\" default=\"1\"/>"
-                         "</verticalcontainer>";
-
-} // namespace
+using namespace HexRecords;
 
 class TstScriptCommandsTarget : public QObject
 {

@@ -1,6 +1,7 @@
 // The commands of the file and window families that act on the panel and the
 // run, on a copy of the demo panel with the script engine's host over it:
 // define prefixes, the current directory, tabs, the reset and END.
+#include "demofolders.h"
 #include "scriptshellfixture.h"
 #include "tabwidget.h"
 
@@ -33,13 +34,8 @@ void TstScriptCommandsWindow::init()
 {
     QVERIFY(m_dir.isValid());
     m_startDir = QDir::currentPath();
-    QDir(m_dir.path()).mkpath(QStringLiteral("scripts"));
-    QDir(m_dir.path()).mkpath(QStringLiteral("work"));
-    QDir(m_dir.path()).mkpath(QStringLiteral("empty"));
-    m_demo = m_dir.filePath(QStringLiteral("scripts/demo.xml"));
-    QFile::remove(m_demo);
-    QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/demo.xml"), m_demo));
-    QFile::setPermissions(m_demo, QFile::ReadOwner | QFile::WriteOwner);
+    m_demo = makeDemoFolders(m_dir.path(), QStringLiteral(QUILLMATE_EXAMPLES));
+    QVERIFY(!m_demo.isEmpty());
     f = std::make_unique<ScriptShellFixture>();
     QVERIFY(f->open(m_demo));
     f->clearConsole();

@@ -5,7 +5,6 @@
 #include "errorreporter.h"
 #include "intelhexreader.h"
 #include "jlinkconnection.h"
-#include "lineedit.h"
 #include "quillpanel.h"
 #include "scriptcommandfamilies.h"
 #include "scriptengine.h"
@@ -111,20 +110,7 @@ public:
             reportIndexOutOfRange(define, QStringLiteral("AssertTableValue"), column, 0, columns - 1);
         return true;
     }
-    void setDirEntry(const QString &entry) override
-    {
-        ActiveElement *element = m_panel.getActiveElement(QStringLiteral("$DIR$"));
-        if (!element) {
-            auto *dir = new LineEdit(QStringLiteral("$DIR$"), m_shell.dialogParent());
-            dir->hide();
-            m_panel.wiring().connectChangedByUser(dir);
-            element = activeElementOf(static_cast<QObject *>(dir));
-            if (element)
-                m_panel.assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
-        }
-        if (element)
-            element->setValue(entry, KeywordValue);
-    }
+    void setDirEntry(const QString &entry) override { m_panel.setDirEntry(entry, m_shell.dialogParent()); }
     void setLogSetDefs(bool on) override { m_panel.setDefState().setLogSetDefs(on); }
     bool quietMode() const override { return quiet; }
     void setQuietMode(bool on) override { quiet = on; }
