@@ -2,6 +2,7 @@
 
 #include "activeelement.h"
 #include "consolelinks.h"
+#include "elementcapabilities.h"
 #include "numberliteral.h"
 
 #include <QDir>
@@ -321,18 +322,19 @@ QString RegisterRecord::valueText(bool *notNumeric) const
     for (int i = 0; i < count; ++i) {
         ActiveElement *element = m_grantedElements.at(i).element;
         quint64 bits = 0;
-        if (element->defineBits(&bits)) {
+        DefineBitsElement *numeric = capabilityOf<DefineBitsElement>(element);
+        if (numeric && numeric->defineBits(&bits)) {
             sum += bits;
             continue;
         }
-        const QString text = element->value(3, 1);
+        const QString text = element->value(KeywordDefineValue, 1);
         // A negative text is a value of its own, never a bit pattern: an
         // element that means the bits of a shifted field gives them unsigned.
         if (!text.contains(QLatin1Char('.')) && !startsWithMinusSign(text)) {
             bool ok = false;
-            const quint64 bits = text.toULongLong(&ok, 10);
+            const quint64 textBits = text.toULongLong(&ok, 10);
             if (ok) {
-                sum += bits;
+                sum += textBits;
                 continue;
             }
         }

@@ -30,21 +30,14 @@ void CheckBox::initialize()
 
 void CheckBox::valueChanged(int state)
 {
-    if (!runSendData(state != Qt::Unchecked))
-        return;
-    markModified();
-    updateToolTip();
+    bitChanged(state != Qt::Unchecked);
 }
 
 void CheckBox::valueChangedByUser(bool checked)
 {
     // The line carries the value, so replaying it restores the same check state.
     recordSet(this, QString::number(int(checked != flagProperty("inverted"))));
-    ElementGuard guard(this, host());
-    signalState().raise(&ElementSignals::changedByUser);
-    if (!guard.alive())
-        return;
-    m_storedValue = checked != flagProperty("inverted");
+    keepUserState(checked);
 }
 
 void CheckBox::sendData(bool checked)
@@ -100,16 +93,10 @@ void CheckBox::enable(bool on)
     enableUnlessLocked(this, on);
 }
 
-void CheckBox::makeReadOnly()
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
 // ---------------------------------------------------------------------------
 // Values
 
-void CheckBox::setValue(const QString &text, int keyword)
+void CheckBox::setValue(const QString &text, ElementKeyword keyword)
 {
     setBitValue(text, keyword);
 }
@@ -131,14 +118,10 @@ ApplyResult CheckBox::applyText(const QString &text, ApplyRule rule, const std::
         return ApplyResult::applied();
     }
     const bool checked = readUserDecimal(text) == 1;
-    if (!isEnabled() || isChecked() == checked)
-        return ApplyResult::applied();
-    if (beforeChange)
-        beforeChange();
     // As a click: the state change runs the actions, then the user's slot
     // records the line and keeps the state.
-    setChecked(checked);
-    valueChangedByUser(checked);
+    if (setCheckedAsUser(checked, beforeChange))
+        valueChangedByUser(checked);
     return ApplyResult::applied();
 }
 

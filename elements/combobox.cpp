@@ -81,7 +81,7 @@ int ComboBox::findExactly(const QString &text, int role) const
     return -1;
 }
 
-int ComboBox::indexFromText(const QString &text, int keyword)
+int ComboBox::indexFromText(const QString &text, ElementKeyword keyword)
 {
     const QString valueText = resolveReference(text);
     switch (keyword) {
@@ -196,16 +196,10 @@ void ComboBox::enable(bool on)
     enableUnlessLocked(this, on);
 }
 
-void ComboBox::makeReadOnly()
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
 // ---------------------------------------------------------------------------
 // Values
 
-QString ComboBox::value(int keyword, int flag)
+QString ComboBox::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {
@@ -271,7 +265,7 @@ void ComboBox::listModuleRegisters(const QString &reference)
     }
 }
 
-void ComboBox::setValue(const QString &text, int keyword)
+void ComboBox::setValue(const QString &text, ElementKeyword keyword)
 {
     if (keyword == KeywordRegister) {
         listModuleRegisters(text);
@@ -281,7 +275,7 @@ void ComboBox::setValue(const QString &text, int keyword)
         return;
 
     QString valueText = text;
-    const int suffix = keywordSuffixIndexOf(text);
+    const ElementKeyword suffix = keywordSuffixIndexOf(text);
     if (suffix == KeywordModule || suffix == KeywordRegisterName) {
         QString name = text;
         stripKeywordSuffix(name, suffix);
@@ -326,7 +320,7 @@ void ComboBox::resetToDefault()
     if (text.isEmpty()) {
         m_storedIndex = 0;
     } else {
-        const int keyword = keywordIndexOf(text);
+        const ElementKeyword keyword = keywordIndexOf(text);
         stripKeyword(text, keyword);
         if (keyword == KeywordRegister) {
             // register=MODCOMBO: the registers of the module chosen there.
@@ -351,7 +345,7 @@ void ComboBox::resetToDefault()
 
 QString ComboBox::defaultProblem()
 {
-    int keyword = KeywordValue;
+    ElementKeyword keyword = KeywordValue;
     const QString text = writtenDefault(&keyword);
     if (text.isEmpty())
         return QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 
 #include <QSignalBlocker>
 #include <QString>

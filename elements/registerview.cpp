@@ -146,12 +146,12 @@ void RegisterView::setReadWriteBuddy(const QString &name, quint32 value)
     m_buddyValue = value;
 }
 
-void RegisterView::setValue(const QString &text, int keyword)
+void RegisterView::setValue(const QString &text, ElementKeyword keyword)
 {
     switch (keyword) {
     case KeywordValue: {
         QString source = text;
-        const int suffix = keywordSuffixIndexOf(source);
+        const ElementKeyword suffix = keywordSuffixIndexOf(source);
         // No suffix counts as the value suffix (keyword 0), and strips it.
         QString name = source;
         stripKeywordSuffix(name, suffix);
@@ -403,7 +403,7 @@ void RegisterView::loadValue(const QString &)
 {
 }
 
-QString RegisterView::value(int keyword, int)
+QString RegisterView::value(ElementKeyword keyword, int)
 {
     switch (keyword) {
     case KeywordValue:
