@@ -182,9 +182,9 @@ QList<ActiveElement *> FieldRecord::elements() const
     return m_grantedElements.elements();
 }
 
-void FieldRecord::addEnumeratedValue(const QString &name, const QString &description, int value)
+void FieldRecord::addEnumeratedValue(const QString &name, const QString &valueDescription, int value)
 {
-    enumeratedValues.append(EnumeratedValue{name, description, value});
+    enumeratedValues.append(EnumeratedValue{name, valueDescription, value});
 }
 
 void FieldRecord::setBitRange(int msb, int lsb)
@@ -206,8 +206,8 @@ bool FieldRecord::setWidth(int bits)
 // ---------------------------------------------------------------------------
 // RegisterRecord
 
-RegisterRecord::RegisterRecord(const QString &headerName)
-    : headerName(headerName)
+RegisterRecord::RegisterRecord(const QString &header)
+    : headerName(header)
 {
 }
 
@@ -301,16 +301,16 @@ bool RegisterRecord::setSize(int bits)
     return true;
 }
 
-void RegisterRecord::addEnumeratedValue(const QString &name, const QString &description,
+void RegisterRecord::addEnumeratedValue(const QString &name, const QString &valueDescription,
                                         int value, quint64 fieldMask, int fieldLsb)
 {
     // Wrapping addition: the key only has to be stable, not to overflow.
     const int key = int(uint(value) + uint(fieldLsb));
-    enumeratedValues.insert(key, EnumeratedValue{name, description, value});
+    enumeratedValues.insert(key, EnumeratedValue{name, valueDescription, value});
 
     ActiveElement *element = m_grantedElements.value(fieldMask);
     if (element && !element->elementProperty("svd").toString().isEmpty())
-        element->addItem(name, description, value);
+        element->addItem(name, valueDescription, value);
 }
 
 QString RegisterRecord::valueText(bool *notNumeric) const
