@@ -25,6 +25,15 @@ bool BitElement::currentValue()
     return m_button->isChecked() != flagProperty("inverted");
 }
 
+bool BitElement::runSendData(bool checked)
+{
+    ElementGuard guard(m_button, host());
+    if (m_button->isEnabled() && !runStateActions(guard, checked))
+        return false;
+    signalState().raise(&ElementSignals::updateMathLabels);
+    return guard.alive();
+}
+
 void BitElement::bitChanged(bool checked)
 {
     if (!runSendData(checked))

@@ -38,9 +38,13 @@ protected:
     bool checkStateFor(bool v) { return v != flagProperty("inverted"); }
     bool currentValue();
 
+    // sendData: while the button is enabled its state's actions, lock and
+    // setDef texts (runStateActions), then the formula refresh. False when
+    // the element went away on the way.
+    bool runSendData(bool checked);
     // The actions of the state, then the lock and setDef texts; false when
     // the element went away on the way.
-    virtual bool runSendData(bool checked) = 0;
+    virtual bool runStateActions(const ElementGuard &guard, bool checked) = 0;
     // The end of valueChanged: the actions, then the modified mark and the
     // tool tip unless the element went away.
     void bitChanged(bool checked);

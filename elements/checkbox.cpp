@@ -45,27 +45,19 @@ void CheckBox::sendData(bool checked)
     runSendData(checked);
 }
 
-bool CheckBox::runSendData(bool checked)
+bool CheckBox::runStateActions(const ElementGuard &guard, bool checked)
 {
-    ElementGuard guard(this, host());
-    if (isEnabled()) {
-        ActionRules rules;
-        rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef")};
-        rules.eventApplies = [checked](const QString &event) {
-            return (event == QLatin1String("checked")) == checked;
-        };
-        if (!runActions(guard, rules))
-            return false;
+    ActionRules rules;
+    rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef")};
+    rules.eventApplies = [checked](const QString &event) { return (event == QLatin1String("checked")) == checked; };
+    if (!runActions(guard, rules))
+        return false;
 
-        // The lock part runs on every call, also when no action applied.
-        const bool locking = isChecked() != flagProperty("lockinverted");
-        const QStringList setDefs = textListProperty(locking ? "default_setdef" : "default_setdefinv");
-        if (!sendLockTexts(guard, QStringLiteral("0"), locking)
-            || !emitEach(guard, QStringLiteral("checked_setDef"), setDefs))
-            return false;
-    }
-    signalState().raise(&ElementSignals::updateMathLabels);
-    return guard.alive();
+    // The lock part runs on every call, also when no action applied.
+    const bool locking = isChecked() != flagProperty("lockinverted");
+    const QStringList setDefs = textListProperty(locking ? "default_setdef" : "default_setdefinv");
+    return sendLockTexts(guard, QStringLiteral("0"), locking)
+        && emitEach(guard, QStringLiteral("checked_setDef"), setDefs);
 }
 
 void CheckBox::sendLocks(bool on)

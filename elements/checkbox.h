@@ -42,5 +42,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool runSendData(bool checked) override;
+    bool runStateActions(const ElementGuard &guard, bool checked) override;
 };

@@ -52,27 +52,22 @@ void ToggleButton::sendData(bool checked)
     runSendData(checked);
 }
 
-bool ToggleButton::runSendData(bool checked)
+bool ToggleButton::runStateActions(const ElementGuard &guard, bool checked)
 {
+    // The button's state as it is now decides, not the state reported.
     Q_UNUSED(checked)
-    ElementGuard guard(this, host());
-    if (isEnabled()) {
-        const bool on = isChecked();
-        ActionRules rules;
-        rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef"),
-                                  QStringLiteral("resetGUI"), QStringLiteral("runScript")};
-        rules.eventApplies = [on](const QString &event) { return (event == QLatin1String("checked")) == on; };
-        rules.signalEvents.insert(QStringLiteral("runScript"), QStringLiteral("checked"));
-        if (!runActions(guard, rules))
-            return false;
-        // Checked it locks and sends its setDef texts; unchecked it releases.
-        if (!sendLockTexts(guard, QStringLiteral("0"), on))
-            return false;
-        if (on && !emitEach(guard, QStringLiteral("checked_setDef"), textListProperty("default_setdef")))
-            return false;
-    }
-    signalState().raise(&ElementSignals::updateMathLabels);
-    return guard.alive();
+    const bool on = isChecked();
+    ActionRules rules;
+    rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef"), QStringLiteral("resetGUI"),
+                              QStringLiteral("runScript")};
+    rules.eventApplies = [on](const QString &event) { return (event == QLatin1String("checked")) == on; };
+    rules.signalEvents.insert(QStringLiteral("runScript"), QStringLiteral("checked"));
+    if (!runActions(guard, rules))
+        return false;
+    // Checked it locks and sends its setDef texts; unchecked it releases.
+    if (!sendLockTexts(guard, QStringLiteral("0"), on))
+        return false;
+    return !on || emitEach(guard, QStringLiteral("checked_setDef"), textListProperty("default_setdef"));
 }
 
 void ToggleButton::sendLocks(bool on)

@@ -45,7 +45,7 @@ public slots:
     void enable(bool on) override;
 
 private:
-    bool runSendData(bool checked) override;
+    bool runStateActions(const ElementGuard &guard, bool checked) override;
     void setIconFile(const QString &file);
     void setColor(const QString &text);
 };
