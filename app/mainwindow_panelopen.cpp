@@ -5,6 +5,7 @@
 #include "apppaths.h"
 #include "consolelinks.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "errorreporter.h"
 #include "foldersearch.h"
 #include "inputfile.h"
@@ -587,7 +588,7 @@ bool MainWindow::loadSvdFile()
         return panel->setEnumeratedValue(define, text, value, key);
     };
     hooks.setLastPeripheralToolTip = [panel](const QString &text) {
-        if (ActiveElement *peripherals = panel->getActiveElement(QStringLiteral("$PERIPHERALS$")))
+        if (auto *peripherals = capabilityOf<ItemListElement>(panel->getActiveElement(QStringLiteral("$PERIPHERALS$"))))
             peripherals->setLastItemToolTip(text);
     };
     hooks.setDeviceName = [panel](const QString &name) { panel->editHeader().svdDeviceName = name; };

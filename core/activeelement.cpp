@@ -1,45 +1,15 @@
 #include "activeelement.h"
 
+#include "elementcapabilities.h"
 #include "elementhost.h"
 
 ElementHost::~ElementHost() = default;
 
 ActiveElement::~ActiveElement() = default;
 
-ApplyResult ActiveElement::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
-{
-    Q_UNUSED(text)
-    Q_UNUSED(rule)
-    Q_UNUSED(beforeChange)
-    return ApplyResult::refused(ApplyResult::NotSettable);
-}
-
 void ActiveElement::addItem(const QString &text, const QString &value, int key)
 {
     m_items.insert(key, ElementItem{text, value, key});
-}
-
-bool ActiveElement::prepareRangeLimit(bool minimum, double bound, qint64 wholeBound, RangeLimit *limit)
-{
-    Q_UNUSED(minimum)
-    Q_UNUSED(bound)
-    Q_UNUSED(wholeBound)
-    Q_UNUSED(limit)
-    return false;
-}
-
-bool ActiveElement::acceptsLockValue(const QString &value, bool labelLock) const
-{
-    Q_UNUSED(value)
-    Q_UNUSED(labelLock)
-    return false;
-}
-
-QString ActiveElement::lockEntryLabel(const QString &key, int position) const
-{
-    Q_UNUSED(key)
-    Q_UNUSED(position)
-    return QStringLiteral("???");
 }
 
 const QStringList elementKeywords = {
@@ -57,22 +27,22 @@ const QStringList elementKeywords = {
     QStringLiteral("update"),
 };
 
-int keywordIndexOf(const QString &text)
+ElementKeyword keywordIndexOf(const QString &text)
 {
     // No keyword holds a "=": the one a text starts with ends where its
     // first "=" is. Most texts (numbers, names) have none.
     const int equals = text.indexOf(QLatin1Char('='));
     if (equals <= 0)
-        return 0;
+        return KeywordValue;
     for (int k = 0; k < elementKeywords.size(); ++k) {
         const QString &word = elementKeywords.at(k);
         if (word.size() == equals && text.startsWith(word))
-            return k;
+            return ElementKeyword(k);
     }
-    return 0;
+    return KeywordValue;
 }
 
-QString &stripKeyword(QString &text, int keyword)
+QString &stripKeyword(QString &text, ElementKeyword keyword)
 {
     // Without a "=" the text holds no keyword to remove.
     if (keyword >= 0 && keyword < elementKeywords.size() && text.contains(QLatin1Char('=')))
@@ -80,22 +50,22 @@ QString &stripKeyword(QString &text, int keyword)
     return text;
 }
 
-int keywordSuffixIndexOf(const QString &text)
+ElementKeyword keywordSuffixIndexOf(const QString &text)
 {
     // No keyword holds a ".": a text ends with "." and a keyword exactly when
     // what follows its last "." is that keyword.
     const int dot = text.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
-        return 0;
+        return KeywordValue;
     const QStringRef suffix = text.midRef(dot + 1);
     for (int k = 0; k < elementKeywords.size(); ++k) {
         if (suffix == elementKeywords.at(k))
-            return k;
+            return ElementKeyword(k);
     }
-    return 0;
+    return KeywordValue;
 }
 
-QString &stripKeywordSuffix(QString &text, int keyword)
+QString &stripKeywordSuffix(QString &text, ElementKeyword keyword)
 {
     if (keyword >= 0 && keyword < elementKeywords.size())
         text.remove(QLatin1Char('.') + elementKeywords.at(keyword));
@@ -130,7 +100,7 @@ static QStringList namesOf(const QList<LockRecord> &list)
     return names;
 }
 
-void ActiveElement::addLock(const QString &name, const QString &value, int kind)
+void ActiveElement::addLock(const QString &name, const QString &value, ElementKeyword kind)
 {
     const bool first = m_lockedBy.isEmpty();
     m_lockedBy.append(LockRecord{name, value, kind});
@@ -142,19 +112,19 @@ void ActiveElement::addLock(const QString &name, const QString &value, int kind)
     m_locked = true;
 }
 
-void ActiveElement::addLocking(const QString &name, const QString &value, int kind)
+void ActiveElement::addLocking(const QString &name, const QString &value, ElementKeyword kind)
 {
     m_locking.append(LockRecord{name, value, kind});
 }
 
-void ActiveElement::addWaitingToLock(const QString &name, const QString &value, int kind)
+void ActiveElement::addWaitingToLock(const QString &name, const QString &value, ElementKeyword kind)
 {
     m_waitingToLock.append(LockRecord{name, value, kind});
 }
 
 void ActiveElement::addWaitingToBeLockedBy(const QString &name, const QString &value)
 {
-    m_waitingToBeLockedBy.append(LockRecord{name, value, 0});
+    m_waitingToBeLockedBy.append(LockRecord{name, value, KeywordValue});
 }
 
 void ActiveElement::removeLock(const QString &name)
@@ -280,8 +250,8 @@ QList<QByteArray> elementPropertyNamesOf(QObject *object)
     if (!object)
         return {};
     QList<QByteArray> names;
-    if (ActiveElement *element = activeElementOf(object))
-        names = element->elementPropertyNames();
+    if (AttributedElement *attributed = capabilityOf<AttributedElement>(activeElementOf(object)))
+        names = attributed->elementPropertyNames();
     for (const QByteArray &name : object->dynamicPropertyNames()) {
         if (!names.contains(name))
             names << name;

@@ -2,6 +2,7 @@
 
 #include "activeelement.h"
 #include "consolelinks.h"
+#include "elementcapabilities.h"
 #include "numberliteral.h"
 
 #include <QDir>
@@ -181,9 +182,9 @@ QList<ActiveElement *> FieldRecord::elements() const
     return m_grantedElements.elements();
 }
 
-void FieldRecord::addEnumeratedValue(const QString &name, const QString &description, int value)
+void FieldRecord::addEnumeratedValue(const QString &name, const QString &valueDescription, int value)
 {
-    enumeratedValues.append(EnumeratedValue{name, description, value});
+    enumeratedValues.append(EnumeratedValue{name, valueDescription, value});
 }
 
 void FieldRecord::setBitRange(int msb, int lsb)
@@ -205,8 +206,8 @@ bool FieldRecord::setWidth(int bits)
 // ---------------------------------------------------------------------------
 // RegisterRecord
 
-RegisterRecord::RegisterRecord(const QString &headerName)
-    : headerName(headerName)
+RegisterRecord::RegisterRecord(const QString &header)
+    : headerName(header)
 {
 }
 
@@ -300,16 +301,16 @@ bool RegisterRecord::setSize(int bits)
     return true;
 }
 
-void RegisterRecord::addEnumeratedValue(const QString &name, const QString &description,
+void RegisterRecord::addEnumeratedValue(const QString &name, const QString &valueDescription,
                                         int value, quint64 fieldMask, int fieldLsb)
 {
     // Wrapping addition: the key only has to be stable, not to overflow.
     const int key = int(uint(value) + uint(fieldLsb));
-    enumeratedValues.insert(key, EnumeratedValue{name, description, value});
+    enumeratedValues.insert(key, EnumeratedValue{name, valueDescription, value});
 
     ActiveElement *element = m_grantedElements.value(fieldMask);
     if (element && !element->elementProperty("svd").toString().isEmpty())
-        element->addItem(name, description, value);
+        element->addItem(name, valueDescription, value);
 }
 
 QString RegisterRecord::valueText(bool *notNumeric) const
@@ -321,18 +322,19 @@ QString RegisterRecord::valueText(bool *notNumeric) const
     for (int i = 0; i < count; ++i) {
         ActiveElement *element = m_grantedElements.at(i).element;
         quint64 bits = 0;
-        if (element->defineBits(&bits)) {
+        DefineBitsElement *numeric = capabilityOf<DefineBitsElement>(element);
+        if (numeric && numeric->defineBits(&bits)) {
             sum += bits;
             continue;
         }
-        const QString text = element->value(3, 1);
+        const QString text = element->value(KeywordDefineValue, 1);
         // A negative text is a value of its own, never a bit pattern: an
         // element that means the bits of a shifted field gives them unsigned.
         if (!text.contains(QLatin1Char('.')) && !startsWithMinusSign(text)) {
             bool ok = false;
-            const quint64 bits = text.toULongLong(&ok, 10);
+            const quint64 textBits = text.toULongLong(&ok, 10);
             if (ok) {
-                sum += bits;
+                sum += textBits;
                 continue;
             }
         }

@@ -25,7 +25,43 @@ bool BitElement::currentValue()
     return m_button->isChecked() != flagProperty("inverted");
 }
 
-QString BitElement::value(int keyword, int flag)
+bool BitElement::runSendData(bool checked)
+{
+    ElementGuard guard(m_button, host());
+    if (m_button->isEnabled() && !runStateActions(guard, checked))
+        return false;
+    signalState().raise(&ElementSignals::updateMathLabels);
+    return guard.alive();
+}
+
+void BitElement::bitChanged(bool checked)
+{
+    if (!runSendData(checked))
+        return;
+    markModified();
+    updateToolTip();
+}
+
+void BitElement::keepUserState(bool checked)
+{
+    ElementGuard guard(m_button, host());
+    signalState().raise(&ElementSignals::changedByUser);
+    if (!guard.alive())
+        return;
+    m_storedValue = checked != flagProperty("inverted");
+}
+
+bool BitElement::setCheckedAsUser(bool checked, const std::function<void()> &beforeChange)
+{
+    if (!m_button->isEnabled() || m_button->isChecked() == checked)
+        return false;
+    if (beforeChange)
+        beforeChange();
+    m_button->setChecked(checked);
+    return true;
+}
+
+QString BitElement::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {
@@ -46,7 +82,7 @@ bool BitElement::defineBits(quint64 *bits)
     return true;
 }
 
-void BitElement::setBitValue(const QString &text, int keyword)
+void BitElement::setBitValue(const QString &text, ElementKeyword keyword)
 {
     QString valueText = text;
     bool ok = false;

@@ -7,12 +7,12 @@ class QAbstractButton;
 // The value side of the one-bit elements (check box, toggle button): the value
 // is 1 or 0, the check state the other way round when the property "inverted"
 // is set; project files and defaults write it as decimal 0 or 1.
-class BitElement : public ValueElement
+class BitElement : public ValueElement, public LockableElement, public DefineBitsElement
 {
 public:
     BitElement(QAbstractButton *button, const char *typeName);
 
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     bool defineBits(quint64 *bits) override;
     QString storedValueText() override;
     void loadValue(const QString &text) override;
@@ -34,9 +34,27 @@ public:
 protected:
     // setValue for the plain value (keyword 0) and the define value (3); the
     // program's change path runs, so the actions of the new state run.
-    void setBitValue(const QString &text, int keyword);
+    void setBitValue(const QString &text, ElementKeyword keyword);
     bool checkStateFor(bool v) { return v != flagProperty("inverted"); }
     bool currentValue();
+
+    // sendData: while the button is enabled its state's actions, lock and
+    // setDef texts (runStateActions), then the formula refresh. False when
+    // the element went away on the way.
+    bool runSendData(bool checked);
+    // The actions of the state, then the lock and setDef texts; false when
+    // the element went away on the way.
+    virtual bool runStateActions(const ElementGuard &guard, bool checked) = 0;
+    // The end of valueChanged: the actions, then the modified mark and the
+    // tool tip unless the element went away.
+    void bitChanged(bool checked);
+    // The end of valueChangedByUser: changedByUser, then the state kept as
+    // the stored value unless the element went away.
+    void keepUserState(bool checked);
+    // applyText by the user's rule: a disabled button, or one in that state
+    // already, is left alone (false); otherwise beforeChange runs and the
+    // button takes the state (true), its signals not blocked.
+    bool setCheckedAsUser(bool checked, const std::function<void()> &beforeChange);
 
     bool m_storedValue = false;
 

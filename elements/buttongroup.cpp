@@ -89,7 +89,7 @@ int ButtonGroup::indexOfLabel(const QString &label) const
     return -1;
 }
 
-int ButtonGroup::indexFromText(const QString &text, int keyword)
+int ButtonGroup::indexFromText(const QString &text, ElementKeyword keyword)
 {
     const QString valueText = resolveReference(text);
     switch (keyword) {
@@ -192,7 +192,7 @@ void ButtonGroup::updateToolTip()
 // ---------------------------------------------------------------------------
 // Values
 
-QString ButtonGroup::value(int keyword, int flag)
+QString ButtonGroup::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {
@@ -211,7 +211,7 @@ QString ButtonGroup::value(int keyword, int flag)
     }
 }
 
-void ButtonGroup::setValue(const QString &text, int keyword)
+void ButtonGroup::setValue(const QString &text, ElementKeyword keyword)
 {
     const int index = indexFromText(text, keyword);
     QAbstractButton *target = index >= 0 ? button(index) : nullptr;
@@ -251,7 +251,7 @@ void ButtonGroup::resetToDefault()
     if (text.isEmpty()) {
         m_storedIndex = 0;
     } else {
-        const int keyword = keywordIndexOf(text);
+        const ElementKeyword keyword = keywordIndexOf(text);
         stripKeyword(text, keyword);
         m_storedIndex = indexFromText(text, keyword);
         if (m_storedIndex < 0) {
@@ -271,7 +271,7 @@ void ButtonGroup::resetToDefault()
 
 QString ButtonGroup::defaultProblem()
 {
-    int keyword = KeywordValue;
+    ElementKeyword keyword = KeywordValue;
     const QString text = writtenDefault(&keyword);
     if (text.isEmpty())
         return QString();

@@ -17,10 +17,12 @@ class QAbstractButton;
 // ("locks" of the group under the button's id). Choosing another button runs
 // the new button's "selected" actions, then the old one's "unselected"
 // actions, releases the old button's locks and sends the new one's.
-class ButtonGroup : public QButtonGroup, public ValueElement
+class ButtonGroup : public QButtonGroup,
+                    public ValueElement, public SettableElement, public TestInputElement,
+                    public LockableElement, public ColouredElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement)
 
 public:
     ButtonGroup(const QString &name, QObject *parent);
@@ -44,14 +46,14 @@ public:
     int indexOfLabel(const QString &label) const;
     // The button a text names in the keyword (0 value, 1 label, 2 index),
     // after a reference to another element is replaced by its value; -1 when none.
-    int indexFromText(const QString &text, int keyword);
+    int indexFromText(const QString &text, ElementKeyword keyword);
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     void loadValue(const QString &text) override;
     // 0 the checked button's value, 1 its label, 2 its id (-1 when none is
     // checked), 3 the value shifted by "lsb", 4 "ButtonGroup".
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;
@@ -78,6 +80,8 @@ public:
     // the label of the button whose index it is. setDef's colours paint the buttons.
     bool acceptsLockValue(const QString &value, bool labelLock) const override;
     QString lockEntryLabel(const QString &key, int position) const override;
+    // The colour keywords paint the buttons.
+    bool ownsColorKeyword() const override { return false; }
     QList<QObject *> colouredObjects() const override;
 
 public slots:

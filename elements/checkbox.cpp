@@ -30,21 +30,14 @@ void CheckBox::initialize()
 
 void CheckBox::valueChanged(int state)
 {
-    if (!runSendData(state != Qt::Unchecked))
-        return;
-    markModified();
-    updateToolTip();
+    bitChanged(state != Qt::Unchecked);
 }
 
 void CheckBox::valueChangedByUser(bool checked)
 {
     // The line carries the value, so replaying it restores the same check state.
     recordSet(this, QString::number(int(checked != flagProperty("inverted"))));
-    ElementGuard guard(this, host());
-    signalState().raise(&ElementSignals::changedByUser);
-    if (!guard.alive())
-        return;
-    m_storedValue = checked != flagProperty("inverted");
+    keepUserState(checked);
 }
 
 void CheckBox::sendData(bool checked)
@@ -52,27 +45,19 @@ void CheckBox::sendData(bool checked)
     runSendData(checked);
 }
 
-bool CheckBox::runSendData(bool checked)
+bool CheckBox::runStateActions(const ElementGuard &guard, bool checked)
 {
-    ElementGuard guard(this, host());
-    if (isEnabled()) {
-        ActionRules rules;
-        rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef")};
-        rules.eventApplies = [checked](const QString &event) {
-            return (event == QLatin1String("checked")) == checked;
-        };
-        if (!runActions(guard, rules))
-            return false;
+    ActionRules rules;
+    rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef")};
+    rules.eventApplies = [checked](const QString &event) { return (event == QLatin1String("checked")) == checked; };
+    if (!runActions(guard, rules))
+        return false;
 
-        // The lock part runs on every call, also when no action applied.
-        const bool locking = isChecked() != flagProperty("lockinverted");
-        const QStringList setDefs = textListProperty(locking ? "default_setdef" : "default_setdefinv");
-        if (!sendLockTexts(guard, QStringLiteral("0"), locking)
-            || !emitEach(guard, QStringLiteral("checked_setDef"), setDefs))
-            return false;
-    }
-    signalState().raise(&ElementSignals::updateMathLabels);
-    return guard.alive();
+    // The lock part runs on every call, also when no action applied.
+    const bool locking = isChecked() != flagProperty("lockinverted");
+    const QStringList setDefs = textListProperty(locking ? "default_setdef" : "default_setdefinv");
+    return sendLockTexts(guard, QStringLiteral("0"), locking)
+        && emitEach(guard, QStringLiteral("checked_setDef"), setDefs);
 }
 
 void CheckBox::sendLocks(bool on)
@@ -100,16 +85,10 @@ void CheckBox::enable(bool on)
     enableUnlessLocked(this, on);
 }
 
-void CheckBox::makeReadOnly()
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
 // ---------------------------------------------------------------------------
 // Values
 
-void CheckBox::setValue(const QString &text, int keyword)
+void CheckBox::setValue(const QString &text, ElementKeyword keyword)
 {
     setBitValue(text, keyword);
 }
@@ -131,14 +110,10 @@ ApplyResult CheckBox::applyText(const QString &text, ApplyRule rule, const std::
         return ApplyResult::applied();
     }
     const bool checked = readUserDecimal(text) == 1;
-    if (!isEnabled() || isChecked() == checked)
-        return ApplyResult::applied();
-    if (beforeChange)
-        beforeChange();
     // As a click: the state change runs the actions, then the user's slot
     // records the line and keeps the state.
-    setChecked(checked);
-    valueChangedByUser(checked);
+    if (setCheckedAsUser(checked, beforeChange))
+        valueChangedByUser(checked);
     return ApplyResult::applied();
 }
 

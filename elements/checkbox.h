@@ -7,20 +7,20 @@
 // A check box bound to a define. Its value is 1 or 0: the check state, the
 // other way round when the property "inverted" is set. Checked (unchecked with
 // "lockinverted") it sends its lock texts; unchecked it releases them.
-class CheckBox : public QCheckBox, public BitElement
+class CheckBox : public QCheckBox, public BitElement, public SettableElement, public TestInputElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement DefineBitsElement)
 
 public:
     CheckBox(const QString &name, const QString &text, QWidget *parent = nullptr);
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     void initialize() override;
     // GENERATETESTINPUT: 0 or 1.
     QList<TestInputLine> testInputLines() const override;
-    void makeReadOnly() override;
+    void makeReadOnly() override { ignoreUserInput(this); }
 
     // Sends (on) or releases (off) the lock texts; used by applyLocks and by
     // the tree branch switch.
@@ -42,6 +42,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // sendData; false when the box went away on the way.
-    bool runSendData(bool checked);
+    bool runStateActions(const ElementGuard &guard, bool checked) override;
 };

@@ -83,7 +83,7 @@ int ComboBox::findExactly(const QString &text, int role) const
     return -1;
 }
 
-int ComboBox::indexFromText(const QString &text, int keyword)
+int ComboBox::indexFromText(const QString &text, ElementKeyword keyword)
 {
     const QString valueText = resolveReference(text);
     switch (keyword) {
@@ -198,16 +198,10 @@ void ComboBox::enable(bool on)
     enableUnlessLocked(this, on);
 }
 
-void ComboBox::makeReadOnly()
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
 // ---------------------------------------------------------------------------
 // Values
 
-QString ComboBox::value(int keyword, int flag)
+QString ComboBox::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {
@@ -273,7 +267,7 @@ void ComboBox::listModuleRegisters(const QString &reference)
     }
 }
 
-void ComboBox::setValue(const QString &text, int keyword)
+void ComboBox::setValue(const QString &text, ElementKeyword keyword)
 {
     if (keyword == KeywordRegister) {
         listModuleRegisters(text);
@@ -283,7 +277,7 @@ void ComboBox::setValue(const QString &text, int keyword)
         return;
 
     QString valueText = text;
-    const int suffix = keywordSuffixIndexOf(text);
+    const ElementKeyword suffix = keywordSuffixIndexOf(text);
     if (suffix == KeywordModule || suffix == KeywordRegisterName) {
         QString name = text;
         stripKeywordSuffix(name, suffix);
@@ -328,7 +322,7 @@ void ComboBox::resetToDefault()
     if (text.isEmpty()) {
         m_storedIndex = 0;
     } else {
-        const int keyword = keywordIndexOf(text);
+        const ElementKeyword keyword = keywordIndexOf(text);
         stripKeyword(text, keyword);
         if (keyword == KeywordRegister) {
             // register=MODCOMBO: the registers of the module chosen there.
@@ -353,7 +347,7 @@ void ComboBox::resetToDefault()
 
 QString ComboBox::defaultProblem()
 {
-    int keyword = KeywordValue;
+    ElementKeyword keyword = KeywordValue;
     const QString text = writtenDefault(&keyword);
     if (text.isEmpty())
         return QString();

@@ -13,10 +13,12 @@
 // the enumerated values of an SVD field (addItem, with the placeholders
 // "$$$OVERRIDE$$$" and "$$$HIDE$$$"); a combo box can also list the
 // registers of a module (setValue with keyword 7).
-class ComboBox : public QComboBox, public ValueElement
+class ComboBox : public QComboBox,
+                 public ValueElement, public SettableElement, public TestInputElement,
+                 public LockableElement, public ItemListElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ItemListElement)
 
 public:
     explicit ComboBox(const QString &name, QWidget *parent = nullptr);
@@ -30,14 +32,14 @@ public:
     void setLastItemToolTip(const QString &text) override;
     // The item a text names in the keyword (0 value, 1 label, 2 index), after
     // a reference to another element is replaced by its value; -1 when none.
-    int indexFromText(const QString &text, int keyword);
+    int indexFromText(const QString &text, ElementKeyword keyword);
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     void loadValue(const QString &text) override;
     // 0 the current item's value, 1 its text, 2 its index (-1 for an empty
     // list), 3 the value shifted by "lsb", 4 "ComboBox", 8 the module listed.
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;
@@ -45,7 +47,7 @@ public:
     QString defaultProblem() override;
     void applyLocks() override;
     void enable(bool on) override;
-    void makeReadOnly() override;
+    void makeReadOnly() override { ignoreUserInput(this); }
     void reapplyStoredValue() override;
     bool acceptsBitRange(int msb, int lsb) override;
     // GENERATETESTINPUT: an item index.

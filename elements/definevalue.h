@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 
 #include <QSignalBlocker>
 #include <QString>
@@ -11,7 +12,7 @@
 class QObject;
 
 // The readings of a text that the element kinds share when they apply it
-// (ActiveElement::applyText).
+// (SettableElement::applyText).
 
 // A define value as an integer: a decimal, hexadecimal or binary literal as
 // panels and C headers write them ((0x20u), 0b101), read by the literal

@@ -56,16 +56,10 @@ void DoubleSpinBox::enable(bool on)
     enableUnlessLocked(this, on);
 }
 
-void DoubleSpinBox::makeReadOnly()
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
 // ---------------------------------------------------------------------------
 // Values
 
-QString DoubleSpinBox::value(int keyword, int flag)
+QString DoubleSpinBox::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {
@@ -79,7 +73,7 @@ QString DoubleSpinBox::value(int keyword, int flag)
     }
 }
 
-void DoubleSpinBox::setValue(const QString &text, int keyword)
+void DoubleSpinBox::setValue(const QString &text, ElementKeyword keyword)
 {
     const QString valueText = resolveReference(text);
     bool ok = false;

@@ -7,10 +7,11 @@
 // A floating-point spin box bound to a whole define. It always writes and
 // reads its numbers with a decimal point; its default decides the number of
 // decimals shown. It takes part in locks only as a target.
-class DoubleSpinBox : public QDoubleSpinBox, public NumericElement
+class DoubleSpinBox : public QDoubleSpinBox,
+                      public NumericElement, public SettableElement, public TestInputElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement RangedElement)
 
 public:
     explicit DoubleSpinBox(const QString &name, QWidget *parent = nullptr);
@@ -19,10 +20,10 @@ public:
     using QDoubleSpinBox::setValue;
     using QDoubleSpinBox::value;
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     void loadValue(const QString &text) override;
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     // The stored value as the shortest text that reads back to the same double.
     QString storedValueText() override;
     void initialize() override;
@@ -35,7 +36,7 @@ public:
     QList<TestInputLine> testInputLines() const override;
     // The tool tip's range: the bounds with six significant digits.
     QString rangeToolTip() const override;
-    void makeReadOnly() override;
+    void makeReadOnly() override { ignoreUserInput(this); }
 
     // setDef's "min" and "max" take the bound as it is. A lockon condition
     // locks the spin box to a number in its range, never to a label.

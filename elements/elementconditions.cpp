@@ -1,6 +1,7 @@
 #include "elementconditions.h"
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 #include "elementhost.h"
 #include "elementkinds.h"
 #include "expression.h"
@@ -109,7 +110,8 @@ QString buildToolTip(ActiveElement *element, quint32 sections)
     }
 
     if (on(ToolTipRange)) {
-        QString range = element->rangeToolTip();
+        const RangedElement *ranged = capabilityOf<RangedElement>(element);
+        QString range = ranged ? ranged->rangeToolTip() : QString();
         const QString unit = element->elementProperty("unit").toString();
         if (!unit.isEmpty()) {
             range += QLatin1Char(' ');

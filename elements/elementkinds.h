@@ -33,7 +33,7 @@ enum class DefineSetRule {
 };
 
 // How the script's set commands reach an element of the kind (as a user
-// would, ActiveElement::applyText with ApplyRule::User); each command takes
+// would, SettableElement::applyText with ApplyRule::User); each command takes
 // some of the forms (setChecked the check forms, setValue the spin values,
 // Set all of them).
 enum class UserSetForm {

@@ -1,6 +1,7 @@
 #include "eventfilters.h"
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 #include "prompt.h"
 
 #include <QAbstractButton>
@@ -113,7 +114,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::ToolTip) {
-            if (ActiveElement *element = activeElementOf(watched))
+            if (AttributedElement *element = interfaceCast<AttributedElement>(watched))
                 element->ensureToolTip();
         }
         return false;

@@ -264,7 +264,7 @@ void Image::updateSvgValues()
     // change the drawing's structure.
     QHash<QString, QByteArray> values;
     for (const QString &placeholder : qAsConst(m_svgVariables)) {
-        const int keyword = keywordSuffixIndexOf(placeholder);
+        const ElementKeyword keyword = keywordSuffixIndexOf(placeholder);
         QString name = placeholder;
         stripKeywordSuffix(name, keyword);
         ActiveElement *element = panel ? panel->getActiveElement(name) : nullptr;

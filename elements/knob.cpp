@@ -54,7 +54,7 @@ void Knob::enable(bool on)
 // ---------------------------------------------------------------------------
 // Values
 
-QString Knob::value(int keyword, int flag)
+QString Knob::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {
@@ -72,7 +72,7 @@ QString Knob::value(int keyword, int flag)
     }
 }
 
-void Knob::setValue(const QString &text, int keyword)
+void Knob::setValue(const QString &text, ElementKeyword keyword)
 {
     bool ok = false;
     const double v = keyword == KeywordValue ? std::trunc(text.toDouble(&ok)) : 0.0;

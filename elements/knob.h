@@ -7,10 +7,10 @@
 // A rotary knob bound to a numeric define; its scale is the define's range.
 // A value set by the program is cut to an integer, a project value is taken
 // as it is. A lock does not keep it disabled.
-class Knob : public QwtKnob, public NumericElement
+class Knob : public QwtKnob, public NumericElement, public SettableElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement)
 
 public:
     explicit Knob(const QString &name, QWidget *parent = nullptr);
@@ -19,12 +19,12 @@ public:
     using QwtKnob::setValue;
     using QwtKnob::value;
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     void loadValue(const QString &text) override;
     // The value as the shortest text that reads back to the same double; the
     // define value cut to an integer and shifted left by "lsb".
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;

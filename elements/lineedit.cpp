@@ -14,9 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-// The keyword of the field's background colour.
-static const int colorKeyword = 25;
-
 namespace {
 
 // A number as a numeric edit holds it: a literal of the panel notations
@@ -55,7 +52,7 @@ public:
 
 LineEdit::LineEdit(const QString &name, QWidget *parent)
     : QLineEdit(parent)
-    , ValueElement(this)
+    , TextElement(this)
 {
     setObjectName(name);
 }
@@ -149,15 +146,10 @@ void LineEdit::enable(bool on)
     enableUnlessLocked(this, on);
 }
 
-void LineEdit::makeReadOnly()
-{
-    setReadOnly(true);
-}
-
 // ---------------------------------------------------------------------------
 // Values
 
-QString LineEdit::value(int keyword, int flag)
+QString LineEdit::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {
@@ -172,7 +164,7 @@ QString LineEdit::value(int keyword, int flag)
     }
 }
 
-void LineEdit::setValue(const QString &text, int keyword)
+void LineEdit::setValue(const QString &text, ElementKeyword keyword)
 {
     if (keyword == KeywordValue) {
         if (!acceptsText(text)) {
@@ -184,7 +176,7 @@ void LineEdit::setValue(const QString &text, int keyword)
         return;
     }
     bool ok = false;
-    const QRgb rgb = keyword == colorKeyword ? text.toUInt(&ok, 10) : 0;
+    const QRgb rgb = keyword == KeywordColor ? text.toUInt(&ok, 10) : 0;
     if (!ok) {
         reportInvalidSetValue(this, text);
         return;
@@ -227,12 +219,6 @@ QString LineEdit::storedValueText()
     return m_storedValue;
 }
 
-bool LineEdit::acceptsBitRange(int msb, int lsb)
-{
-    // Only a whole define.
-    return msb == -1 && lsb == -1;
-}
-
 ApplyResult LineEdit::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
     if (rule == ApplyRule::Define) {
@@ -260,31 +246,12 @@ ApplyResult LineEdit::applyText(const QString &text, ApplyRule rule, const std::
 
 bool editLineEditRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes)
 {
-    auto *edit = qobject_cast<LineEdit *>(element);
-    if (edit && row == QLatin1String("Label")) {
-        edit->setText(value);
-        writes->append({QStringLiteral("label"), value});
-        return true;
-    }
-    if (!edit || row != QLatin1String("Readonly"))
-        return false;
-    edit->setReadOnly(value.toInt() != 0);
-    return true;
+    return editTextElementRow(qobject_cast<LineEdit *>(element), row, value, writes);
 }
 
 void listLineEditRows(QWidget *element, QStringList *rows)
 {
-    auto *e = qobject_cast<LineEdit *>(element);
-    if (!e)
-        return;
-    rows->append(QStringLiteral("Label!") + e->text());
-}
-
-bool LineEdit::acceptsLockValue(const QString &value, bool labelLock) const
-{
-    Q_UNUSED(value)
-    Q_UNUSED(labelLock)
-    return true;
+    listTextElementRows(qobject_cast<LineEdit *>(element), rows);
 }
 
 bool LineEdit::takeChosenFile(const QString &file)

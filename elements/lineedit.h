@@ -1,6 +1,6 @@
 #pragma once
 
-#include "valueelement.h"
+#include "textelement.h"
 
 #include <QLineEdit>
 
@@ -9,10 +9,10 @@
 // of the text runs its setDef and runScript actions. What the field lets the
 // user type (a numeric edit: number literals; a validator or input mask: what
 // it accepts) is also all a program, project or command-line value may set.
-class LineEdit : public QLineEdit, public ValueElement
+class LineEdit : public QLineEdit, public TextElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement FileChoosingElement)
 
 public:
     explicit LineEdit(const QString &name, QWidget *parent = nullptr);
@@ -30,21 +30,19 @@ public:
     // literal (or nothing).
     bool acceptsText(const QString &text) const;
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     void loadValue(const QString &text) override;
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;
     void reapplyStoredValue() override;
-    bool acceptsBitRange(int msb, int lsb) override;
     // OpenFileDialog: the file becomes the text; the change runs the actions once and is kept as the user's.
     bool takeChosenFile(const QString &file) override;
-    void makeReadOnly() override;
-
-    // A lockon condition may lock a text element to any value.
-    bool acceptsLockValue(const QString &value, bool labelLock) const override;
+    QString editorText() const override { return text(); }
+    void setEditorText(const QString &text) override { setText(text); }
+    void setTextReadOnly(bool on) override { setReadOnly(on); }
 
 public slots:
     void sendData(const QString &text);

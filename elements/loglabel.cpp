@@ -142,7 +142,7 @@ void LogLabel::writeLine()
     }
 }
 
-void LogLabel::setValue(const QString &text, int keyword)
+void LogLabel::setValue(const QString &text, ElementKeyword keyword)
 {
     Q_UNUSED(text)
     Q_UNUSED(keyword)
@@ -153,7 +153,7 @@ void LogLabel::loadValue(const QString &text)
     Q_UNUSED(text)
 }
 
-QString LogLabel::value(int keyword, int flag)
+QString LogLabel::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     if (keyword == KeywordValue)

@@ -31,7 +31,7 @@ struct LogItem {
 class LogLabel : public QLabel, public ValueElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement)
 
 public:
     // The time-stamp kinds.
@@ -73,9 +73,9 @@ public:
     void logValue(const QString &data, const QString &value);
 
     // ActiveElement: the value is "0", the type name "LogLabel"; nothing sets it.
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     void loadValue(const QString &text) override;
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     bool acceptsBitRange(int msb, int lsb) override;

@@ -293,7 +293,7 @@ bool MathLabel::runActions()
 // ---------------------------------------------------------------------------
 // ActiveElement
 
-void MathLabel::setValue(const QString &text, int keyword)
+void MathLabel::setValue(const QString &text, ElementKeyword keyword)
 {
     Q_UNUSED(keyword)
     setText(QStringLiteral("%1%2%3").arg(elementProperty("prefix").toString(), text,
@@ -306,7 +306,7 @@ void MathLabel::loadValue(const QString &text)
     Q_UNUSED(text)
 }
 
-QString MathLabel::value(int keyword, int flag)
+QString MathLabel::value(ElementKeyword keyword, int flag)
 {
     switch (keyword) {
     case KeywordValue:

@@ -32,7 +32,7 @@ enum MathFormatKind {
 class MathLabel : public QLabel, public ValueElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement)
 
 public:
     // An empty name gives "MATH_<n>", n counting up from 0 for the process.
@@ -76,9 +76,9 @@ public:
 
     // ---- ActiveElement
     // The label text: "prefix", the text, "suffix".
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     void loadValue(const QString &text) override;
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;

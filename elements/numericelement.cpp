@@ -37,7 +37,7 @@ IntegerDefault readIntegerDefault(const QString &defaultText)
     if (read.empty)
         return read;
     read.text = defaultText;
-    const int keyword = keywordIndexOf(read.text);
+    const ElementKeyword keyword = keywordIndexOf(read.text);
     stripKeyword(read.text, keyword);
     if (keyword == KeywordValue && isHexLiteral(read.text)) {
         read.literal = true;
@@ -232,7 +232,7 @@ void IntegerElement::integerChangedByUser(qint64 value)
     programChange();
 }
 
-QString IntegerElement::integerValue(int keyword, const QString &typeName)
+QString IntegerElement::integerValue(ElementKeyword keyword, const QString &typeName)
 {
     switch (keyword) {
     case KeywordValue:
@@ -256,7 +256,13 @@ quint64 IntegerElement::integerDefineBits()
     return shift == -1 ? v : quint32(v << (shift & 31));
 }
 
-void IntegerElement::setIntegerValue(const QString &valueText, int keyword)
+bool IntegerElement::defineBits(quint64 *bits)
+{
+    *bits = integerDefineBits();
+    return true;
+}
+
+void IntegerElement::setIntegerValue(const QString &valueText, ElementKeyword keyword)
 {
     bool ok = false;
     const qint64 v = keyword == KeywordValue ? valueText.toLongLong(&ok, 10) : 0;

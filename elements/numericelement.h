@@ -8,8 +8,12 @@
 // share beside ValueElement: the "changed" action walk, the user's and the
 // program's change paths, and the rules of defaults, bit fields and stored
 // numbers.
-class NumericElement : public ValueElement
+class NumericElement : public ValueElement, public RangedElement, public LockableElement
 {
+public:
+    // Empty: the kinds whose lockon on a label has a line of its own name themselves.
+    QString unlabelledKindName() const override { return QString(); }
+
 protected:
     // The range a new integer element has until the panel or a bit field
     // narrows it; a range still reaching either end counts as open.
@@ -76,7 +80,7 @@ private:
 // The integer elements (spin boxes and slider) over their widget's value and
 // range: every change of the widget value runs the user's change path, and a
 // lock does not keep them disabled.
-class IntegerElement : public NumericElement
+class IntegerElement : public NumericElement, public DefineBitsElement
 {
 public:
     void loadValue(const QString &text) override;
@@ -90,6 +94,8 @@ public:
     // A lockon condition or a setDef value locks or sets the element to a
     // decimal number in its range, never to a label.
     bool acceptsLockValue(const QString &value, bool labelLock) const override;
+    // The define value as integerValue(KeywordDefineValue) spells it.
+    bool defineBits(quint64 *bits) override;
 
     // The values the element can hold at all: its range never reaches
     // beyond them.
@@ -108,12 +114,12 @@ protected:
 
     // value(): the widget value in decimal; the define value shifted left by
     // "lsb" modulo 32 as an unsigned 32-bit number; typeName as type.
-    QString integerValue(int keyword, const QString &typeName);
+    QString integerValue(ElementKeyword keyword, const QString &typeName);
     // The number integerValue(KeywordDefineValue) spells.
     quint64 integerDefineBits();
     // setValue once any reference is resolved: a decimal number within the
     // range, keyword 0 only.
-    void setIntegerValue(const QString &valueText, int keyword);
+    void setIntegerValue(const QString &valueText, ElementKeyword keyword);
     // valueChangedByUser: records the value, keeps it as the stored value and
     // takes the program's change path.
     void integerChangedByUser(qint64 value);

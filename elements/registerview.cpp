@@ -146,12 +146,12 @@ void RegisterView::setReadWriteBuddy(const QString &name, quint32 value)
     m_buddyValue = value;
 }
 
-void RegisterView::setValue(const QString &text, int keyword)
+void RegisterView::setValue(const QString &text, ElementKeyword keyword)
 {
     switch (keyword) {
     case KeywordValue: {
         QString source = text;
-        const int suffix = keywordSuffixIndexOf(source);
+        const ElementKeyword suffix = keywordSuffixIndexOf(source);
         // No suffix counts as the value suffix (keyword 0), and strips it.
         QString name = source;
         stripKeywordSuffix(name, suffix);
@@ -234,7 +234,7 @@ void RegisterView::selectRegister(const QString &text)
     size = std::max(size, highestMsb + 1);
 
     // Reserved gaps, walking up from the lowest field.
-    const auto reserved = [](int msb, int lsb) {
+    const auto reservedColumn = [](int msb, int lsb) {
         Column column;
         column.name = QStringLiteral("reserved");
         column.msb = msb;
@@ -246,15 +246,15 @@ void RegisterView::selectRegister(const QString &text)
     for (int i = columns.size() - 1; i >= 0; --i) {
         const Column field = columns.at(i);
         if (previousMsb + 1 < field.lsb)
-            columns.insert(i + 1, reserved(field.lsb - 1, previousMsb + 1));
+            columns.insert(i + 1, reservedColumn(field.lsb - 1, previousMsb + 1));
         previousMsb = field.msb;
         if (previousMsb == size - 1)
             break;
     }
     if (columns.isEmpty())
-        columns.append(reserved(size - 1, 0));
+        columns.append(reservedColumn(size - 1, 0));
     else if (columns.first().msb < size - 1)
-        columns.prepend(reserved(size - 1, columns.first().msb + 1));
+        columns.prepend(reservedColumn(size - 1, columns.first().msb + 1));
 
     m_registerName = name;
     m_registerAddress = quint32(reg->address);
@@ -290,9 +290,9 @@ void RegisterView::selectRegister(const QString &text)
                                ? QStringLiteral("%1 %2 %3").arg(column.name, bits, access)
                                : QStringLiteral("%1 %2 %3\n%4").arg(column.name, bits, access, description));
         if (column.readOnly) {
-            const QColor reserved(Qt::red);
-            header->setBackground(QBrush(reserved));
-            header->setForeground(QBrush(readableTextColor(reserved)));
+            const QColor readOnlyColor(Qt::red);
+            header->setBackground(QBrush(readOnlyColor));
+            header->setForeground(QBrush(readableTextColor(readOnlyColor)));
         }
         const int width = column.msb - column.lsb + 1;
         // The header as its column shows it, fitted once to the width the
@@ -403,7 +403,7 @@ void RegisterView::loadValue(const QString &)
 {
 }
 
-QString RegisterView::value(int keyword, int)
+QString RegisterView::value(ElementKeyword keyword, int)
 {
     switch (keyword) {
     case KeywordValue:

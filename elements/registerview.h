@@ -22,15 +22,15 @@ class QStandardItemModel;
 class RegisterView : public QTableView, public ValueElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement)
 
 public:
     explicit RegisterView(const QString &name, QWidget *parent = nullptr);
     ~RegisterView() override;
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     void loadValue(const QString &text) override;
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     bool acceptsBitRange(int msb, int lsb) override;

@@ -48,19 +48,13 @@ void Slider::enable(bool on)
 // ---------------------------------------------------------------------------
 // Values
 
-QString Slider::value(int keyword, int flag)
+QString Slider::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     return integerValue(keyword, QStringLiteral("Slider"));
 }
 
-bool Slider::defineBits(quint64 *bits)
-{
-    *bits = integerDefineBits();
-    return true;
-}
-
-void Slider::setValue(const QString &text, int keyword)
+void Slider::setValue(const QString &text, ElementKeyword keyword)
 {
     // The text itself, never another element's value.
     setIntegerValue(text, keyword);

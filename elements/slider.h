@@ -9,10 +9,10 @@
 // A slider bound to a define: the spin box's behaviour over the slider's
 // value, except that a value set by the program never names another element.
 // It holds what an int holds.
-class Slider : public QSlider, public IntegerElement
+class Slider : public QSlider, public IntegerElement, public SettableElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement DefineBitsElement)
 
 public:
     explicit Slider(const QString &name, QWidget *parent = nullptr);
@@ -21,10 +21,9 @@ public:
     using QSlider::setValue;
     using QSlider::value;
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
-    QString value(int keyword, int flag) override;
-    bool defineBits(quint64 *bits) override;
+    QString value(ElementKeyword keyword, int flag) override;
     void initialize() override;
 
     // setDef's "min" and "max" take the bound made whole, within the int range.

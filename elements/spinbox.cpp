@@ -47,28 +47,16 @@ void SpinBox::enable(bool on)
     setEnabled(on);
 }
 
-void SpinBox::makeReadOnly()
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
 // ---------------------------------------------------------------------------
 // Values
 
-QString SpinBox::value(int keyword, int flag)
+QString SpinBox::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     return integerValue(keyword, QStringLiteral("SpinBox"));
 }
 
-bool SpinBox::defineBits(quint64 *bits)
-{
-    *bits = integerDefineBits();
-    return true;
-}
-
-void SpinBox::setValue(const QString &text, int keyword)
+void SpinBox::setValue(const QString &text, ElementKeyword keyword)
 {
     setIntegerValue(resolveReference(text), keyword);
 }

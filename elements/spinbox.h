@@ -9,10 +9,10 @@
 // 32-bit number, so that a register of 32 bits has its whole range. Every
 // change of the widget value, by the user or the program, runs its actions;
 // it takes part in no locks, and a lock does not keep it disabled.
-class SpinBox : public WideSpinBox, public IntegerElement
+class SpinBox : public WideSpinBox, public IntegerElement, public SettableElement, public TestInputElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement RangedElement DefineBitsElement)
 
 public:
     // The values a spin box can hold at all.
@@ -25,14 +25,13 @@ public:
     using WideSpinBox::setValue;
     using WideSpinBox::value;
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
-    QString value(int keyword, int flag) override;
-    bool defineBits(quint64 *bits) override;
+    QString value(ElementKeyword keyword, int flag) override;
     void initialize() override;
     // GENERATETESTINPUT: a value in the range, within 0..32767.
     QList<TestInputLine> testInputLines() const override;
-    void makeReadOnly() override;
+    void makeReadOnly() override { ignoreUserInput(this); }
 
     // The prefix the box shows ("0x" for a hexadecimal one). Like the whole
     // text, it reaches the line edit when the text is laid out.

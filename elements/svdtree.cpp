@@ -106,14 +106,14 @@ void SvdTree::rebuild()
     m_innerView->resizeColumnToContents(0);
 }
 
-void SvdTree::setValue(const QString &text, int keyword)
+void SvdTree::setValue(const QString &text, ElementKeyword keyword)
 {
     Q_UNUSED(text)
     if (keyword == KeywordValue)
         rebuild();
 }
 
-QString SvdTree::value(int keyword, int flag)
+QString SvdTree::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     if (keyword == KeywordTypeInfo)

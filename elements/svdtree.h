@@ -18,7 +18,7 @@ class QStandardItemModel;
 class SvdTree : public QTreeView, public ValueElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement)
 
 public:
     explicit SvdTree(const QString &name, QWidget *parent = nullptr);
@@ -40,9 +40,9 @@ public:
 
     // ---- ActiveElement
     // Keyword 0 rebuilds the tree; the text is not used.
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     void loadValue(const QString &) override {}
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override { return m_storedText; }
     void initialize() override;
     // A tree takes no bit range: only the whole define.

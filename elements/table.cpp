@@ -402,7 +402,7 @@ void Table::loadValue(const QString &text)
     blockSignals(blocked);
 }
 
-QString Table::value(int keyword, int flag)
+QString Table::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {

@@ -76,10 +76,10 @@ QList<QStringList> splitTableRows(const QString &text);
 // typed columns. Rows come from commands (setValue with a keyword, see
 // runTableCommand), from the user (typing, paste, drag), from table files,
 // and run one after another over the Tyk link.
-class Table : public QTableView, public ValueElement
+class Table : public QTableView, public ValueElement, public DefineSourcesElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement DefineSourcesElement)
 
 public:
     static constexpr int MaxColumns = 10;
@@ -126,7 +126,7 @@ public:
     QStringList lastRegisterNames() const { return m_lastRegisterNames; }
 
     // ---- Commands: the element's setValue (keyword = command, see tablecommands.cpp)
-    void runTableCommand(const QString &text, int keyword);
+    void runTableCommand(const QString &text, ElementKeyword keyword);
     // Whether rows are being run now, and a request to stop after the row
     // that runs.
     bool isRunning() const { return m_running; }
@@ -153,9 +153,9 @@ public:
     bool runScriptCommand(const QString &command, const QStringList &arguments, QString *message = nullptr);
 
     // ---- ActiveElement
-    void setValue(const QString &text, int keyword) override { runTableCommand(text, keyword); }
+    void setValue(const QString &text, ElementKeyword keyword) override { runTableCommand(text, keyword); }
     void loadValue(const QString &text) override;
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     void updateToolTip() override {}
@@ -202,7 +202,7 @@ private:
     void fillRows(const QList<QStringList> &rows, int first);
 
     // Commands
-    QString resolveArgument(const QString &text, int keyword);
+    QString resolveArgument(const QString &text, ElementKeyword keyword);
     // The row or column cursor moved to n, when n is 0 to MaxGrownRows.
     void moveCursor(int *index, qint64 n, const char *what);
     void appendOperationRow(const QString &argument, qint64 n);

@@ -18,26 +18,6 @@
 
 namespace {
 
-enum TableCommand : int {
-    CommandValue = 0,
-    CommandDefineValue = 3,
-    CommandRegisterName = 9,
-    CommandAddress = 10,
-    CommandColumn = 11,
-    CommandRow = 12,
-    CommandInsertMode = 13,
-    CommandSingleStep = 14,
-    CommandFunc = 15,
-    CommandSendLoop = 16,
-    CommandDelete = 17,
-    CommandDeleteAll = 18,
-    CommandSendUsb = 19,
-    CommandLoad = 20,
-    CommandLoadAt = 21,
-    CommandSave = 22,
-    CommandExport = 23,
-};
-
 // The number a panel text gives as unsigned decimal: its literal value, 0
 // for anything else.
 quint64 unsignedNumber(const QString &text)
@@ -53,7 +33,7 @@ quint64 unsignedNumber(const QString &text)
 
 } // namespace
 
-QString Table::resolveArgument(const QString &text, int keyword)
+QString Table::resolveArgument(const QString &text, ElementKeyword keyword)
 {
     QString name = text;
     stripKeywordSuffix(name, keyword);
@@ -61,11 +41,11 @@ QString Table::resolveArgument(const QString &text, int keyword)
     ActiveElement *element = panel ? panel->getActiveElement(name) : nullptr;
     if (!element || element == this)
         return text;
-    if (keyword == CommandSendLoop)
+    if (keyword == KeywordSendLoop)
         return element->value(KeywordValue, 1);
     double result = 0.0;
     if (formulaResultOf(element, panel, &result)) {
-        if (keyword == CommandDefineValue || keyword == CommandColumn || keyword == CommandRow)
+        if (keyword == KeywordDefineValue || keyword == KeywordColumn || keyword == KeywordRow)
             return QString::number(qint64(std::floor(result)));
         showFormulaResult(element, result);
         return element->value(KeywordValue, 1);
@@ -73,57 +53,57 @@ QString Table::resolveArgument(const QString &text, int keyword)
     return element->value(keyword, 1);
 }
 
-void Table::runTableCommand(const QString &text, int keyword)
+void Table::runTableCommand(const QString &text, ElementKeyword keyword)
 {
     const QString argument = resolveArgument(text, keyword);
     // A decimal argument reads as before; hexadecimal and binary literals
     // (setDef hands the table its value text unchanged) read as numbers too.
     const qint64 n = parseNumberLiteral(argument.trimmed()).toLongLong();
     switch (keyword) {
-    case CommandValue:
+    case KeywordValue:
         appendOperationRow(argument, n);
         break;
-    case CommandDefineValue:
+    case KeywordDefineValue:
         writeDefineValue(argument);
         break;
-    case CommandRegisterName:
+    case KeywordRegisterName:
         fillRegisterName(text, argument);
         break;
-    case CommandAddress:
+    case KeywordAddress:
         fillAddress(argument);
         break;
-    case CommandColumn:
+    case KeywordColumn:
         moveCursor(&m_currentColumn, n, "column");
         break;
-    case CommandRow:
+    case KeywordRow:
         moveCursor(&m_currentRow, n, "row");
         break;
-    case CommandInsertMode:
+    case KeywordInsertMode:
         m_insertMode = n != 0;
         break;
-    case CommandSingleStep:
+    case KeywordSingleStep:
         m_singleStep = n != 0;
         break;
-    case CommandFunc:
+    case KeywordFunc:
         m_funcText = text;
         break;
-    case CommandSendLoop:
+    case KeywordSendLoop:
         m_sendLoop = quint16(n);
         break;
-    case CommandDelete:
+    case KeywordDelete:
         qCDebug(lcElements) << "Delete row " << m_currentRow;
         if (m_currentRow < m_model->rowCount())
             m_model->removeRow(m_currentRow);
         selectRow(m_currentRow);
         break;
-    case CommandDeleteAll:
+    case KeywordDeleteAll:
         buildModel(m_columnCount, m_rowCount);
         spreadColumnWidths(width());
         m_currentRow = 0;
         m_currentColumn = 0;
         selectRow(0);
         break;
-    case CommandSendUsb:
+    case KeywordSendUsb:
         if (m_running) {
             qCWarning(lcElements) << "Table" << objectName() << ": rows are being run already";
             return;
@@ -136,10 +116,10 @@ void Table::runTableCommand(const QString &text, int keyword)
         }
         runRows();
         break;
-    case CommandLoad:
-    case CommandLoadAt:
-    case CommandSave:
-    case CommandExport:
+    case KeywordLoad:
+    case KeywordLoadAt:
+    case KeywordSave:
+    case KeywordExport:
         if (!fileCommand(keyword))
             return;
         break;
@@ -220,7 +200,7 @@ void Table::fillRegisterName(const QString &text, const QString &argument)
     QStandardItem *item = makeItem(argument, true);
     ElementHost *panel = host();
     QString name = text;
-    stripKeywordSuffix(name, CommandRegisterName);
+    stripKeywordSuffix(name, KeywordRegisterName);
     ActiveElement *element = panel ? panel->getActiveElement(name) : nullptr;
     QString moduleName;
     if (registerViewModuleOf(element, &moduleName)) {

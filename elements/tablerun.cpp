@@ -330,10 +330,10 @@ void Table::runRows()
                 question.text = tr("Continue with next command ?");
                 question.buttons = QMessageBox::Yes | QMessageBox::No;
                 question.defaultButton = QMessageBox::Yes;
-                const PromptAnswer reply = Prompt::ask(question);
+                const PromptAnswer choice = Prompt::ask(question);
                 if (abandoned())
                     return;
-                if (reply.button != QMessageBox::Yes) {
+                if (choice.button != QMessageBox::Yes) {
                     stoppedByUser = true;
                     break;
                 }

@@ -10,7 +10,7 @@
 
 TextEdit::TextEdit(const QString &name, QWidget *parent)
     : QTextEdit(parent)
-    , ValueElement(this)
+    , TextElement(this)
 {
     // Pasted text arrives as plain text.
     setAcceptRichText(false);
@@ -84,11 +84,6 @@ void TextEdit::enable(bool on)
     enableUnlessLocked(this, on);
 }
 
-void TextEdit::makeReadOnly()
-{
-    setReadOnly(true);
-}
-
 // ---------------------------------------------------------------------------
 // Values
 
@@ -97,7 +92,7 @@ QString TextEdit::singleLineText() const
     return toPlainText().replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-QString TextEdit::value(int keyword, int flag)
+QString TextEdit::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {
@@ -113,7 +108,7 @@ QString TextEdit::value(int keyword, int flag)
     }
 }
 
-void TextEdit::setValue(const QString &text, int keyword)
+void TextEdit::setValue(const QString &text, ElementKeyword keyword)
 {
     if (keyword != KeywordValue) {
         reportInvalidSetValue(this, text);
@@ -151,12 +146,6 @@ QString TextEdit::storedValueText()
     return toHtml();
 }
 
-bool TextEdit::acceptsBitRange(int msb, int lsb)
-{
-    // Only a whole define.
-    return msb == -1 && lsb == -1;
-}
-
 ApplyResult TextEdit::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
     if (rule == ApplyRule::Define) {
@@ -183,31 +172,12 @@ ApplyResult TextEdit::applyText(const QString &text, ApplyRule rule, const std::
 
 bool editTextEditRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes)
 {
-    auto *edit = qobject_cast<TextEdit *>(element);
-    if (edit && row == QLatin1String("Label")) {
-        edit->setPlainText(value);
-        writes->append({QStringLiteral("label"), value});
-        return true;
-    }
-    if (!edit || row != QLatin1String("Readonly"))
-        return false;
-    edit->setReadOnly(value.toInt() != 0);
-    return true;
+    return editTextElementRow(qobject_cast<TextEdit *>(element), row, value, writes);
 }
 
 void listTextEditRows(QWidget *element, QStringList *rows)
 {
-    auto *e = qobject_cast<TextEdit *>(element);
-    if (!e)
-        return;
-    rows->append(QStringLiteral("Label!") + e->toPlainText());
-}
-
-bool TextEdit::acceptsLockValue(const QString &value, bool labelLock) const
-{
-    Q_UNUSED(value)
-    Q_UNUSED(labelLock)
-    return true;
+    listTextElementRows(qobject_cast<TextEdit *>(element), rows);
 }
 
 bool TextEdit::takeChosenFile(const QString &file)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "valueelement.h"
+#include "textelement.h"
 
 #include <QTextEdit>
 
@@ -8,34 +8,32 @@
 // as HTML; its value the plain text. Links in it open with the desktop's
 // handler on a click. It reads no action list: changed_sendUSB and
 // changed_setDef carry its own text where the panel connected them.
-class TextEdit : public QTextEdit, public ValueElement
+class TextEdit : public QTextEdit, public TextElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement FileChoosingElement)
 
 public:
     explicit TextEdit(const QString &name, QWidget *parent = nullptr);
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     void loadValue(const QString &text) override;
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
-    void makeReadOnly() override;
     void resetToDefault() override;
     void reapplyStoredValue() override;
-    bool acceptsBitRange(int msb, int lsb) override;
     // OpenFileDialog: the file becomes the text, kept as the user's; the actions run.
     bool takeChosenFile(const QString &file) override;
+    QString editorText() const override { return toPlainText(); }
+    void setEditorText(const QString &text) override { setPlainText(text); }
+    void setTextReadOnly(bool on) override { setReadOnly(on); }
     // The tool tip shows the content itself.
     void updateToolTip() override;
 
     // Small, so layouts grow the field from there.
     QSize sizeHint() const override;
-
-    // A lockon condition may lock a text element to any value.
-    bool acceptsLockValue(const QString &value, bool labelLock) const override;
 
 public slots:
     void sendData(const QString &text);

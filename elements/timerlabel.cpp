@@ -77,16 +77,16 @@ void TimerLabel::reset()
         m_timer->start(m_defaultInterval);
 }
 
-void TimerLabel::setValue(const QString &text, int keyword)
+void TimerLabel::setValue(const QString &text, ElementKeyword keyword)
 {
     switch (keyword) {
     case KeywordValue:
         m_counter = text.toInt();
         break;
-    case 5: // "interval"
+    case KeywordInterval:
         setInterval(text.toInt());
         break;
-    case 6: // "run"
+    case KeywordRun:
         setRunning(text.toInt() != 0);
         break;
     default:
@@ -99,7 +99,7 @@ void TimerLabel::loadValue(const QString &text)
     Q_UNUSED(text)
 }
 
-QString TimerLabel::value(int keyword, int flag)
+QString TimerLabel::value(ElementKeyword keyword, int flag)
 {
     Q_UNUSED(flag)
     switch (keyword) {

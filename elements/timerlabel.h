@@ -17,7 +17,7 @@ class QTimer;
 class TimerLabel : public QLabel, public ValueElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement)
 
 public:
     explicit TimerLabel(const QString &name, QWidget *parent = nullptr);
@@ -50,9 +50,9 @@ public:
     // setValue: 0 sets the counter (the label is not redrawn), 5 ("interval")
     // the current interval, 6 ("run") stops the timer on 0 and starts it on
     // any other number; other keywords are ignored.
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     void loadValue(const QString &text) override;
-    QString value(int keyword, int flag) override;
+    QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
     bool acceptsBitRange(int msb, int lsb) override;

@@ -9,10 +9,6 @@
 #include <QColor>
 #include <QIcon>
 
-// The keywords of a button's picture and background colour.
-static const int imageKeyword = 24;
-static const int colorKeyword = 25;
-
 ToggleButton::ToggleButton(const QString &name, const QString &text, QWidget *parent)
     : QPushButton(text, parent)
     , BitElement(this, "ToggleButton")
@@ -42,20 +38,13 @@ void ToggleButton::initialize()
 
 void ToggleButton::valueChanged(bool checked)
 {
-    if (!runSendData(checked))
-        return;
-    markModified();
-    updateToolTip();
+    bitChanged(checked);
 }
 
 void ToggleButton::valueChangedByUser(bool checked)
 {
     PushButton::recordClicked(this, host());
-    ElementGuard guard(this, host());
-    signalState().raise(&ElementSignals::changedByUser);
-    if (!guard.alive())
-        return;
-    m_storedValue = checked != flagProperty("inverted");
+    keepUserState(checked);
 }
 
 void ToggleButton::sendData(bool checked)
@@ -63,27 +52,22 @@ void ToggleButton::sendData(bool checked)
     runSendData(checked);
 }
 
-bool ToggleButton::runSendData(bool checked)
+bool ToggleButton::runStateActions(const ElementGuard &guard, bool checked)
 {
+    // The button's state as it is now decides, not the state reported.
     Q_UNUSED(checked)
-    ElementGuard guard(this, host());
-    if (isEnabled()) {
-        const bool on = isChecked();
-        ActionRules rules;
-        rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef"),
-                                  QStringLiteral("resetGUI"), QStringLiteral("runScript")};
-        rules.eventApplies = [on](const QString &event) { return (event == QLatin1String("checked")) == on; };
-        rules.signalEvents.insert(QStringLiteral("runScript"), QStringLiteral("checked"));
-        if (!runActions(guard, rules))
-            return false;
-        // Checked it locks and sends its setDef texts; unchecked it releases.
-        if (!sendLockTexts(guard, QStringLiteral("0"), on))
-            return false;
-        if (on && !emitEach(guard, QStringLiteral("checked_setDef"), textListProperty("default_setdef")))
-            return false;
-    }
-    signalState().raise(&ElementSignals::updateMathLabels);
-    return guard.alive();
+    const bool on = isChecked();
+    ActionRules rules;
+    rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef"), QStringLiteral("resetGUI"),
+                              QStringLiteral("runScript")};
+    rules.eventApplies = [on](const QString &event) { return (event == QLatin1String("checked")) == on; };
+    rules.signalEvents.insert(QStringLiteral("runScript"), QStringLiteral("checked"));
+    if (!runActions(guard, rules))
+        return false;
+    // Checked it locks and sends its setDef texts; unchecked it releases.
+    if (!sendLockTexts(guard, QStringLiteral("0"), on))
+        return false;
+    return !on || emitEach(guard, QStringLiteral("checked_setDef"), textListProperty("default_setdef"));
 }
 
 void ToggleButton::sendLocks(bool on)
@@ -108,16 +92,16 @@ void ToggleButton::enable(bool on)
 // ---------------------------------------------------------------------------
 // Values
 
-void ToggleButton::setValue(const QString &text, int keyword)
+void ToggleButton::setValue(const QString &text, ElementKeyword keyword)
 {
     switch (keyword) {
     case KeywordLabel:
         setText(text);
         return;
-    case imageKeyword:
+    case KeywordImage:
         setIconFile(text);
         return;
-    case colorKeyword:
+    case KeywordColor:
         setColor(text);
         return;
     default:
@@ -181,13 +165,8 @@ ApplyResult ToggleButton::applyText(const QString &text, ApplyRule rule, const s
             valueChanged(checked);
         return ApplyResult::applied();
     }
-    const bool checked = readUserDecimal(text) == 1;
-    if (!isEnabled() || isChecked() == checked)
-        return ApplyResult::applied();
-    if (beforeChange)
-        beforeChange();
     // At once, so the next script line sees the new state and what it set off.
-    setChecked(checked);
+    setCheckedAsUser(readUserDecimal(text) == 1, beforeChange);
     return ApplyResult::applied();
 }
 
@@ -200,7 +179,7 @@ bool editToggleButtonRow(QWidget *element, const QString &row, const QString &va
         return true;
     }
     if (button && row == QLatin1String("File")) {
-        button->setValue(value, 24); // the image keyword
+        button->setValue(value, KeywordImage);
         button->setFlat(true);
         button->setElementProperty("icon", value);
         button->setElementProperty("Icon", value);

@@ -9,15 +9,17 @@
 // unchecked actions) without "lockinverted"; it records "Clicked(NAME)" lines,
 // runs the action kinds resetGUI and runScript too, and can show an icon
 // ("image") and a background colour ("color").
-class ToggleButton : public QPushButton, public BitElement
+class ToggleButton : public QPushButton,
+                     public BitElement, public SettableElement, public TestInputElement,
+                     public ColouredElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement DefineBitsElement ColouredElement)
 
 public:
     ToggleButton(const QString &name, const QString &text, QWidget *parent = nullptr);
 
-    void setValue(const QString &text, int keyword) override;
+    void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     void initialize() override;
     // GENERATETESTINPUT: a click.
@@ -34,6 +36,7 @@ public:
 
     // setDef's "color" is the colour of the button's state (setValue), not its background.
     bool ownsColorKeyword() const override { return true; }
+    QList<QObject *> colouredObjects() const override { return {elementObject()}; }
 
 public slots:
     void sendData(bool checked);
@@ -42,8 +45,7 @@ public slots:
     void enable(bool on) override;
 
 private:
-    // sendData; false when the button went away on the way.
-    bool runSendData(bool checked);
+    bool runStateActions(const ElementGuard &guard, bool checked) override;
     void setIconFile(const QString &file);
     void setColor(const QString &text);
 };

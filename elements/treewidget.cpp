@@ -237,8 +237,8 @@ void TreeWidget::switchLeaf(QWidget *widget, bool on)
     } else if (dynamic_cast<Container *>(widget)) {
         const QList<QWidget *> inner = widget->findChildren<QWidget *>();
         for (QWidget *child : inner) {
-            if (auto *element = activeElementOf(child)) {
-                enableElement(element, on);
+            if (auto *childElement = activeElementOf(child)) {
+                enableElement(childElement, on);
                 sendLocks(child, on);
             } else {
                 switchRadioGroup(child, on);

@@ -14,9 +14,9 @@ static QWidget *viewportOf(QTreeWidget *view)
     return view ? view->viewport() : nullptr;
 }
 
-TreeWidgetItem::TreeWidgetItem(QTreeWidget *view)
-    : QTreeWidgetItem(view)
-    , WidgetContainer(viewportOf(view))
+TreeWidgetItem::TreeWidgetItem(QTreeWidget *tree)
+    : QTreeWidgetItem(tree)
+    , WidgetContainer(viewportOf(tree))
 {
 }
 

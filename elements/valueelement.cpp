@@ -93,7 +93,7 @@ static QString listed(const QStringList &texts)
     return first.join(QStringLiteral(", "));
 }
 
-QString itemDefaultProblem(const QString &written, int keyword, const QStringList &values,
+QString itemDefaultProblem(const QString &written, ElementKeyword keyword, const QStringList &values,
                            const QStringList &labels)
 {
     if (values.isEmpty())
@@ -349,7 +349,7 @@ void ValueElement::userChoice(const QWidget *focusWidget, int index, int *stored
         *storedIndex = index;
 }
 
-QString ValueElement::unsupportedKeyword(int keyword)
+QString ValueElement::unsupportedKeyword(ElementKeyword keyword)
 {
     reportUnsupportedValueKind(m_object, keyword);
     return QString();
@@ -363,14 +363,14 @@ void ValueElement::markModified()
 
 QString ValueElement::resolveReference(const QString &text)
 {
-    const int keyword = keywordSuffixIndexOf(text);
+    const ElementKeyword keyword = keywordSuffixIndexOf(text);
     QString name = text;
     stripKeywordSuffix(name, keyword);
     ActiveElement *other = host() ? host()->getActiveElement(name) : nullptr;
     return other ? other->value(keyword, 1) : text;
 }
 
-QString ValueElement::writtenDefault(int *keyword)
+QString ValueElement::writtenDefault(ElementKeyword *keyword)
 {
     QString text = elementProperty("my_default").toString();
     *keyword = keywordIndexOf(text);
@@ -382,4 +382,10 @@ void ValueElement::enableUnlessLocked(QWidget *widget, bool on)
 {
     if (!lockInForce())
         widget->setEnabled(on);
+}
+
+void ValueElement::ignoreUserInput(QWidget *widget)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
 }

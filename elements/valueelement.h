@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 #include "elementattributes.h"
 #include "elementsignals.h"
 
@@ -47,7 +48,7 @@ int indexFromLiteral(const QString &text, int count);
 // Why a default of an element with items names none of them (the default
 // as written without its keyword, the keyword it was written in, and the
 // items' values and labels): one sentence with what was expected.
-QString itemDefaultProblem(const QString &written, int keyword, const QStringList &values,
+QString itemDefaultProblem(const QString &written, ElementKeyword keyword, const QStringList &values,
                            const QStringList &labels);
 // The define value of an element whose value is the decimal text: shifted by
 // lsb as a 64-bit number (a negative value as its two's complement; text
@@ -97,7 +98,7 @@ struct ActionRules {
 //
 // The walks return false when the element went away during a signal or a wait;
 // the caller must then return at once without touching the element.
-class ValueElement : public ActiveElement
+class ValueElement : public ActiveElement, public AttributedElement
 {
 public:
     QObject *elementObject() const override { return m_object; }
@@ -111,6 +112,8 @@ public:
     void updateToolTip() override;
     void ensureToolTip() override;
     void updateMathLabels() override;
+    // Empty: the kinds whose default can be wrong say why.
+    QString defaultProblem() override { return QString(); }
 
     // The signals of the element: a child of its Qt object, made when first
     // asked for.
@@ -128,7 +131,7 @@ protected:
     bool flagProperty(const char *name) { return elementProperty(name).toBool(); }
     // The default ("my_default") without the keyword it is written in
     // ("label=", "index=", ...), which goes to *keyword (0 for none).
-    QString writtenDefault(int *keyword);
+    QString writtenDefault(ElementKeyword *keyword);
     QStringList textListProperty(const char *name) { return elementProperty(name).toStringList(); }
     // The lock texts of "locks" entry key.
     QStringList lockTexts(const QString &key);
@@ -173,12 +176,15 @@ protected:
     void markModified();
     // Reports a keyword the element cannot give its value in; returns the
     // empty text that value() then gives.
-    QString unsupportedKeyword(int keyword);
+    QString unsupportedKeyword(ElementKeyword keyword);
     // The value text that setValue is given: the value of another element of
     // the host in the referenced keyword (OTHER, OTHER.label), or the text itself.
     QString resolveReference(const QString &text);
     // enable for the elements that ignore the request while locked.
     void enableUnlessLocked(QWidget *widget, bool on);
+    // makeReadOnly of the elements that show their value in a control: the
+    // widget takes neither the mouse nor the focus.
+    static void ignoreUserInput(QWidget *widget);
 
 private:
     // First: it fills the word of ActiveElement's flags.

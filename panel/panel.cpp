@@ -318,7 +318,7 @@ double Panel::operandValue(const QString &operand, bool *found)
         return variable->isFloat ? double(variable->floatValue()) : double(variable->value());
 
     // A reference: name, "." and one of the keywords that stand for a number.
-    const int keyword = keywordSuffixIndexOf(operand);
+    const ElementKeyword keyword = keywordSuffixIndexOf(operand);
     if (keyword <= KeywordDefineValue || keyword == KeywordAddress) {
         QString name = operand;
         stripKeywordSuffix(name, keyword);

@@ -5,6 +5,7 @@
 
 #include "consolelinks.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "lineedit.h"
@@ -111,7 +112,7 @@ bool Panel::setElementByDefine(const QString &name, const QString &value)
 
     // A value the element cannot hold is reported and leaves the element,
     // and the value it keeps for the project, as they were.
-    const ApplyResult result = element->applyText(value, ApplyRule::Define, {});
+    const ApplyResult result = applyElementText(element, value, ApplyRule::Define);
     switch (result.outcome) {
     case ApplyResult::Applied:
         return true;

@@ -5,6 +5,7 @@
 #include "quillpanel.h"
 
 #include "container.h"
+#include "elementcapabilities.h"
 #include "expressionrename.h"
 #include "led.h"
 #include "loglabel.h"
@@ -191,7 +192,8 @@ QStringList Panel::defineReferenceTexts(QObject *holder)
         appendLockNames(element->lockedBy(), &texts);
         appendLockNames(element->waitingToLock(), &texts);
         appendLockNames(element->waitingToBeLockedBy(), &texts);
-        texts.append(element->defineSources());
+        if (const DefineSourcesElement *sources = capabilityOf<DefineSourcesElement>(element))
+            texts.append(sources->defineSources());
     }
     return texts;
 }
@@ -266,7 +268,8 @@ void Panel::carryDefineReferencesInto(const QString &oldName, const QString &new
         if (!element)
             continue;
         changed |= element->renameLockPartner(oldName, newName);
-        changed |= element->renameDefineSources(oldName, newName);
+        if (DefineSourcesElement *sources = capabilityOf<DefineSourcesElement>(element))
+            changed |= sources->renameDefineSources(oldName, newName);
         if (changed)
             element->updateToolTip();
     }

@@ -6,6 +6,7 @@
 
 #include "container.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "image.h"
@@ -26,29 +27,14 @@
 #include <cmath>
 #include <limits>
 
-// The keywords of the widget side of an element (indexes into elementKeywords).
-enum WidgetKeyword : int {
-    SaveKeyword = 22,
-    ImageKeyword = 24,
-    ColorKeyword = 25,
-    VisibleKeyword = 26,
-    EnabledKeyword = 27,
-    XKeyword = 28,
-    YKeyword = 29,
-    MinKeyword = 30,
-    MaxKeyword = 31,
-    TextColorKeyword = 32,
-    UpdateKeyword = 33,
-};
-
 // The keywords each table of a target "name.key" (beside the elements')
 // takes; any other keyword does nothing there. setDef and its check read them.
-using KeywordSet = QVector<int>;
-static const KeywordSet imageKeywords{SaveKeyword, ImageKeyword, UpdateKeyword, VisibleKeyword, XKeyword, YKeyword};
-static const KeywordSet ledKeywords{VisibleKeyword, XKeyword, YKeyword};
-static const KeywordSet dialKeywords{VisibleKeyword}; // dials and thermometers
-static const KeywordSet containerKeywords{ColorKeyword, VisibleKeyword, EnabledKeyword, XKeyword, YKeyword};
-static const KeywordSet pushButtonKeywords{ImageKeyword, ColorKeyword, VisibleKeyword, EnabledKeyword};
+using KeywordSet = QVector<ElementKeyword>;
+static const KeywordSet imageKeywords{KeywordSave, KeywordImage, KeywordUpdate, KeywordVisible, KeywordX, KeywordY};
+static const KeywordSet ledKeywords{KeywordVisible, KeywordX, KeywordY};
+static const KeywordSet dialKeywords{KeywordVisible}; // dials and thermometers
+static const KeywordSet containerKeywords{KeywordColor, KeywordVisible, KeywordEnabled, KeywordX, KeywordY};
+static const KeywordSet pushButtonKeywords{KeywordImage, KeywordColor, KeywordVisible, KeywordEnabled};
 // A plot's keys are texts of their own, compared as they are.
 static const QStringList plotKeys{QStringLiteral("visible"), QStringLiteral("reset"), QStringLiteral("minY"),
                                   QStringLiteral("maxY"),    QStringLiteral("minX"),  QStringLiteral("maxX"),
@@ -97,19 +83,19 @@ static QString namePart(const QString &target)
 // Widget keywords shared by several tables
 
 // "visible", "enabled", "x" and "y" on a widget; any other keyword does nothing.
-static void applyWidgetKeyword(QWidget *widget, int keyword, const QString &value)
+static void applyWidgetKeyword(QWidget *widget, ElementKeyword keyword, const QString &value)
 {
     switch (keyword) {
-    case VisibleKeyword:
+    case KeywordVisible:
         widget->setVisible(value.toInt() != 0);
         break;
-    case EnabledKeyword:
+    case KeywordEnabled:
         widget->setEnabled(value.toInt() != 0);
         break;
-    case XKeyword:
+    case KeywordX:
         widget->move(truncatedTo<int>(value.toDouble()), widget->y());
         break;
-    case YKeyword:
+    case KeywordY:
         widget->move(widget->x(), truncatedTo<int>(value.toDouble()));
         break;
     default:
@@ -118,7 +104,7 @@ static void applyWidgetKeyword(QWidget *widget, int keyword, const QString &valu
 }
 
 // The same, for those of the keywords that the widget's table handles.
-static void applyWidgetKeyword(QWidget *widget, int keyword, const QString &value, const KeywordSet &handled)
+static void applyWidgetKeyword(QWidget *widget, ElementKeyword keyword, const QString &value, const KeywordSet &handled)
 {
     if (widget && handled.contains(keyword))
         applyWidgetKeyword(widget, keyword, value);
@@ -138,7 +124,8 @@ static void changeRange(Panel &panel, QObject *source, ActiveElement *element, b
 
     // Integer kinds take the bound made whole, the others as it is.
     RangeLimit range;
-    if (!element->prepareRangeLimit(minimum, full, whole, &range))
+    RangedElement *ranged = capabilityOf<RangedElement>(element);
+    if (!ranged || !ranged->prepareRangeLimit(minimum, full, whole, &range))
         return;
 
     if (minimum ? whole > range.value : range.value > whole) {
@@ -161,40 +148,55 @@ static void changeRange(Panel &panel, QObject *source, ActiveElement *element, b
 // ---------------------------------------------------------------------------
 // The tables of a target "name.key"
 
+// The objects setDef's colour keywords paint: the element's own object, or
+// what its kind names (the buttons of a radio group).
+// Whether "color" is a keyword of the element's own (a toggle button's colour).
+static bool ownsColorKeyword(const ActiveElement *element)
+{
+    const ColouredElement *coloured = capabilityOf<ColouredElement>(element);
+    return coloured && coloured->ownsColorKeyword();
+}
+
+static QList<QObject *> colouredObjectsOf(const ActiveElement *element)
+{
+    const ColouredElement *coloured = capabilityOf<ColouredElement>(element);
+    return coloured ? coloured->colouredObjects() : QList<QObject *>{objectOf(element)};
+}
+
 // An element under name: colours, visibility, place, range, or the element's
 // own keyword.
-static void setElementKeyword(Panel &panel, QObject *source, ActiveElement *element, int keyword,
+static void setElementKeyword(Panel &panel, QObject *source, ActiveElement *element, ElementKeyword keyword,
                               const QString &value)
 {
     QObject *object = objectOf(element);
     auto *widget = qobject_cast<QWidget *>(object);
     switch (keyword) {
-    case ColorKeyword:
-        if (element->ownsColorKeyword()) {
-            element->setValue(value, ColorKeyword);
+    case KeywordColor:
+        if (ownsColorKeyword(element)) {
+            element->setValue(value, KeywordColor);
             break;
         }
-        for (QObject *painted : element->colouredObjects()) {
+        for (QObject *painted : colouredObjectsOf(element)) {
             if (auto *paintedWidget = qobject_cast<QWidget *>(painted))
                 PanelColours::setBGColor(paintedWidget, value.toInt());
         }
         break;
-    case TextColorKeyword:
-        for (QObject *painted : element->colouredObjects()) {
+    case KeywordTextColor:
+        for (QObject *painted : colouredObjectsOf(element)) {
             if (auto *paintedWidget = qobject_cast<QWidget *>(painted))
                 PanelColours::setTextColor(paintedWidget, value.toInt());
         }
         break;
-    case VisibleKeyword:
-    case EnabledKeyword:
-    case XKeyword:
-    case YKeyword:
+    case KeywordVisible:
+    case KeywordEnabled:
+    case KeywordX:
+    case KeywordY:
         if (widget)
             applyWidgetKeyword(widget, keyword, value);
         break;
-    case MinKeyword:
-    case MaxKeyword:
-        changeRange(panel, source, element, keyword == MinKeyword, value);
+    case KeywordMin:
+    case KeywordMax:
+        changeRange(panel, source, element, keyword == KeywordMin, value);
         break;
     default:
         element->setValue(value, keyword);
@@ -226,17 +228,17 @@ static void setContainerVisible(Panel &panel, const QString &name, QWidget *widg
         hidden.tabs->insertTab(hidden.index, hidden.page, hidden.label);
 }
 
-static void setContainerKeyword(Panel &panel, const QString &name, Container *container, int keyword,
+static void setContainerKeyword(Panel &panel, const QString &name, Container *container, ElementKeyword keyword,
                                 const QString &value)
 {
     auto *widget = dynamic_cast<QWidget *>(container);
     if (widget) {
-        if (keyword == ColorKeyword) {
+        if (keyword == KeywordColor) {
             widget->setAutoFillBackground(true);
             QPalette palette = widget->palette();
             palette.setBrush(QPalette::Window, QBrush(QColor(QRgb(value.toInt()))));
             widget->setPalette(palette);
-        } else if (keyword == VisibleKeyword) {
+        } else if (keyword == KeywordVisible) {
             setContainerVisible(panel, name, widget, value);
         } else {
             applyWidgetKeyword(widget, keyword, value, containerKeywords);
@@ -252,16 +254,16 @@ static void setContainerKeyword(Panel &panel, const QString &name, Container *co
     }
 }
 
-static void setImageKeyword(Image *image, int keyword, const QString &value)
+static void setImageKeyword(Image *image, ElementKeyword keyword, const QString &value)
 {
     if (!image)
         return;
-    if (keyword == SaveKeyword) {
+    if (keyword == KeywordSave) {
         image->updateSvgValues();
         image->saveSvg(value);
-    } else if (keyword == ImageKeyword) {
+    } else if (keyword == KeywordImage) {
         image->loadPicture(value);
-    } else if (keyword == UpdateKeyword) {
+    } else if (keyword == KeywordUpdate) {
         image->updateSvgValues();
         image->renderSvg();
     } else {
@@ -269,11 +271,11 @@ static void setImageKeyword(Image *image, int keyword, const QString &value)
     }
 }
 
-static void setPushButtonKeyword(PushButton *button, int keyword, const QString &value)
+static void setPushButtonKeyword(PushButton *button, ElementKeyword keyword, const QString &value)
 {
-    if (keyword == ImageKeyword) {
+    if (keyword == KeywordImage) {
         button->loadIcon(value);
-    } else if (keyword == ColorKeyword) {
+    } else if (keyword == KeywordColor) {
         const qulonglong c = value.toULong();
         const QString rgb = QStringLiteral("%1,%2,%3").arg((c >> 16) & 255).arg((c >> 8) & 255).arg(c & 255);
         button->setStyleSheet(QStringLiteral("QPushButton{background-color: rgb(%1);}"
@@ -430,7 +432,7 @@ static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item
         return ItemOutcome::Next;
     }
     const QString key = target.mid(name.size() + 1);
-    const int keyword = keywordSuffixIndexOf(target);
+    const ElementKeyword keyword = keywordSuffixIndexOf(target);
 
     if (ActiveElement *named = panel.getActiveElement(name)) {
         setElementKeyword(panel, source, named, keyword, value);
@@ -499,7 +501,9 @@ static bool elementTakesLiteral(const ActiveElement *element, const QString &lit
     case DefineSetRule::Knob:
     case DefineSetRule::Index:
     case DefineSetRule::Button:
-        return element->acceptsLockValue(literal, false);
+        if (const LockableElement *lockable = capabilityOf<LockableElement>(element))
+            return lockable->acceptsLockValue(literal, false);
+        return false;
     default:
         return true;
     }
@@ -546,7 +550,8 @@ PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &
         }
     }
     const auto refused = [&](const ActiveElement *holder, const QString &name) {
-        QString expected = holder ? holder->rangeToolTip() : QString();
+        const RangedElement *ranged = capabilityOf<RangedElement>(holder);
+        QString expected = ranged ? ranged->rangeToolTip() : QString();
         expected.remove(QStringLiteral("Range: "));
         return found(Finding::Mistake,
                      expected.isEmpty()
@@ -572,7 +577,7 @@ PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &
     if (name.isEmpty())
         return found(Finding::Mistake, QStringLiteral("names no element:"), target);
     const QString key = target.mid(name.size() + 1);
-    const int keyword = keywordSuffixIndexOf(target);
+    const ElementKeyword keyword = keywordSuffixIndexOf(target);
     const auto doesNothing = [&] {
         return found(Finding::Warning, QStringLiteral("sets \"%1\", which %2 does not have, so it does nothing:")
                                            .arg(key.toHtmlEscaped(), name.toHtmlEscaped()),
@@ -584,7 +589,7 @@ PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &
             return found(Finding::Mistake, QStringLiteral("names no element:"), target);
         if (keyword == KeywordValue && literal && !elementTakesLiteral(named, number))
             return refused(named, name);
-        if ((keyword == MinKeyword || keyword == MaxKeyword) && literal && !isNumberText(number))
+        if ((keyword == KeywordMin || keyword == KeywordMax) && literal && !isNumberText(number))
             return refused(nullptr, target);
         return finding;
     }

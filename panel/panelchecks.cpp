@@ -4,6 +4,7 @@
 #include "panelchecks.h"
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 #include "mathlabel.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
@@ -12,6 +13,14 @@
 #include <QVector>
 
 #include <algorithm>
+
+// The kind name a lockon on the label of target reports; empty for the kinds
+// whose values have labels or that report nothing of their own.
+static QString unlabelledKindName(const ActiveElement *target)
+{
+    const RangedElement *ranged = capabilityOf<RangedElement>(target);
+    return ranged ? ranged->unlabelledKindName() : QString();
+}
 
 const QStringList &PanelChecks::builtInNames()
 {
@@ -29,7 +38,7 @@ QStringList PanelChecks::lockCondition(const Panel &panel, const QString &owner,
     const QString value = condition.mid(equals + 1);
     // A lock names its target with an optional keyword: ".label" locks to an
     // item's text, ".index" to an item's place, any other to the value.
-    const int keyword = keywordSuffixIndexOf(writtenName);
+    const ElementKeyword keyword = keywordSuffixIndexOf(writtenName);
     QString name = writtenName;
     stripKeywordSuffix(name, keyword);
     const ActiveElement *target = panel.getActiveElement(name);
@@ -39,14 +48,15 @@ QStringList PanelChecks::lockCondition(const Panel &panel, const QString &owner,
     if (target && panel.getActiveElement(value)) {
         // Locked to another element's value: known only when the lock is sent.
         accepted = true;
-    } else if (target && keyword == KeywordLabel && !target->unlabelledKindName().isEmpty()) {
+    } else if (target && keyword == KeywordLabel && !unlabelledKindName(target).isEmpty()) {
         problems.append(QStringLiteral("%1 wants to lock label on %2: %3.")
-                            .arg(owner, target->unlabelledKindName(), condition));
+                            .arg(owner, unlabelledKindName(target), condition));
     } else if (target && keyword == KeywordIndex) {
         bool ok = false;
         accepted = isDecimalLiteral(value) && value.toInt(&ok) >= 0 && ok;
     } else if (target) {
-        accepted = target->acceptsLockValue(value, keyword == KeywordLabel);
+        const LockableElement *lockable = capabilityOf<LockableElement>(target);
+        accepted = lockable && lockable->acceptsLockValue(value, keyword == KeywordLabel);
     }
     if (!accepted)
         problems.append(QStringLiteral("%1 wants to lock %2 to %3.").arg(owner, writtenName, value));
@@ -59,7 +69,7 @@ bool PanelChecks::namesOperand(const Panel &panel, const QString &operand)
     if (panel.getActiveElement(operand) || panel.registries().variablesByName.value(operand, nullptr)
         || builtInNames().contains(operand))
         return true;
-    const int keyword = keywordSuffixIndexOf(operand);
+    const ElementKeyword keyword = keywordSuffixIndexOf(operand);
     if (keyword > KeywordDefineValue && keyword != KeywordAddress)
         return false;
     QString name = operand;

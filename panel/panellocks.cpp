@@ -4,6 +4,7 @@
 // graph, and the walk that finds circular locks.
 #include "panellocks.h"
 
+#include "elementcapabilities.h"
 #include "quillpanel.h"
 
 #include "consolelinks.h"
@@ -68,7 +69,7 @@ static void serveWaiter(Panel *panel, const QString &waiterName, const QString &
 struct LockRequest {
     QString name;
     QString value;
-    int kind = 0;
+    ElementKeyword kind = KeywordValue;
     ActiveElement *source = nullptr;
     ActiveElement *target = nullptr;
     QString senderName;
@@ -348,10 +349,11 @@ void PanelLocks::checkLockConditions()
             return;
         const QString name = PanelNames::getObjectName(element);
         QNEBlock *block = lockDialog->addElementBlock(element, name, QStringLiteral("START"), 0, 0, 0);
+        const LockableElement *lockable = capabilityOf<LockableElement>(element);
         ushort group = 0;
         for (auto entry = locks.cbegin(); entry != locks.cend(); ++entry, ++group) {
             // The button, item or check state the entry belongs to.
-            const QString label = element->lockEntryLabel(entry.key(), group);
+            const QString label = lockable ? lockable->lockEntryLabel(entry.key(), group) : QStringLiteral("???");
             QNEPort *port = block->addOutputPort(label);
             if (label == QLatin1String("???"))
                 port->setExplanation(unnamedStateReason(objectOf(element), entry.key()));
@@ -397,7 +399,8 @@ static void walkLockChain(Panel *panel, ActiveElement *origin, const QString &lo
         return;
 
     path.append(target);
-    const bool everyEntry = target->followsEveryLockEntry();
+    const LockableElement *lockable = capabilityOf<LockableElement>(target);
+    const bool everyEntry = lockable && lockable->followsEveryLockEntry();
     const QVariantMap locks = target->elementProperty("locks").toMap();
     for (auto entry = locks.cbegin(); entry != locks.cend(); ++entry) {
         if (!everyEntry && entry.key() != value)

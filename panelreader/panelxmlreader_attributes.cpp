@@ -5,6 +5,7 @@
 #include "activeelement.h"
 #include "boxcontainers.h"
 #include "container.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
@@ -261,8 +262,8 @@ void PanelXmlReader::readCommonAttributes(const QXmlStreamAttributes &attributes
         addChildStretch(widget);
     if (has(attributes, "readonly")) {
         if (text(attributes, "readonly").toInt() != 0) {
-            if (ActiveElement *element = activeElementOf(widget))
-                element->makeReadOnly();
+            if (auto *settable = interfaceCast<SettableElement>(widget))
+                settable->makeReadOnly();
         }
         keep("my_readonly", "readonly");
     }

@@ -7,6 +7,7 @@
 #include "panelxmlreader.h"
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 #include "expression.h"
 #include "numberliteral.h"
 #include "panelchecks.h"
@@ -199,7 +200,8 @@ void PanelXmlReader::checkBuiltElement(const QXmlStreamAttributes &attributes, c
 
 void PanelXmlReader::checkDefault(ActiveElement *element, const FilePlace &place)
 {
-    const QString problem = element->defaultProblem();
+    AttributedElement *attributed = capabilityOf<AttributedElement>(element);
+    const QString problem = attributed ? attributed->defaultProblem() : QString();
     if (!problem.isEmpty())
         mistakeAt(problem.toHtmlEscaped() + QLatin1Char(':'), objectOf(element)->objectName(), place);
 }
@@ -319,7 +321,7 @@ void PanelXmlReader::checkLockList(const LaterCheck &check)
             continue;
         }
         QString target = condition.left(equals);
-        const int keyword = keywordSuffixIndexOf(target);
+        const ElementKeyword keyword = keywordSuffixIndexOf(target);
         stripKeywordSuffix(target, keyword);
         const ActiveElement *element = m_panel->getActiveElement(target);
         if (!element) {
@@ -329,7 +331,8 @@ void PanelXmlReader::checkLockList(const LaterCheck &check)
         const QStringList problems = PanelChecks::lockCondition(*m_panel, check.owner, condition);
         if (problems.isEmpty())
             continue;
-        QString expected = element->rangeToolTip();
+        const RangedElement *ranged = capabilityOf<RangedElement>(element);
+        QString expected = ranged ? ranged->rangeToolTip() : QString();
         expected.remove(QStringLiteral("Range: "));
         // A label lock on a kind without labels says so in its own words.
         const QString why = problems.size() > 1 ? problems.first()

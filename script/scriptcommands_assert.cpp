@@ -129,7 +129,7 @@ static bool assertValue(ScriptEngine &engine, const ScriptCall &call)
             return true;
         }
     } else {
-        actual = element->value(selector, 0);
+        actual = element->value(ElementKeyword(selector), 0);
     }
     if (ActiveElement *other = host->elementByDefine(expected))
         expected = other->value(KeywordValue, 1);

@@ -2,6 +2,7 @@
 // generator of random test input.
 #include "activeelement.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "scriptengine.h"
@@ -100,7 +101,7 @@ static bool dump(ScriptEngine &engine, const ScriptCall &call)
         engine.consolePrint(QStringLiteral("Dump(%1<b>) == %2<br>").arg(name.toHtmlEscaped(), QString::number(variable->value())));
         return true;
     }
-    static const int keywords[] = {KeywordValue, KeywordDefineValue, KeywordLabel, KeywordIndex, KeywordTypeInfo};
+    static const ElementKeyword keywords[] = {KeywordValue, KeywordDefineValue, KeywordLabel, KeywordIndex, KeywordTypeInfo};
     static const char *const words[] = {"Value", "DefineValue", "Label", "Index", "TypeInfo"};
     int kind = call.parameter(1).toInt();
     if (kind < 0 || kind > 4)
@@ -204,7 +205,9 @@ static bool generateTestInput(ScriptEngine &engine, const ScriptCall &call)
         if (!object)
             continue;
         const QString name = object->objectName();
-        for (const TestInputLine &line : element->testInputLines()) {
+        const TestInputElement *input = capabilityOf<TestInputElement>(element);
+        const QList<TestInputLine> lines = input ? input->testInputLines() : QList<TestInputLine>();
+        for (const TestInputLine &line : lines) {
             if (line.form == TestInputLine::Click)
                 out << (random.draw() % 2 ? "//Clicked(" : "Clicked(") << name << ")\n";
             else

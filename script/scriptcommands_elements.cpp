@@ -4,6 +4,7 @@
 // modified state react as they do to the mouse.
 #include "activeelement.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "scriptcommandfamilies.h"
@@ -57,7 +58,7 @@ bool applyAsUser(ScriptWindowHost *host, ActiveElement *element, const QString &
     if (!kind || kind->userForm == UserSetForm::None || !(forms & userSetFormBit(kind->userForm)))
         return false;
     const ApplyResult result =
-        element->applyText(text, ApplyRule::User, [host, element] { host->scriptRaiseElement(element); });
+        applyElementText(element, text, ApplyRule::User, [host, element] { host->scriptRaiseElement(element); });
     if (result.outcome == ApplyResult::IndexOutOfRange)
         reportIndexOutOfRange(name, QLatin1String(result.member), result.index, 0, result.last);
     return result.outcome != ApplyResult::NotSettable;
@@ -130,7 +131,8 @@ bool clicked(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &cal
 {
     const QString name = call.parameter(0);
     if (ActiveElement *element = engine.host() ? engine.host()->elementByDefine(name) : nullptr) {
-        if (!element->clickAsUser()) {
+        TestInputElement *clickable = capabilityOf<TestInputElement>(element);
+        if (!clickable || !clickable->clickAsUser()) {
             engine.addScriptError();
             reportInvalidParameter(QStringLiteral("Clicked"), name);
         }

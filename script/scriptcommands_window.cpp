@@ -4,6 +4,7 @@
 // element, and END. EXIT belongs to the output family.
 #include "activeelement.h"
 #include "consolelinks.h"
+#include "elementcapabilities.h"
 #include "errorreporter.h"
 #include "scriptcommandfamilies.h"
 #include "scripthost.h"
@@ -108,7 +109,8 @@ bool openFileDialog(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCa
                             filePositionLink(engine.scriptFile(), QString(), QStringLiteral("1"))));
         return true;
     }
-    if (!element->takeChosenFile(file))
+    FileChoosingElement *chooser = capabilityOf<FileChoosingElement>(element);
+    if (!chooser || !chooser->takeChosenFile(file))
         reportInvalidParameter(QStringLiteral("OpenFileDialog"), file);
     return true;
 }

@@ -97,8 +97,8 @@ void TestPanelOpen::openBuildsThePanelWithItsBuiltIns()
 
     QVERIFY(qobject_cast<QScrollArea *>(window->centralWidget()));
     QVERIFY(window->panel()->getActiveElement("EN"));
-    QCOMPARE(window->panel()->getActiveElement("EN")->value(0, 0), QString("1"));
-    QCOMPARE(window->panel()->getActiveElement("CNT")->value(0, 0), QString("3"));
+    QCOMPARE(window->panel()->getActiveElement("EN")->value(KeywordValue, 0), QString("1"));
+    QCOMPARE(window->panel()->getActiveElement("CNT")->value(KeywordValue, 0), QString("3"));
     for (const char *name : {"dummy_define", "$ADDRESS$", "$VALUE$", "$FUNC$"})
         QVERIFY2(window->panel()->registries().variablesByName.value(name), name);
     QVERIFY(window->panel()->getActiveElement("$DIR$"));

@@ -19,9 +19,9 @@ public:
     QObject *elementObject() const override { return const_cast<FakeElement *>(this); }
     explicit FakeElement(const QString &name) { setObjectName(name); }
 
-    void setValue(const QString &text, int) override { fieldValue = text.toULongLong(); }
+    void setValue(const QString &text, ElementKeyword) override { fieldValue = text.toULongLong(); }
     void loadValue(const QString &) override {}
-    QString value(int keyword, int) override
+    QString value(ElementKeyword keyword, int) override
     {
         if (keyword != 3)
             return QString::number(fieldValue);

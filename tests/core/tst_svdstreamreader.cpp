@@ -19,9 +19,9 @@ class BoundElement : public QLabel, public ActiveElement
 public:
     explicit BoundElement(const QString &name) { setObjectName(name); }
     QObject *elementObject() const override { return const_cast<BoundElement *>(this); }
-    void setValue(const QString &, int) override {}
+    void setValue(const QString &, ElementKeyword) override {}
     void loadValue(const QString &) override {}
-    QString value(int, int) override { return QString(); }
+    QString value(ElementKeyword, int) override { return QString(); }
     QString storedValueText() override { return QString(); }
     void initialize() override {}
     void enable(bool) override {}

@@ -24,9 +24,9 @@ class Element : public QLabel, public ActiveElement
     Q_INTERFACES(ActiveElement)
 public:
     QObject *elementObject() const override { return const_cast<Element *>(this); }
-    void setValue(const QString &, int) override {}
+    void setValue(const QString &, ElementKeyword) override {}
     void loadValue(const QString &) override {}
-    QString value(int, int) override { return QStringLiteral("1"); }
+    QString value(ElementKeyword, int) override { return QStringLiteral("1"); }
     QString storedValueText() override { return QString(); }
     void initialize() override {}
     void enable(bool) override {}

@@ -29,13 +29,13 @@ class LockProbe : public QWidget, public ActiveElement
 public:
     QObject *elementObject() const override { return const_cast<LockProbe *>(this); }
     explicit LockProbe(const QString &name) { setObjectName(name); }
-    void setValue(const QString &text, int keyword) override
+    void setValue(const QString &text, ElementKeyword keyword) override
     {
         calls << QStringLiteral("setValue(%1,%2)").arg(text).arg(keyword);
         current = text;
     }
     void loadValue(const QString &) override {}
-    QString value(int, int) override { return current; }
+    QString value(ElementKeyword, int) override { return current; }
     QString storedValueText() override { return stored; }
     void initialize() override {}
     void enable(bool on) override
@@ -175,7 +175,7 @@ void TestActiveElement::keywordParsing()
     const int found = suffix ? keywordSuffixIndexOf(text) : keywordIndexOf(text);
     QCOMPARE(found, keyword);
     QString rest = text;
-    QCOMPARE(suffix ? stripKeywordSuffix(rest, found) : stripKeyword(rest, found), stripped);
+    QCOMPARE(suffix ? stripKeywordSuffix(rest, ElementKeyword(found)) : stripKeyword(rest, ElementKeyword(found)), stripped);
 }
 
 // ---------------------------------------------------------------------------
@@ -197,8 +197,8 @@ void TestActiveElement::firstLockSetsValueThenDisablesThenFlags()
 void TestActiveElement::furtherLocksQueueBehindTheFirst()
 {
     LockProbe element(QStringLiteral("B"));
-    element.addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
-    element.addLock(QStringLiteral("C"), QStringLiteral("2"), 0);
+    element.addLock(QStringLiteral("A"), QStringLiteral("1"), KeywordValue);
+    element.addLock(QStringLiteral("C"), QStringLiteral("2"), KeywordValue);
     QCOMPARE(element.calls.size(), 2); // the second lock neither sets nor disables
     QCOMPARE(element.current, QStringLiteral("1"));
     QVERIFY(element.isLockedToOtherValue(QStringLiteral("2")));
@@ -216,8 +216,8 @@ void TestActiveElement::removeLockDropsEveryRecordOfTheName()
 {
     LockProbe element(QStringLiteral("B"));
     element.stored = QStringLiteral("7");
-    element.addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
-    element.addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
+    element.addLock(QStringLiteral("A"), QStringLiteral("1"), KeywordValue);
+    element.addLock(QStringLiteral("A"), QStringLiteral("1"), KeywordValue);
     element.calls.clear();
 
     element.removeLock(QStringLiteral("A"));
@@ -235,7 +235,7 @@ void TestActiveElement::removeLockDropsEveryRecordOfTheName()
 void TestActiveElement::branchKeepsAnUnlockedElementDisabled()
 {
     LockProbe element(QStringLiteral("B"));
-    element.addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
+    element.addLock(QStringLiteral("A"), QStringLiteral("1"), KeywordValue);
     element.setDisabledByBranch(true);
     element.calls.clear();
 
@@ -248,18 +248,18 @@ void TestActiveElement::branchKeepsAnUnlockedElementDisabled()
 void TestActiveElement::lockListQueries()
 {
     LockProbe element(QStringLiteral("B"));
-    element.addLocking(QStringLiteral("X"), QStringLiteral("1"), 0);
-    element.addLocking(QStringLiteral("Y"), QStringLiteral("1"), 0);
-    element.addLocking(QStringLiteral("X"), QStringLiteral("2"), 2);
+    element.addLocking(QStringLiteral("X"), QStringLiteral("1"), KeywordValue);
+    element.addLocking(QStringLiteral("Y"), QStringLiteral("1"), KeywordValue);
+    element.addLocking(QStringLiteral("X"), QStringLiteral("2"), KeywordIndex);
     QCOMPARE(element.lockingNames(), QStringList({"X", "Y", "X"}));
     QVERIFY(element.removeLocking(QStringLiteral("X")));
     QCOMPARE(element.lockingNames(), QStringList({"Y", "X"}));
     QCOMPARE(element.locking().last().kind, 2);
     QVERIFY(!element.removeLocking(QStringLiteral("x"))); // case-sensitive
 
-    element.addWaitingToLock(QStringLiteral("T"), QStringLiteral("1"), 0);
-    element.addWaitingToLock(QStringLiteral("T"), QStringLiteral("2"), 1);
-    element.addWaitingToLock(QStringLiteral("U"), QStringLiteral("3"), 0);
+    element.addWaitingToLock(QStringLiteral("T"), QStringLiteral("1"), KeywordValue);
+    element.addWaitingToLock(QStringLiteral("T"), QStringLiteral("2"), KeywordLabel);
+    element.addWaitingToLock(QStringLiteral("U"), QStringLiteral("3"), KeywordValue);
     const LockRecord taken = element.takeWaitingToLock(QStringLiteral("T"));
     QCOMPARE(taken.value, QStringLiteral("1"));
     element.removeWaitingToLock(QStringLiteral("T"));
@@ -279,7 +279,7 @@ void TestActiveElement::lockListQueries()
     QCOMPARE(element.waitingToBeLockedBy().size(), 1);
     QCOMPARE(element.waitingToBeLockedBy().first().name, QStringLiteral("F"));
 
-    element.addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
+    element.addLock(QStringLiteral("A"), QStringLiteral("1"), KeywordValue);
     QVERIFY(element.isLockedBy(QStringLiteral("A")));
     QVERIFY(!element.isLockedBy(QStringLiteral("a")));
     element.setDisabledByBranch(true);
@@ -365,11 +365,11 @@ void TestActiveElement::toolTipShowsSelectedSections()
     spin->setElementProperty("unit", QStringLiteral("MHz"));
     spin->setElementProperty("tooltip", QStringLiteral("Multiplier"));
     // The first lock sets its value: the spin box shows 5 again afterwards.
-    spin->addLock(QStringLiteral("A"), QStringLiteral("1"), 0);
-    spin->addLock(QStringLiteral("B"), QStringLiteral("1"), 0);
+    spin->addLock(QStringLiteral("A"), QStringLiteral("1"), KeywordValue);
+    spin->addLock(QStringLiteral("B"), QStringLiteral("1"), KeywordValue);
     spin->WideSpinBox::setValue(5);
-    spin->addLocking(QStringLiteral("C"), QStringLiteral("2"), 0);
-    spin->addWaitingToLock(QStringLiteral("D"), QStringLiteral("3"), 0);
+    spin->addLocking(QStringLiteral("C"), QStringLiteral("2"), KeywordValue);
+    spin->addWaitingToLock(QStringLiteral("D"), QStringLiteral("3"), KeywordValue);
     spin->addWaitingToBeLockedBy(QStringLiteral("E"), QStringLiteral("4"));
     spin->addItem(QStringLiteral("Fast"), QStringLiteral("0x2"), 2);
     spin->addItem(QStringLiteral("Off"), QStringLiteral("0x0"), 0);
@@ -496,7 +496,8 @@ void TestActiveElement::defineBitsSpellTheDefineValue()
     if (lsb >= 0)
         element->setElementProperty("lsb", lsb);
     quint64 bits = 0;
-    QCOMPARE(element->defineBits(&bits), numeric);
+    DefineBitsElement *numericKind = capabilityOf<DefineBitsElement>(element);
+    QCOMPARE(numericKind && numericKind->defineBits(&bits), numeric);
     if (numeric)
         QCOMPARE(QString::number(bits), element->value(KeywordDefineValue, 1));
 }

@@ -380,7 +380,7 @@ void TestButtonsEdits::toggleButtonSetValue()
     }
     const bool before = button->isChecked();
     SignalLog log(button);
-    button->setValue(text, keyword);
+    button->setValue(text, ElementKeyword(keyword));
 
     if (checked < 0) {
         QCOMPARE(button->isChecked(), before);
@@ -407,31 +407,31 @@ void TestButtonsEdits::toggleButtonLabelColourAndIcon()
     button->setValue(QStringLiteral("Fast"), KeywordLabel);
     QCOMPARE(button->text(), QStringLiteral("Fast"));
 
-    button->setValue(QString::number(0xff0000), 25);
+    button->setValue(QString::number(0xff0000), KeywordColor);
     QCOMPARE(button->styleSheet(), QStringLiteral("QPushButton{background-color: rgb(255,0,0);}"
                                                   "QPushButton:checked{background-color: rgb(255,0,0);}"));
-    button->setValue(QString::number(0x102030), 25);
+    button->setValue(QString::number(0x102030), KeywordColor);
     QVERIFY(button->styleSheet().startsWith(QStringLiteral("QPushButton{background-color: rgb(16,32,48);}")));
     // A colour that is no number changes nothing.
-    button->setValue(QStringLiteral("red"), 25);
+    button->setValue(QStringLiteral("red"), KeywordColor);
     QVERIFY(button->styleSheet().contains(QStringLiteral("rgb(16,32,48)")));
     QVERIFY(fx->reported(QStringLiteral("Trying to set \"TB\" to invalid value \"red\"")));
 
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QVERIFY(picture.save(dir->filePath(QStringLiteral("on.png"))));
-    button->setValue(QStringLiteral("on.png"), 24);
+    button->setValue(QStringLiteral("on.png"), KeywordImage);
     const QIcon plain = button->icon();
     QVERIFY(!plain.isNull());
     QVERIFY(plain.pixmap(8, 8, QIcon::Disabled).toImage().pixel(4, 4) != picture.pixel(4, 4));
 
     // "nograyout" 1: the disabled button shows the picture as it is.
     button->setElementProperty("nograyout", 1u);
-    button->setValue(QStringLiteral("on.png"), 24);
+    button->setValue(QStringLiteral("on.png"), KeywordImage);
     QCOMPARE(button->icon().pixmap(8, 8, QIcon::Disabled).toImage().pixel(4, 4), picture.pixel(4, 4));
 
     fx->env.installPrompt({});
-    button->setValue(QStringLiteral("gone.png"), 24);
+    button->setValue(QStringLiteral("gone.png"), KeywordImage);
     QVERIFY(button->icon().isNull());
     QCOMPARE(fx->transcript(),
              QStringList{QStringLiteral("Cannot open file %1:\nIcon of <button> element couldn't be loaded.")
@@ -731,10 +731,10 @@ void TestButtonsEdits::lineEditSetValue()
     QCOMPARE(edit->storedValueText(), QString());
 
     // "color": the field's background in every colour group.
-    edit->setValue(QStringLiteral("255"), 25);
+    edit->setValue(QStringLiteral("255"), KeywordColor);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         QCOMPARE(edit->palette().color(group, QPalette::Base), QColor(0, 0, 255));
-    edit->setValue(QStringLiteral("blue"), 25);
+    edit->setValue(QStringLiteral("blue"), KeywordColor);
     QCOMPARE(edit->palette().color(QPalette::Base), QColor(0, 0, 255));
     edit->setValue(QStringLiteral("x"), KeywordLabel);
     QCOMPARE(fx->transcript(),
@@ -853,7 +853,7 @@ void TestButtonsEdits::textEditValues()
     fx->env.installPrompt({});
     edit->setValue(QStringLiteral("<i>new</i>"), KeywordValue);
     QCOMPARE(edit->toPlainText(), QStringLiteral("new"));
-    edit->setValue(QStringLiteral("x"), 25);
+    edit->setValue(QStringLiteral("x"), KeywordColor);
     QCOMPARE(fx->transcript(), QStringList{"Trying to set \"TE\" to invalid value \"x\""});
     QCOMPARE(edit->toPlainText(), QStringLiteral("new"));
 }

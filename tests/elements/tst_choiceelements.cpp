@@ -244,7 +244,7 @@ void TestChoiceElements::groupFindsButtons()
     QFETCH(int, index);
 
     ButtonGroup *g = group(3, {"Slow", "", "Fast"}, {"0x10", "", "abc"});
-    QCOMPARE(g->indexFromText(text, keyword), index);
+    QCOMPARE(g->indexFromText(text, ElementKeyword(keyword)), index);
     if (keyword == KeywordValue)
         QCOMPARE(g->indexOfUserData(text) >= 0, index >= 0 && text != QLatin1String("(0x10u)"));
 }
@@ -292,7 +292,7 @@ void TestChoiceElements::groupValues()
     g->button(1)->setChecked(true);
     QCOMPARE(g->value(KeywordLabel, 0), QStringLiteral("Text1"));
 
-    QCOMPARE(g->value(5, 0), QString());
+    QCOMPARE(g->value(KeywordInterval, 0), QString());
     QVERIFY(fx->reported(QStringLiteral("Can not return value of type")));
     QVERIFY(g->acceptsBitRange(31, 0));
     QVERIFY(g->acceptsBitRange(-1, -1));
@@ -690,9 +690,9 @@ void TestChoiceElements::comboFindsItems()
     QFETCH(int, index);
 
     ComboBox *box = combo({"One", "Sixteen", "Seventeen", "Four", "Last"}, {"1", "0x10", "17", "4", "-2"});
-    QCOMPARE(box->indexFromText(text, keyword), index);
+    QCOMPARE(box->indexFromText(text, ElementKeyword(keyword)), index);
     box->setCurrentIndex(1);
-    box->setValue(text, keyword);
+    box->setValue(text, ElementKeyword(keyword));
     QCOMPARE(box->currentIndex(), index < 0 ? 1 : index);
     QCOMPARE(fx->reported(QStringLiteral("Trying to set \"C\" to invalid value \"%1\"").arg(text)), index < 0);
 }

@@ -66,9 +66,9 @@ public:
     {
     }
     QObject *elementObject() const override { return m_widget; }
-    void setValue(const QString &, int) override {}
+    void setValue(const QString &, ElementKeyword) override {}
     void loadValue(const QString &) override {}
-    QString value(int, int) override { return QString(); }
+    QString value(ElementKeyword, int) override { return QString(); }
     QString storedValueText() override { return QString(); }
     void initialize() override {}
     void enable(bool on) override

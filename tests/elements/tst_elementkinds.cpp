@@ -212,11 +212,11 @@ void TestElementKinds::settableKindsApplyTheirRule()
     QCOMPARE(kind->userForm != UserSetForm::None, settable);
 
     bool announced = false;
-    const ApplyResult refused = element->applyText(QStringLiteral("text"), ApplyRule::Define, [&] { announced = true; });
+    const ApplyResult refused = applyElementText(element, QStringLiteral("text"), ApplyRule::Define, [&] { announced = true; });
     QCOMPARE(int(refused.outcome), defineOutcome);
     QVERIFY(!announced); // nothing changed, so nothing was shown first
     if (!settable) {
-        QCOMPARE(int(element->applyText(QStringLiteral("1"), ApplyRule::User, {}).outcome),
+        QCOMPARE(int(applyElementText(element, QStringLiteral("1"), ApplyRule::User).outcome),
                  int(ApplyResult::NotSettable));
     }
 }

@@ -646,7 +646,7 @@ void TestNumericElements::defaultProblems()
 
     QWidget *widget = element(kind, min, max);
     active(widget)->setElementProperty("my_default", defaultText);
-    QCOMPARE(active(widget)->defaultProblem(), problem);
+    QCOMPARE(interfaceCast<AttributedElement>(widget)->defaultProblem(), problem);
     // Asking reports nothing and leaves the element as it was.
     QCOMPARE(fx->transcript(), QStringList());
     QCOMPARE(widgetValue(widget), qBound(min, 0.0, max));

@@ -196,7 +196,7 @@ void TestSvdTree::valuesColumn()
     fieldBox.values[0] = QStringLiteral("3");
     m_host.elements.insert(QStringLiteral("GPIO.MODER"), &registerBox);
     m_host.elements.insert(QStringLiteral("GPIO.MODER.MODE1"), &fieldBox);
-    tree.setValue(QString(), 0);
+    tree.setValue(QString(), KeywordValue);
 
     QStandardItem *gpio = topItem(tree, QStringLiteral("GPIO"));
     QStandardItem *moder = child(gpio, QStringLiteral("MODER"));
@@ -225,14 +225,14 @@ void TestSvdTree::onlyValueKeywordRebuilds()
     SvdTree tree(QStringLiteral("TREE"));
     tree.setHost(&m_host);
     tree.setModuleTable(&m_modules);
-    tree.setValue(QStringLiteral("x"), 0);
+    tree.setValue(QStringLiteral("x"), KeywordValue);
     QCOMPARE(topTexts(tree), QStringList({"GPIO", "UART"}));
 
     delete m_modules.take(QStringLiteral("UART"));
-    tree.setValue(QString(), 1);
-    tree.setValue(QString(), 3);
+    tree.setValue(QString(), KeywordLabel);
+    tree.setValue(QString(), KeywordDefineValue);
     QCOMPARE(topTexts(tree), QStringList({"GPIO", "UART"}));
-    tree.setValue(QString(), 0);
+    tree.setValue(QString(), KeywordValue);
     QCOMPARE(topTexts(tree), QStringList{"GPIO"});
 }
 
@@ -339,7 +339,7 @@ void TestSvdTree::builtTreeShowsThePanelsModules()
     ModuleRecord *adc = nullptr;
     QVERIFY(m_reader->panel.addModule(adc, QStringLiteral("ADC")));
     adc->addRegister(QString(), QStringLiteral("DR"));
-    tree->setValue(QString(), 0);
+    tree->setValue(QString(), KeywordValue);
     QCOMPARE(topTexts(*tree), QStringList{"ADC"});
     QVERIFY(child(topItem(*tree, QStringLiteral("ADC")), QStringLiteral("DR")));
 }

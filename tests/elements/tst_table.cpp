@@ -191,7 +191,7 @@ void TestTable::columnsAndModel()
     QVERIFY(model->item(2, 0)->isEditable());
 
     // Rows added by the value command keep the read-only state of width 0.
-    table.setValue(QStringLiteral("255"), 0);
+    table.setValue(QStringLiteral("255"), KeywordValue);
     QCOMPARE(model->item(0, 1)->text(), QStringLiteral("000000FF"));
     QVERIFY(!model->item(0, 1)->isEditable());
 }
@@ -276,7 +276,7 @@ void TestTable::commands()
     auto table = typeOrderTable();
     for (const QString &command : commands) {
         const int eq = command.indexOf(QLatin1Char('='));
-        table->setValue(command.mid(eq + 1), command.left(eq).toInt());
+        table->setValue(command.mid(eq + 1), ElementKeyword(command.left(eq).toInt()));
     }
     QCOMPARE(table->storedValueText(), stored);
     QCOMPARE(int(table->currentRowIndex()), row);
@@ -301,13 +301,13 @@ void TestTable::registerNameAndMathColumns()
     auto table = typeOrderTable(&panel);
     table->setColumn(7, TableColumnMath, "Gain", {}, {}, 40, {}, "GAIN");
     table->buildModel(8, 2);
-    table->setValue(QStringLiteral("1"), 0);
-    table->setValue(QStringLiteral("M.R"), 9);
+    table->setValue(QStringLiteral("1"), KeywordValue);
+    table->setValue(QStringLiteral("M.R"), KeywordRegisterName);
     QCOMPARE(table->cellText(0, 0), QStringLiteral("M.R"));
     QCOMPARE(table->cellText(0, 7), QStringLiteral("6"));
 
     // A formula label as the argument: its value, down to an integer, for row.
-    table->setValue(QStringLiteral("GAIN"), 12);
+    table->setValue(QStringLiteral("GAIN"), KeywordRow);
     QCOMPARE(int(table->currentRowIndex()), 6);
     panel.forgetAllElements();
 }
@@ -317,12 +317,12 @@ void TestTable::valueKeywords()
     auto table = typeOrderTable();
     table->loadValue(QStringLiteral("GPIO.MODER[3:0],0x20,1,0x5,10,;"));
     table->selectLine(0);
-    QCOMPARE(table->value(0, 1), QStringLiteral("0x5"));
-    QCOMPARE(table->value(1, 1), QStringLiteral("GPIO.MODER[3:0]"));
-    QCOMPARE(table->value(8, 1), QStringLiteral("GPIO"));
-    QCOMPARE(table->value(9, 1), QStringLiteral("MODER"));
-    QCOMPARE(table->value(4, 1), QStringLiteral("Table"));
-    QCOMPARE(table->value(5, 1), QString()); // reported, empty
+    QCOMPARE(table->value(KeywordValue, 1), QStringLiteral("0x5"));
+    QCOMPARE(table->value(KeywordLabel, 1), QStringLiteral("GPIO.MODER[3:0]"));
+    QCOMPARE(table->value(KeywordModule, 1), QStringLiteral("GPIO"));
+    QCOMPARE(table->value(KeywordRegisterName, 1), QStringLiteral("MODER"));
+    QCOMPARE(table->value(KeywordTypeInfo, 1), QStringLiteral("Table"));
+    QCOMPARE(table->value(KeywordInterval, 1), QString()); // reported, empty
 }
 
 void TestTable::fieldToolTip()
@@ -527,7 +527,7 @@ void TestTable::builderReadsColumns()
     QCOMPARE(table->column(4).type, int(TableColumnUnknown));
     QCOMPARE(table->cellText(0, 1), QStringLiteral("0x0000"));
     QCOMPARE(table->cellText(2, 2), QStringLiteral("0x0"));
-    QCOMPARE(table->value(4, 1), QStringLiteral("Table"));
+    QCOMPARE(table->value(KeywordTypeInfo, 1), QStringLiteral("Table"));
 }
 
 void TestTable::builderEdgeCases()

@@ -153,7 +153,7 @@ void TestTableFile::loadAtCurrentRow()
     QCOMPARE(table->storedValueText(), QStringLiteral("B.X,1,0,1,0,;A.X,1,0,1,0,;A.Y,2,0,2,0,;"));
 
     // Insert mode: the loaded rows go in between.
-    table->setValue(QStringLiteral("1"), 13);
+    table->setValue(QStringLiteral("1"), KeywordInsertMode);
     table->selectLine(1);
     QVERIFY(table->loadTable(path));
     QCOMPARE(table->storedValueText(),
@@ -166,7 +166,7 @@ void TestTableFile::recordForAnotherTable()
     other->loadValue(QStringLiteral("O.X,1,0,1,0,;"));
     const QString path = m_dir->filePath(QStringLiteral("other.qlmp"));
     QVERIFY(other->saveTable(path));
-    other->setValue(QString(), 18); // delete all
+    other->setValue(QString(), KeywordDeleteAll); // delete all
 
     auto table = makeTable(QStringLiteral("SEQ"));
     QVERIFY(table->loadTable(path));
@@ -259,24 +259,24 @@ void TestTableFile::commandsUseDialogsAndWorkingDir()
     QDir().mkpath(QFileInfo(path).path());
 
     m_fx->env.installPrompt({path});
-    table->setValue(QString(), 22); // save
+    table->setValue(QString(), KeywordSave); // save
     QCOMPARE(shell.folder, QFileInfo(path).absolutePath());
     QVERIFY(QFile::exists(path));
 
     shell.folder.clear();
     m_fx->env.installPrompt({}); // cancelled: nothing happens
-    table->setValue(QString(), 20);
+    table->setValue(QString(), KeywordLoad);
     QCOMPARE(shell.folder, QString());
 
-    table->setValue(QString(), 18);
+    table->setValue(QString(), KeywordDeleteAll);
     m_fx->env.installPrompt({path});
-    table->setValue(QString(), 20); // load
+    table->setValue(QString(), KeywordLoad); // load
     QCOMPARE(table->cellText(0, 0), QStringLiteral("M.R"));
 
     const QString cFile = m_dir->filePath(QStringLiteral("c/out.c"));
     QDir().mkpath(QFileInfo(cFile).path());
     m_fx->env.installPrompt({cFile});
-    table->setValue(QString(), 23); // export
+    table->setValue(QString(), KeywordExport); // export
     QCOMPARE(shell.folder, QFileInfo(cFile).absolutePath());
     QVERIFY(readBytes(cFile).startsWith("void RegViewCode()\r\n{\r\n"));
 }

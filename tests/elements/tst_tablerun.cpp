@@ -137,7 +137,7 @@ void TestTableRun::rowsRunWithAnswersAndTargets()
         received += peer.readExactly(8);
         peer.write(QByteArray::fromHex("BB0304"));
     });
-    table->setValue(QString(), 19);
+    table->setValue(QString(), KeywordSendUsb);
     m_peer->join();
 
     QCOMPARE(received.toHex(), QByteArray("5701000000203412" "5700000000240700"));
@@ -181,7 +181,7 @@ void TestTableRun::sendListItems()
         received = peer.readExactly(count);
         peer.write(QByteArray::fromHex("01"));
     });
-    table->setValue(QString(), 19);
+    table->setValue(QString(), KeywordSendUsb);
     m_peer->join();
     QCOMPARE(QString::fromLatin1(received.toHex()), bytes);
     QCOMPARE(table->cellText(0, 5), QStringLiteral("01 "));
@@ -198,7 +198,7 @@ void TestTableRun::peerThatNeverAnswersStopsTheRun()
     m_peer->play([](PtyPeer &peer) { peer.readExactly(1); });
     QElapsedTimer clock;
     clock.start();
-    table->setValue(QString(), 19);
+    table->setValue(QString(), KeywordSendUsb);
     m_peer->join();
     QVERIFY2(clock.elapsed() < 20000, "the run must not hang");
     QVERIFY(!table->isRunning());
@@ -230,10 +230,10 @@ void TestTableRun::runsThatSendNothing()
     QFETCH(bool, linkMade);
     auto table = makeTable(sendFormat, QStringLiteral("%02X"));
     table->loadValue(rows);
-    table->setValue(QString::number(loops), 16);
-    table->setValue(QStringLiteral("1"), 12);
+    table->setValue(QString::number(loops), KeywordSendLoop);
+    table->setValue(QStringLiteral("1"), KeywordRow);
     table->setColumnWidth(0, 57);
-    table->setValue(QString(), 19);
+    table->setValue(QString(), KeywordSendUsb);
     QCOMPARE(m_peer->readExactly(1, 200), QByteArray());
     QCOMPARE(m_shell.linksMade, linkMade ? 1 : 0);
     QCOMPARE(int(table->currentRowIndex()), 1); // the cursor is back
@@ -254,7 +254,7 @@ void TestTableRun::invalidTargetStopsTheRun()
             peer.write(QByteArray::fromHex("05"));
         }
     });
-    table->setValue(QString(), 19);
+    table->setValue(QString(), KeywordSendUsb);
     m_peer->join();
     QCOMPARE(requests, 1);
     QVERIFY(consoleText().contains(QStringLiteral("Invalid value in recdata: \"NOSUCH\"")));
@@ -275,7 +275,7 @@ void TestTableRun::stopRequestEndsTheRun()
         }
     });
     QTimer::singleShot(100, table.get(), [&table] { table->stopRun(); });
-    table->setValue(QString(), 19);
+    table->setValue(QString(), KeywordSendUsb);
     m_peer->join();
     QCOMPARE(requests, 1);
     QVERIFY(!table->isRunning());

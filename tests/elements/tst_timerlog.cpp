@@ -147,14 +147,14 @@ void TestTimerLog::valueKeywords()
     QCOMPARE(timer.value(KeywordLabel, 1), QString());
     QVERIFY(fx->reported(QStringLiteral("Can not return value of type \"label\" from \"T\"")));
 
-    timer.setValue(QStringLiteral("250"), 5); // interval
+    timer.setValue(QStringLiteral("250"), KeywordInterval);
     QCOMPARE(timer.interval(), 250);
     QCOMPARE(timer.defaultInterval(), 100);
     QVERIFY(!timer.isRunning());
-    timer.setValue(QStringLiteral("1"), 6); // run
+    timer.setValue(QStringLiteral("1"), KeywordRun);
     QVERIFY(timer.isRunning());
     QCOMPARE(timer.findChild<QTimer *>()->interval(), 250);
-    timer.setValue(QStringLiteral("0"), 6);
+    timer.setValue(QStringLiteral("0"), KeywordRun);
     QVERIFY(!timer.isRunning());
     // Other keywords are ignored without a report.
     const int reports = fx->transcript().size();

@@ -224,7 +224,7 @@ void TestValueElements::attributesNamedLikeAQtPropertyOfTheClassStayQts()
     }
     element->setElementProperty(name.constData(), QStringLiteral(" mV"));
     QCOMPARE(element->elementProperty(name.constData()), QVariant(QStringLiteral(" mV")));
-    QCOMPARE(element->elementPropertyNames().contains(name), kept);
+    QCOMPARE(capabilityOf<AttributedElement>(element)->elementPropertyNames().contains(name), kept);
     // What Qt sees: the widget's own property, or nothing at all.
     QCOMPARE(widget->property(name.constData()).toString(), kept ? QString() : QStringLiteral(" mV"));
     QVERIFY(!widget->dynamicPropertyNames().contains(name));
@@ -406,7 +406,7 @@ void TestValueElements::checkBoxSetValue()
     box->initialize();
     SignalLog log(box);
 
-    box->setValue(text, keyword);
+    box->setValue(text, ElementKeyword(keyword));
     QCOMPARE(box->isChecked(), checked);
     QCOMPARE(fx->reported(QStringLiteral("Trying to set \"CB\" to invalid value \"%1\"").arg(text)), error);
     // Not blocked: a change runs the program's path, never the user's.
@@ -805,7 +805,7 @@ void TestValueElements::spinBoxRejectsValues()
     SpinBox *spin = spinBox(0, 255);
     spin->setValue(9);
     SignalLog log(spin);
-    spin->setValue(text, keyword);
+    spin->setValue(text, ElementKeyword(keyword));
     QCOMPARE(spin->value(), 9);
     QVERIFY(log.entries.isEmpty());
     QVERIFY(fx->reported(QStringLiteral("Trying to set \"SB\" to invalid value \"%1\"").arg(text)));

@@ -40,12 +40,12 @@ public:
 
     QObject *elementObject() const override { return const_cast<RecordingElement *>(this); }
 
-    void setValue(const QString &text, int keyword) override
+    void setValue(const QString &text, ElementKeyword keyword) override
     {
         calls << QStringLiteral("set %1 %2").arg(text).arg(keyword);
     }
     void loadValue(const QString &text) override { calls << QStringLiteral("load %1").arg(text); }
-    QString value(int keyword, int) override { return keyword == KeywordTypeInfo ? m_type : current; }
+    QString value(ElementKeyword keyword, int) override { return keyword == KeywordTypeInfo ? m_type : current; }
     QString storedValueText() override { return current; }
     void initialize() override {}
     void enable(bool on) override { setEnabled(on); }

@@ -166,10 +166,10 @@ void TestImageBuilders::ledFollowsItsSource()
     Led *led = fx->panel.registries().ledsByName.value(QStringLiteral("L"));
     QVERIFY(box && led);
     // The checkbox's value refreshes the LED through the panel.
-    box->setValue(QStringLiteral("1"), 0);
+    box->setValue(QStringLiteral("1"), KeywordValue);
     box->updateMathLabels();
     QVERIFY(led->isLit());
-    box->setValue(QStringLiteral("0"), 0);
+    box->setValue(QStringLiteral("0"), KeywordValue);
     box->updateMathLabels();
     QVERIFY(!led->isLit());
 }

@@ -578,7 +578,7 @@ void TestNumericBuilders::readDefaults()
     QVERIFY(read(element));
     ActiveElement *e = fx->panel.getActiveElement(QStringLiteral("E"));
     QVERIFY(e);
-    QCOMPARE(e->defaultProblem(), problem);
+    QCOMPARE(capabilityOf<AttributedElement>(e)->defaultProblem(), problem);
     // The reader names the element's answer with its place, and nothing more.
     QCOMPARE(transcript(), QStringList());
     QCOMPARE(xmlLines(), problem.isEmpty() ? QStringList() : QStringList{"XML Error: " + problem + ": E"});

@@ -412,7 +412,7 @@ void TestPlotBuilder::readPanelRefreshesItsDisplays()
     QVERIFY(speed);
 
     for (const char *value : {"40", "-7", "12"})
-        speed->setValue(QString::fromLatin1(value), 0);
+        speed->setValue(QString::fromLatin1(value), KeywordValue);
     QCOMPARE(thermo->value(), 12.0);
     QCOMPARE(series->sampleCount(), 3u);
     QCOMPARE(plot->timeScaleDraw()->offset(), 3.0);

@@ -14,9 +14,9 @@ class FakeElement : public QLabel, public ActiveElement
 public:
     QObject *elementObject() const override { return const_cast<FakeElement *>(this); }
     explicit FakeElement(const QString &name) { setObjectName(name); }
-    void setValue(const QString &text, int keyword) override { values[keyword] = text; }
+    void setValue(const QString &text, ElementKeyword keyword) override { values[keyword] = text; }
     void loadValue(const QString &text) override { values[0] = text; }
-    QString value(int keyword, int) override { return values.value(keyword); }
+    QString value(ElementKeyword keyword, int) override { return values.value(keyword); }
     QString storedValueText() override { return values.value(0); }
     void initialize() override {}
     void enable(bool on) override { setEnabled(on); }

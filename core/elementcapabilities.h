@@ -1,0 +1,245 @@
+#pragma once
+
+#include "activeelement.h"
+
+#include <functional>
+
+// The rule by which a text sets an element (applyText).
+enum class ApplyRule {
+    // A define value (-d, a project's define lines, Python): read in any
+    // integer notation, checked against the element's range; a value the
+    // element cannot hold is refused and changes nothing. The element's
+    // widget is set with its signals blocked, then its change path runs once.
+    Define,
+    // As a user would (the script's Set and set... commands): decimal text,
+    // an element that is disabled is left alone, and the change runs through
+    // the element's own user path (the recorder line, the actions).
+    User,
+};
+
+// What became of a text applied to an element.
+struct ApplyResult {
+    enum Outcome {
+        Applied,         // taken (or left alone as the rule says: a disabled element)
+        NotSettable,     // the kind is not set by this rule
+        InvalidValue,    // the text is no value the element can hold
+        IndexOutOfRange, // an item or button index the element does not have
+    };
+    Outcome outcome = Applied;
+    // IndexOutOfRange: the index asked for, the last one there is, and the
+    // script member that names such an index ("setItem", "setRBItem").
+    int index = 0;
+    int last = -1;
+    const char *member = "";
+
+    bool ok() const { return outcome == Applied; }
+    static ApplyResult applied() { return {}; }
+    static ApplyResult refused(Outcome outcome)
+    {
+        ApplyResult result;
+        result.outcome = outcome;
+        return result;
+    }
+    static ApplyResult outOfRange(int index, int last, const char *member)
+    {
+        ApplyResult result;
+        result.outcome = IndexOutOfRange;
+        result.index = index;
+        result.last = last;
+        result.member = member;
+        return result;
+    }
+};
+
+// A new minimum or maximum an element with a range is about to take
+// (RangedElement::prepareRangeLimit): its value and range before the change,
+// the bound as the element takes it, and the step that sets it.
+struct RangeLimit {
+    double value = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double bound = 0;
+    std::function<void()> apply;
+};
+
+// One line the script's GENERATETESTINPUT writes for an element: a Set of a
+// number drawn from [low, high), or a Clicked line (commented out at random).
+struct TestInputLine {
+    enum Form { Set, Click };
+    Form form = Set;
+    double low = 0;
+    double high = 0;
+};
+
+// What only some element kinds do. A kind that has a capability derives from
+// its interface and names it in Q_INTERFACES; callers ask for it with
+// capabilityOf<Interface>(element) and pass over the kinds without it.
+
+// Set from a text by a rule (a define value, the script's Set).
+class SettableElement
+{
+public:
+    virtual ~SettableElement();
+    // beforeChange, when set, runs once right before the element changes (a
+    // script shows the element first); it does not run for a text that is
+    // refused or changes nothing.
+    virtual ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) = 0;
+    // The panel reader's "readonly": the element stops taking the mouse and
+    // the focus, an edit turns read-only. Kinds that only show or only click
+    // keep the default: nothing changes.
+    virtual void makeReadOnly() {}
+};
+
+// A value inside a minimum and a maximum (the spin boxes, the slider, the knob).
+class RangedElement
+{
+public:
+    virtual ~RangedElement();
+    // A new minimum (minimum true) or maximum: fills limit with the value and
+    // range now, the bound as the kind takes it (bound, or wholeBound for the
+    // integer kinds) and the step that sets it.
+    virtual bool prepareRangeLimit(bool minimum, double bound, qint64 wholeBound, RangeLimit *limit) = 0;
+    // The "Range: low..high" section of the element's tool tip.
+    virtual QString rangeToolTip() const = 0;
+    // The kind name of an element whose values have no labels ("spinbox",
+    // ...): a lockon condition on its label is refused with a line of its
+    // own. Empty for the ranged kinds that do not report it.
+    virtual QString unlabelledKindName() const = 0;
+};
+
+// Locked to a value by another element's lockon condition.
+class LockableElement
+{
+public:
+    virtual ~LockableElement();
+    // Whether a lockon condition may lock the element to value (labelLock:
+    // to the label value).
+    virtual bool acceptsLockValue(const QString &value, bool labelLock) const = 0;
+    // The lock graph's label for the lock entry key, at position among the
+    // element's entries: the button, item or check state the entry belongs
+    // to; "???" for kinds whose states have no names.
+    virtual QString lockEntryLabel(const QString &key, int position) const;
+    // Whether a lock chain through the element follows every one of its lock
+    // entries (check boxes and toggle buttons) rather than the entry of the
+    // value it is locked to.
+    virtual bool followsEveryLockEntry() const { return false; }
+};
+
+// A list of items that an SVD description fills.
+class ItemListElement
+{
+public:
+    virtual ~ItemListElement();
+    // A non-empty text becomes the tool tip of the item added last.
+    virtual void setLastItemToolTip(const QString &text) = 0;
+};
+
+// A define value that a register's sum reads as a number.
+class DefineBitsElement
+{
+public:
+    virtual ~DefineBitsElement();
+    // The define value (value() of KeywordDefineValue) as the unsigned number
+    // that text spells, for a register's sum without the text; false when
+    // the text spells none. A kind that overrides value() overrides this
+    // beside it.
+    virtual bool defineBits(quint64 *bits) = 0;
+};
+
+// What the script's GENERATETESTINPUT and Clicked do with the element.
+class TestInputElement
+{
+public:
+    virtual ~TestInputElement();
+    // The lines GENERATETESTINPUT writes for the element, in order.
+    virtual QList<TestInputLine> testInputLines() const = 0;
+    // A click as the user makes it (none while disabled); false for the
+    // kinds that are not clicked.
+    virtual bool clickAsUser() { return false; }
+};
+
+// A text that the script's OpenFileDialog fills with the chosen file.
+class FileChoosingElement
+{
+public:
+    virtual ~FileChoosingElement();
+    // The chosen file becomes the element's text as typed.
+    virtual bool takeChosenFile(const QString &file) = 0;
+};
+
+// Painted by setDef's colour keywords in a way of its own.
+class ColouredElement
+{
+public:
+    virtual ~ColouredElement();
+    // Whether setDef's "color" is a keyword of the element's own (a toggle
+    // button's colour) rather than its background colour.
+    virtual bool ownsColorKeyword() const = 0;
+    // The objects the colour keywords paint (the buttons of a radio group).
+    virtual QList<QObject *> colouredObjects() const = 0;
+};
+
+// References to defines beyond the actions, conditions and locks that the
+// panel rewrites (a table's commands).
+class DefineSourcesElement
+{
+public:
+    virtual ~DefineSourcesElement();
+    // The defines the element's own references name.
+    virtual QStringList defineSources() const = 0;
+    // A define was renamed: the references follow. True when one changed.
+    virtual bool renameDefineSources(const QString &oldName, const QString &newName) = 0;
+};
+
+// Attributes kept by the element itself rather than as properties of its Qt
+// object, and a tool tip built when it is asked for.
+class AttributedElement
+{
+public:
+    virtual ~AttributedElement();
+    // The names of the attributes the element keeps.
+    virtual QList<QByteArray> elementPropertyNames() const = 0;
+    // Builds the tool tip now if updateToolTip left that to the moment it is
+    // asked for.
+    virtual void ensureToolTip() = 0;
+    // Why the element's default ("my_default") is no value it can hold: a
+    // text that does not parse, a number outside its range or beyond what
+    // the element holds, a value or index that names no item. One sentence
+    // saying what was expected; empty when the default holds (or there is
+    // none). The panel reader asks it once the element is built.
+    virtual QString defaultProblem() = 0;
+};
+
+#define SettableElement_iid "org.orvanta.Quillmate.SettableElement"
+Q_DECLARE_INTERFACE(SettableElement, SettableElement_iid)
+#define RangedElement_iid "org.orvanta.Quillmate.RangedElement"
+Q_DECLARE_INTERFACE(RangedElement, RangedElement_iid)
+#define LockableElement_iid "org.orvanta.Quillmate.LockableElement"
+Q_DECLARE_INTERFACE(LockableElement, LockableElement_iid)
+#define ItemListElement_iid "org.orvanta.Quillmate.ItemListElement"
+Q_DECLARE_INTERFACE(ItemListElement, ItemListElement_iid)
+#define DefineBitsElement_iid "org.orvanta.Quillmate.DefineBitsElement"
+Q_DECLARE_INTERFACE(DefineBitsElement, DefineBitsElement_iid)
+#define TestInputElement_iid "org.orvanta.Quillmate.TestInputElement"
+Q_DECLARE_INTERFACE(TestInputElement, TestInputElement_iid)
+#define FileChoosingElement_iid "org.orvanta.Quillmate.FileChoosingElement"
+Q_DECLARE_INTERFACE(FileChoosingElement, FileChoosingElement_iid)
+#define ColouredElement_iid "org.orvanta.Quillmate.ColouredElement"
+Q_DECLARE_INTERFACE(ColouredElement, ColouredElement_iid)
+#define DefineSourcesElement_iid "org.orvanta.Quillmate.DefineSourcesElement"
+Q_DECLARE_INTERFACE(DefineSourcesElement, DefineSourcesElement_iid)
+#define AttributedElement_iid "org.orvanta.Quillmate.AttributedElement"
+Q_DECLARE_INTERFACE(AttributedElement, AttributedElement_iid)
+
+// The capability of an element's kind; null for no element and for a kind
+// without it.
+template <typename Capability>
+Capability *capabilityOf(const ActiveElement *element)
+{
+    return element ? interfaceCast<Capability>(element->elementObject()) : nullptr;
+}
+
+// Sets element from text by the rule (SettableElement::applyText); a kind
+// that is not set from text refuses with NotSettable.
+ApplyResult applyElementText(ActiveElement *element, const QString &text, ApplyRule rule,
+                             const std::function<void()> &beforeChange = {});
