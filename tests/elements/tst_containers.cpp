@@ -4,6 +4,7 @@
 #include "checkbox.h"
 #include "combobox.h"
 #include "doublespinbox.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "gridwidget.h"
 #include "hexspinbox.h"
@@ -445,6 +446,7 @@ private slots:
     // Factories
     void factoriesNameAndOwnTheirChildren_data();
     void factoriesNameAndOwnTheirChildren();
+    void everyKindIsFoundByTheCapabilitiesItHas();
     void captionsAndTitlesPerContainer_data();
     void captionsAndTitlesPerContainer();
     void absoluteWidgetLeavesChildrenWhereTheyAre();
@@ -519,6 +521,47 @@ void TestContainers::factoriesNameAndOwnTheirChildren()
     QCOMPARE(radio->metaObject(), &QRadioButton::staticMetaObject);
     Image *image = built.container->createImage("dir/file.png", "IMG", "Label", -1);
     QCOMPARE(image->objectName(), QString("IMG"));
+}
+
+// A capability is found through the kind's declared interfaces: one its
+// class implements but does not declare would be passed over silently.
+template <typename Capability>
+static void compareCapability(ActiveElement *element, const char *capability, const char *kind)
+{
+    const bool implemented = dynamic_cast<Capability *>(element) != nullptr;
+    const bool found = capabilityOf<Capability>(element) != nullptr;
+    QVERIFY2(found == implemented, qPrintable(QStringLiteral("%1 %2 %3").arg(QLatin1String(kind), QLatin1String(capability),
+        implemented ? QStringLiteral("is implemented but not declared") : QStringLiteral("is declared but not implemented"))));
+}
+
+void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
+{
+    BuiltContainer built = buildContainer(QStringLiteral("vertical"));
+    bool anyElement = false;
+    for (const ElementKind &kind : elementKinds()) {
+        if (!kind.create)
+            continue;
+        QWidget *widget = kind.create(built.container, QStringLiteral("CAP_%1").arg(QLatin1String(kind.className)),
+                                      QStringLiteral("Caption"), -1);
+        QVERIFY2(widget, kind.className);
+        ActiveElement *element = activeElementOf(widget);
+        if (!element)
+            continue;
+        anyElement = true;
+        compareCapability<SettableElement>(element, "SettableElement", kind.className);
+        compareCapability<RangedElement>(element, "RangedElement", kind.className);
+        compareCapability<LockableElement>(element, "LockableElement", kind.className);
+        compareCapability<ItemListElement>(element, "ItemListElement", kind.className);
+        compareCapability<DefineBitsElement>(element, "DefineBitsElement", kind.className);
+        compareCapability<TestInputElement>(element, "TestInputElement", kind.className);
+        compareCapability<FileChoosingElement>(element, "FileChoosingElement", kind.className);
+        compareCapability<ColouredElement>(element, "ColouredElement", kind.className);
+        compareCapability<DefineSourcesElement>(element, "DefineSourcesElement", kind.className);
+        compareCapability<AttributedElement>(element, "AttributedElement", kind.className);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(anyElement);
 }
 
 void TestContainers::captionsAndTitlesPerContainer_data()
