@@ -125,16 +125,7 @@ bool WindowScriptHost::elementEnabled(QObject *element)
 
 bool WindowScriptHost::registerValueText(const QString &objectName, QString *text)
 {
-    const QString moduleName = PanelNames::getModuleName(objectName);
-    const QString registerName = PanelNames::getRegisterName(objectName);
-    if (moduleName.isEmpty() || registerName.isEmpty() || !m_panel.registries().moduleTable.contains(moduleName))
-        return false;
-    RegisterRecord *reg = m_panel.getRegister(moduleName, registerName);
-    if (!reg)
-        return false;
-    bool notNumeric = false;
-    *text = reg->valueText(&notNumeric);
-    return true;
+    return m_panel.registerValueText(objectName, text);
 }
 
 void WindowScriptHost::setDirEntry(const QString &entry)

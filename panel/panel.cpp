@@ -358,6 +358,20 @@ RegisterRecord *Panel::getRegister(const QString &moduleName, const QString &reg
     return module ? module->getRegister(registerName) : nullptr;
 }
 
+bool Panel::registerValueText(const QString &objectName, QString *text)
+{
+    const QString moduleName = PanelNames::getModuleName(objectName);
+    const QString registerName = PanelNames::getRegisterName(objectName);
+    if (moduleName.isEmpty() || registerName.isEmpty() || !registries().moduleTable.contains(moduleName))
+        return false;
+    RegisterRecord *reg = getRegister(moduleName, registerName);
+    if (!reg)
+        return false;
+    bool notNumeric = false;
+    *text = reg->valueText(&notNumeric);
+    return true;
+}
+
 static QString withoutBrackets(const QString &part)
 {
     const int bracket = part.indexOf(QLatin1Char('['));

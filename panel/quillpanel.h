@@ -242,6 +242,9 @@ public:
     ModuleRecord *findOrAddModule(const QString &name, bool *created) override;
     void logMessage(const QString &html) override;
     RegisterRecord *getRegister(const QString &moduleName, const QString &registerName);
+    // The value text of the register an object name ("MODULE_REGISTER")
+    // names; false when the panel has no such register.
+    bool registerValueText(const QString &objectName, QString *text);
     void assignRegisterField(const QString &define, const QString &header, ActiveElement *element,
                              bool isSvd);
     // Binds the poll entries of SVD-bound variables to their registers.

@@ -4,6 +4,7 @@
 // addresses, overlapping records and a file of a million lines all end with
 // a result and never yield more data than the text can hold.
 #include "elfhexfixture.h"
+#include "hexrecords.h"
 #include "intelhexreader.h"
 
 #include <QBuffer>
@@ -13,19 +14,10 @@
 
 namespace {
 
+// Lower case with LF line ends: the reader takes both forms.
 QByteArray record(quint8 type, quint16 offset, const QByteArray &data)
 {
-    QByteArray bytes;
-    bytes.append(char(data.size()));
-    bytes.append(char(offset >> 8));
-    bytes.append(char(offset & 0xff));
-    bytes.append(char(type));
-    bytes.append(data);
-    quint8 sum = 0;
-    for (char byte : qAsConst(bytes))
-        sum = quint8(sum + quint8(byte));
-    bytes.append(char(quint8(-sum)));
-    return ':' + bytes.toHex() + "\n";
+    return HexRecords::record(type, offset, data).toLower().replace("\r\n", "\n");
 }
 
 IntelHexResult readText(const QByteArray &text, QVector<IntelHexBlock> *blocks)

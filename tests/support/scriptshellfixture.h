@@ -83,17 +83,7 @@ public:
     }
     bool registerValueText(const QString &objectName, QString *text) override
     {
-        const QString moduleName = PanelNames::getModuleName(objectName);
-        const QString registerName = PanelNames::getRegisterName(objectName);
-        if (moduleName.isEmpty() || registerName.isEmpty()
-            || !m_panel.registries().moduleTable.contains(moduleName))
-            return false;
-        RegisterRecord *reg = m_panel.getRegister(moduleName, registerName);
-        if (!reg)
-            return false;
-        bool notNumeric = false;
-        *text = reg->valueText(&notNumeric);
-        return true;
+        return m_panel.registerValueText(objectName, text);
     }
     bool tableCell(const QString &define, int row, int column, QString *text, bool *numericColumn,
                    bool *inRange) override
