@@ -44,7 +44,8 @@ public:
     // settings when no probe is open yet. A failed connection reports itself.
     void connectJLink();
     // The probe and target the J-Link connection uses (the scripts set them).
-    JLinkSettings &jlinkSettings() { return m_jlinkSettings; }
+    const JLinkSettings &jlinkSettings() const { return m_jlinkSettings; }
+    void setJLinkSettings(const JLinkSettings &settings) { m_jlinkSettings = settings; }
 
 private:
     SeggerThread *m_seggerThread = nullptr;

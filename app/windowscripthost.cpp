@@ -83,9 +83,14 @@ void WindowScriptHost::scriptSetScriptsDir(const QString &dir)
     m_window.setScriptsDir(dir);
 }
 
-JLinkSettings &WindowScriptHost::scriptJLinkSettings()
+JLinkSettings WindowScriptHost::scriptJLinkSettings() const
 {
     return m_window.polling().jlinkSettings();
+}
+
+void WindowScriptHost::setScriptJLinkSettings(const JLinkSettings &settings)
+{
+    m_window.polling().setJLinkSettings(settings);
 }
 
 QVector<IntelHexBlock> &WindowScriptHost::scriptIntelHexBlocks()

@@ -71,7 +71,8 @@ public:
     QString scriptFileDialog(const QString &caption, const QString &directory, const QString &filter,
                              bool open) override;
     // The target
-    JLinkSettings &scriptJLinkSettings() override;
+    JLinkSettings scriptJLinkSettings() const override;
+    void setScriptJLinkSettings(const JLinkSettings &settings) override;
     bool scriptSendTask(const QString &file, quint8 header1, bool flag, quint8 header3, quint16 word,
                         QString *error) override;
     QVector<IntelHexBlock> &scriptIntelHexBlocks() override;

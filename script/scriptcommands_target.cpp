@@ -43,9 +43,10 @@ bool download(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &ca
         reportTargetError(engine, call, QStringLiteral("Download of %1 failed: %2").arg(file, refusal));
         return false;
     }
-    JLinkSettings &settings = host->scriptJLinkSettings();
-    settings = JLinkSettings();
-    if (jlinkDefaultSettings(settings) < 0 || jlinkConnect(settings) < 0) {
+    JLinkSettings settings;
+    const bool defaults = jlinkDefaultSettings(settings) >= 0;
+    host->setScriptJLinkSettings(settings);
+    if (!defaults || jlinkConnect(settings) < 0) {
         reportTargetError(engine, call, QStringLiteral("Download of %1 failed: the target is not connected").arg(file));
         return false;
     }

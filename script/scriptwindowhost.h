@@ -63,7 +63,8 @@ public:
 
     // ---- Target
     // The window's J-Link record, filled anew by each DOWNLOAD.
-    virtual JLinkSettings &scriptJLinkSettings() = 0;
+    virtual JLinkSettings scriptJLinkSettings() const = 0;
+    virtual void setScriptJLinkSettings(const JLinkSettings &settings) = 0;
     // Sends the task file to the Tyk adapter; false with *error when it failed,
     // false with an empty *error when the window has told the user itself (a
     // panel that does not use the Tyk).

@@ -181,7 +181,8 @@ public:
     // No user answers a file dialog here.
     QString scriptFileDialog(const QString &, const QString &, const QString &, bool) override { return QString(); }
     // The target
-    JLinkSettings &scriptJLinkSettings() override { return jlinkSettings; }
+    JLinkSettings scriptJLinkSettings() const override { return jlinkSettings; }
+    void setScriptJLinkSettings(const JLinkSettings &settings) override { jlinkSettings = settings; }
     bool scriptSendTask(const QString &file, quint8, bool, quint8, quint16, QString *error) override
     {
         requests << QStringLiteral("sendTask(%1)").arg(file);
