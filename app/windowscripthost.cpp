@@ -12,7 +12,6 @@
 #include "prompt.h"
 #include "registermodel.h"
 #include "svdpanelgeneration.h"
-#include "table.h"
 #include "tyklink.h"
 #include "tyktaskdownload.h"
 #include "windowconsole.h"
@@ -21,18 +20,11 @@
 #include "windowpolling.h"
 #include "windowtykadapter.h"
 
-#include <QAbstractSpinBox>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
-#include <QTextEdit>
 
 #include <cstdio>
 #include <cstdlib>
@@ -287,24 +279,7 @@ bool WindowScriptHost::scriptGenerateXmlFromSvd(const QString &svdFile, bool tre
 bool WindowScriptHost::tableCell(const QString &define, int row, int column, QString *text, bool *numericColumn,
                                  bool *inRange)
 {
-    int rows = 0;
-    int columns = 0;
-    if (!readTableCell(objectOf(m_panel.getActiveElement(define)), row, column, &rows, &columns, text,
-                       numericColumn))
-        return false;
-    // Script numbers reach the table only inside its bounds.
-    if (row < 0 || row >= rows) {
-        reportIndexOutOfRange(define, QStringLiteral("AssertTableValue"), row, 0, rows - 1);
-        *inRange = false;
-        return true;
-    }
-    if (column < 0 || column >= columns) {
-        reportIndexOutOfRange(define, QStringLiteral("AssertTableValue"), column, 0, columns - 1);
-        *inRange = false;
-        return true;
-    }
-    *inRange = true;
-    return true;
+    return scriptTableCell(m_panel.getActiveElement(define), define, row, column, text, numericColumn, inRange);
 }
 
 QString WindowScriptHost::scriptFileDialog(const QString &caption, const QString &directory, const QString &filter,
@@ -337,21 +312,4 @@ bool WindowScriptHost::scriptSendTask(const QString &file, quint8 header1, bool 
     header.headerWord = word;
     quint8 status = 0xFF;
     return TykTaskDownload::sendTask(*link, file, header, status, error);
-}
-
-bool isElementEnabled(QObject *element)
-{
-    if (!element)
-        return false;
-    // Value-bearing element kinds with a QWidget base answer for themselves.
-    if (qobject_cast<QComboBox *>(element) || qobject_cast<QCheckBox *>(element)
-        || qobject_cast<QPushButton *>(element) || qobject_cast<QAbstractSpinBox *>(element)
-        || qobject_cast<QLineEdit *>(element)
-        || qobject_cast<QTextEdit *>(element))
-        return static_cast<QWidget *>(element)->isEnabled();
-    // A radio group is no widget; its buttons are switched together, so the
-    // first one (id 0) answers for it. A group without buttons is not enabled.
-    if (auto *group = qobject_cast<QButtonGroup *>(element))
-        return group->button(0) && group->button(0)->isEnabled();
-    return false;
 }

@@ -10,6 +10,16 @@ class DataClass;
 class QObject;
 class QWidget;
 
+// Whether a script sees the element enabled: a value-bearing widget answers
+// for itself, a radio group by its first button; anything else is not.
+bool isElementEnabled(QObject *element);
+
+// One cell of a table element (ScriptHost::tableCell): false when table is
+// no table; a row or column outside the table is reported under define and
+// leaves *inRange false, with nothing read.
+bool scriptTableCell(ActiveElement *table, const QString &define, int row, int column, QString *text,
+                     bool *numericColumn, bool *inRange);
+
 // What the script engine needs of the window and the panel around it. The
 // window implements it; tests give the engine a host of their own.
 class ScriptHost

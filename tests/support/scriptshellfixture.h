@@ -2,7 +2,6 @@
 
 #include "activeelement.h"
 #include "dataclass.h"
-#include "errorreporter.h"
 #include "intelhexreader.h"
 #include "jlinkconnection.h"
 #include "quillpanel.h"
@@ -11,11 +10,9 @@
 #include "scripthost.h"
 #include "scriptwindowhost.h"
 #include "shellfixture.h"
-#include "table.h"
 #include "testshell.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QDir>
 #include <QVector>
 
@@ -73,14 +70,7 @@ public:
     QList<ActiveElement *> scriptElements() override { return m_panel.getAllElements(); }
     ActiveElement *elementByObjectName(const QString &name) override { return m_panel.elementByObjectName(name); }
     QHash<QString, DataClass *> scriptVariables() override { return m_panel.registries().variablesByName; }
-    // A value widget answers for itself, a radio group by its first button.
-    bool elementEnabled(QObject *element) override
-    {
-        if (auto *group = qobject_cast<QButtonGroup *>(element))
-            return group->button(0) && group->button(0)->isEnabled();
-        auto *widget = qobject_cast<QWidget *>(element);
-        return widget && widget->isEnabled();
-    }
+    bool elementEnabled(QObject *element) override { return isElementEnabled(element); }
     bool registerValueText(const QString &objectName, QString *text) override
     {
         return m_panel.registerValueText(objectName, text);
@@ -88,17 +78,7 @@ public:
     bool tableCell(const QString &define, int row, int column, QString *text, bool *numericColumn,
                    bool *inRange) override
     {
-        int rows = 0;
-        int columns = 0;
-        if (!readTableCell(objectOf(m_panel.getActiveElement(define)), row, column, &rows, &columns, text,
-                           numericColumn))
-            return false;
-        *inRange = row >= 0 && row < rows && column >= 0 && column < columns;
-        if (row < 0 || row >= rows)
-            reportIndexOutOfRange(define, QStringLiteral("AssertTableValue"), row, 0, rows - 1);
-        else if (column < 0 || column >= columns)
-            reportIndexOutOfRange(define, QStringLiteral("AssertTableValue"), column, 0, columns - 1);
-        return true;
+        return scriptTableCell(m_panel.getActiveElement(define), define, row, column, text, numericColumn, inRange);
     }
     void setDirEntry(const QString &entry) override { m_panel.setDirEntry(entry, m_shell.dialogParent()); }
     void setLogSetDefs(bool on) override { m_panel.setDefState().setLogSetDefs(on); }
