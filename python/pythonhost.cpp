@@ -8,6 +8,7 @@
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "led.h"
+#include "quillpanel.h"
 
 #include <QByteArray>
 #include <QComboBox>
@@ -802,4 +803,24 @@ void logPythonOutput(const QString &prefix, const QString &text)
     QString html = text.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     logMessage(prefix + html + QStringLiteral("<br>"));
+}
+
+void PythonHost::serve(Panel &panel, QObject *application, AttributeWatch watch)
+{
+    setApplicationObject(application);
+    setOutputSinks([](const QString &text) { logPythonOutput(QStringLiteral("Python stdOut: "), text); },
+                   [](const QString &text) { logPythonOutput(QStringLiteral("Python stdErr: "), text); });
+    Panel *target = &panel;
+    setValueSetter([target](const QString &define, const QString &value) {
+        return target->setElementByDefine(define, value);
+    });
+    setAttributeWatch(std::move(watch));
+    panel.python().setBridge(this);
+}
+
+bool PythonHost::runScriptText(const QString &code, QString *error)
+{
+    if (!m_started)
+        return true;
+    return evalScript(code, error);
 }

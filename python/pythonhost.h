@@ -33,6 +33,8 @@ class QObject;
 // setting an element whose action runs Python code) at most 16 deep.
 //
 // GUI thread only.
+class Panel;
+
 class PythonHost final : public PythonBridge
 {
 public:
@@ -54,6 +56,16 @@ public:
     void setAttributeWatch(AttributeWatch watch);
     // Published as "application" when Python starts for this host.
     void setApplicationObject(QObject *object);
+
+    // Wires the host to panel as the program runs Python: application is
+    // what Python sees as "application", what Python prints becomes console
+    // and log lines (logPythonOutput), values it sets take the path of a
+    // script's SET (Panel::setElementByDefine), watch learns of the other
+    // attributes it sets, and the panel starts Python through this host.
+    // The panel is used until its bridge is set to null.
+    void serve(Panel &panel, QObject *application, AttributeWatch watch);
+    // Runs a "python:" script text: nothing until a panel has started Python.
+    bool runScriptText(const QString &code, QString *error);
 
     // PythonBridge
     bool startPython(QString *error) override;

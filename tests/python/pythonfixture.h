@@ -19,22 +19,12 @@ class PythonFixture : public ScriptShellFixture
 public:
     PythonFixture() : python(std::make_unique<PythonHost>())
     {
-        python->setApplicationObject(&application);
-        python->setOutputSinks([](const QString &text) { logPythonOutput(QStringLiteral("Python stdOut: "), text); },
-                               [](const QString &text) { logPythonOutput(QStringLiteral("Python stdErr: "), text); });
-        python->setValueSetter([this](const QString &define, const QString &value) {
-            return panel->setElementByDefine(define, value);
-        });
-        python->setAttributeWatch([this](QObject *) {
+        python->serve(*panel, &application, [this](QObject *) {
             if (editor)
                 editor->referencesChangedOutside();
         });
-        panel->python().setBridge(python.get());
-        engine().setPythonRunner([this](const QString &code, QString *error) {
-            if (!python->pythonStarted())
-                return true;
-            return python->evalScript(code, error);
-        });
+        engine().setPythonRunner(
+            [this](const QString &code, QString *error) { return python->runScriptText(code, error); });
     }
 
     ~PythonFixture()
