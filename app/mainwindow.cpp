@@ -100,6 +100,15 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     setRegisterModelReporter(
         [](const QString &message) { ErrorReporter::instance().reportPanelError(message, QString()); });
     connect(m_panel, &Panel::xmlFileChanged, this, &MainWindow::showPanelFile);
+    // A batch run counts each mistake of a panel it opens as a script error.
+    connect(m_panel, &Panel::mistakesNoted, this, [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            if (m_run.batchRunStarting)
+                m_scripts->addScriptErrorBeforeRun();
+            else if (m_scripts->runDepth() > 0)
+                m_scripts->addScriptError();
+        }
+    });
     connect(m_panel, &Panel::forumToolTipChanged, this, [this](const QString &text) {
         if (m_forumButton)
             m_forumButton->setToolTip(text.isEmpty() ? tr("Forum") : text);
@@ -204,6 +213,7 @@ MainWindow::MainWindow(const CommandLineOptions &options)
         // replace) is a mistake: the run writes nothing and fails.
         if (!m_startUp->applyDefines())
             m_startUp->exitNonInteractive(1);
+        m_startUp->refuseWritesAfterMistakes();
         m_startUp->runNonInteractiveExits(fileToOpen, fileOpened, options.saveFile, options.exitAfterKeil);
     }
 

@@ -263,6 +263,10 @@ private:
     // panelopenrecord.h, empty) to count as opened: in runs that end after start-up and in
     // batch runs. The window alone keeps what was built.
     bool opensMustBeUsableForWrites() const;
+    // Whether an open now is a batch run's (the -b run's panel, or one a
+    // script opens): a panel with mistakes opens, each counts as a script
+    // error, and the run writes nothing from it.
+    bool batchRunOpens() const;
     // What a panel read takes from the command line and the window's state.
     PanelReadOptions panelReadOptions() const;
     // Asks for another file in place of file, which could not be opened for

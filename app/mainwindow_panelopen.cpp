@@ -285,8 +285,11 @@ bool MainWindow::readPanelFile(const QString &file)
             m_panel->editHeader().headerVersions = reader.headerVersions;
             m_fittingTabs = reader.fittingTabs;
             // On screen the user sees what was built; a run that writes
-            // files from the panel must not use one it cannot trust.
-            const QString unusable = unusableOpenReason(reader);
+            // files from the panel must not use one it cannot trust. A batch
+            // run uses one with mistakes, counts them and writes nothing
+            // from it.
+            m_panel->noteMistakes(reader.mistakeCount(), reader.firstMistake());
+            const QString unusable = unusableOpenReason(reader, batchRunOpens());
             const QFileInfo read(path);
             if (!unusable.isEmpty() && opensMustBeUsableForWrites()) {
                 ok = false;
@@ -319,6 +322,12 @@ bool MainWindow::readPanelFile(const QString &file)
     // After the home panel's open, which has a record of its own.
     m_openRecord->setReadFailure(failure);
     return false;
+}
+
+bool MainWindow::batchRunOpens() const
+{
+    // The -b run's own panel, and every panel a script opens.
+    return m_run.batchRunStarting || m_scripts->runDepth() > 0;
 }
 
 bool MainWindow::opensMustBeUsableForWrites() const

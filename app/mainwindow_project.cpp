@@ -22,6 +22,7 @@
 #include "sha256.h"
 #include "textfilewriter.h"
 #include "unresolveddialog.h"
+#include "valuesource.h"
 #include "writeguard.h"
 #include "xmlfilekind.h"
 #include "xmltext.h"
@@ -185,6 +186,7 @@ struct ValueRecord {
     QString define;
     QString value;
     QString shown;
+    qint64 line = 0; // where the record starts in the project file
     ActiveElement *element = nullptr;
 };
 
@@ -444,6 +446,7 @@ QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &el
 ValueRecord ProjectFileReader::readElementRecord()
 {
     ValueRecord record;
+    record.line = m_xml.lineNumber();
     while (m_xml.readNextStartElement()) {
         const QStringRef name = m_xml.name();
         if (name == QLatin1String("define"))
@@ -476,7 +479,11 @@ void ProjectFileReader::applyRecord(const ValueRecord &record)
             differences.append(DiffRecord{define, current, record.shown});
         return;
     }
-    element->loadValue(value);
+    {
+        // A value the element cannot hold is named with its record.
+        const ValueSourceScope source({QStringLiteral("%1 in the project").arg(define), m_fileName, record.line});
+        element->loadValue(value);
+    }
     m_loadedElements.append(element);
     QObject *object = objectOf(element);
     if (object && object->objectName() == define)

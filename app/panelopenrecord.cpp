@@ -9,7 +9,14 @@
 
 #include <utility>
 
-QString unusableOpenReason(const PanelXmlReader &reader)
+QString mistakesReason(int count, const QString &first)
+{
+    return QCoreApplication::translate("MainWindow", "The panel has %n mistake(s) that change its defines; the first: %1",
+                                       nullptr, count)
+        .arg(first);
+}
+
+QString unusableOpenReason(const PanelXmlReader &reader, bool mistakesAllowed)
 {
     // The file was not read to its end (not well-formed, a limit hit, an
     // include that failed).
@@ -17,10 +24,8 @@ QString unusableOpenReason(const PanelXmlReader &reader)
         return reader.stoppedEarlyReason();
     // A mistake in the panel that changes what it defines (the lines that
     // name each were printed as they were found).
-    if (reader.mistakeCount() > 0)
-        return QCoreApplication::translate("MainWindow", "The panel has %n mistake(s) that change its defines; the first: %1", nullptr,
-                  reader.mistakeCount())
-            .arg(reader.firstMistake());
+    if (reader.mistakeCount() > 0 && !mistakesAllowed)
+        return mistakesReason(reader.mistakeCount(), reader.firstMistake());
     return QString();
 }
 

@@ -10,8 +10,12 @@ class PanelXmlReader;
 
 // Why a read that went through may still not be used by a run that writes
 // from its panel; empty when it may. The one place that decides it: each
-// mistake that makes an open unusable for writes joins here.
-QString unusableOpenReason(const PanelXmlReader &reader);
+// mistake that makes an open unusable for writes joins here. A batch run
+// (mistakesAllowed) uses a panel with mistakes that was read to its end: it
+// counts them and refuses only to write from it (mistakesReason).
+QString unusableOpenReason(const PanelXmlReader &reader, bool mistakesAllowed = false);
+// The words for a panel with count mistakes, the first named.
+QString mistakesReason(int count, const QString &first);
 
 // What the window keeps between panel opens: the folders its caller searched
 // for the file the next open reads, and the panel files whose open a run that

@@ -6,6 +6,7 @@
 #include "apppaths.h"
 #include "dataclass.h"
 #include "errorreporter.h"
+#include "panelopenrecord.h"
 #include "panelvalidation.h"
 #include "quillpanel.h"
 #include "programversion.h"
@@ -188,9 +189,22 @@ bool WindowScriptHost::scriptLoadFile(const QString &path)
     return m_window.loadFile(path, true);
 }
 
+// A panel with mistakes opens in a batch run, but nothing is written from
+// it: the export, the project save and the signing say why and refuse.
+static bool refusedForMistakes(const Panel &panel, const QString &what)
+{
+    const Panel::Mistakes &mistakes = panel.mistakes();
+    if (mistakes.count == 0)
+        return false;
+    ::reportError(QObject::tr("Cannot %1:\n%2").arg(what, mistakesReason(mistakes.count, mistakes.first)));
+    return true;
+}
+
 bool WindowScriptHost::scriptSaveProject(const QString &path, bool sorted)
 {
     if (m_window.refuseSaveWithoutPanel(path))
+        return false;
+    if (refusedForMistakes(m_panel, QObject::tr("save the project to %1").arg(QFileInfo(path).absoluteFilePath())))
         return false;
     return m_window.saveProjectFile(path, sorted);
 }
@@ -215,11 +229,15 @@ bool WindowScriptHost::scriptExportHeaders()
         ::reportError(QObject::tr("Cannot export the header files:\nno panel is open."));
         return false;
     }
+    if (refusedForMistakes(m_panel, QObject::tr("export the header files")))
+        return false;
     return m_window.exportHeaderFiles(false);
 }
 
 bool WindowScriptHost::scriptSign(const QString &file)
 {
+    if (refusedForMistakes(m_panel, QObject::tr("sign %1").arg(QFileInfo(file).absoluteFilePath())))
+        return false;
     return m_window.signXmlChecksum(file);
 }
 

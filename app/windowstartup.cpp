@@ -7,9 +7,11 @@
 
 #include "definelist.h"
 #include "errorreporter.h"
+#include "panelopenrecord.h"
 #include "quillpanel.h"
 #include "scriptengine.h"
 #include "valuechangewatch.h"
+#include "valuesource.h"
 #include "writeguard.h"
 
 #include <QCoreApplication>
@@ -134,6 +136,11 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         reportDefineItem(item.text, MainWindow::tr(": no define name before the \"=\""));
         return false;
     }
+    // NAME=a=b would set a alone: the rest would be lost without a word.
+    if (item.text.section(QLatin1Char('='), 1).contains(QLatin1Char('='))) {
+        reportDefineItem(item.text, MainWindow::tr(": the value holds a second \"=\" (one NAME=VALUE an item)"));
+        return false;
+    }
     qCDebug(lcApp).noquote() << item.name + QStringLiteral(" / ") + item.value;
     // A variable of that name is set before an element (setElementByDefine).
     const bool variable = panel.registries().variablesByName.contains(item.name);
@@ -149,7 +156,16 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     const QString before = element ? element->valueText(KeywordValue) : QString();
     const QString storedBefore = element && !lock.name.isEmpty() ? element->storedValueText() : QString();
 
-    if (!panel.setElementByDefine(item.name, item.value)) {
+    // What the item's own change sets off (the element's actions) is
+    // watched too: an action that replaces the item's value at once leaves
+    // the item as unheld as one that does so later.
+    watch.watch(object);
+    bool set = false;
+    {
+        const ValueSourceScope source({MainWindow::tr("the -d item %1").arg(item.text.trimmed()), QString(), 0});
+        set = panel.setElementByDefine(item.name, item.value);
+    }
+    if (!set) {
         if (!variable && !element)
             reportDefineItem(item.text, MainWindow::tr(": no element or variable has the define %1")
                                             .arg(item.name.toHtmlEscaped()));
@@ -172,8 +188,13 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         element->setValue(lock.value, lock.kind);
         return false;
     }
+    const QString cause = watch.cause(object);
+    if (!cause.isEmpty()) {
+        reportDefineItem(item.text, MainWindow::tr(" was changed to %1 by the panel (%2)")
+                                        .arg(shownValue(value), cause.toHtmlEscaped()));
+        return false;
+    }
     taken->append(TakenItem{item.text, object, value});
-    watch.watch(object);
     return true;
 }
 
@@ -232,6 +253,22 @@ bool WindowStartUp::applyDefines()
     panel.setChangeWatch(nullptr);
     const bool allHeld = reportItemsNotHeld(taken, watch);
     return allTaken && allHeld;
+}
+
+void WindowStartUp::refuseWritesAfterMistakes()
+{
+    const Panel::Mistakes &mistakes = m_window.panel()->mistakes();
+    QString reason;
+    if (mistakes.count > 0)
+        reason = mistakesReason(mistakes.count, mistakes.first);
+    else if (refusedValueCount() > 0)
+        reason = MainWindow::tr("%n value(s) given to the panel's elements were refused (each named above)", nullptr,
+                                refusedValueCount());
+    if (reason.isEmpty())
+        return;
+    ::logMessage(MainWindow::tr("<font color=\"red\"><b>Nothing is written: </b></font>%1<br>")
+                     .arg(reason.toHtmlEscaped()));
+    exitNonInteractive(1);
 }
 
 // The project file a -s run writes when -s names none: the panel's name with

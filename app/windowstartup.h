@@ -35,6 +35,11 @@ public:
     // or did not hold: the panel's own actions (a setDef, a lock) replaced
     // its value later. Each such item has its line on the console.
     bool applyDefines();
+    // Before the -s, -g and -x ends write: a panel with mistakes (found by
+    // its read or by its SVD binding after it) or a value refused anywhere in
+    // the run (a -d item, a project record, an action's setDef, a default)
+    // ends the process with exit code 1, nothing written.
+    void refuseWritesAfterMistakes();
     // The -s, -g and -x ends: each writes its files and ends the process.
     void runNonInteractiveExits(const QString &file, bool fileOpened, QString saveFile, bool exitAfterKeil);
     // The end of a -b run that nobody can close: the process ends as EXIT

@@ -6,6 +6,7 @@
 #include "programversion.h"
 #include "prompt.h"
 #include "textfilewriter.h"
+#include "valuesource.h"
 #include "writeguard.h"
 
 #include <QFileInfo>
@@ -290,6 +291,7 @@ void reportInvalidLoadValue(const QObject *element, const QString &value)
 {
     reportError(QStringLiteral("Trying to load \"%1\" with invalid value \"%2\"")
                     .arg(objectNameOf(element), value));
+    noteValueRefused(value);
 }
 
 void reportUnsupportedValueKind(const QObject *element, int keyword)
@@ -305,6 +307,7 @@ void reportInvalidSetValue(const QObject *element, const QString &value)
     reportPanelError(QStringLiteral("Trying to set \"%1\" to invalid value \"%2\"")
                          .arg(objectNameOf(element), value),
                      placeOf(element));
+    noteValueRefused(value);
 }
 
 void reportBitsAlreadyAssigned(const QString &define, int msb, int lsb, const QString &place)
@@ -319,10 +322,16 @@ void reportInvalidParameter(const QString &what, const QString &parameter)
     reportError(QStringLiteral("Can not use \"%1\" with parameter \"%2\"").arg(what, parameter));
 }
 
-void reportIndexOutOfRange(const QString &name, const QString &member, int index, int min, int max)
+void reportReadIndexOutOfRange(const QString &name, const QString &member, int index, int min, int max)
 {
     reportError(QStringLiteral("Index for %1.%2 (%3) is out of allowed range: %4..%5")
                     .arg(name, member, QString::number(index), QString::number(min), QString::number(max)));
+}
+
+void reportIndexOutOfRange(const QString &name, const QString &member, int index, int min, int max)
+{
+    reportReadIndexOutOfRange(name, member, index, min, max);
+    noteValueRefused(QString::number(index));
 }
 
 void reportSvdBitsAlreadyAssigned(const QString &peripheral, const QString &reg,
@@ -394,6 +403,7 @@ void reportTableSendConversionError(const QString &value)
 void reportInvalidSetdefValue(const QString &value, const QString &place)
 {
     reportPanelError(QStringLiteral("Invalid value in setdef: \"%1\"").arg(value), place);
+    noteValueRefused(value);
 }
 
 void reportInvalidFormulaValue(const QString &value)
@@ -486,6 +496,7 @@ void reportProjectVersionMismatch(const QString &currentRelease, const QString &
 void reportInvalidDefineValue(const QString &define, const QString &value)
 {
     reportError(QStringLiteral("Can not set %1 to invalid value \"%2\"").arg(define, value));
+    noteValueRefused(value);
 }
 
 bool writeReported(TextFileWriter &writer)

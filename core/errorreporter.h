@@ -103,12 +103,19 @@ void appendToLogFile(const QString &text);
 
 // One function per message.
 void reportVersion1OnlyConfiguration();
+// The reports of a value an element or the panel refused (load, set, index,
+// setdef, define value) each count it and name where it came from
+// (valuesource.h).
 void reportInvalidLoadValue(const QObject *element, const QString &value);
 void reportUnsupportedValueKind(const QObject *element, int keyword);
 void reportInvalidSetValue(const QObject *element, const QString &value);
 void reportBitsAlreadyAssigned(const QString &define, int msb, int lsb, const QString &place = QString());
 void reportInvalidParameter(const QString &what, const QString &parameter);
+// An index given to set an element that it does not have: a refused value
+// (valuesource.h).
 void reportIndexOutOfRange(const QString &name, const QString &member, int index, int min, int max);
+// The same words for an index that only reads (an assertion): nothing refused.
+void reportReadIndexOutOfRange(const QString &name, const QString &member, int index, int min, int max);
 void reportSvdBitsAlreadyAssigned(const QString &peripheral, const QString &reg,
                                   const QString &field, int msb, int lsb);
 void reportBitOrderError(const QString &name, int msb, int lsb);

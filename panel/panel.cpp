@@ -86,6 +86,7 @@ void Panel::clear()
     m_registries.tabWidgetsByName.clear();
     m_sourcePlaces.clear();
     m_placeFiles.clear();
+    m_mistakes = Mistakes();
     m_registries.ledsByName.clear();
     m_registries.dialsByName.clear();
     m_registries.thermosByName.clear();
@@ -562,6 +563,35 @@ void Panel::noteSourcePlace(const QString &name, const QString &file, qint64 lin
         m_placeFiles.append(file);
     }
     m_sourcePlaces.insert(name, {index, line, column});
+}
+
+void Panel::noteMistakes(int count, const QString &first)
+{
+    if (count <= 0)
+        return;
+    if (m_mistakes.count == 0)
+        m_mistakes.first = first;
+    m_mistakes.count += count;
+    emit mistakesNoted(count);
+}
+
+ValueSource Panel::valueSourceOf(const QString &door, const QString &name) const
+{
+    const auto place = m_sourcePlaces.constFind(name);
+    if (place == m_sourcePlaces.cend())
+        return {door, QString(), 0};
+    return {door, m_placeFiles.at(place->file), place->line};
+}
+
+ValueSourceScope Panel::defaultsDoor(ActiveElement *const *current) const
+{
+    return ValueSourceScope(
+        [this, current] {
+            const QObject *object = objectOf(*current);
+            const QString name = object ? object->objectName() : QString();
+            return valueSourceOf(tr("the default of %1").arg(name), name);
+        },
+        ValueSourceScope::Counting::Here);
 }
 
 QString Panel::sourcePlace(const QString &name) const

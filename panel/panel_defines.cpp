@@ -67,7 +67,10 @@ void Panel::consolePrintSvdNotFound(const QString &name)
 
 void Panel::resetToDefaults()
 {
+    ActiveElement *current = nullptr;
+    const ValueSourceScope defaults = defaultsDoor(&current);
     for (ActiveElement *element : m_elements.list()) {
+        current = element;
         if (!timerLabelOf(element))
             element->resetToDefault();
     }

@@ -45,7 +45,10 @@ void Panel::finishLoad(bool resetValues, const std::function<void()> &beforeTime
     // so that the second pass need not look at every element again.
     QList<ActiveElement *> timerLabels;
     int done = 0;
+    ActiveElement *current = nullptr;
+    const ValueSourceScope defaults = defaultsDoor(&current);
     for (ActiveElement *element : elements) {
+        current = element;
         if (progress && (++done & 1023) == 0)
             progress(done, int(elements.size()));
         if (timerLabelOf(element)) {

@@ -74,7 +74,10 @@ void Panel::resetGUI(QString unused)
     // that the defaults make. A stale entry would stop the header export.
     m_locks->clearWaitingLocks();
     eachElement([](ActiveElement *element) { element->enable(true); });
-    eachElement([](ActiveElement *element) {
+    ActiveElement *current = nullptr;
+    const ValueSourceScope defaults = defaultsDoor(&current);
+    eachElement([&current](ActiveElement *element) {
+        current = element;
         element->resetToDefault();
         if (auto *widget = qobject_cast<QWidget *>(objectOf(element)))
             widget->repaint();

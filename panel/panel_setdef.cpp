@@ -19,6 +19,7 @@
 #include "tabwidget.h"
 #include "valuechangewatch.h"
 #include "valueelement.h"
+#include "valuesource.h"
 
 #include <QTabWidget>
 #include <QVector>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // The keywords each table of a target "name.key" (beside the elements')
 // takes; any other keyword does nothing there. setDef and its check read them.
@@ -473,6 +475,11 @@ int Panel::applySetDef(const QString &items)
     // For a watch: the element or button whose action this is.
     const QString sourceName = m_changeWatch && sourceElement ? sourceElement->objectName() : QString();
     int refused = 0;
+    // A value the list offers that its target refuses is named with the
+    // element whose setDef it is; a script's SETDEF is named by its line.
+    std::optional<ValueSourceScope> door;
+    if (sourceElement && !sourceElement->objectName().isEmpty())
+        door.emplace(valueSourceOf(tr("the setDef of %1").arg(sourceElement->objectName()), sourceElement->objectName()));
     for (const QString &item : list) {
         QObject *target = m_changeWatch ? objectOf(targetElement(*this, item.section(QLatin1Char('='), 0, 0)))
                                         : nullptr;

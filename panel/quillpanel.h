@@ -17,6 +17,7 @@
 #include "panelwiring.h"
 #include "parameterrecord.h"
 #include "registermodel.h"
+#include "valuesource.h"
 
 #include <QList>
 #include <QObject>
@@ -113,6 +114,18 @@ public:
     void checkFormulas();
     // Stops the timer of every timer label.
     void stopTimers();
+
+    // ---- The mistakes of the panel open now: what its read found that can
+    // change a value it writes, then what its SVD binding found. A run that
+    // writes refuses a panel with one; a batch run counts each as a script
+    // error and refuses to export, save or sign it. Emptied by clear().
+    struct Mistakes {
+        int count = 0;
+        QString first; // plain text, with file and line
+    };
+    const Mistakes &mistakes() const { return m_mistakes; }
+    // Adds count mistakes; first names the first of them.
+    void noteMistakes(int count, const QString &first);
 
     // ---- Registries: read through registries(), changed by the mutators below
     const PanelRegistries &registries() const { return m_registries; }
@@ -304,6 +317,14 @@ public:
     // enumerated values): kept until the next read.
     void noteSourcePlace(const QString &name, const QString &file, qint64 line, qint64 column);
     QString sourcePlace(const QString &name) const override;
+    // A door for the values an element of that name hands on (its setDef,
+    // its default), named door, at the element's place in the panel file.
+    ValueSource valueSourceOf(const QString &door, const QString &name) const;
+    // The door of the defaults that a loop over the elements applies, naming
+    // the element *current points at when a default is refused. The panel's
+    // read counted such a default as a mistake: the scopes around do not
+    // count it again.
+    ValueSourceScope defaultsDoor(ActiveElement *const *current) const;
 
     // ---- The panel's interfaces for the register tables and the script commands
     TableHost *tableHost() const override;
@@ -349,6 +370,8 @@ signals:
     // An element's value changed: by the user (userChange), or any change
     // that reaches the formulas. The pin views repaint on it.
     void valuesChanged(bool userChange);
+    // Mistakes of the panel open now were found (noteMistakes): count more.
+    void mistakesNoted(int count);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -415,6 +438,7 @@ private:
     };
     QStringList m_placeFiles;
     QHash<QString, SourcePlace> m_sourcePlaces;
+    Mistakes m_mistakes;
 
     // Flags
     PanelFlags m_flags;

@@ -162,10 +162,9 @@ bool clicked(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &cal
 bool setDef(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
     // The panel reports each item it refuses (an unknown define among them);
-    // each one counts as a script error.
-    const int refused = host->scriptPanel()->scriptSetDef(call.parameter(0));
-    for (int i = 0; i < refused; ++i)
-        engine.addScriptError();
+    // the line counts each one as a script error.
+    host->scriptPanel()->scriptSetDef(call.parameter(0));
+    Q_UNUSED(engine)
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "inputfile.h"
 #include "prompt.h"
 #include "scripthost.h"
+#include "valuesource.h"
 #include "writeguard.h"
 
 #include <QCoreApplication>
@@ -309,9 +310,16 @@ bool ScriptEngine::executeLine(const QString &line, int lineNumber)
     if (command->parameterCount > 0 && !parameterCheck(call, command->parameterCount))
         return false;
     // The handler may replace the command table (a family added by a
-    // command); it runs on a copy.
+    // command); it runs on a copy. Every value the line offers an element,
+    // and every value its actions pass on, that is refused counts as a
+    // script error of the line.
     const auto handler = command->run;
-    return handler ? handler(*this, call) : true;
+    if (!handler)
+        return true;
+    const ValueSourceScope source({text, current().file, call.lineNumber});
+    const bool goOn = handler(*this, call);
+    m_scriptErrors += source.refusals();
+    return goOn;
 }
 
 void ScriptEngine::runText(const QString &text)

@@ -49,12 +49,12 @@ bool scriptTableCell(ActiveElement *table, const QString &define, int row, int c
         return false;
     // Script numbers reach the table only inside its bounds.
     if (row < 0 || row >= rows) {
-        reportIndexOutOfRange(define, QStringLiteral("AssertTableValue"), row, 0, rows - 1);
+        reportReadIndexOutOfRange(define, QStringLiteral("AssertTableValue"), row, 0, rows - 1);
         *inRange = false;
         return true;
     }
     if (column < 0 || column >= columns) {
-        reportIndexOutOfRange(define, QStringLiteral("AssertTableValue"), column, 0, columns - 1);
+        reportReadIndexOutOfRange(define, QStringLiteral("AssertTableValue"), column, 0, columns - 1);
         *inRange = false;
         return true;
     }

@@ -1255,8 +1255,9 @@ void TestNonInteractive::panelMistakesFailAHeaderRun()
         QVERIFY(!QFile::exists(QDir(folder).filePath("m.qlmp")));
     }
 
-    // A batch run: the LOAD counts as a script error; EXPORT, SAVE and SIGN
-    // are refused, write nothing, and count as well.
+    // A batch run opens the panel and counts each of its mistakes as a
+    // script error; EXPORT, SAVE and SIGN are refused, write nothing, and
+    // count as well.
     const QString script = QDir(folder).filePath("mistake.script");
     {
         QFile batch(script);
@@ -1268,14 +1269,15 @@ void TestNonInteractive::panelMistakesFailAHeaderRun()
     const QByteArray panelBytes = fileBytes(file);
     const Result batch = run(QStringList{"-q", "-b" + script});
     QVERIFY2(batch.finished, "the batch run did not end by itself");
-    QVERIFY2(batch.exitCode == 4, qPrintable(batch.stdErr));
     QVERIFY2(batch.stdErr.contains(where), qPrintable(batch.stdErr));
-    for (const QString &refused : {QStringLiteral("Could not load %1").arg(file),
-                                   QStringLiteral("Cannot export the header files:\nno panel is open."),
-                                   QStringLiteral("Cannot save the project to %1").arg(QDir(folder).filePath("m.qlmp"))})
+    QVERIFY2(!batch.stdErr.contains(QStringLiteral("Could not load")), qPrintable(batch.stdErr));
+    const QRegularExpression counted(QStringLiteral("Cannot export the header files:\nThe panel has (\\d+) mistake"));
+    const QRegularExpressionMatch mistakes = counted.match(batch.stdErr);
+    QVERIFY2(mistakes.hasMatch(), qPrintable(batch.stdErr));
+    QVERIFY2(batch.exitCode == mistakes.captured(1).toInt() + 3, qPrintable(batch.stdErr));
+    for (const QString &refused : {QStringLiteral("Cannot save the project to %1:\nThe panel has ").arg(QDir(folder).filePath("m.qlmp")),
+                                   QStringLiteral("Cannot sign %1:\nThe panel has ").arg(file)})
         QVERIFY2(batch.stdErr.contains(refused), qPrintable(batch.stdErr));
-    QVERIFY2(batch.stdErr.contains(QStringLiteral("File %1 is not signed: The panel has ").arg(file)),
-             qPrintable(batch.stdErr));
     QVERIFY(!QFile::exists(header));
     QVERIFY(!QFile::exists(QDir(folder).filePath("m.qlmp")));
     QCOMPARE(fileBytes(file), panelBytes);
