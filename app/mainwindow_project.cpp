@@ -713,6 +713,13 @@ bool MainWindow::writeProjectFile(const QString &name, bool sorted)
         ::reportError(tr("Cannot save the project to %1:\n%2").arg(QFileInfo(fileName).absoluteFilePath(), refusal));
         return false;
     }
+    // The headers are checked line by line before the project is written:
+    // a project whose headers cannot be written is not written either.
+    const bool sameFile = !m_projectFile.isEmpty()
+        && QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_projectFile).absoluteFilePath();
+    HeaderExport headers(*m_panel, QFileInfo(fileName).absolutePath());
+    if (!headers.prepare(!sameFile))
+        return false;
     setWorkingDir(QFileInfo(fileName).absolutePath());
 
     TextFileWriter writer(fileName, WrittenKind::Project);
@@ -721,9 +728,7 @@ bool MainWindow::writeProjectFile(const QString &name, bool sorted)
     if (!writeReported(writer))
         return false;
 
-    const bool sameFile = !m_projectFile.isEmpty()
-        && QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_projectFile).absoluteFilePath();
-    const bool exported = exportHeaderFiles(!sameFile);
+    const bool exported = headers.write();
     setCurrentFile(fileName);
     ::logMessage(QStringLiteral("<font color=\"blue\"><b>Saved project: </font></b>%1<br>").arg(fileName));
     warnWhenPanelNotFound(fileName);

@@ -146,6 +146,17 @@ public:
     virtual bool defineBits(quint64 *bits) = 0;
 };
 
+// A define value that is not always fit for a header (a formula result that
+// is infinite or no number).
+class WrittenValueElement
+{
+public:
+    virtual ~WrittenValueElement();
+    // Why the element's define value cannot be written into a header now:
+    // one sentence; empty when it can.
+    virtual QString writtenValueProblem() const = 0;
+};
+
 // What the script's GENERATETESTINPUT and Clicked do with the element.
 class TestInputElement
 {
@@ -220,6 +231,8 @@ Q_DECLARE_INTERFACE(LockableElement, LockableElement_iid)
 Q_DECLARE_INTERFACE(ItemListElement, ItemListElement_iid)
 #define DefineBitsElement_iid "org.orvanta.Quillmate.DefineBitsElement"
 Q_DECLARE_INTERFACE(DefineBitsElement, DefineBitsElement_iid)
+#define WrittenValueElement_iid "org.orvanta.Quillmate.WrittenValueElement"
+Q_DECLARE_INTERFACE(WrittenValueElement, WrittenValueElement_iid)
 #define TestInputElement_iid "org.orvanta.Quillmate.TestInputElement"
 Q_DECLARE_INTERFACE(TestInputElement, TestInputElement_iid)
 #define FileChoosingElement_iid "org.orvanta.Quillmate.FileChoosingElement"

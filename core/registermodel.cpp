@@ -263,7 +263,7 @@ bool RegisterRecord::assignBits(ActiveElement *element, int msb, int lsb)
     return true;
 }
 
-bool RegisterRecord::bindFieldElements(FieldRecord *field, int msb, int lsb)
+bool RegisterRecord::bindFieldElements(FieldRecord *field, int msb, int lsb, QVector<RefusedField> *refused)
 {
     if (!field)
         return true;
@@ -277,13 +277,22 @@ bool RegisterRecord::bindFieldElements(FieldRecord *field, int msb, int lsb)
             grantMsb = clampToInt(qint64(ownMsb) + lsb);
             grantLsb = clampToInt(qint64(ownLsb) + lsb);
         }
+        // Whether the bits are free decides what a refusal means: another
+        // element holds them, or the element cannot hold the field.
+        const bool free = isUsableBitRange(grantMsb, grantLsb)
+            && (isWholeRecord(grantMsb, grantLsb) ? m_usedMask == 0
+                                                   : (m_usedMask & bitRangeMask(grantMsb, grantLsb)) == 0);
         if (assignBits(element, grantMsb, grantLsb))
             continue;
         const QString name = objectNameOf(element);
-        reportRegisterModelError(
-            isUsableBitRange(grantMsb, grantLsb)
-                ? RegisterMessages::bitsAlreadyAssigned(name, grantMsb, grantLsb)
-                : RegisterMessages::bitNumberOutOfRange(name, grantMsb, grantLsb));
+        if (!isUsableBitRange(grantMsb, grantLsb))
+            reportRegisterModelError(RegisterMessages::bitNumberOutOfRange(name, grantMsb, grantLsb));
+        else if (!free)
+            reportRegisterModelError(RegisterMessages::bitsAlreadyAssigned(name, grantMsb, grantLsb));
+        else if (refused)
+            refused->append({element, grantMsb, grantLsb});
+        else
+            reportRegisterModelError(RegisterMessages::bitRangeNotSupported(element, grantMsb, grantLsb));
     }
     return true;
 }
@@ -529,6 +538,12 @@ bool headerNameStaysInFolder(const QString &headerName)
 
 RegisterModelHost::~RegisterModelHost() = default;
 
+void RegisterModelHost::reportElementMistake(ActiveElement *element, const QString &message)
+{
+    Q_UNUSED(element)
+    reportRegisterModelError(message);
+}
+
 ModuleRecord *RegisterModelHost::findOrAddModule(const QString &name, bool *created)
 {
     *created = false;
@@ -584,9 +599,12 @@ bool bindRegisterPath(RegisterModelHost &host, const QString &define, const QStr
             field = reg->addField(path.field);
     } else {
         reg = module->getRegister(path.reg);
-        if (!reg->headerName.isEmpty() && !headerName.isEmpty() && reg->headerName != headerName)
+        if (!reg->headerName.isEmpty() && !headerName.isEmpty() && reg->headerName != headerName) {
             host.logMessage(
                 RegisterMessages::registerHeadersDiffer(reg->headerName, headerName, define));
+            if (!reg->otherHeaders.contains(headerName))
+                reg->otherHeaders.append(headerName);
+        }
         if (hasField && !reg->tryAddField(field, path.field))
             field = reg->getField(path.field);
     }

@@ -133,9 +133,19 @@ public:
     // refuses the range. A refused request still raises the high-bit mark and
     // leaves nothing else behind.
     bool assignBits(ActiveElement *element, int msb, int lsb);
+    // One element that could not hold the bits its field has in the
+    // register (its range or items reach beyond them), with those bits.
+    struct RefusedField {
+        ActiveElement *element;
+        int msb;
+        int lsb;
+    };
     // Grants the elements of a field again at register level once the field's
-    // place (msb..lsb) is known. Refusals are reported; always returns true.
-    bool bindFieldElements(FieldRecord *field, int msb, int lsb);
+    // place (msb..lsb) is known. Bits another element holds already, and bit
+    // numbers beyond the masks, are reported here; an element that refuses
+    // its bits is left to the caller through *refused (reported here when
+    // refused is null). Always returns true.
+    bool bindFieldElements(FieldRecord *field, int msb, int lsb, QVector<RefusedField> *refused = nullptr);
     // False when an element was ever asked for a bit at or above `bits`, or
     // when the element holding the whole register refuses bits-1..0.
     bool setSize(int bits);
@@ -158,6 +168,9 @@ public:
     int size() const { return m_sizeBits; }
 
     QString headerName;
+    // Other header files elements of the register were bound with: the
+    // register keeps its first, and cannot be written while this holds one.
+    QStringList otherHeaders;
     QHash<int, EnumeratedValue> enumeratedValues;
     int address = -1;
     int resetValue = 0;
@@ -306,6 +319,11 @@ public:
     virtual void registerElement(const QString &define, ActiveElement *element) = 0;
     // Prints rich text on the console.
     virtual void logMessage(const QString &html) = 0;
+    // A panel element that cannot hold what the register model gives it
+    // (found after the panel was read, as the SVD file places its fields):
+    // a mistake of the panel, reported with the element's place. The
+    // default reports the message as the model's other errors.
+    virtual void reportElementMistake(ActiveElement *element, const QString &message);
 };
 
 // Binds a panel element to the register path its define names: registers it

@@ -163,9 +163,27 @@ bool SvdStreamReader::readData(const QByteArray &data)
                 const int lsb = int(qMin<quint32>(svdField.lsb, 0x7FFFFFFF));
                 if (msb >= lsb) {
                     const int width = msb - lsb + 1;
-                    if (!field->setWidth(width))
-                        reportSvdSizeError(peripheral.name, registerName, svdField.name, width);
-                    reg->bindFieldElements(field, msb, lsb);
+                    // A panel element on bits beyond the field, or one that
+                    // cannot hold the field's values, is the panel's mistake.
+                    if (!field->setWidth(width)) {
+                        const QList<ActiveElement *> elements = field->elements();
+                        if (m_host && !elements.isEmpty())
+                            m_host->reportElementMistake(
+                                elements.first(),
+                                RegisterMessages::svdSizeError(peripheral.name, registerName, svdField.name, width));
+                        else
+                            reportSvdSizeError(peripheral.name, registerName, svdField.name, width);
+                    }
+                    QVector<RegisterRecord::RefusedField> refused;
+                    reg->bindFieldElements(field, msb, lsb, &refused);
+                    for (const RegisterRecord::RefusedField &element : qAsConst(refused)) {
+                        const QString message =
+                            RegisterMessages::bitRangeNotSupported(element.element, element.msb, element.lsb);
+                        if (m_host)
+                            m_host->reportElementMistake(element.element, message);
+                        else
+                            reportRegisterModelError(message);
+                    }
                     field->setBitRange(msb, lsb);
                 }
                 // The field keeps every block as read; the register and the

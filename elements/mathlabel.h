@@ -29,10 +29,10 @@ enum MathFormatKind {
 // flags, width and precision (each at most 99), and any literal text around
 // it ("%%" for a percent sign). Integer conversions show the low 32 bits of
 // the value unless they carry the "ll" modifier.
-class MathLabel : public QLabel, public ValueElement
+class MathLabel : public QLabel, public ValueElement, public WrittenValueElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement)
+    Q_INTERFACES(ActiveElement AttributedElement WrittenValueElement)
 
 public:
     // An empty name gives "MATH_<n>", n counting up from 0 for the process.
@@ -89,6 +89,11 @@ public:
     bool acceptsBitRange(int msb, int lsb) override;
     // Marks the project and the label's header changed, then the tool tip.
     void updateToolTip() override;
+
+    // ---- WrittenValueElement
+    // A result that is infinite or no number, and a formula that does not
+    // parse, have no value to write.
+    QString writtenValueProblem() const override;
 
 private:
     // The number as the display shows it; binaryAsDecimal: the Binary kind

@@ -1,6 +1,7 @@
 #include "headerexport.h"
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 #include "apppaths.h"
 #include "errorreporter.h"
 #include "mathlabel.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -112,6 +114,32 @@ QStringList elementsBreakingTheLine(const RegisterRecord &reg)
     });
     names.sort();
     return names;
+}
+
+// Whether the text is a C identifier: a letter or "_", then letters,
+// digits and "_".
+bool isCIdentifier(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
+        if (!letter && !(i > 0 && u >= '0' && u <= '9'))
+            return false;
+    }
+    return true;
+}
+
+// Whether the text may follow "_" in a C identifier (empty included).
+bool isIdentifierTail(QStringView text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'))
+            return false;
+    }
+    return true;
 }
 
 // The text made a C identifier: every character that cannot stand in one
@@ -215,15 +243,16 @@ void HeaderExport::reportConflicts(const Panel &panel)
                           names.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
 }
 
-bool HeaderExport::exportHeaders(bool all)
+bool HeaderExport::prepare(bool all)
 {
-    // What each header receives.
-    QHash<QString, HeaderLines> texts;
+    m_headers.clear();
+    m_texts.clear();
     // The registers of a module mostly share their header: the last one found
     // is looked up again only when the name changes. (A QHash keeps each
     // entry where it is when it grows, so the pointer stays good.)
     const QString *lastHeader = nullptr;
     HeaderLines *text = nullptr;
+    bool linesHold = true;
     for (const ModuleEntry &module : m_panel.registries().moduleOrder) {
         if (!module.module)
             continue;
@@ -233,9 +262,9 @@ bool HeaderExport::exportHeaders(bool all)
                 continue;
             const QString &header = reg.value()->headerName;
             if (!lastHeader || *lastHeader != header) {
-                auto found = texts.find(header);
-                if (found == texts.end()) {
-                    found = texts.insert(header, HeaderLines());
+                auto found = m_texts.find(header);
+                if (found == m_texts.end()) {
+                    found = m_texts.insert(header, HeaderLines());
                     found->exported = all || m_panel.header().changedHeaders.value(header, true);
                     found->prefix = m_panel.header().definePrefixes[header];
                 }
@@ -249,29 +278,31 @@ bool HeaderExport::exportHeaders(bool all)
                 text->prefix.isEmpty() ? module.name : text->prefix + QLatin1Char('$') + module.name;
             bool notNumeric = false;
             const QString value = reg.value()->valueText(&notNumeric);
+            if (!checkLine(header, name, reg.key(), *reg.value(), value, notNumeric)) {
+                linesHold = false;
+                continue;
+            }
             const int lineAt = text->lines.size();
             int defineAt = 0;
             int defineSize = 0;
             appendDefineLine(text->lines, name, reg.key(), value, notNumeric, &defineAt, &defineSize);
             text->spans.append({lineAt, text->lines.size() - lineAt});
-            const QStringView define = QStringView(text->lines).mid(defineAt, defineSize);
-            if (breaksHeaderLine(define)) {
-                text->refusals.append(
-                    QStringLiteral("the define name \"%1\" holds a line break or a comment delimiter")
-                        .arg(define.toString()));
-            } else if (breaksHeaderLine(value)) {
-                QStringList names = elementsBreakingTheLine(*reg.value());
-                if (names.isEmpty())
-                    names.append(define.toString());
-                for (const QString &element : qAsConst(names)) {
-                    text->refusals.append(
-                        QStringLiteral("the value of \"%1\" holds a line break or a comment delimiter")
-                            .arg(element));
-                }
-            }
         }
     }
 
+    if (!linesHold)
+        return false;
+    // In the order of their names.
+    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
+        if (it->exported && !it->spans.isEmpty())
+            m_headers.append(it.key());
+    }
+    m_headers.sort();
+    return true;
+}
+
+bool HeaderExport::write()
+{
     if (!m_panel.locks().waitingLocks().isEmpty() || !m_panel.locks().overflowConflicts().isEmpty()) {
         reportConflicts(m_panel);
         return false;
@@ -297,29 +328,9 @@ bool HeaderExport::exportHeaders(bool all)
         }
         return false;
     }
-
-    // A header that cannot be written keeps its old file and its changed mark.
-    bool written = true;
-    // In the order of their names.
-    QStringList names;
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        if (it->exported && !it->spans.isEmpty())
-            names.append(it.key());
-    }
-    names.sort();
-    QStringList headers;
-    for (const QString &name : qAsConst(names)) {
-        const QStringList &reasons = texts.constFind(name)->refusals;
-        for (const QString &reason : reasons)
-            ::reportError(QStringLiteral("Header file \"%1\" is not written: %2").arg(name, reason));
-        if (reasons.isEmpty())
-            headers.append(name);
-        else
-            written = false;
-    }
     // Nothing to write, so no disclaimer to look for either.
-    if (headers.isEmpty())
-        return written;
+    if (m_headers.isEmpty())
+        return true;
 
     QString disclaimerPath = m_panel.header().hasOwnDisclaimer
         ? QDir(m_panel.header().xmlDir).filePath(AppPaths::normalizePanelPath(m_panel.header().disclaimerFile))
@@ -349,9 +360,116 @@ bool HeaderExport::exportHeaders(bool all)
                                     .arg(QDir::toNativeSeparators(lookedFor))));
     }
 
-    for (const QString &header : qAsConst(headers))
-        written = writeHeaderFile(header, disclaimer, texts[header]) && written;
+    // A header that cannot be written keeps its old file and its changed mark.
+    bool written = true;
+    for (const QString &header : qAsConst(m_headers))
+        written = writeHeaderFile(header, disclaimer, m_texts[header]) && written;
     return written;
+}
+
+void HeaderExport::refuseLine(const QString &header, const QString &why, const ActiveElement *element)
+{
+    const QObject *object = objectOf(element);
+    const QString message = QStringLiteral("Header file \"%1\" is not written: %2").arg(header, why);
+    if (object)
+        ErrorReporter::instance().reportPanelError(message, m_panel.sourcePlace(object->objectName()));
+    else
+        ::reportError(message);
+}
+
+bool HeaderExport::checkLine(const QString &header, const QString &name, const QString &reg,
+                             const RegisterRecord &record, const QString &value, bool notNumeric)
+{
+    const BitGrants &grants = record.grants();
+    const ActiveElement *first = grants.isEmpty() ? nullptr : grants.at(0).element;
+    const QString define = reg.isEmpty() ? name : name + QLatin1Char('_') + reg;
+    bool holds = true;
+    const auto refuse = [&](const QString &why, const ActiveElement *element) {
+        refuseLine(header, why, element);
+        holds = false;
+    };
+
+    // The name: a define prefix and "$", then a C identifier; the register
+    // part may start with a digit, as it follows the module and "_".
+    const int dollar = name.indexOf(QLatin1Char('$'));
+    const QStringView prefix = dollar < 0 ? QStringView() : QStringView(name).left(dollar);
+    const QStringView module = dollar < 0 ? QStringView(name) : QStringView(name).mid(dollar + 1);
+    if ((dollar >= 0 && !isCIdentifier(prefix)) || !isCIdentifier(module) || !isIdentifierTail(reg)) {
+        refuse(QStringLiteral("the define name \"%1\" is no C identifier").arg(define), first);
+        return false;
+    }
+    if (!record.otherHeaders.isEmpty()) {
+        refuse(QStringLiteral("the register %1 is asked for by the header files %2 and %3; it goes to one")
+                   .arg(define, header, record.otherHeaders.join(QStringLiteral(", "))),
+               first);
+    }
+
+    // Each element's value in its own bits, no bit held twice.
+    quint64 held = 0;
+    const int count = grants.size();
+    for (int i = 0; i < count; ++i) {
+        const BitGrants::Grant &grant = grants.at(i);
+        ActiveElement *element = grant.element;
+        if (!element)
+            continue;
+        const QObject *object = objectOf(element);
+        const QString elementName = object ? object->objectName() : QString();
+        if (WrittenValueElement *written = capabilityOf<WrittenValueElement>(element)) {
+            const QString problem = written->writtenValueProblem();
+            if (!problem.isEmpty())
+                refuse(QStringLiteral("the value of %1 cannot be written: %2").arg(elementName, problem), element);
+        }
+        const quint64 mask = grant.mask;
+        // A whole register is every bit; it shares them with no one.
+        if ((mask == 0 && count > 1) || (held & mask) != 0) {
+            refuse(QStringLiteral("%1 holds bits of %2 that another element holds too").arg(elementName, define),
+                   element);
+        }
+        held |= mask == 0 ? ~quint64(0) : mask;
+        if (mask == 0)
+            continue;
+        quint64 bits = 0;
+        DefineBitsElement *numeric = capabilityOf<DefineBitsElement>(element);
+        bool whole = numeric && numeric->defineBits(&bits);
+        if (!whole) {
+            const QString text = element->value(KeywordDefineValue, 1);
+            whole = !startsWithMinusSign(text) && (bits = text.toULongLong(&whole, 10), whole);
+            if (!whole) {
+                refuse(QStringLiteral("the value \"%1\" of %2 is no whole number of its bits %3")
+                           .arg(text, elementName, define),
+                       element);
+                continue;
+            }
+        }
+        if ((bits & ~mask) != 0) {
+            refuse(QStringLiteral("the value of %1 (0x%2) reaches beyond its bits of %3 (mask 0x%4)")
+                       .arg(elementName, QString::number(bits, 16).toUpper(), define,
+                            QString::number(mask, 16).toUpper()),
+                   element);
+        }
+    }
+
+    // A number is finite; a text is written as it is, but on one line and
+    // outside any comment. (An element whose value was refused above said
+    // why already.)
+    if (!holds)
+        return false;
+    if (notNumeric) {
+        if (breaksHeaderLine(value)) {
+            QStringList names = elementsBreakingTheLine(record);
+            if (names.isEmpty())
+                names.append(define);
+            for (const QString &element : qAsConst(names))
+                refuse(QStringLiteral("the value of \"%1\" holds a line break or a comment delimiter").arg(element),
+                       m_panel.getActiveElement(element));
+        }
+    } else {
+        bool number = false;
+        const double real = value.toDouble(&number);
+        if (!number || !std::isfinite(real))
+            refuse(QStringLiteral("the value \"%1\" of %2 is no finite number").arg(value, define), first);
+    }
+    return holds;
 }
 
 bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &disclaimer, HeaderLines &defineLines)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+class ActiveElement;
 class Panel;
+class RegisterRecord;
 
 // The generated C header files of a panel, one per header name of its
 // registers, each holding a #define line for every register of that header:
@@ -38,7 +41,19 @@ public:
     static bool hasHeaders(const Panel &panel);
     // Every header (all) or only the changed ones; false when a header could
     // not be written or the export was refused.
-    bool exportHeaders(bool all);
+    bool exportHeaders(bool all) { return prepare(all) && write(); }
+    // The first half of an export: builds the lines of every header to be
+    // written and checks each before anything is written. A line is
+    // written only when its name is a C identifier, its value a finite
+    // literal, every element's value stays in its own bits with no bit
+    // held twice, and its register is asked for by one header. Each line
+    // that fails is reported with the place of its element. False, with
+    // nothing to write, when a line fails.
+    bool prepare(bool all);
+    // The second half: writes what prepare() built; false, with nothing
+    // written, while defines conflict or when every header the panel names
+    // is refused, and false when a header could not be written.
+    bool write();
     // Writes one header file from its define lines, which it sorts; false
     // when it could not be written. The header's changed mark goes when it
     // was.
@@ -48,6 +63,17 @@ public:
     static void reportConflicts(const Panel &panel);
 
 private:
+    // Checks the line of one register (name, reg, value as the line writes
+    // them) and reports what fails; false when something did.
+    bool checkLine(const QString &header, const QString &name, const QString &reg, const RegisterRecord &record,
+                   const QString &value, bool notNumeric);
+    // Reports a line that is not written, at the element's place (none
+    // when element is null).
+    void refuseLine(const QString &header, const QString &why, const ActiveElement *element);
+
     Panel &m_panel;
     QString m_workingDir;
+    // What prepare() built: the headers to write, in name order, and their lines.
+    QStringList m_headers;
+    QHash<QString, HeaderLines> m_texts;
 };

@@ -348,6 +348,17 @@ void Panel::logMessage(const QString &html)
     ::logMessage(html);
 }
 
+void Panel::reportElementMistake(ActiveElement *element, const QString &message)
+{
+    const QObject *object = objectOf(element);
+    const QString place = object ? sourcePlace(object->objectName()) : QString();
+    ErrorReporter::instance().reportPanelError(message, place);
+    const QString text = message.trimmed();
+    noteMistakes(1, place.isEmpty() ? ErrorReporter::plainText(text.toHtmlEscaped())
+                                    : ErrorReporter::plainText(text.toHtmlEscaped() + QStringLiteral(" (") + place
+                                                               + QLatin1Char(')')));
+}
+
 ModuleRecord *Panel::getModule(const QString &name)
 {
     return m_registries.moduleTable.value(name, nullptr);

@@ -55,8 +55,17 @@ void Panel::checkSvdBinding(const QString &objectName)
         FieldRecord *field = reg->getField(fieldName);
         found = field && field->width() != 0;
     }
-    if (!found)
-        consolePrintSvdNotFound(objectName);
+    if (found)
+        return;
+    consolePrintSvdNotFound(objectName);
+    // The element writes nothing the SVD file places: a mistake of the panel,
+    // said beside the line above with the element's place.
+    const QString place = sourcePlace(objectName);
+    const QString where = place.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(place);
+    ::logMessage(tr("<font color=\"red\"><b>Mistake: </b></font>%1 is bound to no register or field of the SVD "
+                    "file%2<br>")
+                     .arg(objectName.toHtmlEscaped(), where));
+    noteMistakes(1, ErrorReporter::plainText(tr("Not found in svd file: %1%2").arg(objectName.toHtmlEscaped(), where)));
 }
 
 void Panel::consolePrintSvdNotFound(const QString &name)

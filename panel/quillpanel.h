@@ -254,6 +254,8 @@ public:
     bool addModule(ModuleRecord *&out, const QString &name) override;
     ModuleRecord *findOrAddModule(const QString &name, bool *created) override;
     void logMessage(const QString &html) override;
+    // Reported at the element's place and counted among the panel's mistakes.
+    void reportElementMistake(ActiveElement *element, const QString &message) override;
     RegisterRecord *getRegister(const QString &moduleName, const QString &registerName);
     // The value text of the register an object name ("MODULE_REGISTER")
     // names; false when the panel has no such register.

@@ -90,7 +90,9 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
     if (ActiveElement *active = asActiveElement(element)) {
         active->setContainers(m_openContainers);
         m_bindingDefine = define;
-        m_panel->assignRegisterField(define, header, active, svd);
+        // A field (MODULE.REGISTER.FIELD) is placed by the panel's SVD file;
+        // without one it would hold no bits and write nothing.
+        m_panel->assignRegisterField(define, header, active, svd && !m_panel->header().svdFile.isEmpty());
         m_bindingDuplicate = false;
     }
     // A default is mostly a short number that many elements share.

@@ -494,6 +494,7 @@ void TestHeaders::valuesThatWouldBreakTheHeaderAreRefused()
                  "<edit define=\"OTHER\" header=\"u.h\" default=\"2\"/>"));
     QVERIFY(window->exportHeaderFiles(true));
     const QByteArray old = header("t.h");
+    const QByteArray oldOther = header("u.h");
 
     ActiveElement *name = window->panel()->getActiveElement("NAME");
     ActiveElement *other = window->panel()->getActiveElement("OTHER");
@@ -512,8 +513,8 @@ void TestHeaders::valuesThatWouldBreakTheHeaderAreRefused()
                      "comment delimiter"),
                  qPrintable(reports().join("\n")));
         QVERIFY(!reports().join("\n").contains("SAFE"));
-        // The other header is written all the same.
-        QVERIFY(header("u.h").contains("#define OTHER (0x3)"));
+        // A line that fails is a mistake of the export: no header is written.
+        QCOMPARE(header("u.h"), oldOther);
     }
 
     // A define prefix is part of every line too.
@@ -521,7 +522,7 @@ void TestHeaders::valuesThatWouldBreakTheHeaderAreRefused()
     window->panel()->editHeader().definePrefixes.insert("t.h", "CFG/*");
     QVERIFY(!window->exportHeaderFiles(true));
     QCOMPARE(header("t.h"), old);
-    QVERIFY(reports().join("\n").contains("the define name \"CFG/*$NAME\" holds a line break"));
+    QVERIFY(reports().join("\n").contains("the define name \"CFG/*$NAME\" is no C identifier"));
     window->panel()->editHeader().definePrefixes.insert("t.h", "CFG");
     QVERIFY(window->exportHeaderFiles(true));
     QVERIFY(header("t.h").contains("#define CFG$NAME (0x4)"));

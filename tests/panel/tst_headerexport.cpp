@@ -26,6 +26,8 @@ private slots:
     void definesInTheOrderOfWholeLines();
     void refusals_data();
     void refusals();
+    void linesThatFailTheGate_data();
+    void linesThatFailTheGate();
 
 private:
     FakeElement *bind(const QString &define, const QString &header, const QString &value);
@@ -104,11 +106,19 @@ void TestHeaderExport::writesTheHeaderOfThePanel()
 void TestHeaderExport::definesInTheOrderOfWholeLines()
 {
     // Names that are prefixes of others, a "_" and a blank after the same
-    // name, characters beyond Latin-1 and beyond the basic plane, and values
-    // that are no numbers: the lines come in the order QString gives them.
-    const QStringList defines{"AB", "A", "A_B", "AB_C", QString::fromUtf8("A\xC3\xA9"),
-                              QString::fromUtf8("A\xF0\x9F\x98\x80"), QString::fromUtf8("A\xEF\xBD\x81"), "a", "B.R"};
-    const QStringList values{"1", "x y", "2", "-1", "3", "4", "z", "1.5", "7"};
+    // name, texts with characters beyond Latin-1 and beyond the basic plane,
+    // and values that are no numbers: the lines come in the order QString
+    // gives them.
+    const QStringList defines{"AB", "A", "A_B", "AB_C", "Ae", "A1", "A_", "a", "B.R"};
+    const QStringList values{"1",
+                             "x y",
+                             "2",
+                             "-1",
+                             QString::fromUtf8("\xC3\xA9"),
+                             QString::fromUtf8("\xF0\x9F\x98\x80"),
+                             QString::fromUtf8("\xEF\xBD\x81"),
+                             "1.5",
+                             "7"};
     QStringList lines;
     for (int i = 0; i < defines.size(); ++i) {
         bind(defines.at(i), "order.h", values.at(i));
@@ -116,7 +126,9 @@ void TestHeaderExport::definesInTheOrderOfWholeLines()
         name.replace(QLatin1Char('.'), QLatin1Char('_'));
         bool whole = false;
         const qulonglong number = values.at(i).toULongLong(&whole);
-        if (values.at(i) == "x y" || values.at(i) == "z")
+        bool numeric = false;
+        values.at(i).toDouble(&numeric);
+        if (!numeric)
             lines << QStringLiteral("#define %1 %2\n\n").arg(name, values.at(i));
         else if (!whole)
             lines << QStringLiteral("#define %1 (%2)\n\n").arg(name, values.at(i));
@@ -185,6 +197,48 @@ void TestHeaderExport::refusals()
     else
         QVERIFY2(said.contains("lies outside the working directory"), qPrintable(said));
     QVERIFY(!QFileInfo::exists(dir->filePath(header)));
+}
+
+void TestHeaderExport::linesThatFailTheGate_data()
+{
+    QTest::addColumn<QStringList>("defines"); // define=value, each bound in the header named after "@"
+    QTest::addColumn<QString>("refusal");     // empty: every header is written
+
+    QTest::newRow("a plain define with a bit range") << QStringList{"R[7:4]=160@g.h"} << "the define name \"R[7:4]\" is no C identifier";
+    QTest::newRow("a name starting with a digit") << QStringList{"9A=1@g.h"} << "the define name \"9A\" is no C identifier";
+    QTest::newRow("infinity") << QStringList{"A=inf@g.h"} << "the value \"inf\" of A is no finite number";
+    QTest::newRow("no number") << QStringList{"A=nan@g.h"} << "the value \"nan\" of A is no finite number";
+    QTest::newRow("a field value beyond its bits") << QStringList{"P.R[3:2]=16@g.h"}
+                                                   << "the value of P.R[3:2] (0x10) reaches beyond its bits of P_R (mask 0xC)";
+    QTest::newRow("a negative value on a field") << QStringList{"P.R[3:2]=-4@g.h"}
+                                                 << "the value \"-4\" of P.R[3:2] is no whole number of its bits P_R";
+    QTest::newRow("a register in two headers") << QStringList{"P.R[0]=1@g.h", "P.R[1]=2@other.h"}
+                                               << "the register P_R is asked for by the header files g.h and other.h";
+    QTest::newRow("a whole 32-bit register and its neighbours") << QStringList{"P.R[31:0]=4294967295@g.h", "N=-3@g.h", "F=1.5@g.h"}
+                                                                << QString();
+    QTest::newRow("a field in its bits") << QStringList{"P.R[3:2]=12@g.h", "P.R[1]=2@g.h"} << QString();
+}
+
+// A line that fails is refused before anything is written: no header at
+// all, with the reason named; the lines that hold are written as they stand.
+void TestHeaderExport::linesThatFailTheGate()
+{
+    QFETCH(QStringList, defines);
+    QFETCH(QString, refusal);
+    bind("OK", "ok.h", "1");
+    for (const QString &define : defines) {
+        const QString header = define.section('@', 1);
+        const QString assignment = define.section('@', 0, 0);
+        bind(assignment.section('=', 0, 0), header, assignment.section('=', 1));
+    }
+    QCOMPARE(exportHeaders(true), refusal.isEmpty());
+    QCOMPARE(QFileInfo::exists(dir->filePath("ok.h")), refusal.isEmpty());
+    QCOMPARE(QFileInfo::exists(dir->filePath("g.h")), refusal.isEmpty());
+    const QString said = console.join(QString()) + env->prompt()->transcript().join(QLatin1Char('\n'));
+    if (!refusal.isEmpty())
+        QVERIFY2(said.contains("Header file \"g.h\" is not written: " + refusal), qPrintable(said));
+    else
+        QVERIFY2(!said.contains("is not written"), qPrintable(said));
 }
 
 QTEST_MAIN(TestHeaderExport)
