@@ -421,10 +421,12 @@ static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item
         return ItemOutcome::Stop;
     }
     if (ActiveElement *whole = panel.getActiveElement(target)) {
-        // The value also becomes the stored value, unless setting it took the element away.
+        // The value also becomes the stored value, unless setting it took
+        // the element away or the element refused it (said once).
         ElementGuard guard(objectOf(whole), &panel);
+        const int refusedBefore = refusedValueCount();
         whole->setValue(value, KeywordValue);
-        if (guard.alive())
+        if (guard.alive() && refusedValueCount() == refusedBefore)
             whole->loadValue(value);
         return ItemOutcome::Next;
     }
