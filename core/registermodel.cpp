@@ -604,6 +604,10 @@ bool bindRegisterPath(RegisterModelHost &host, const QString &define, const QStr
                 RegisterMessages::registerHeadersDiffer(reg->headerName, headerName, define));
             if (!reg->otherHeaders.contains(headerName))
                 reg->otherHeaders.append(headerName);
+        } else if (reg->headerName.isEmpty()) {
+            // Bits bound without a header go with the header a later element
+            // names, as they would had that element come first.
+            reg->headerName = headerName;
         }
         if (hasField && !reg->tryAddField(field, path.field))
             field = reg->getField(path.field);

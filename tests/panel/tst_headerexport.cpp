@@ -28,6 +28,7 @@ private slots:
     void refusals();
     void linesThatFailTheGate_data();
     void linesThatFailTheGate();
+    void bitsWithoutAHeaderJoinTheLaterHeader();
 
 private:
     FakeElement *bind(const QString &define, const QString &header, const QString &value);
@@ -239,6 +240,16 @@ void TestHeaderExport::linesThatFailTheGate()
         QVERIFY2(said.contains("Header file \"g.h\" is not written: " + refusal), qPrintable(said));
     else
         QVERIFY2(!said.contains("is not written"), qPrintable(said));
+}
+
+// A register whose first element names no header goes with the header a
+// later element of it names, as when that element comes first.
+void TestHeaderExport::bitsWithoutAHeaderJoinTheLaterHeader()
+{
+    bind("P.R[0]", QString(), "1");
+    bind("P.R[1]", "g.h", "2");
+    QVERIFY(exportHeaders(true));
+    QVERIFY(QString::fromUtf8(file("g.h")).contains("#define P_R (0x3) /*decimal 3*/\r\n"));
 }
 
 QTEST_MAIN(TestHeaderExport)

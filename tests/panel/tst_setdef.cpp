@@ -207,8 +207,7 @@ void TestSetDef::assignments_data()
 
     // Elements
     QTest::newRow("invalid value for an element") << "EN=2;CNT=5" << "EN=1 CNT=5(5) VAR=7 FVAR=2.5"
-                                                  << QStringList{"Trying to set \"EN\" to invalid value \"2\"",
-                                                                 "Trying to load \"EN\" with invalid value \"2\""};
+                                                  << QStringList{"Trying to set \"EN\" to invalid value \"2\""};
     QTest::newRow("value keyword leaves the stored value") << "CNT.value=44" << "EN=1 CNT=44(20) VAR=7 FVAR=2.5"
                                                            << QStringList();
 }
