@@ -5,6 +5,7 @@ RangedElement::~RangedElement() = default;
 LockableElement::~LockableElement() = default;
 ItemListElement::~ItemListElement() = default;
 DefineBitsElement::~DefineBitsElement() = default;
+FieldValuesElement::~FieldValuesElement() = default;
 TestInputElement::~TestInputElement() = default;
 FileChoosingElement::~FileChoosingElement() = default;
 ColouredElement::~ColouredElement() = default;
