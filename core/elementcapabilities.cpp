@@ -6,6 +6,7 @@ LockableElement::~LockableElement() = default;
 ItemListElement::~ItemListElement() = default;
 DefineBitsElement::~DefineBitsElement() = default;
 WrittenValueElement::~WrittenValueElement() = default;
+FieldValuesElement::~FieldValuesElement() = default;
 TestInputElement::~TestInputElement() = default;
 FileChoosingElement::~FileChoosingElement() = default;
 ColouredElement::~ColouredElement() = default;

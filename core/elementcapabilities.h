@@ -157,6 +157,19 @@ public:
     virtual QString writtenValueProblem() const = 0;
 };
 
+// Values that a register field of fewer bits than the element's own could
+// not hold: a kind that may sit on bits of a register and takes values of
+// its own (a range, item values, button values) says which reach beyond.
+class FieldValuesElement
+{
+public:
+    virtual ~FieldValuesElement();
+    // The element's values that a field of width bits (0..2^width-1) cannot
+    // hold, negative ones included, each named for a message ("Range maximum
+    // 255", "Item value 7 of \"b\""); empty when all fit.
+    virtual QStringList valuesBeyondField(int width) const = 0;
+};
+
 // What the script's GENERATETESTINPUT and Clicked do with the element.
 class TestInputElement
 {
@@ -233,6 +246,8 @@ Q_DECLARE_INTERFACE(ItemListElement, ItemListElement_iid)
 Q_DECLARE_INTERFACE(DefineBitsElement, DefineBitsElement_iid)
 #define WrittenValueElement_iid "org.orvanta.Quillmate.WrittenValueElement"
 Q_DECLARE_INTERFACE(WrittenValueElement, WrittenValueElement_iid)
+#define FieldValuesElement_iid "org.orvanta.Quillmate.FieldValuesElement"
+Q_DECLARE_INTERFACE(FieldValuesElement, FieldValuesElement_iid)
 #define TestInputElement_iid "org.orvanta.Quillmate.TestInputElement"
 Q_DECLARE_INTERFACE(TestInputElement, TestInputElement_iid)
 #define FileChoosingElement_iid "org.orvanta.Quillmate.FileChoosingElement"

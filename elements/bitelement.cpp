@@ -1,23 +1,33 @@
 #include "bitelement.h"
 
+#include "definevalue.h"
 #include "errorreporter.h"
 #include "numberliteral.h"
 
 #include <QAbstractButton>
 #include <QSignalBlocker>
 
-// A bit as project files and defaults write it: decimal 0 or 1.
-static bool readBit(const QString &text, bool *bit)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    *bit = v != 0;
-    return ok && quint32(v) <= 1;
-}
 
 BitElement::BitElement(QAbstractButton *button, const char *typeName)
     : ValueElement(button), m_button(button), m_typeName(typeName)
 {
+}
+
+bool BitElement::takesBitText(const QString &text, ApplyRule rule, bool *bit)
+{
+    qint64 number = 0;
+    if (!readIntegerByRule(text, rule, &number) || !holdsBit(number))
+        return false;
+    *bit = number == 1;
+    return true;
+}
+
+bool BitElement::takesProjectBit(const QString &text, bool *bit)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    *bit = number == 1;
+    return ok && holdsBit(number);
 }
 
 bool BitElement::currentValue()
@@ -86,26 +96,29 @@ void BitElement::setBitValue(const QString &text, ElementKeyword keyword)
 {
     QString valueText = text;
     bool ok = false;
-    quint32 v = 0;
+    bool bit = false;
     if (keyword == KeywordValue) {
+        // The setDef door hands on its number literals in decimal.
         valueText = resolveReference(text);
-        v = quint32(valueText.toInt(&ok, 10));
+        ok = takesBitText(valueText, ApplyRule::User, &bit);
     } else if (keyword == KeywordDefineValue) {
         // Only the low 32 bits of a define value count.
-        v = quint32(fieldValueOf(text.toULongLong(&ok, 10), lsb()));
+        const qint64 v = qint64(quint32(fieldValueOf(text.toULongLong(&ok, 10), lsb())));
+        ok = ok && holdsBit(v);
+        bit = v == 1;
     }
-    if (!ok || v > 1) {
+    if (!ok) {
         reportInvalidSetValue(m_button, valueText);
         return;
     }
     // Not blocked: the program's change path runs the actions.
-    m_button->setChecked(checkStateFor(v != 0));
+    m_button->setChecked(checkStateFor(bit));
 }
 
 void BitElement::loadValue(const QString &text)
 {
     bool bit = false;
-    if (!readBit(text, &bit)) {
+    if (!takesProjectBit(text, &bit)) {
         reportInvalidLoadValue(m_button, text);
         return;
     }
@@ -120,8 +133,11 @@ void BitElement::resetToDefault()
 {
     const QString text = elementProperty("my_default").toString();
     bool bit = false;
-    if (!text.isEmpty() && !readBit(text, &bit)) {
+    if (!text.isEmpty() && !takesBitText(text, ApplyRule::Define, &bit)) {
+        // The panel reader names the default as a mistake; the button keeps
+        // its state.
         reportInvalidSetValue(m_button, text);
+        m_storedValue = currentValue();
         return;
     }
     m_storedValue = bit;
@@ -133,7 +149,7 @@ QString BitElement::defaultProblem()
 {
     const QString text = elementProperty("my_default").toString();
     bool bit = false;
-    if (text.isEmpty() || readBit(text, &bit))
+    if (text.isEmpty() || takesBitText(text, ApplyRule::Define, &bit))
         return QString();
     return QStringLiteral("Default value \"%1\" is not 0 or 1").arg(text);
 }
@@ -164,5 +180,6 @@ void BitElement::applyLocks()
 bool BitElement::acceptsLockValue(const QString &value, bool labelLock) const
 {
     Q_UNUSED(labelLock)
-    return isDecimalLiteral(value) && (value.toInt() == 0 || value.toInt() == 1);
+    bool bit = false;
+    return isDecimalLiteral(value) && takesBitText(value, ApplyRule::User, &bit);
 }

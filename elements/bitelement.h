@@ -1,12 +1,13 @@
 #pragma once
 
+#include "elementcapabilities.h"
 #include "valueelement.h"
 
 class QAbstractButton;
 
 // The value side of the one-bit elements (check box, toggle button): the value
 // is 1 or 0, the check state the other way round when the property "inverted"
-// is set; project files and defaults write it as decimal 0 or 1.
+// is set; project files write it as decimal 0 or 1.
 class BitElement : public ValueElement, public LockableElement, public DefineBitsElement
 {
 public:
@@ -30,6 +31,19 @@ public:
 
     // Sends (on) or releases (off) the element's lock texts.
     virtual void sendLocks(bool on) = 0;
+
+    // The one gate of the one-bit elements: whether the element can hold
+    // value, which is 0 or 1 and nothing else. Every door asks it, each
+    // having read the value in its own form; a value it refuses is reported
+    // and changes nothing.
+    static bool holdsBit(qint64 value) { return value == 0 || value == 1; }
+    // The bit a text gives by rule (a default or -d value as a number
+    // literal by ApplyRule::Define; a script's set value, a setDef value the
+    // panel hands on and a lock value as decimal by ApplyRule::User) when the
+    // element holds it; false for any other text.
+    static bool takesBitText(const QString &text, ApplyRule rule, bool *bit);
+    // The same for a project value: decimal 0 or 1.
+    static bool takesProjectBit(const QString &text, bool *bit);
 
 protected:
     // setValue for the plain value (keyword 0) and the define value (3); the

@@ -214,7 +214,7 @@ QString ButtonGroup::value(ElementKeyword keyword, int flag)
 void ButtonGroup::setValue(const QString &text, ElementKeyword keyword)
 {
     const int index = indexFromText(text, keyword);
-    QAbstractButton *target = index >= 0 ? button(index) : nullptr;
+    QAbstractButton *target = holdsIndex(index) ? button(index) : nullptr;
     if (!target) {
         reportInvalidSetValue(this, text);
         return;
@@ -229,10 +229,10 @@ void ButtonGroup::loadValue(const QString &text)
     if (index < 0) {
         bool ok = false;
         index = text.toInt(&ok, 10);
-        if (!ok || !isButtonIndex(index))
+        if (!ok)
             index = -1;
     }
-    QAbstractButton *target = index >= 0 ? button(index) : nullptr;
+    QAbstractButton *target = holdsIndex(index) ? button(index) : nullptr;
     if (!target) {
         reportInvalidLoadValue(this, text);
         return;
@@ -253,13 +253,16 @@ void ButtonGroup::resetToDefault()
     } else {
         const ElementKeyword keyword = keywordIndexOf(text);
         stripKeyword(text, keyword);
-        m_storedIndex = indexFromText(text, keyword);
-        if (m_storedIndex < 0) {
+        const int index = indexFromText(text, keyword);
+        if (!holdsIndex(index)) {
+            // The panel reader names the default as a mistake; the group
+            // keeps its button.
             reportInvalidSetValue(this, text);
             return;
         }
+        m_storedIndex = index;
     }
-    if (QAbstractButton *target = isButtonIndex(m_storedIndex) ? button(m_storedIndex) : nullptr) {
+    if (QAbstractButton *target = holdsIndex(m_storedIndex) ? button(m_storedIndex) : nullptr) {
         // The group reports a checked button whatever the button's own
         // blocking: a reset runs no actions, so both are blocked.
         const QSignalBlocker groupBlocker(this);
@@ -275,7 +278,7 @@ QString ButtonGroup::defaultProblem()
     const QString text = writtenDefault(&keyword);
     if (text.isEmpty())
         return QString();
-    if (indexFromText(text, keyword) >= 0)
+    if (holdsIndex(indexFromText(text, keyword)))
         return QString();
     QStringList values;
     QStringList labels;
@@ -312,17 +315,19 @@ bool ButtonGroup::acceptsBitRange(int msb, int lsb)
 
 ApplyResult ButtonGroup::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
+    // A button's index: a define value in any integer notation, a script's
+    // as a decimal number.
+    qint64 number = 0;
+    if (!readIntegerByRule(text, rule, &number) || number < INT_MIN || number > INT_MAX)
+        return ApplyResult::refused(ApplyResult::InvalidValue);
+    const int index = int(number);
     const QList<QAbstractButton *> all = buttons();
+    if (!holdsIndex(index))
+        return ApplyResult::outOfRange(index, all.size() - 1, "setRBItem");
+    QAbstractButton *target = button(index) ? button(index) : all.at(index);
     if (rule == ApplyRule::Define) {
-        qint64 number = 0;
-        if (!readDefineInteger(text, &number) || number < INT_MIN || number > INT_MAX)
-            return ApplyResult::refused(ApplyResult::InvalidValue);
-        const int n = int(number);
-        if (n < 0 || n >= all.size())
-            return ApplyResult::outOfRange(n, all.size() - 1, "setRBItem");
         if (beforeChange)
             beforeChange();
-        QAbstractButton *target = button(n) ? button(n) : all.at(n);
         const QPointer<ButtonGroup> alive(this); // an action may close the panel
         target->setChecked(true);
         // A radio group's change slots take the button; the user's path keeps
@@ -331,10 +336,6 @@ ApplyResult ButtonGroup::applyText(const QString &text, ApplyRule rule, const st
             valueChangedByUser(target);
         return ApplyResult::applied();
     }
-    const int index = readUserDecimal(text);
-    QAbstractButton *target = index >= 0 && index < all.size() ? button(index) : nullptr;
-    if (!target)
-        return ApplyResult::outOfRange(index, all.size() - 1, "setRBItem");
     if (!target->isEnabled())
         return ApplyResult::applied();
     if (beforeChange)
@@ -345,6 +346,20 @@ ApplyResult ButtonGroup::applyText(const QString &text, ApplyRule rule, const st
         valueChanged(target);
     valueChangedByUser(target);
     return ApplyResult::applied();
+}
+
+QStringList ButtonGroup::valuesBeyondField(int width) const
+{
+    QStringList beyond;
+    for (int i = 0; i < buttons().size(); ++i) {
+        bool ok = false;
+        const QString value = buttonValue(i);
+        const qint64 number = value.toLongLong(&ok, 10);
+        // A value that is no whole number is the reader's mistake already.
+        if (ok && !fieldHolds(number, width))
+            beyond.append(QStringLiteral("Button value %1 of \"%2\"").arg(value, buttonLabel(i)));
+    }
+    return beyond;
 }
 
 bool ButtonGroup::acceptsLockValue(const QString &value, bool labelLock) const

@@ -19,10 +19,10 @@ class QAbstractButton;
 // actions, releases the old button's locks and sends the new one's.
 class ButtonGroup : public QButtonGroup,
                     public ValueElement, public SettableElement, public TestInputElement,
-                    public LockableElement, public ColouredElement
+                    public LockableElement, public ColouredElement, public FieldValuesElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement FieldValuesElement)
 
 public:
     ButtonGroup(const QString &name, QObject *parent);
@@ -47,6 +47,14 @@ public:
     // The button a text names in the keyword (0 value, 1 label, 2 index),
     // after a reference to another element is replaced by its value; -1 when none.
     int indexFromText(const QString &text, ElementKeyword keyword);
+
+    // The one gate of the radio group: whether it can hold the button of
+    // index, a button it has. Every door asks it once it found the button
+    // its text names (by value, label or index, each read in its door's
+    // form); a button it refuses is reported and changes nothing.
+    bool holdsIndex(qint64 index) const { return index >= 0 && index < buttons().size(); }
+    // The button values that a field of width bits cannot hold.
+    QStringList valuesBeyondField(int width) const override;
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;

@@ -98,7 +98,7 @@ ApplyResult CheckBox::applyText(const QString &text, ApplyRule rule, const std::
     if (rule == ApplyRule::Define) {
         // 0 or 1 only: any other value is refused rather than taken as unchecked.
         bool bit = false;
-        if (!readDefineBit(text, &bit))
+        if (!takesBitText(text, rule, &bit))
             return ApplyResult::refused(ApplyResult::InvalidValue);
         if (beforeChange)
             beforeChange();
@@ -109,7 +109,10 @@ ApplyResult CheckBox::applyText(const QString &text, ApplyRule rule, const std::
         valueChanged(checked ? 1 : 0);
         return ApplyResult::applied();
     }
-    const bool checked = readUserDecimal(text) == 1;
+    // 0 or 1 as a decimal number, as the macro recorder writes it.
+    bool checked = false;
+    if (!takesBitText(text, rule, &checked))
+        return ApplyResult::refused(ApplyResult::InvalidValue);
     // As a click: the state change runs the actions, then the user's slot
     // records the line and keeps the state.
     if (setCheckedAsUser(checked, beforeChange))

@@ -290,7 +290,7 @@ void ComboBox::setValue(const QString &text, ElementKeyword keyword)
         }
     }
     const int index = indexFromText(valueText, keyword);
-    if (index < 0) {
+    if (!holdsIndex(index)) {
         reportInvalidSetValue(this, text);
         return;
     }
@@ -304,7 +304,7 @@ void ComboBox::loadValue(const QString &text)
     if (index < 0) {
         bool ok = false;
         index = text.toInt(&ok, 10);
-        if (!ok || index < 0 || index >= count()) {
+        if (!ok || !holdsIndex(index)) {
             reportInvalidLoadValue(this, text);
             return;
         }
@@ -332,11 +332,14 @@ void ComboBox::resetToDefault()
                 sendData(0);
             return;
         }
-        m_storedIndex = indexFromText(text, keyword);
-        if (m_storedIndex < 0) {
+        const int index = indexFromText(text, keyword);
+        if (!holdsIndex(index)) {
+            // The panel reader names the default as a mistake; the list
+            // keeps its item.
             reportInvalidSetValue(this, text);
             return;
         }
+        m_storedIndex = index;
     }
     {
         const QSignalBlocker blocker(this);
@@ -351,7 +354,7 @@ QString ComboBox::defaultProblem()
     const QString text = writtenDefault(&keyword);
     if (text.isEmpty())
         return QString();
-    if (keyword == KeywordRegister || indexFromText(text, keyword) >= 0)
+    if (keyword == KeywordRegister || holdsIndex(indexFromText(text, keyword)))
         return QString();
     QStringList values;
     QStringList labels;
@@ -382,26 +385,25 @@ bool ComboBox::acceptsBitRange(int msb, int lsb)
 
 ApplyResult ComboBox::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
+    // An item's index: a define value in any integer notation, a script's
+    // as a decimal number.
+    qint64 number = 0;
+    if (!readIntegerByRule(text, rule, &number) || number < INT_MIN || number > INT_MAX)
+        return ApplyResult::refused(ApplyResult::InvalidValue);
+    const int index = int(number);
+    // A negative index is refused as well: no item list is indexed with it.
+    if (!holdsIndex(index))
+        return ApplyResult::outOfRange(index, count() - 1, "setItem");
     if (rule == ApplyRule::Define) {
-        qint64 number = 0;
-        if (!readDefineInteger(text, &number) || number < INT_MIN || number > INT_MAX)
-            return ApplyResult::refused(ApplyResult::InvalidValue);
-        const int n = int(number);
-        if (n < 0 || n >= count())
-            return ApplyResult::outOfRange(n, count() - 1, "setItem");
         if (beforeChange)
             beforeChange();
-        setSignalsBlocked(this, [&] { setCurrentIndex(n); });
-        valueChangedByUser(n);
-        valueChanged(n);
+        setSignalsBlocked(this, [&] { setCurrentIndex(index); });
+        valueChangedByUser(index);
+        valueChanged(index);
         return ApplyResult::applied();
     }
     if (!isEnabled())
         return ApplyResult::applied();
-    const int index = readUserDecimal(text);
-    // A negative index is refused as well: no item list is indexed with it.
-    if (index < 0 || index >= count())
-        return ApplyResult::outOfRange(index, count() - 1, "setItem");
     if (beforeChange)
         beforeChange();
     // As a choice with the mouse: the index change runs the actions, the
@@ -412,6 +414,20 @@ ApplyResult ComboBox::applyText(const QString &text, ApplyRule rule, const std::
         valueChanged(index);
     valueChangedByUser(index);
     return ApplyResult::applied();
+}
+
+QStringList ComboBox::valuesBeyondField(int width) const
+{
+    QStringList beyond;
+    for (int i = 0; i < count(); ++i) {
+        bool ok = false;
+        const QString value = itemData(i).toString();
+        const qint64 number = value.toLongLong(&ok, 10);
+        // A value that is no whole number is the reader's mistake already.
+        if (ok && !fieldHolds(number, width))
+            beyond.append(QStringLiteral("Item value %1 of \"%2\"").arg(value, itemText(i)));
+    }
+    return beyond;
 }
 
 void listComboBoxRows(QWidget *element, QStringList *rows)

@@ -15,10 +15,10 @@
 // registers of a module (setValue with keyword 7).
 class ComboBox : public QComboBox,
                  public ValueElement, public SettableElement, public TestInputElement,
-                 public LockableElement, public ItemListElement
+                 public LockableElement, public ItemListElement, public FieldValuesElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ItemListElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ItemListElement FieldValuesElement)
 
 public:
     explicit ComboBox(const QString &name, QWidget *parent = nullptr);
@@ -33,6 +33,14 @@ public:
     // The item a text names in the keyword (0 value, 1 label, 2 index), after
     // a reference to another element is replaced by its value; -1 when none.
     int indexFromText(const QString &text, ElementKeyword keyword);
+
+    // The one gate of the combo box: whether it can hold the item of index,
+    // an item it has. Every door asks it once it found the item its text
+    // names (by value, label or index, each read in its door's form); an
+    // item it refuses is reported and changes nothing.
+    bool holdsIndex(qint64 index) const { return index >= 0 && index < count(); }
+    // The item values that a field of width bits cannot hold.
+    QStringList valuesBeyondField(int width) const override;
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;

@@ -3,6 +3,7 @@
 #include "numberliteral.h"
 
 #include <cmath>
+#include <limits>
 
 bool readDefineInteger(const QString &value, qint64 *number)
 {
@@ -36,21 +37,34 @@ bool readDefineReal(const QString &value, double *number)
     return ok && std::isfinite(*number);
 }
 
-bool readDefineBit(const QString &value, bool *checked)
+qint64 fieldLargestValue(int width)
 {
-    qint64 number = 0;
-    if (!readDefineInteger(value, &number) || (number != 0 && number != 1))
-        return false;
-    *checked = number == 1;
-    return true;
+    if (width < 1)
+        return 0;
+    return width < 63 ? (qint64(1) << width) - 1 : std::numeric_limits<qint64>::max();
 }
 
-int readUserDecimal(const QString &text)
+bool readUserInteger(const QString &text, qint64 *number)
 {
-    return text.trimmed().toInt();
+    bool ok = false;
+    // Base 10 only: "0x10" is no number here.
+    *number = text.trimmed().toLongLong(&ok, 10);
+    return ok;
 }
 
-qint64 readUserInteger(const QString &text)
+bool readUserReal(const QString &text, double *number)
 {
-    return text.trimmed().toLongLong();
+    bool ok = false;
+    *number = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(*number);
+}
+
+bool readIntegerByRule(const QString &text, ApplyRule rule, qint64 *number)
+{
+    return rule == ApplyRule::Define ? readDefineInteger(text, number) : readUserInteger(text, number);
+}
+
+bool readRealByRule(const QString &text, ApplyRule rule, double *number)
+{
+    return rule == ApplyRule::Define ? readDefineReal(text, number) : readUserReal(text, number);
 }

@@ -24,15 +24,31 @@ bool readDefineInteger(const QString &value, qint64 *number);
 // text, NaN and the infinities.
 bool readDefineReal(const QString &value, double *number);
 
-// The check state a define value gives a button: 0 or 1 in any integer
-// notation; false for anything else.
-bool readDefineBit(const QString &value, bool *checked);
+// A whole number as the script's set commands write it: decimal digits with
+// an optional sign, within 64 bits. False for anything else (abc, 0x10, 2.5,
+// an empty text).
+bool readUserInteger(const QString &text, qint64 *number);
+// A number as the script's set commands write it for the floating-point
+// kinds: a decimal integer or fraction (-0.5, 1e3). False for text,
+// hexadecimal, NaN and the infinities.
+bool readUserReal(const QString &text, double *number);
 
-// A number as the script's set commands read it: decimal only, anything else 0.
-int readUserDecimal(const QString &text);
-// The same for the kinds that hold numbers beyond int: any 64-bit decimal
-// number (a spin box then takes the nearest one in its range).
-qint64 readUserInteger(const QString &text);
+// The whole number a text gives in the form its door writes: a define value
+// (readDefineInteger) by ApplyRule::Define, a script's decimal number
+// (readUserInteger) by ApplyRule::User.
+bool readIntegerByRule(const QString &text, ApplyRule rule, qint64 *number);
+// The same for the floating-point kinds (readDefineReal, readUserReal).
+bool readRealByRule(const QString &text, ApplyRule rule, double *number);
+
+// The largest value a register field of width bits holds (2^width - 1);
+// 0 for no width, the largest 64-bit number for 63 bits and more.
+qint64 fieldLargestValue(int width);
+
+// Whether a field of width bits holds value (0..fieldLargestValue(width)).
+inline bool fieldHolds(qint64 value, int width)
+{
+    return value >= 0 && value <= fieldLargestValue(width);
+}
 
 // Runs set on the object with its signals blocked, so that its change path
 // runs once, from the caller, and not a second time from the widget.
@@ -56,24 +72,17 @@ void setNumericByUser(Widget *widget, Value value, void (Widget::*byUser)(Value)
         (widget->*byUser)(widget->value());
 }
 
-// Applies a text to a numeric kind. By define: the number readDefine reads,
-// inside the widget's range, set with the widget's signals blocked, then the
-// kind's change path (and its value signal where that path does not emit it
-// itself). As a user: userValue through setNumericByUser, unless the widget
-// is disabled.
-template <typename Widget, typename Value, typename Number>
-ApplyResult applyNumberText(Widget *widget, const QString &text, ApplyRule rule,
-                            bool (*readDefine)(const QString &, Number *), Value userValue,
-                            const std::function<void()> &beforeChange, void (Widget::*byUser)(Value),
-                            bool emitValueChanged)
+// Applies a value that the numeric kind's gate has taken. By define: set
+// with the widget's signals blocked, then the kind's change path (and its
+// value signal where that path does not emit it itself). As a user: through
+// setNumericByUser, unless the widget is disabled.
+template <typename Widget, typename Value>
+ApplyResult applyNumber(Widget *widget, Value value, ApplyRule rule, const std::function<void()> &beforeChange,
+                        void (Widget::*byUser)(Value), bool emitValueChanged)
 {
     if (rule == ApplyRule::Define) {
-        Number number{};
-        if (!readDefine(text, &number) || number < widget->minimum() || number > widget->maximum())
-            return ApplyResult::refused(ApplyResult::InvalidValue);
         if (beforeChange)
             beforeChange();
-        const Value value = Value(number);
         setSignalsBlocked(widget, [&] { widget->setValue(value); });
         (widget->*byUser)(value);
         if (emitValueChanged)
@@ -84,6 +93,6 @@ ApplyResult applyNumberText(Widget *widget, const QString &text, ApplyRule rule,
         return ApplyResult::applied();
     if (beforeChange)
         beforeChange();
-    setNumericByUser<Widget, Value>(widget, userValue, byUser);
+    setNumericByUser<Widget, Value>(widget, value, byUser);
     return ApplyResult::applied();
 }

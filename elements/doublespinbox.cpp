@@ -76,9 +76,8 @@ QString DoubleSpinBox::value(ElementKeyword keyword, int flag)
 void DoubleSpinBox::setValue(const QString &text, ElementKeyword keyword)
 {
     const QString valueText = resolveReference(text);
-    bool ok = false;
-    const double v = valueText.toDouble(&ok);
-    if (!ok || !within(v, minimum(), maximum()) || keyword != KeywordValue) {
+    double v = 0.0;
+    if (keyword != KeywordValue || !readUserReal(valueText, &v) || !holdsNumber(v)) {
         reportInvalidSetValue(this, valueText);
         return;
     }
@@ -87,7 +86,7 @@ void DoubleSpinBox::setValue(const QString &text, ElementKeyword keyword)
 
 void DoubleSpinBox::loadValue(const QString &text)
 {
-    loadDouble(text, minimum(), maximum(), [this](double v) { setValue(v); }, &m_storedValue);
+    loadDouble(text, [this](double v) { return holdsNumber(v); }, [this](double v) { setValue(v); }, &m_storedValue);
 }
 
 // A default: a number, or a hexadecimal literal; *ok false (and 0) for
@@ -114,7 +113,7 @@ QString DoubleSpinBox::defaultProblem()
     if (!ok)
         return QStringLiteral("Default value \"%1\" is not a number (expected a number in %2..%3)")
             .arg(text, exactText(minimum()), exactText(maximum()));
-    if (!within(v, minimum(), maximum()))
+    if (!holdsNumber(v))
         return QStringLiteral("Default value %1 is out of allowed range: %2..%3")
             .arg(text, exactText(minimum()), exactText(maximum()));
     return QString();
@@ -123,16 +122,23 @@ QString DoubleSpinBox::defaultProblem()
 void DoubleSpinBox::resetToDefault()
 {
     const QString defaultText = elementProperty("my_default").toString();
-    double v = 0.0;
+    // No default: 0, or the nearest value of the range to it.
+    double v = qBound(minimum(), 0.0, maximum());
     if (!defaultText.isEmpty()) {
-        const int point = defaultText.indexOf(QLatin1Char('.'));
-        setDecimals(point < 0 ? 5 : defaultText.size() - point - 1);
-        // A default that is no number counts 0; the panel reader reports it.
         bool ok = false;
         v = defaultNumber(defaultText, &ok);
+        if (!ok || !holdsNumber(v)) {
+            // The panel reader names the default as a mistake; the spin box
+            // keeps the value it has, and its decimals.
+            reportInvalidSetValue(this, defaultText);
+            m_storedValue = value();
+            return;
+        }
+        const int point = defaultText.indexOf(QLatin1Char('.'));
+        setDecimals(point < 0 ? 5 : defaultText.size() - point - 1);
     }
     // The stored value is what the widget can show, so that it loads again.
-    m_storedValue = qBound(minimum(), v, maximum());
+    m_storedValue = v;
     ElementGuard guard(this, host());
     setValue(m_storedValue);
     if (guard.alive())
@@ -157,8 +163,11 @@ bool DoubleSpinBox::acceptsBitRange(int msb, int lsb)
 
 ApplyResult DoubleSpinBox::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
-    return applyNumberText<DoubleSpinBox, double, double>(this, text, rule, readDefineReal, text.trimmed().toDouble(),
-                                                          beforeChange, &DoubleSpinBox::valueChangedByUser, true);
+    double number = 0.0;
+    if (!readRealByRule(text, rule, &number) || !holdsNumber(number))
+        return ApplyResult::refused(ApplyResult::InvalidValue);
+    return applyNumber<DoubleSpinBox, double>(this, number, rule, beforeChange, &DoubleSpinBox::valueChangedByUser,
+                                              true);
 }
 
 bool editDoubleSpinBoxRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes)
@@ -210,9 +219,8 @@ bool DoubleSpinBox::acceptsLockValue(const QString &value, bool labelLock) const
 {
     if (labelLock)
         return false;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok && number >= minimum() && number <= maximum();
+    double number = 0.0;
+    return readUserReal(value, &number) && holdsNumber(number);
 }
 
 QList<TestInputLine> DoubleSpinBox::testInputLines() const

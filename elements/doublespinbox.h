@@ -38,6 +38,13 @@ public:
     QString rangeToolTip() const override;
     void makeReadOnly() override { ignoreUserInput(this); }
 
+    // The one gate of the double spin box: whether it can hold value, a
+    // number within its range. Every door asks it, each having read the value
+    // in its own form (a default or -d value as a number literal or fraction;
+    // a script's set value, a setDef or lock value and a project value as a
+    // decimal number); a value it refuses is reported and changes nothing.
+    bool holdsNumber(double value) const { return within(value, minimum(), maximum()); }
+
     // setDef's "min" and "max" take the bound as it is. A lockon condition
     // locks the spin box to a number in its range, never to a label.
     bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;

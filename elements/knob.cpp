@@ -72,11 +72,19 @@ QString Knob::value(ElementKeyword keyword, int flag)
     }
 }
 
+// A setDef or lock value: a decimal number, a fraction cut to whole steps.
+static bool readKnobValue(const QString &text, double *value)
+{
+    if (!readUserReal(text, value))
+        return false;
+    *value = std::trunc(*value);
+    return true;
+}
+
 void Knob::setValue(const QString &text, ElementKeyword keyword)
 {
-    bool ok = false;
-    const double v = keyword == KeywordValue ? std::trunc(text.toDouble(&ok)) : 0.0;
-    if (!ok || !within(v, minimum(), maximum())) {
+    double v = 0.0;
+    if (keyword != KeywordValue || !readKnobValue(text, &v) || !holdsValue(v)) {
         reportInvalidSetValue(this, text);
         return;
     }
@@ -85,20 +93,37 @@ void Knob::setValue(const QString &text, ElementKeyword keyword)
 
 bool Knob::acceptsLockValue(const QString &value, bool labelLock) const
 {
-    bool ok = false;
-    const double v = std::trunc(value.toDouble(&ok));
-    return !labelLock && ok && within(v, minimum(), maximum());
+    double v = 0.0;
+    return !labelLock && readKnobValue(value, &v) && holdsValue(v);
 }
 
 void Knob::loadValue(const QString &text)
 {
-    loadDouble(text, minimum(), maximum(), [this](double v) { setValue(v); }, &m_storedValue);
+    // The project writes the number as the knob held it, a fraction too.
+    loadDouble(text, [this](double v) { return holdsValue(v); }, [this](double v) { setValue(v); }, &m_storedValue);
 }
 
 void Knob::resetToDefault()
 {
-    if (integerDefaultWithin(minimum(), maximum(), &m_storedValue))
-        setValue(m_storedValue);
+    qint64 number = 0;
+    switch (integerDefault(&number)) {
+    case IntegerDefaultText::Empty:
+        m_storedValue = qBound(minimum(), 0.0, maximum());
+        break;
+    case IntegerDefaultText::Number:
+        if (holdsValue(double(number))) {
+            m_storedValue = double(number);
+            break;
+        }
+        Q_FALLTHROUGH();
+    case IntegerDefaultText::NoNumber:
+        // The panel reader names the default as a mistake; the knob keeps
+        // the value it has.
+        reportInvalidSetValue(this, elementProperty("my_default").toString());
+        m_storedValue = value();
+        return;
+    }
+    setValue(m_storedValue);
 }
 
 void Knob::reapplyStoredValue()
@@ -121,8 +146,10 @@ ApplyResult Knob::applyText(const QString &text, ApplyRule rule, const std::func
 {
     // A knob takes whole steps: a fraction is refused, as by the spin boxes
     // and sliders, rather than cut without a word.
-    return applyNumberText<Knob, double, qint64>(this, text, rule, readDefineInteger, double(readUserDecimal(text)),
-                                                 beforeChange, &Knob::valueChangedByUser, true);
+    qint64 number = 0;
+    if (!readIntegerByRule(text, rule, &number) || !holdsValue(double(number)))
+        return ApplyResult::refused(ApplyResult::InvalidValue);
+    return applyNumber<Knob, double>(this, double(number), rule, beforeChange, &Knob::valueChangedByUser, true);
 }
 
 bool editKnobRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes)
@@ -163,6 +190,11 @@ bool Knob::prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeL
     *limit = {QwtKnob::value(), lowerBound(), upperBound(), bound,
               [this, lower, bound] { lower ? setLowerBound(bound) : setUpperBound(bound); }};
     return true;
+}
+
+QStringList Knob::valuesBeyondField(int width) const
+{
+    return rangeBeyondField(lowerBound(), upperBound(), width);
 }
 
 QString Knob::defaultProblem()

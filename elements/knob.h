@@ -7,10 +7,10 @@
 // A rotary knob bound to a numeric define; its scale is the define's range.
 // A value set by the program is cut to an integer, a project value is taken
 // as it is. A lock does not keep it disabled.
-class Knob : public QwtKnob, public NumericElement, public SettableElement
+class Knob : public QwtKnob, public NumericElement, public SettableElement, public FieldValuesElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement FieldValuesElement)
 
 public:
     explicit Knob(const QString &name, QWidget *parent = nullptr);
@@ -35,9 +35,17 @@ public:
     // The default is read as an integer, as the reset reads it; the panel
     // gives a knob no range beyond int.
     QString defaultProblem() override;
-    // A lockon condition or a setDef value sets the knob to a number in its
-    // scale (whole steps: a fraction is cut, as setValue cuts it), never to a label.
+    // A lockon condition or a setDef value sets the knob to a decimal number
+    // in its scale (whole steps: a fraction is cut, as setValue cuts it),
+    // never to a label.
     bool acceptsLockValue(const QString &value, bool labelLock) const override;
+
+    // The one gate of the knob: whether it can hold value, a number within
+    // its scale. Every door asks it, each having read the value in its own
+    // form; a value it refuses is reported and changes nothing.
+    bool holdsValue(double value) const { return within(value, minimum(), maximum()); }
+    // The scale's bounds that a field of width bits cannot hold.
+    QStringList valuesBeyondField(int width) const override;
 
     // setDef's "min" and "max" take the bound as it is.
     bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;

@@ -77,8 +77,11 @@ void LineEdit::setNumeric(bool on)
     }
 }
 
-bool LineEdit::acceptsText(const QString &text) const
+bool LineEdit::holdsText(const QString &text) const
 {
+    // A validator of the panel's own takes the number validator's place.
+    if (m_numeric && !text.isEmpty() && !isNumberText(text))
+        return false;
     if (const QValidator *rule = validator()) {
         QString typed = text;
         int position = typed.size();
@@ -167,7 +170,7 @@ QString LineEdit::value(ElementKeyword keyword, int flag)
 void LineEdit::setValue(const QString &text, ElementKeyword keyword)
 {
     if (keyword == KeywordValue) {
-        if (!acceptsText(text)) {
+        if (!holdsText(text)) {
             reportInvalidSetValue(this, text);
             return;
         }
@@ -188,7 +191,7 @@ void LineEdit::setValue(const QString &text, ElementKeyword keyword)
 
 void LineEdit::loadValue(const QString &text)
 {
-    if (!acceptsText(text)) {
+    if (!holdsText(text)) {
         reportInvalidLoadValue(this, text);
         return;
     }
@@ -199,9 +202,27 @@ void LineEdit::loadValue(const QString &text)
     m_storedValue = text;
 }
 
+QString LineEdit::defaultProblem()
+{
+    const QString text = elementProperty("my_default").toString();
+    if (text.isEmpty() || holdsText(text))
+        return QString();
+    if (m_numeric && !isNumberText(text))
+        return QStringLiteral("Default value \"%1\" is not a number (expected a number literal)").arg(text);
+    return QStringLiteral("Default value \"%1\" is refused by the edit's validator or input mask").arg(text);
+}
+
 void LineEdit::resetToDefault()
 {
-    m_storedValue = elementProperty("my_default").toString();
+    const QString text = elementProperty("my_default").toString();
+    if (!text.isEmpty() && !holdsText(text)) {
+        // The panel reader names the default as a mistake; the edit keeps
+        // its text.
+        reportInvalidSetValue(this, text);
+        m_storedValue = this->text();
+        return;
+    }
+    m_storedValue = text;
     // The field never shows its default cut off.
     const int width = fontMetrics().horizontalAdvance(m_storedValue) + 10;
     if (width > minimumWidth())
@@ -223,7 +244,7 @@ ApplyResult LineEdit::applyText(const QString &text, ApplyRule rule, const std::
 {
     if (rule == ApplyRule::Define) {
         // The field's typing rule holds for a define value too.
-        if (!acceptsText(text))
+        if (!holdsText(text))
             return ApplyResult::refused(ApplyResult::InvalidValue);
         if (beforeChange)
             beforeChange();

@@ -25,10 +25,13 @@ public:
     void setNumeric(bool on);
     bool isNumeric() const { return m_numeric; }
 
-    // Whether the text is a value the field can finish with: its validator
-    // and input mask accept it as typed, and a numeric edit holds a number
-    // literal (or nothing).
-    bool acceptsText(const QString &text) const;
+    // The one gate of the edit: whether the text is a value the field can
+    // finish with: its validator and input mask accept it as typed, and a
+    // numeric edit holds a number literal (or nothing). The default, a define
+    // value, a setDef value and a project value ask it; a text it refuses is
+    // reported and changes nothing. The script's set commands type any text,
+    // as a user may.
+    bool holdsText(const QString &text) const;
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
@@ -37,6 +40,8 @@ public:
     QString storedValueText() override;
     void initialize() override;
     void resetToDefault() override;
+    // A default is a text holdsText takes.
+    QString defaultProblem() override;
     void reapplyStoredValue() override;
     // OpenFileDialog: the file becomes the text; the change runs the actions once and is kept as the user's.
     bool takeChosenFile(const QString &file) override;

@@ -1,5 +1,6 @@
 #include "numericelement.h"
 
+#include "definevalue.h"
 #include "errorreporter.h"
 #include "numberliteral.h"
 
@@ -16,7 +17,7 @@ namespace {
 struct IntegerDefault {
     // No default at all: it counts 0.
     bool empty = false;
-    // A hexadecimal or decimal literal, optionally after "value=".
+    // A hexadecimal, decimal or binary literal, optionally after "value=".
     bool literal = false;
     // The literal converted: a decimal one within the signed 64-bit range,
     // a hexadecimal one within the unsigned one.
@@ -56,6 +57,9 @@ IntegerDefault readIntegerDefault(const QString &defaultText)
         read.converted = shortDigitsValue(QStringView(read.text).mid(negative ? 1 : 0), 10, &digits);
         read.number = read.converted ? (negative ? -qint64(digits) : qint64(digits))
                                      : read.text.toLongLong(&read.converted, 10);
+    } else if (keyword == KeywordValue && numberLiteralFormat(read.text) == BinaryLiteral) {
+        read.literal = true;
+        read.converted = readDefineInteger(read.text, &read.number);
     }
     if (!read.converted)
         read.number = 0;
@@ -110,16 +114,23 @@ bool NumericElement::within(double value, double minimum, double maximum)
     return value >= minimum && value <= maximum;
 }
 
-bool NumericElement::integerDefaultWithin(double minimum, double maximum, double *value)
+NumericElement::IntegerDefaultText NumericElement::integerDefault(qint64 *number)
 {
-    const QString defaultText = elementProperty("my_default").toString();
-    const IntegerDefault read = readIntegerDefault(defaultText);
-    // An empty default is 0, or the nearest value of the range to it.
-    *value = qBound(minimum, double(read.number), maximum);
-    const bool taken = read.empty || read.converted;
-    if (!taken)
-        reportInvalidSetValue(elementObject(), defaultText);
-    return taken;
+    const IntegerDefault read = readIntegerDefault(elementProperty("my_default").toString());
+    *number = read.number;
+    if (read.empty)
+        return IntegerDefaultText::Empty;
+    return read.converted ? IntegerDefaultText::Number : IntegerDefaultText::NoNumber;
+}
+
+QStringList NumericElement::rangeBeyondField(double minimum, double maximum, int width)
+{
+    QStringList beyond;
+    if (minimum < 0)
+        beyond.append(QStringLiteral("Range minimum %1").arg(boundText(minimum)));
+    if (maximum > double(fieldLargestValue(width)))
+        beyond.append(QStringLiteral("Range maximum %1").arg(boundText(maximum)));
+    return beyond;
 }
 
 QString NumericElement::integerDefaultProblem(double minimum, double maximum, qint64 lowest, qint64 highest)
@@ -183,12 +194,11 @@ void NumericElement::doubleChangedByUser(double value, double *stored)
     programChange();
 }
 
-void NumericElement::loadDouble(const QString &text, double minimum, double maximum,
+void NumericElement::loadDouble(const QString &text, const std::function<bool(double)> &holds,
                                 const std::function<void(double)> &setWidget, double *stored)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !within(value, minimum, maximum)) {
+    double value = 0.0;
+    if (!readUserReal(text, &value) || !holds(value)) {
         reportInvalidLoadValue(elementObject(), text);
         return;
     }
@@ -262,11 +272,17 @@ bool IntegerElement::defineBits(quint64 *bits)
     return true;
 }
 
+bool IntegerElement::takesIntegerText(const QString &text, ApplyRule rule, qint64 *number) const
+{
+    return readIntegerByRule(text, rule, number) && holdsInteger(*number);
+}
+
 void IntegerElement::setIntegerValue(const QString &valueText, ElementKeyword keyword)
 {
-    bool ok = false;
-    const qint64 v = keyword == KeywordValue ? valueText.toLongLong(&ok, 10) : 0;
-    if (!ok || v < widgetMinimum() || v > widgetMaximum()) {
+    // The setDef door hands on its number literals in decimal, as the
+    // program writes values.
+    qint64 v = 0;
+    if (keyword != KeywordValue || !readUserInteger(valueText, &v) || !holdsInteger(v)) {
         reportInvalidSetValue(elementObject(), valueText);
         return;
     }
@@ -276,9 +292,10 @@ void IntegerElement::setIntegerValue(const QString &valueText, ElementKeyword ke
 
 void IntegerElement::loadValue(const QString &text)
 {
+    // The project writer writes decimal numbers.
     bool ok = false;
     const qint64 v = text.toLongLong(&ok, 10);
-    if (!ok || v < widgetMinimum() || v > widgetMaximum()) {
+    if (!ok || !holdsInteger(v)) {
         reportInvalidLoadValue(elementObject(), text);
         return;
     }
@@ -291,11 +308,24 @@ void IntegerElement::loadValue(const QString &text)
 
 void IntegerElement::resetToDefault()
 {
-    double value = 0.0;
-    const bool read = integerDefaultWithin(double(widgetMinimum()), double(widgetMaximum()), &value);
-    m_storedValue = qint64(value);
-    if (read)
-        setWidgetValue(m_storedValue);
+    qint64 value = 0;
+    switch (integerDefault(&value)) {
+    case IntegerDefaultText::Empty:
+        value = qBound(widgetMinimum(), qint64(0), widgetMaximum());
+        break;
+    case IntegerDefaultText::Number:
+        if (holdsInteger(value))
+            break;
+        Q_FALLTHROUGH();
+    case IntegerDefaultText::NoNumber:
+        // The panel reader names the default as a mistake; the element keeps
+        // the value it has.
+        reportInvalidSetValue(elementObject(), elementProperty("my_default").toString());
+        m_storedValue = widgetValue();
+        return;
+    }
+    m_storedValue = value;
+    setWidgetValue(value);
 }
 
 void IntegerElement::reapplyStoredValue()
@@ -327,9 +357,11 @@ QString IntegerElement::rangeToolTip() const
 
 bool IntegerElement::acceptsLockValue(const QString &value, bool labelLock) const
 {
-    if (labelLock)
-        return false;
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok, 10);
-    return ok && number >= widgetMinimum() && number <= widgetMaximum();
+    qint64 number = 0;
+    return !labelLock && readUserInteger(value, &number) && holdsInteger(number);
+}
+
+QStringList IntegerElement::valuesBeyondField(int width) const
+{
+    return rangeBeyondField(double(widgetMinimum()), double(widgetMaximum()), width);
 }

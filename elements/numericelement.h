@@ -30,14 +30,20 @@ protected:
     static QString exactText(double value);
     // Whether value is a number within [minimum, maximum] (NaN is not).
     static bool within(double value, double minimum, double maximum);
-    // The default ("my_default") of an element holding integers: a
-    // hexadecimal or decimal literal, optionally after "value=", or 0 when
-    // empty; clamped into [minimum, maximum], through *value. False, with the
-    // default reported, for any other text; *value is then the clamped 0.
-    bool integerDefaultWithin(double minimum, double maximum, double *value);
+    // The default ("my_default") of an element holding integers, as a reset
+    // reads it: a hexadecimal or decimal literal, optionally after "value=".
+    enum class IntegerDefaultText {
+        Empty,    // no default: the element starts at 0, or at the nearest value of its range
+        Number,   // *number is the literal's value
+        NoNumber, // any other text
+    };
+    IntegerDefaultText integerDefault(qint64 *number);
+    // The bounds of [minimum, maximum] that a field of width bits cannot
+    // hold, named for valuesBeyondField.
+    static QStringList rangeBeyondField(double minimum, double maximum, int width);
     // defaultProblem of an element holding integers of [lowest, highest],
     // its range now [minimum, maximum]: the default read as
-    // integerDefaultWithin reads it, and found no number, a number beyond
+    // integerDefault reads it, and found no number, a number beyond
     // [lowest, highest] or one outside the range. Empty when it holds or is
     // empty.
     QString integerDefaultProblem(double minimum, double maximum, qint64 lowest, qint64 highest);
@@ -60,10 +66,10 @@ protected:
     // with the exact number (the console's with six digits), then *stored :=
     // value and the program's change path.
     void doubleChangedByUser(double value, double *stored);
-    // loadValue of the floating-point elements: a number within [minimum,
-    // maximum] is shown through setWidget, signals blocked, and becomes
-    // *stored as read; anything else is reported.
-    void loadDouble(const QString &text, double minimum, double maximum,
+    // loadValue of the floating-point elements: a decimal number that holds
+    // (the kind's gate) takes is shown through setWidget, signals blocked,
+    // and becomes *stored as read; anything else is reported.
+    void loadDouble(const QString &text, const std::function<bool(double)> &holds,
                     const std::function<void(double)> &setWidget, double *stored);
     // setValue's change: setWidget and the program's change path with the
     // element's signals blocked (so its actions send nothing), then the
@@ -80,7 +86,7 @@ private:
 // The integer elements (spin boxes and slider) over their widget's value and
 // range: every change of the widget value runs the user's change path, and a
 // lock does not keep them disabled.
-class IntegerElement : public NumericElement, public DefineBitsElement
+class IntegerElement : public NumericElement, public DefineBitsElement, public FieldValuesElement
 {
 public:
     void loadValue(const QString &text) override;
@@ -92,8 +98,18 @@ public:
     QString rangeToolTip() const override;
     QString defaultProblem() override;
     // A lockon condition or a setDef value locks or sets the element to a
-    // decimal number in its range, never to a label.
+    // decimal number it holds, never to a label.
     bool acceptsLockValue(const QString &value, bool labelLock) const override;
+    // The range's bounds that a field of width bits cannot hold.
+    QStringList valuesBeyondField(int width) const override;
+
+    // The one gate of the integer kinds: whether the element can hold value,
+    // a number within the widget's range. Every door asks it, each having
+    // read the value in its own form (a default or -d value as a number
+    // literal, a script's set value, a setDef value handed on by the panel
+    // and a project value as decimal); a value
+    // it refuses is reported and changes nothing.
+    bool holdsInteger(qint64 value) const { return value >= widgetMinimum() && value <= widgetMaximum(); }
     // The define value as integerValue(KeywordDefineValue) spells it.
     bool defineBits(quint64 *bits) override;
 
@@ -117,12 +133,15 @@ protected:
     QString integerValue(ElementKeyword keyword, const QString &typeName);
     // The number integerValue(KeywordDefineValue) spells.
     quint64 integerDefineBits();
-    // setValue once any reference is resolved: a decimal number within the
-    // range, keyword 0 only.
+    // setValue once any reference is resolved: a decimal number the element
+    // holds, keyword 0 only.
     void setIntegerValue(const QString &valueText, ElementKeyword keyword);
     // valueChangedByUser: records the value, keeps it as the stored value and
     // takes the program's change path.
     void integerChangedByUser(qint64 value);
+    // The number text gives by rule when the element holds it, through
+    // *number; false (nothing changed) for any other text.
+    bool takesIntegerText(const QString &text, ApplyRule rule, qint64 *number) const;
 
 private:
     qint64 m_storedValue = 0;

@@ -94,8 +94,11 @@ void Slider::setWidgetRange(qint64 minimum, qint64 maximum)
 
 ApplyResult Slider::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
-    return applyNumberText<Slider, int, qint64>(this, text, rule, readDefineInteger, readUserDecimal(text),
-                                                beforeChange, &Slider::valueChangedByUser, true);
+    qint64 number = 0;
+    if (!takesIntegerText(text, rule, &number))
+        return ApplyResult::refused(ApplyResult::InvalidValue);
+    // The range keeps the number within int.
+    return applyNumber<Slider, int>(this, int(number), rule, beforeChange, &Slider::valueChangedByUser, true);
 }
 
 bool editSliderRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes)

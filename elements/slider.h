@@ -12,7 +12,7 @@
 class Slider : public QSlider, public IntegerElement, public SettableElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement DefineBitsElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement DefineBitsElement FieldValuesElement)
 
 public:
     explicit Slider(const QString &name, QWidget *parent = nullptr);

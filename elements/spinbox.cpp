@@ -90,9 +90,11 @@ void SpinBox::setWidgetRange(qint64 minimum, qint64 maximum)
 
 ApplyResult SpinBox::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
+    qint64 number = 0;
+    if (!takesIntegerText(text, rule, &number))
+        return ApplyResult::refused(ApplyResult::InvalidValue);
     // The spin box's user path goes on to valueChanged itself.
-    return applyNumberText<SpinBox, qint64, qint64>(this, text, rule, readDefineInteger, readUserInteger(text),
-                                                    beforeChange, &SpinBox::valueChangedByUser, false);
+    return applyNumber<SpinBox, qint64>(this, number, rule, beforeChange, &SpinBox::valueChangedByUser, false);
 }
 
 bool editSpinBoxRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes)

@@ -12,7 +12,7 @@
 class SpinBox : public WideSpinBox, public IntegerElement, public SettableElement, public TestInputElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement RangedElement DefineBitsElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement RangedElement DefineBitsElement FieldValuesElement)
 
 public:
     // The values a spin box can hold at all.

@@ -137,13 +137,11 @@ void ToggleButton::setColor(const QString &text)
                       .arg(channels));
 }
 
-// A bit value as project files and defaults write it: decimal 0 or 1.
-
 ApplyResult ToggleButton::applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange)
 {
     if (rule == ApplyRule::Define) {
         bool bit = false;
-        if (!readDefineBit(text, &bit))
+        if (!takesBitText(text, rule, &bit))
             return ApplyResult::refused(ApplyResult::InvalidValue);
         if (beforeChange)
             beforeChange();
@@ -165,8 +163,11 @@ ApplyResult ToggleButton::applyText(const QString &text, ApplyRule rule, const s
             valueChanged(checked);
         return ApplyResult::applied();
     }
+    bool bit = false;
+    if (!takesBitText(text, rule, &bit))
+        return ApplyResult::refused(ApplyResult::InvalidValue);
     // At once, so the next script line sees the new state and what it set off.
-    setCheckedAsUser(readUserDecimal(text) == 1, beforeChange);
+    setCheckedAsUser(bit, beforeChange);
     return ApplyResult::applied();
 }
 

@@ -410,7 +410,11 @@ static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item
             value = variable->isFloat ? QString::number(double(variable->floatValue()), 'g', 6)
                                       : QString::number(variable->value(), 10);
         } else {
-            value = parseNumberLiteral(value);
+            // A literal beyond 64 bits stays as written, for the target to
+            // refuse, rather than becoming 0.
+            const QString decimal = parseNumberLiteral(value);
+            if (decimal != QLatin1String("0") || isZeroLiteral(value))
+                value = decimal;
         }
     }
 

@@ -521,6 +521,9 @@ private:
     // buttons read): its default, and whether its define makes a C macro
     // name. place is where its start tag stands.
     void checkBuiltElement(const QXmlStreamAttributes &attributes, const FilePlace &place);
+    // The values of an element on bits of a register (its range, item or
+    // button values) that the field cannot hold, each a mistake.
+    void checkFieldValues(ActiveElement *element, const QString &define, const FilePlace &place);
     void checkDefault(ActiveElement *element, const FilePlace &place);
     // A warning with the given place, counted as a message.
     void warningAt(const QString &text, const QString &link, const FilePlace &place);

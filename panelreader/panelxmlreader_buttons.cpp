@@ -132,12 +132,15 @@ void PanelXmlReader::readRadioButtonData(QAbstractButton *button, const QXmlStre
                                          ButtonGroup *group)
 {
     const int id = group->buttons().size();
-    // The group's define takes the button's value: it must be a number.
+    // The group's define takes the button's value: it must be a value of a
+    // 32-bit register field.
     if (has(attributes, "value")) {
-        const int notation = numberLiteralFormat(text(attributes, "value"));
-        if (notation == OtherText || notation == EmptyText)
-            panelMistake(tr("Value \"%1\" of radio button \"%2\" is not a number (expected a decimal, 0x or 0b literal):")
-                             .arg(text(attributes, "value").toHtmlEscaped(), readLabel(attributes).toHtmlEscaped()),
+        QString decimal;
+        const QString problem = itemValueProblem(text(attributes, "value"), &decimal);
+        if (!problem.isEmpty())
+            panelMistake(tr("Value \"%1\" of radio button \"%2\" %3:")
+                             .arg(text(attributes, "value").toHtmlEscaped(), readLabel(attributes).toHtmlEscaped(),
+                                  problem.toHtmlEscaped()),
                          group->objectName());
     }
     group->addRadioButton(button, readLabel(attributes), text(attributes, "value"));

@@ -185,7 +185,10 @@ void PanelXmlReader::checkBuiltElement(const QXmlStreamAttributes &attributes, c
     }
     // An element bound to the panel's SVD file takes its items and range
     // from that file, which is read after the panel.
-    if (!has(attributes, "default") || !element->elementProperty("svd").toString().isEmpty())
+    if (!element->elementProperty("svd").toString().isEmpty())
+        return;
+    checkFieldValues(element, define, place);
+    if (!has(attributes, "default"))
         return;
     // A default that is no number may name another element, perhaps one
     // further down: checked once the whole panel is read.
@@ -196,6 +199,27 @@ void PanelXmlReader::checkBuiltElement(const QXmlStreamAttributes &attributes, c
         return;
     }
     checkDefault(element, place);
+}
+
+void PanelXmlReader::checkFieldValues(ActiveElement *element, const QString &define, const FilePlace &place)
+{
+    // Bits of a register: the register model set both ends.
+    const QVariant msb = element->elementProperty("msb");
+    const QVariant lsb = element->elementProperty("lsb");
+    if (!msb.isValid() || !lsb.isValid() || msb.toInt() < 0 || lsb.toInt() < 0)
+        return;
+    const FieldValuesElement *field = capabilityOf<FieldValuesElement>(element);
+    if (!field)
+        return;
+    const int width = msb.toInt() - lsb.toInt() + 1;
+    const QStringList beyond = field->valuesBeyondField(width);
+    if (beyond.isEmpty())
+        return;
+    const QString range = width < 63 ? QStringLiteral("0..%1").arg((qint64(1) << width) - 1) : QString();
+    for (const QString &value : beyond)
+        mistakeAt(tr("%1 reaches beyond the %2-bit field of %3 (%4):")
+                      .arg(value.toHtmlEscaped(), QString::number(width), define.toHtmlEscaped(), range),
+                  define, place);
 }
 
 void PanelXmlReader::checkDefault(ActiveElement *element, const FilePlace &place)

@@ -3,13 +3,32 @@
 
 #include "combobox.h"
 #include "container.h"
+#include "definevalue.h"
 #include "numberliteral.h"
 #include "panelxmlreader_p.h"
 #include "quillpanel.h"
 
 #include <QXmlStreamReader>
 
+#include <limits>
+
 using namespace PanelXml;
+
+QString PanelXml::itemValueProblem(const QString &written, QString *decimal)
+{
+    const int notation = numberLiteralFormat(written);
+    if (notation == OtherText || notation == EmptyText)
+        return QStringLiteral("is not a number (expected a decimal, 0x or 0b literal)");
+    qint64 number = 0;
+    if (notation == FractionLiteral || !readDefineInteger(written, &number))
+        return notation == FractionLiteral
+            ? QStringLiteral("is not a whole number (expected an integer of at most 32 bits)")
+            : QStringLiteral("reaches beyond 32 bits (expected %1..0xFFFFFFFF)").arg(std::numeric_limits<qint32>::min());
+    if (number < std::numeric_limits<qint32>::min() || number > qint64(std::numeric_limits<quint32>::max()))
+        return QStringLiteral("reaches beyond 32 bits (expected %1..0xFFFFFFFF)").arg(std::numeric_limits<qint32>::min());
+    *decimal = QString::number(number);
+    return QString();
+}
 
 void PanelXmlReader::readCombo(const QString &header, Container *parent)
 {
@@ -70,13 +89,15 @@ void PanelXmlReader::readComboItem(ComboBox *combo)
     QString value = QString::number(combo->count());
     if (has(attributes, "value")) {
         const QString written = text(attributes, "value");
-        const int notation = numberLiteralFormat(written);
-        // The combo box's define takes the item's value: it must be a number.
-        if (notation == OtherText || notation == EmptyText)
-            panelMistake(tr("Value \"%1\" of item \"%2\" is not a number (expected a decimal, 0x or 0b literal):")
-                             .arg(written.toHtmlEscaped(), label.toHtmlEscaped()),
+        // The combo box's define takes the item's value: it must be a value
+        // of a 32-bit register field.
+        const QString problem = itemValueProblem(written, &value);
+        if (!problem.isEmpty()) {
+            panelMistake(tr("Value \"%1\" of item \"%2\" %3:")
+                             .arg(written.toHtmlEscaped(), label.toHtmlEscaped(), problem.toHtmlEscaped()),
                          combo->objectName());
-        value = convertLiteralByFormat(notation, written);
+            value = convertLiteralByFormat(numberLiteralFormat(written), written);
+        }
     }
     itemTexts.append(entryText + QStringLiteral("#$#") + value);
     combo->appendItem(entryText, value);

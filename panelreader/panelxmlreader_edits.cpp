@@ -24,7 +24,13 @@ void PanelXmlReader::readEdit(const QString &header, Container *parent)
     // "visible" is the common step's: only "false" hides the edit.
     if (has(attributes, "validator")) {
         const QString expression = text(attributes, "validator");
-        edit->setValidator(new QRegExpValidator(QRegExp(expression), edit));
+        const QRegExp rule(expression);
+        // An expression that does not compile would let nothing through.
+        if (!rule.isValid())
+            panelMistake(tr("Validator \"%1\" is no valid regular expression (%2):")
+                             .arg(expression.toHtmlEscaped(), rule.errorString().toHtmlEscaped()),
+                         define);
+        edit->setValidator(new QRegExpValidator(rule, edit));
         edit->setElementProperty("validator", expression);
     }
     readDefineAttributes(attributes, edit, header, define);

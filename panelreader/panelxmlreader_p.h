@@ -76,4 +76,12 @@ inline QString definedOrNumberedName(const QString &define, const char *prefix, 
     return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg((*counter)++);
 }
 
+// Why the written value of a combo box item or a radio button is no value
+// a 32-bit register field takes: no number, a fraction, or a number beyond
+// 32 bits (below the signed 32-bit minimum or above the unsigned 32-bit
+// maximum), as the end of a sentence naming the value ("is not a number
+// (expected ...)"). Empty when it is one, its decimal text then through
+// *decimal.
+QString itemValueProblem(const QString &written, QString *decimal);
+
 } // namespace PanelXml

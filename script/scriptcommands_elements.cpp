@@ -59,7 +59,11 @@ bool applyAsUser(ScriptWindowHost *host, ActiveElement *element, const QString &
         return false;
     const ApplyResult result =
         applyElementText(element, text, ApplyRule::User, [host, element] { host->scriptRaiseElement(element); });
-    if (result.outcome == ApplyResult::IndexOutOfRange)
+    // Reported here, once: the line's scope counts the refusal as the
+    // line's script error.
+    if (result.outcome == ApplyResult::InvalidValue)
+        reportInvalidSetValue(objectOf(element), text.trimmed());
+    else if (result.outcome == ApplyResult::IndexOutOfRange)
         reportIndexOutOfRange(name, QLatin1String(result.member), result.index, 0, result.last);
     return result.outcome != ApplyResult::NotSettable;
 }

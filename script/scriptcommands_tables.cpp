@@ -88,6 +88,18 @@ bool saveTable(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &c
     return tableFileCommand(host, engine, call, QStringLiteral("SAVETABLE"));
 }
 
+// A row or column as a script writes it: a decimal number. Anything else
+// is refused (reported with the table's name) rather than read as 0.
+bool readTableIndex(Table *table, const QString &text, int *index)
+{
+    bool ok = false;
+    const QString number = text.trimmed();
+    *index = number.toInt(&ok, 10);
+    if (!ok)
+        reportInvalidSetValue(table, number);
+    return ok;
+}
+
 // Script numbers reach the table only inside its rows.
 bool withinTable(Table *table, const QString &name, const QString &member, int row)
 {
@@ -108,8 +120,9 @@ bool setTableLine(ScriptWindowHost *, ScriptEngine &engine, const ScriptCall &ca
         engine.reportUnknownElement(name, call);
         return true;
     }
-    const int row = call.parameter(1).trimmed().toInt();
-    if (!withinTable(table, name, QStringLiteral("SetTableLine"), row))
+    int row = 0;
+    if (!readTableIndex(table, call.parameter(1), &row)
+        || !withinTable(table, name, QStringLiteral("SetTableLine"), row))
         return true;
     QString message;
     if (!table->runScriptCommand(QStringLiteral("SETTABLELINE"), {QString::number(row)}, &message))
@@ -125,9 +138,10 @@ bool setTableValue(ScriptWindowHost *, ScriptEngine &engine, const ScriptCall &c
         engine.reportUnknownElement(name, call);
         return true;
     }
-    const int row = call.parameter(1).trimmed().toInt();
-    const int column = call.parameter(2).trimmed().toInt();
-    if (!withinTable(table, name, QStringLiteral("SetTableValue"), row))
+    int row = 0;
+    int column = 0;
+    if (!readTableIndex(table, call.parameter(1), &row) || !readTableIndex(table, call.parameter(2), &column)
+        || !withinTable(table, name, QStringLiteral("SetTableValue"), row))
         return true;
     // The table reads the column as a column type (the recorded lines name
     // the type), whatever place that column has in the model.

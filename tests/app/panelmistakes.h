@@ -61,6 +61,36 @@ inline void addPanelMistakeRows()
     QTest::newRow("radio button value no number")
         << "<radio define=\"T_B\" header=\"t.h\"><radiobutton label=\"a\" value=\"fast\"/></radio>"
         << "Value \"fast\" of radio button \"a\" is not a number (expected a decimal, 0x or 0b literal): T_B";
+    QTest::newRow("item value beyond 32 bits")
+        << "<combo define=\"T_B\" header=\"t.h\"><item label=\"a\" value=\"0\"/><item label=\"b\" value=\"0x100000000\"/></combo>"
+        << "Value \"0x100000000\" of item \"b\" reaches beyond 32 bits (expected -2147483648..0xFFFFFFFF): T_B";
+    QTest::newRow("item value with a fraction")
+        << "<combo define=\"T_B\" header=\"t.h\"><item label=\"a\" value=\"0\"/><item label=\"b\" value=\"2.5\"/></combo>"
+        << "Value \"2.5\" of item \"b\" is not a whole number (expected an integer of at most 32 bits): T_B";
+    QTest::newRow("radio button value beyond 32 bits")
+        << "<radio define=\"T_B\" header=\"t.h\"><radiobutton label=\"a\" value=\"0x100000000\"/></radio>"
+        << "Value \"0x100000000\" of radio button \"a\" reaches beyond 32 bits (expected -2147483648..0xFFFFFFFF): T_B";
+    QTest::newRow("numeric edit default no number")
+        << "<edit define=\"T_B\" header=\"t.h\" numeric=\"1\" default=\"12z\"/>"
+        << "Default value \"12z\" is not a number (expected a number literal): T_B";
+    QTest::newRow("edit default its validator refuses")
+        << "<edit define=\"T_B\" header=\"t.h\" validator=\"[0-9]+\" default=\"ab\"/>"
+        << "Default value \"ab\" is refused by the edit's validator or input mask: T_B";
+    QTest::newRow("edit validator no regular expression")
+        << "<edit define=\"T_B\" header=\"t.h\" validator=\"[0-9\" default=\"1\"/>"
+        << "Validator \"[0-9\" is no valid regular expression (unexpected end): T_B";
+    // Values of an element on bits of a register that the field cannot hold.
+    QTest::newRow("item value beyond its bit field")
+        << "<combo define=\"P.R[1:0]\" header=\"t.h\" default=\"7\"><item label=\"a\" value=\"0\"/>"
+           "<item label=\"b\" value=\"7\"/></combo><checkbox define=\"P.R[2]\" header=\"t.h\" default=\"1\"/>"
+        << "Item value 7 of \"b\" reaches beyond the 2-bit field of P.R[1:0] (0..3): P.R[1:0]";
+    QTest::newRow("radio button value beyond its bit")
+        << "<radio define=\"Q.R[0]\" header=\"t.h\"><radiobutton label=\"x\" value=\"0\"/>"
+           "<radiobutton label=\"y\" value=\"2\"/></radio>"
+        << "Button value 2 of \"y\" reaches beyond the 1-bit field of Q.R[0] (0..1): Q.R[0]";
+    QTest::newRow("hexadecimal range beyond its bit field")
+        << "<hexspinbox define=\"S.R[3:0]\" header=\"t.h\" range=\"0;0xFF\"/><checkbox define=\"S.R[4]\" header=\"t.h\"/>"
+        << "Range maximum 255 reaches beyond the 4-bit field of S.R[3:0] (0..15): S.R[3:0]";
     QTest::newRow("double spin box default no number")
         << "<doublespinbox define=\"T_B\" header=\"t.h\" range=\"0;1\" default=\"half\"/>"
         << "Default value \"half\" is not a number (expected a number in 0..1): T_B";

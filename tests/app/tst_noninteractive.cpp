@@ -32,6 +32,7 @@ private slots:
     void failedOpenSaysWhyOnceWithoutTheChoice_data();
     void failedOpenSaysWhyOnceWithoutTheChoice();
     void batchFileRunsBeforeTheExit();
+    void scriptValuesAnElementCannotHoldAreRefused();
     void relativeFileNamesAreTakenFromTheStartDirectory();
     void projectAndHeadersFromAPanel_data();
     void projectAndHeadersFromAPanel();
@@ -294,6 +295,46 @@ void TestNonInteractive::batchFileRunsBeforeTheExit()
     const QString text = QString::fromLatin1(logFile.readAll());
     QVERIFY2(text.contains("Unknown command: NOSUCHCOMMAND(1) in line NOSUCHCOMMAND(1)"), qPrintable(text));
     QVERIFY(text.contains("line 2"));
+}
+
+// A batch run sets elements with the values they can hold and refuses the
+// others: each refusal is reported, counted in the exit code, and leaves the
+// element as it was; the export writes what the elements hold.
+void TestNonInteractive::scriptValuesAnElementCannotHoldAreRefused()
+{
+    const QString folder = dir.filePath("gate");
+    QVERIFY(QDir().mkpath(folder));
+    const QString panel = QDir(folder).filePath("gate.xml");
+    {
+        QFile file(panel);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.0\">\n<verticalcontainer>\n"
+                   "<hexspinbox define=\"H\" header=\"gate.h\" range=\"0x0;0xFFFFFFFF\" default=\"0x1\"/>\n"
+                   "<spinbox define=\"A\" header=\"gate.h\" range=\"0;100\" default=\"5\"/>\n"
+                   "</verticalcontainer>\n</zelmlcfg>\n");
+    }
+    const QString script = QDir(folder).filePath("gate.script");
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SETVALUE(H,4294967295)\nSET(H,0xFFFFFFFF)\nSET(A,abc)\nSET(A,200)\n"
+                   "ASSERT(A, value, 5)\nASSERT(H, value, 4294967295)\nEXPORT()\n");
+    }
+    const Result result = run({panel, "-q", "-b" + script});
+    QVERIFY2(result.finished, "the run did not end by itself");
+    // Three refusals, each a script error of its line; the assertions hold.
+    QVERIFY2(result.exitCode == 3, qPrintable(result.stdErr));
+    for (const QString &line : {QStringLiteral("Trying to set \"H\" to invalid value \"0xFFFFFFFF\""),
+                                QStringLiteral("came from SET(H,0xFFFFFFFF) (%1 line 2)").arg(script),
+                                QStringLiteral("Trying to set \"A\" to invalid value \"abc\""),
+                                QStringLiteral("came from SET(A,abc) (%1 line 3)").arg(script),
+                                QStringLiteral("Trying to set \"A\" to invalid value \"200\""),
+                                QStringLiteral("came from SET(A,200) (%1 line 4)").arg(script),
+                                QStringLiteral("0 failed assertion(s), 3 script error(s)")})
+        QVERIFY2(result.stdErr.contains(line), qPrintable(line + "\n" + result.stdErr));
+    const QByteArray header = fileBytes(QDir(folder).filePath("gate.h"));
+    QVERIFY2(header.contains("#define H (0xFFFFFFFF) /*decimal 4294967295*/"), header.constData());
+    QVERIFY2(header.contains("#define A (0x5) /*decimal 5*/"), header.constData());
 }
 
 void TestNonInteractive::relativeFileNamesAreTakenFromTheStartDirectory()

@@ -1,6 +1,7 @@
 // Push and toggle buttons, line and text edits and static texts: names,
 // values by keyword, the action walks, recorded lines, icons and colours,
 // and walks that end when the element or its panel goes away.
+#include "checkbox.h"
 #include "elementfixture.h"
 #include "eventfilters.h"
 #include "lineedit.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+#include <QRegExpValidator>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QtTest>
@@ -74,6 +76,9 @@ private slots:
     void disabledToggleButtonOnlyRefreshesFormulas();
     void toggleButtonInitialize();
     void toggleButtonLocks();
+    // CheckBox and ToggleButton hold 0 or 1 and nothing else, by every door.
+    void bitElementsHoldOnly0Or1_data();
+    void bitElementsHoldOnly0Or1();
 
     // LineEdit
     void lineEditValues_data();
@@ -82,6 +87,8 @@ private slots:
     void lineEditLoadAndUserEdit();
     void lineEditDefaultWidensTheField();
     void lineEditRunsSetDefAndRunScriptActions();
+    void lineEditDefaults_data();
+    void lineEditDefaults();
 
     // TextEdit
     void textEditLoadValue();
@@ -690,6 +697,64 @@ void TestButtonsEdits::toggleButtonLocks()
 // ---------------------------------------------------------------------------
 // LineEdit
 
+void TestButtonsEdits::bitElementsHoldOnly0Or1_data()
+{
+    QTest::addColumn<QString>("door"); // define, user, load, default, lock
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value"); // -1: refused, the element stays at 0
+
+    QTest::newRow("define 1") << "define" << "1" << 1;
+    QTest::newRow("define hex 1") << "define" << "0x1" << 1;
+    QTest::newRow("define 2") << "define" << "2" << -1;
+    QTest::newRow("define text") << "define" << "on" << -1;
+    QTest::newRow("user 1") << "user" << "1" << 1;
+    QTest::newRow("user 2") << "user" << "2" << -1;
+    QTest::newRow("user -1") << "user" << "-1" << -1;
+    QTest::newRow("user hex") << "user" << "0x1" << -1;
+    QTest::newRow("user text") << "user" << "yes" << -1;
+    QTest::newRow("load 1") << "load" << "1" << 1;
+    QTest::newRow("load 2") << "load" << "2" << -1;
+    QTest::newRow("load hex") << "load" << "0x1" << -1;
+    QTest::newRow("default binary 1") << "default" << "0b1" << 1;
+    QTest::newRow("default 2") << "default" << "2" << -1;
+    QTest::newRow("lock 1") << "lock" << "1" << 1;
+    QTest::newRow("lock 2") << "lock" << "2" << -1;
+}
+
+void TestButtonsEdits::bitElementsHoldOnly0Or1()
+{
+    QFETCH(QString, door);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+
+    for (const QString &kind : {QStringLiteral("CheckBox"), QStringLiteral("ToggleButton")}) {
+        const QString name = kind == QLatin1String("CheckBox") ? QStringLiteral("CB") : QStringLiteral("TB");
+        QAbstractButton *button = kind == QLatin1String("CheckBox")
+            ? static_cast<QAbstractButton *>(element<CheckBox>(name))
+            : static_cast<QAbstractButton *>(element<ToggleButton>(name));
+        ActiveElement *active = activeElementOf(button);
+        active->initialize();
+        if (door == QLatin1String("lock")) {
+            QCOMPARE(interfaceCast<LockableElement>(button)->acceptsLockValue(text, false), value >= 0);
+            continue;
+        }
+        if (door == QLatin1String("define") || door == QLatin1String("user")) {
+            const ApplyResult result = interfaceCast<SettableElement>(button)->applyText(
+                text, door == QLatin1String("define") ? ApplyRule::Define : ApplyRule::User, {});
+            QCOMPARE(result.outcome, value < 0 ? ApplyResult::InvalidValue : ApplyResult::Applied);
+        } else if (door == QLatin1String("load")) {
+            active->loadValue(text);
+            QCOMPARE(fx->reported(QStringLiteral("Trying to load \"%1\" with invalid value \"%2\"").arg(name, text)),
+                     value < 0);
+        } else {
+            active->setElementProperty("my_default", text);
+            active->resetToDefault();
+            QCOMPARE(interfaceCast<AttributedElement>(button)->defaultProblem().isEmpty(), value >= 0);
+        }
+        QVERIFY2(button->isChecked() == (value == 1), qPrintable(kind));
+    }
+}
+
 void TestButtonsEdits::lineEditValues_data()
 {
     QTest::addColumn<bool>("numeric");
@@ -718,6 +783,51 @@ void TestButtonsEdits::lineEditValues()
     QCOMPARE(edit->value(KeywordTypeInfo, 1), QStringLiteral("LineEdit"));
     QCOMPARE(edit->value(KeywordLabel, 1), QString());
     QVERIFY(fx->reported(QStringLiteral("Can not return value of type")));
+}
+
+// The edit's default is a text it can hold: its validator, input mask and
+// numeric rule take it. Another is a mistake of the panel and the reset
+// leaves the edit as it was; the script's set commands type any text.
+void TestButtonsEdits::lineEditDefaults_data()
+{
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<QString>("validator");
+    QTest::addColumn<QString>("defaultText");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("numeric, hex") << true << "" << "0x1F" << "";
+    QTest::newRow("numeric, fraction") << true << "" << "-2.5" << "";
+    QTest::newRow("numeric, text") << true << "" << "12z"
+                                   << "Default value \"12z\" is not a number (expected a number literal)";
+    QTest::newRow("validator takes it") << false << "[0-9]+" << "42" << "";
+    QTest::newRow("validator refuses it") << false << "[0-9]+" << "ab"
+                                          << "Default value \"ab\" is refused by the edit's validator or input mask";
+    QTest::newRow("numeric with a validator of its own") << true << "[0-9a-z]+" << "12z"
+                                                         << "Default value \"12z\" is not a number (expected a number literal)";
+    QTest::newRow("plain edit, any text") << false << "" << "12z" << "";
+}
+
+void TestButtonsEdits::lineEditDefaults()
+{
+    QFETCH(bool, numeric);
+    QFETCH(QString, validator);
+    QFETCH(QString, defaultText);
+    QFETCH(QString, problem);
+
+    auto *edit = element<LineEdit>(QStringLiteral("LE"));
+    edit->setNumeric(numeric);
+    if (!validator.isEmpty())
+        edit->setValidator(new QRegExpValidator(QRegExp(validator), edit));
+    edit->setText(QStringLiteral("7"));
+    edit->setElementProperty("my_default", defaultText);
+    QCOMPARE(edit->defaultProblem(), problem);
+    edit->resetToDefault();
+    QCOMPARE(edit->text(), problem.isEmpty() ? defaultText : QStringLiteral("7"));
+    QCOMPARE(fx->reported(QStringLiteral("Trying to set \"LE\" to invalid value \"%1\"").arg(defaultText)),
+             !problem.isEmpty());
+    // A script types any text, as a user may.
+    QVERIFY(edit->applyText(QStringLiteral("free text"), ApplyRule::User, {}).ok());
+    QCOMPARE(edit->text(), QStringLiteral("free text"));
 }
 
 void TestButtonsEdits::lineEditSetValue()

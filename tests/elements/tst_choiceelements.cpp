@@ -28,6 +28,11 @@ private slots:
     void defineValueTexts_data();
     void defineValueTexts();
 
+    // Both kinds: an index by rule, and the values a bit field cannot hold
+    void indexTextsByRule_data();
+    void indexTextsByRule();
+    void valuesBeyondField();
+
     // Radio group: buttons, values and labels
     void buttonsJoinInOrderOfAddition();
     void groupFindsButtons_data();
@@ -133,6 +138,76 @@ ComboBox *TestChoiceElements::combo(const QStringList &texts, const QStringList 
     for (int i = 0; i < texts.size(); ++i)
         box->appendItem(texts.at(i), values.value(i, QString::number(i)));
     return box;
+}
+
+// ---------------------------------------------------------------------------
+// Both kinds
+
+// An index applied by a rule: a define value in any integer notation, a
+// script's as a decimal number. A text that is no such number is an invalid
+// value, an index the element does not have one out of range; both leave the
+// element at its first entry.
+void TestChoiceElements::indexTextsByRule_data()
+{
+    QTest::addColumn<bool>("define");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("index");
+
+    const int applied = ApplyResult::Applied;
+    const int invalid = ApplyResult::InvalidValue;
+    const int outside = ApplyResult::IndexOutOfRange;
+    QTest::newRow("user, the last") << false << " 2" << applied << 2;
+    QTest::newRow("user, text") << false << "abc" << invalid << 0;
+    QTest::newRow("user, hex") << false << "0x1" << invalid << 0;
+    QTest::newRow("user, fraction") << false << "1.5" << invalid << 0;
+    QTest::newRow("user, empty") << false << "" << invalid << 0;
+    QTest::newRow("user, negative") << false << "-1" << outside << 0;
+    QTest::newRow("user, too high") << false << "3" << outside << 0;
+    QTest::newRow("user, beyond int") << false << "4294967296" << invalid << 0;
+    QTest::newRow("define, hex") << true << "0x2" << applied << 2;
+    QTest::newRow("define, binary") << true << "0b1" << applied << 1;
+    QTest::newRow("define, text") << true << "abc" << invalid << 0;
+    QTest::newRow("define, too high") << true << "3" << outside << 0;
+}
+
+void TestChoiceElements::indexTextsByRule()
+{
+    QFETCH(bool, define);
+    QFETCH(QString, text);
+    QFETCH(int, outcome);
+    QFETCH(int, index);
+
+    ComboBox *box = combo({"Off", "Low", "High"});
+    ButtonGroup *g = group(3, {"Slow", "Medium", "Fast"});
+    box->initialize();
+    g->initialize();
+    box->resetToDefault();
+    g->resetToDefault();
+    const ApplyRule rule = define ? ApplyRule::Define : ApplyRule::User;
+    for (SettableElement *element : {interfaceCast<SettableElement>(box), interfaceCast<SettableElement>(g)}) {
+        bool changed = false;
+        const ApplyResult result = element->applyText(text, rule, [&changed] { changed = true; });
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(changed, outcome == ApplyResult::Applied);
+        if (outcome == ApplyResult::IndexOutOfRange)
+            QCOMPARE(result.last, 2);
+    }
+    QCOMPARE(box->currentIndex(), index);
+    QCOMPARE(g->checkedId(), index);
+}
+
+// The item and button values that a register field of the width cannot
+// hold, which the panel reader names as mistakes.
+void TestChoiceElements::valuesBeyondField()
+{
+    ComboBox *box = combo({"a", "b", "c", "d"}, {"0", "3", "7", "-1"});
+    QCOMPARE(box->valuesBeyondField(2), (QStringList{"Item value 7 of \"c\"", "Item value -1 of \"d\""}));
+    QCOMPARE(box->valuesBeyondField(3), QStringList{"Item value -1 of \"d\""});
+    ButtonGroup *g = group(3, {"Slow", "Medium", "Fast"}, {"0x10", "1", "2"});
+    QCOMPARE(g->valuesBeyondField(1), (QStringList{"Button value 16 of \"Slow\"", "Button value 2 of \"Fast\""}));
+    QCOMPARE(g->valuesBeyondField(5), QStringList());
+    QCOMPARE(g->valuesBeyondField(32), QStringList());
 }
 
 // ---------------------------------------------------------------------------
@@ -394,8 +469,9 @@ void TestChoiceElements::groupResetToDefault_data()
     QTest::newRow("value prefix, hex") << "value=0x10" << 0 << "16" << false;
     QTest::newRow("label") << "label=Fast" << 2 << "2" << false;
     QTest::newRow("index") << "index=0" << 0 << "16" << false;
-    QTest::newRow("index beyond the group") << "index=7" << 1 << "" << true;
-    QTest::newRow("unknown label") << "label=Turbo" << 1 << "" << true;
+    // Refused: the group keeps its button, also as the value a project saves.
+    QTest::newRow("index beyond the group") << "index=7" << 1 << "1" << true;
+    QTest::newRow("unknown label") << "label=Turbo" << 1 << "1" << true;
 }
 
 void TestChoiceElements::groupResetToDefault()
@@ -770,8 +846,9 @@ void TestChoiceElements::comboResetToDefault_data()
     QTest::newRow("hex value") << "value=0x10" << 2 << "16" << false;
     QTest::newRow("label") << "label=Off" << 0 << "0" << false;
     QTest::newRow("index") << "index=2" << 2 << "16" << false;
-    QTest::newRow("index beyond the list") << "index=3" << 1 << "" << true;
-    QTest::newRow("value not in the list") << "7" << 1 << "" << true;
+    // Refused: the list keeps its item, also as the value a project saves.
+    QTest::newRow("index beyond the list") << "index=3" << 1 << "5" << true;
+    QTest::newRow("value not in the list") << "7" << 1 << "5" << true;
 }
 
 void TestChoiceElements::comboResetToDefault()

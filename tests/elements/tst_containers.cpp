@@ -553,6 +553,7 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareCapability<LockableElement>(element, "LockableElement", kind.className);
         compareCapability<ItemListElement>(element, "ItemListElement", kind.className);
         compareCapability<DefineBitsElement>(element, "DefineBitsElement", kind.className);
+        compareCapability<FieldValuesElement>(element, "FieldValuesElement", kind.className);
         compareCapability<TestInputElement>(element, "TestInputElement", kind.className);
         compareCapability<FileChoosingElement>(element, "FileChoosingElement", kind.className);
         compareCapability<ColouredElement>(element, "ColouredElement", kind.className);

@@ -42,6 +42,14 @@ private slots:
     void deletedInItsOwnSetValue_data();
     void deletedInItsOwnSetValue();
 
+    // The one gate of each kind, asked by every door
+    void textsByRule_data();
+    void textsByRule();
+    void projectValues_data();
+    void projectValues();
+    void valuesBeyondField_data();
+    void valuesBeyondField();
+
     // Defaults
     void integerDefaults_data();
     void integerDefaults();
@@ -532,6 +540,165 @@ void TestNumericElements::deletedInItsOwnSetValue()
 }
 
 // ---------------------------------------------------------------------------
+// The gate
+
+// A text applied by a rule: a define value (-d, Python) is a number literal,
+// a script's set value a decimal number. What the element cannot hold in
+// that form is refused and leaves it at 3; nothing is ever clamped or read
+// as 0.
+void TestNumericElements::textsByRule_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("max"); // the range is [0, max]
+    QTest::addColumn<bool>("define"); // ApplyRule::Define, else User
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value"); // -1: refused
+
+    const double top = 4294967295.0;
+    for (const char *kind : {"SpinBox", "Slider", "Knob"}) {
+        const QByteArray name(kind);
+        QTest::newRow(name + ", user decimal") << kind << 100.0 << false << "42" << 42.0;
+        QTest::newRow(name + ", user at the top") << kind << 100.0 << false << " 100 " << 100.0;
+        QTest::newRow(name + ", user text") << kind << 100.0 << false << "abc" << -1.0;
+        QTest::newRow(name + ", user empty") << kind << 100.0 << false << "" << -1.0;
+        QTest::newRow(name + ", user above the range") << kind << 100.0 << false << "200" << -1.0;
+        QTest::newRow(name + ", user below the range") << kind << 100.0 << false << "-1" << -1.0;
+        QTest::newRow(name + ", user hex is no decimal") << kind << 100.0 << false << "0x10" << -1.0;
+        QTest::newRow(name + ", user fraction") << kind << 100.0 << false << "2.5" << -1.0;
+        QTest::newRow(name + ", define hex") << kind << 100.0 << true << "0x10" << 16.0;
+        QTest::newRow(name + ", define binary") << kind << 100.0 << true << "0b11" << 3.0;
+        QTest::newRow(name + ", define text") << kind << 100.0 << true << "abc" << -1.0;
+        QTest::newRow(name + ", define above the range") << kind << 100.0 << true << "0x65" << -1.0;
+    }
+    QTest::newRow("hex spin box, user 32-bit maximum") << "HexSpinBox" << top << false << "4294967295" << top;
+    QTest::newRow("hex spin box, user hex maximum") << "HexSpinBox" << top << false << "0xFFFFFFFF" << -1.0;
+    QTest::newRow("hex spin box, user beyond 32 bits") << "HexSpinBox" << top << false << "4294967296" << -1.0;
+    QTest::newRow("hex spin box, user beyond 64 bits") << "HexSpinBox" << top << false << "99999999999999999999"
+                                                       << -1.0;
+    QTest::newRow("hex spin box, define hex maximum") << "HexSpinBox" << top << true << "0xFFFFFFFF" << top;
+    QTest::newRow("hex spin box, define beyond 32 bits") << "HexSpinBox" << top << true << "0x100000000" << -1.0;
+    QTest::newRow("double, user fraction") << "DoubleSpinBox" << 100.0 << false << "2.5" << 2.5;
+    QTest::newRow("double, user exponent") << "DoubleSpinBox" << 100.0 << false << "1e1" << 10.0;
+    QTest::newRow("double, user text") << "DoubleSpinBox" << 100.0 << false << "abc" << -1.0;
+    QTest::newRow("double, user hex") << "DoubleSpinBox" << 100.0 << false << "0x10" << -1.0;
+    QTest::newRow("double, user above the range") << "DoubleSpinBox" << 100.0 << false << "100.5" << -1.0;
+    QTest::newRow("double, user infinite") << "DoubleSpinBox" << 100.0 << false << "inf" << -1.0;
+    QTest::newRow("double, define hex") << "DoubleSpinBox" << 100.0 << true << "0x10" << 16.0;
+    QTest::newRow("double, define text") << "DoubleSpinBox" << 100.0 << true << "abc" << -1.0;
+}
+
+void TestNumericElements::textsByRule()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, max);
+    QFETCH(bool, define);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+
+    QWidget *widget = element(kind, 0, max, {"changed_setDef", "", "A"});
+    active(widget)->initialize();
+    setWidgetValue(widget, 3);
+    SignalLog log(widget);
+    bool changed = false;
+    const ApplyResult result = interfaceCast<SettableElement>(widget)->applyText(
+        text, define ? ApplyRule::Define : ApplyRule::User, [&changed] { changed = true; });
+    if (value < 0) {
+        QCOMPARE(result.outcome, ApplyResult::InvalidValue);
+        QCOMPARE(widgetValue(widget), 3.0);
+        QVERIFY(!changed);
+        QCOMPARE(log.entries, QStringList());
+        return;
+    }
+    QVERIFY(result.ok());
+    QVERIFY(changed);
+    QCOMPARE(widgetValue(widget), value);
+    QVERIFY(log.entries.contains(QStringLiteral("changed_setDef(A)")));
+}
+
+// A project value is decimal, as the project writer writes it: one the
+// element cannot hold is reported and changes nothing.
+void TestNumericElements::projectValues_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+
+    for (const char *kind : {"SpinBox", "Slider", "DoubleSpinBox", "Knob"}) {
+        const QByteArray name(kind);
+        QTest::newRow(name + ", the top") << kind << 1.0 << 16.0 << "16" << true;
+        QTest::newRow(name + ", below the range") << kind << 1.0 << 16.0 << "-4" << false;
+        QTest::newRow(name + ", above the range") << kind << 1.0 << 16.0 << "17" << false;
+        QTest::newRow(name + ", text") << kind << 1.0 << 16.0 << "abc" << false;
+        QTest::newRow(name + ", hex") << kind << 1.0 << 16.0 << "0x10" << false;
+    }
+    for (const char *kind : {"SpinBox", "HexSpinBox", "Slider"}) {
+        const QByteArray name(kind);
+        QTest::newRow(name + ", fraction") << kind << 1.0 << 16.0 << "8.5" << false;
+    }
+    QTest::newRow("hex spin box, beyond 32 bits") << "HexSpinBox" << 0.0 << 4294967295.0 << "4294967300" << false;
+    QTest::newRow("hex spin box, 32-bit maximum") << "HexSpinBox" << 0.0 << 4294967295.0 << "4294967295" << true;
+    // The floating-point kinds keep a fraction as the user left it.
+    QTest::newRow("double spin box, fraction") << "DoubleSpinBox" << 1.0 << 16.0 << "8.5" << true;
+    QTest::newRow("double spin box, infinite") << "DoubleSpinBox" << 1.0 << 16.0 << "inf" << false;
+}
+
+void TestNumericElements::projectValues()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+
+    QWidget *widget = element(kind, min, max);
+    setWidgetValue(widget, 3);
+    active(widget)->loadValue(QStringLiteral("3"));
+    active(widget)->loadValue(text);
+    QCOMPARE(widgetValue(widget), taken ? text.toDouble() : 3.0);
+    QCOMPARE(active(widget)->storedValueText().toDouble(), taken ? text.toDouble() : 3.0);
+    QCOMPARE(fx->reported(QStringLiteral("Trying to load \"E\" with invalid value \"%1\"").arg(text)), !taken);
+}
+
+// The bounds of the range that a register field of the width cannot hold,
+// which the panel reader names as mistakes.
+void TestNumericElements::valuesBeyondField_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("beyond");
+
+    for (const char *kind : {"SpinBox", "HexSpinBox", "Slider", "Knob"}) {
+        const QByteArray name(kind);
+        QTest::newRow(name + ", fits") << kind << 0.0 << 15.0 << 4 << QStringList();
+        QTest::newRow(name + ", maximum beyond") << kind << 0.0 << 255.0 << 4 << QStringList{"Range maximum 255"};
+        QTest::newRow(name + ", negative minimum") << kind << -1.0 << 3.0 << 2
+                                                   << QStringList{"Range minimum -1"};
+        QTest::newRow(name + ", both") << kind << -2.0 << 2.0 << 1
+                                       << QStringList{"Range minimum -2", "Range maximum 2"};
+    }
+    QTest::newRow("hex spin box, every bit of 32") << "HexSpinBox" << 0.0 << 4294967295.0 << 32 << QStringList();
+    QTest::newRow("hex spin box, 32 bits on 31")
+        << "HexSpinBox" << 0.0 << 4294967295.0 << 31 << QStringList{"Range maximum 4294967295"};
+}
+
+void TestNumericElements::valuesBeyondField()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, width);
+    QFETCH(QStringList, beyond);
+
+    const FieldValuesElement *field = interfaceCast<FieldValuesElement>(element(kind, min, max));
+    QVERIFY(field);
+    QCOMPARE(field->valuesBeyondField(width), beyond);
+}
+
+// ---------------------------------------------------------------------------
 // Defaults
 
 void TestNumericElements::integerDefaults_data()
@@ -548,13 +715,17 @@ void TestNumericElements::integerDefaults_data()
         const QByteArray name(kind);
         QTest::newRow(name + ", hex literal") << kind << 0.0 << 100.0 << "0x20" << 32.0 << "32" << false;
         QTest::newRow(name + ", value prefix") << kind << 0.0 << 100.0 << "value=5" << 5.0 << "5" << false;
-        QTest::newRow(name + ", clamped") << kind << 0.0 << 100.0 << "200" << 100.0 << "100" << false;
-        QTest::newRow(name + ", beyond 64 bits") << kind << 0.0 << 100.0 << "0xFFFFFFFFFFFFFFFF" << 100.0 << "100"
-                                                 << false;
+        QTest::newRow(name + ", binary literal") << kind << 0.0 << 100.0 << "0b110" << 6.0 << "6" << false;
+        QTest::newRow(name + ", the maximum") << kind << 0.0 << 100.0 << "100" << 100.0 << "100" << false;
         QTest::newRow(name + ", empty, minimum 10") << kind << 10.0 << 20.0 << "" << 10.0 << "10" << false;
         QTest::newRow(name + ", empty, all negative") << kind << -10.0 << -5.0 << "" << -5.0 << "-5" << false;
-        QTest::newRow(name + ", label prefix") << kind << 0.0 << 100.0 << "label=5" << 3.0 << "0" << true;
-        QTest::newRow(name + ", no literal") << kind << 0.0 << 100.0 << "abc" << 3.0 << "0" << true;
+        // Refused, never clamped: the element keeps its value.
+        QTest::newRow(name + ", above the range") << kind << 0.0 << 100.0 << "200" << 3.0 << "3" << true;
+        QTest::newRow(name + ", below the range") << kind << 0.0 << 100.0 << "-1" << 3.0 << "3" << true;
+        QTest::newRow(name + ", beyond 64 bits") << kind << 0.0 << 100.0 << "0xFFFFFFFFFFFFFFFF" << 3.0 << "3"
+                                                 << true;
+        QTest::newRow(name + ", label prefix") << kind << 0.0 << 100.0 << "label=5" << 3.0 << "3" << true;
+        QTest::newRow(name + ", no literal") << kind << 0.0 << 100.0 << "abc" << 3.0 << "3" << true;
         QTest::newRow(name + ", no literal, minimum 10") << kind << 10.0 << 20.0 << "abc" << 10.0 << "10" << true;
     }
 }
@@ -660,17 +831,19 @@ void TestNumericElements::doubleDefaults_data()
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("refused");
 
-    QTest::newRow("two decimals") << 0.0 << 10.0 << "2.50" << 2 << "2.50" << "2.5";
-    QTest::newRow("no point keeps 5") << 0.0 << 10.0 << "3" << 5 << "3.00000" << "3";
-    QTest::newRow("point without decimals") << 0.0 << 10.0 << "3." << 0 << "3" << "3";
-    QTest::newRow("rounded to the decimals shown") << 0.0 << 10.0 << "2.125" << 3 << "2.125" << "2.125";
-    // The stored value is what the spin box can hold, so it loads again.
-    QTest::newRow("clamped into the range") << 0.0 << 10.0 << "200.5" << 1 << "10.0" << "10";
-    QTest::newRow("no number counts 0") << 1.5 << 10.0 << "fast" << 5 << "1.50000" << "1.5";
-    QTest::newRow("infinite counts 0") << 0.0 << 10.0 << "inf" << 5 << "0.00000" << "0";
-    QTest::newRow("empty, minimum above 0") << 1.5 << 10.0 << "" << 5 << "1.50000" << "1.5";
-    QTest::newRow("empty, minimum below 0") << -1.5 << 10.0 << "" << 5 << "0.00000" << "0";
+    QTest::newRow("two decimals") << 0.0 << 10.0 << "2.50" << 2 << "2.50" << "2.5" << false;
+    QTest::newRow("no point keeps 5") << 0.0 << 10.0 << "3" << 5 << "3.00000" << "3" << false;
+    QTest::newRow("point without decimals") << 0.0 << 10.0 << "3." << 0 << "3" << "3" << false;
+    QTest::newRow("rounded to the decimals shown") << 0.0 << 10.0 << "2.125" << 3 << "2.125" << "2.125" << false;
+    QTest::newRow("empty, minimum above 0") << 1.5 << 10.0 << "" << 5 << "1.50000" << "1.5" << false;
+    QTest::newRow("empty, minimum below 0") << -1.5 << 10.0 << "" << 5 << "0.00000" << "0" << false;
+    // A default the spin box cannot hold is refused, never clamped nor read
+    // as 0: the spin box keeps its value and its decimals.
+    QTest::newRow("above the range") << 0.0 << 10.0 << "200.5" << 5 << "7.00000" << "7" << true;
+    QTest::newRow("no number") << 1.5 << 10.0 << "fast" << 5 << "7.00000" << "7" << true;
+    QTest::newRow("infinite") << 0.0 << 10.0 << "inf" << 5 << "7.00000" << "7" << true;
 }
 
 void TestNumericElements::doubleDefaults()
@@ -681,6 +854,7 @@ void TestNumericElements::doubleDefaults()
     QFETCH(int, decimals);
     QFETCH(QString, value);
     QFETCH(QString, stored);
+    QFETCH(bool, refused);
 
     auto *spin = qobject_cast<DoubleSpinBox *>(element(QStringLiteral("DoubleSpinBox"), min, max,
                                                        {"changed_setDef", "", "A"}));
@@ -692,6 +866,11 @@ void TestNumericElements::doubleDefaults()
     QCOMPARE(spin->decimals(), decimals);
     QCOMPARE(spin->value(KeywordValue, 0), value);
     QCOMPARE(spin->storedValueText(), stored);
+    if (refused) {
+        QVERIFY(log.entries.isEmpty());
+        QVERIFY(fx->reported(QStringLiteral("Trying to set \"E\" to invalid value \"%1\"").arg(defaultText)));
+        return;
+    }
     // Not blocked: the user's path runs, actions included; nothing is reported.
     QVERIFY(log.entries.contains(QStringLiteral("changed_setDef(A)")));
     QCOMPARE(fx->transcript(), QStringList());

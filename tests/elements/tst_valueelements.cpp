@@ -841,18 +841,21 @@ void TestValueElements::spinBoxResetToDefault_data()
 
     QTest::newRow("decimal") << 0 << 255 << "5" << 5 << "5" << false;
     QTest::newRow("value prefix") << 0 << 255 << "value=5" << 5 << "5" << false;
-    QTest::newRow("hex clamped") << 0 << 255 << "0x7FFFFFFF" << 255 << "255" << false;
     QTest::newRow("hex in C form") << 0 << 255 << "(0x20u)" << 32 << "32" << false;
+    QTest::newRow("binary") << 0 << 255 << "0b101" << 5 << "5" << false;
     QTest::newRow("negative") << -5 << 5 << "-3" << -3 << "-3" << false;
-    QTest::newRow("below the range") << 0 << 255 << "-3" << 0 << "0" << false;
-    QTest::newRow("beyond 64 bits clamped") << 0 << 255 << "0xFFFFFFFFFFFFFFFF" << 255 << "255" << false;
+    QTest::newRow("the maximum") << 0 << 255 << "0xFF" << 255 << "255" << false;
     QTest::newRow("empty, minimum 10") << 10 << 20 << "" << 10 << "10" << false;
     QTest::newRow("empty, minimum -5") << -5 << 5 << "" << 0 << "0" << false;
     QTest::newRow("empty, all negative") << -10 << -5 << "" << -5 << "-5" << false;
-    QTest::newRow("label prefix") << 0 << 255 << "label=5" << 3 << "0" << true;
-    QTest::newRow("no literal") << 0 << 255 << "fast" << 3 << "0" << true;
+    // A default the box cannot hold is refused, never clamped: the box keeps its value.
+    QTest::newRow("hex above the range") << 0 << 255 << "0x7FFFFFFF" << 3 << "3" << true;
+    QTest::newRow("below the range") << 0 << 255 << "-3" << 3 << "3" << true;
+    QTest::newRow("beyond 64 bits") << 0 << 255 << "0xFFFFFFFFFFFFFFFF" << 3 << "3" << true;
+    QTest::newRow("label prefix") << 0 << 255 << "label=5" << 3 << "3" << true;
+    QTest::newRow("no literal") << 0 << 255 << "fast" << 3 << "3" << true;
     QTest::newRow("no literal, minimum 10") << 10 << 20 << "fast" << 10 << "10" << true;
-    QTest::newRow("fraction") << 0 << 255 << "2.5" << 3 << "0" << true;
+    QTest::newRow("fraction") << 0 << 255 << "2.5" << 3 << "3" << true;
 }
 
 void TestValueElements::spinBoxResetToDefault()

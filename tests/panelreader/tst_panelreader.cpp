@@ -159,6 +159,8 @@ private slots:
     void comboBoxes();
     void comboItems();
     void comboItemSetDefsLocksAndActions();
+    void valuesAFieldOrRegisterCannotHold_data();
+    void valuesAFieldOrRegisterCannotHold();
     void hiddenComboItemKeepsNothing();
     void comboItemsRunTheirOwnActions();
 
@@ -1741,6 +1743,71 @@ void TestPanelReader::comboItems()
     QCOMPARE(overrides.value("FAST").toString(), QStringLiteral("Fast"));
     QCOMPARE(overrides.value("A").toString(), QStringLiteral("Both"));
     QVERIFY(!combo->elementProperty("data").isValid()); // the dropped item's action went with it
+}
+
+// Item and button values are values of a 32-bit register field, and an
+// element on bits of a register holds only what those bits hold: each value
+// beyond is a mistake of the panel, named with its place.
+void TestPanelReader::valuesAFieldOrRegisterCannotHold_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("mistakes"); // the XML lines, without their places
+
+    const QString error = QStringLiteral("XML Error: ");
+    QTest::newRow("item values of 32 bits")
+        << "<combo define=\"C\"><item label=\"a\" value=\"0xFFFFFFFF\"/><item label=\"b\" value=\"4294967295\"/>"
+           "<item label=\"c\" value=\"-2147483648\"/></combo>"
+        << QStringList();
+    QTest::newRow("item values beyond 32 bits or whole numbers")
+        << "<combo define=\"C\"><item label=\"a\" value=\"0x100000000\"/><item label=\"b\" value=\"2.5\"/>"
+           "<item label=\"c\" value=\"-2147483649\"/></combo>"
+        << QStringList{error + "Value \"0x100000000\" of item \"a\" reaches beyond 32 bits (expected "
+                               "-2147483648..0xFFFFFFFF): C",
+                       error + "Value \"2.5\" of item \"b\" is not a whole number (expected an integer of at most 32 "
+                               "bits): C",
+                       error + "Value \"-2147483649\" of item \"c\" reaches beyond 32 bits (expected "
+                               "-2147483648..0xFFFFFFFF): C"};
+    QTest::newRow("radio button value with a fraction")
+        << "<radio define=\"R\"><radiobutton label=\"a\" value=\"0.5\"/></radio>"
+        << QStringList{error + "Value \"0.5\" of radio button \"a\" is not a whole number (expected an integer of "
+                               "at most 32 bits): R"};
+    QTest::newRow("items within their field")
+        << "<combo define=\"P.R[1:0]\"><item label=\"a\" value=\"0\"/><item label=\"b\" value=\"3\"/></combo>"
+        << QStringList();
+    QTest::newRow("items beyond their field")
+        << "<combo define=\"P.R[1:0]\"><item label=\"a\" value=\"-1\"/><item label=\"b\" value=\"4\"/></combo>"
+        << QStringList{error + "Item value -1 of \"a\" reaches beyond the 2-bit field of P.R[1:0] (0..3): P.R[1:0]",
+                       error + "Item value 4 of \"b\" reaches beyond the 2-bit field of P.R[1:0] (0..3): P.R[1:0]"};
+    // A field is placed by the panel's SVD file: without one it is refused.
+    QTest::newRow("a field of a register's field without an SVD file")
+        << "<combo define=\"P.R.F[2:1]\"><item label=\"a\" value=\"5\"/></combo>"
+        << QStringList{error + "Defines not representing an svd value can't have fields: P.R.F[2:1]: P.R.F[2:1]"};
+    QTest::newRow("radio buttons beyond their bit")
+        << "<radio define=\"Q.R[0]\"><radiobutton label=\"x\" value=\"0\"/><radiobutton label=\"y\" value=\"2\"/></radio>"
+        << QStringList{error + "Button value 2 of \"y\" reaches beyond the 1-bit field of Q.R[0] (0..1): Q.R[0]"};
+    // A range read after the binding, as a hexadecimal spin box reads it.
+    QTest::newRow("hex spin box range beyond its field")
+        << "<hexspinbox define=\"S.R[3:0]\" range=\"0;0xFF\"/>"
+        << QStringList{error + "Range maximum 255 reaches beyond the 4-bit field of S.R[3:0] (0..15): S.R[3:0]"};
+    QTest::newRow("hex spin box range within its field")
+        << "<hexspinbox define=\"S.R[7:4]\" range=\"0;0xF\"/>" << QStringList();
+    QTest::newRow("spin box without a range takes its field's")
+        << "<spinbox define=\"S.R[3:0]\"/>" << QStringList();
+    QTest::newRow("a whole register holds 32 bits")
+        << "<hexspinbox define=\"S.R\" range=\"0;0xFFFFFFFF\"/>" << QStringList();
+    QTest::newRow("an edit with a validator that does not compile")
+        << "<edit define=\"E\" validator=\"(a\"/>"
+        << QStringList{error + "Validator \"(a\" is no valid regular expression (unexpected end): E"};
+}
+
+void TestPanelReader::valuesAFieldOrRegisterCannotHold()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, mistakes);
+
+    QVERIFY(fx->readPanelFile(path(QStringLiteral("panel.xml")), verticalPanelText(body)));
+    QCOMPARE(fx->xmlLines(), mistakes);
+    QCOMPARE(fx->mistakes, int(mistakes.size()));
 }
 
 void TestPanelReader::comboItemSetDefsLocksAndActions()

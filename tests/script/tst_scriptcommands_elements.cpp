@@ -50,6 +50,8 @@ private slots:
     void cleanup();
     void commandsSetElementsAsTheMouse_data();
     void commandsSetElementsAsTheMouse();
+    void refusedValuesChangeNothing_data();
+    void refusedValuesChangeNothing();
     void disabledElementsAreLeftAlone();
     void buttonChangesTakeEffectAtOnce();
     void setDefLockAndUnlockReachThePanel();
@@ -100,11 +102,12 @@ void TstScriptCommandsElements::commandsSetElementsAsTheMouse_data()
     // By define
     QTest::newRow("check box on") << "SET(CB, 1)" << "CB" << "1" << QStringList{"setDef(SINK=1)"} << "";
     QTest::newRow("check box already as wanted") << "SET(CB, 0)" << "CB" << "0" << none << "";
-    QTest::newRow("check box: only 1 checks") << "SET(CB, 2)" << "CB" << "0" << none << "";
     QTest::newRow("spin box, one send") << "SET(SB, 42)" << "SB" << "42" << QStringList{"setDef(SINK=3)"} << "";
     QTest::newRow("spin box, value it shows") << "SET(SB, 5)" << "SB" << "5" << QStringList{"setDef(SINK=3)"} << "";
-    QTest::newRow("spin box reads decimal only") << "SET(SB, 0x10)" << "SB" << "0" << QStringList{"setDef(SINK=3)"}
-                                                 << "";
+    QTest::newRow("spin box, top of the range") << "SET(SB, 100)" << "SB" << "100" << QStringList{"setDef(SINK=3)"}
+                                                << "";
+    QTest::newRow("spin box, bottom of the range") << "SET(SB, -10)" << "SB" << "-10"
+                                                   << QStringList{"setDef(SINK=3)"} << "";
     QTest::newRow("double spin box") << "SET(DB, 2.5)" << "DB" << "2.50" << QStringList{"setDef(SINK=4)"} << "";
     QTest::newRow("slider") << "SET(SL, 20)" << "SL" << "20" << QStringList{"setDef(SINK=11)"} << "";
     QTest::newRow("knob") << "SET(KN, 30)" << "KN" << "30" << QStringList{"setDef(SINK=12)"} << "";
@@ -164,6 +167,59 @@ void TstScriptCommandsElements::commandsSetElementsAsTheMouse()
     // A change marks the project modified, as the mouse does.
     if (!setDefs.isEmpty())
         QVERIFY(f->shell->modified);
+}
+
+// A value the element cannot hold, read as the script writes numbers
+// (decimal), is refused: reported once with its words, counted as the line's
+// script error, and the element, its actions and the project stay as they were.
+void TstScriptCommandsElements::refusedValuesChangeNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("define");
+    QTest::addColumn<QString>("value"); // the element's value before and after
+    QTest::addColumn<QString>("report");
+
+    const QString invalid = QStringLiteral("Trying to set \"%1\" to invalid value \"%2\"");
+    QTest::newRow("spin box, text") << "SET(SB, abc)" << "SB" << "5" << invalid.arg("SB", "abc");
+    QTest::newRow("spin box, above the range") << "SET(SB, 200)" << "SB" << "5" << invalid.arg("SB", "200");
+    QTest::newRow("spin box, below the range") << "SET(SB, -11)" << "SB" << "5" << invalid.arg("SB", "-11");
+    QTest::newRow("spin box, hex is no decimal") << "SET(SB, 0x10)" << "SB" << "5" << invalid.arg("SB", "0x10");
+    QTest::newRow("spin box, fraction") << "SET(SB, 2.5)" << "SB" << "5" << invalid.arg("SB", "2.5");
+    QTest::newRow("spin box, empty") << "SET(SB, )" << "SB" << "5" << invalid.arg("SB", "");
+    QTest::newRow("SETVALUE, hex") << "SETVALUE(SB, 0x10)" << "SB" << "5" << invalid.arg("SB", "0x10");
+    QTest::newRow("double spin box, text") << "SET(DB, abc)" << "DB" << "1.25" << invalid.arg("DB", "abc");
+    QTest::newRow("double spin box, above the range") << "SET(DB, 2000.5)" << "DB" << "1.25"
+                                                      << invalid.arg("DB", "2000.5");
+    QTest::newRow("double spin box, hex") << "SET(DB, 0x10)" << "DB" << "1.25" << invalid.arg("DB", "0x10");
+    QTest::newRow("slider, above the range") << "SET(SL, 51)" << "SL" << "5" << invalid.arg("SL", "51");
+    QTest::newRow("slider, text") << "SET(SL, abc)" << "SL" << "5" << invalid.arg("SL", "abc");
+    QTest::newRow("knob, fraction") << "SET(KN, 2.5)" << "KN" << "10" << invalid.arg("KN", "2.5");
+    QTest::newRow("knob, above the scale") << "SET(KN, 101)" << "KN" << "10" << invalid.arg("KN", "101");
+    QTest::newRow("combo box, text") << "SET(CO, abc)" << "CO" << "10" << invalid.arg("CO", "abc");
+    QTest::newRow("SETITEM, hex") << "SETITEM(CO, 0x1)" << "CO" << "10" << invalid.arg("CO", "0x1");
+    QTest::newRow("radio group, text") << "SET(RA, abc)" << "RA" << "0" << invalid.arg("RA", "abc");
+    QTest::newRow("SETRBITEM, text") << "SETRBITEM(RA, one)" << "RA" << "0" << invalid.arg("RA", "one");
+    QTest::newRow("check box, 2") << "SET(CB, 2)" << "CB" << "0" << invalid.arg("CB", "2");
+    QTest::newRow("check box, text") << "SETCHECKED(CB, yes)" << "CB" << "0" << invalid.arg("CB", "yes");
+    QTest::newRow("toggle button, 2") << "SET(TB, 2)" << "TB" << "0" << invalid.arg("TB", "2");
+    QTest::newRow("toggle button, hex") << "SET(TB, 0x1)" << "TB" << "0" << invalid.arg("TB", "0x1");
+}
+
+void TstScriptCommandsElements::refusedValuesChangeNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, define);
+    QFETCH(QString, value);
+    QFETCH(QString, report);
+
+    QCOMPARE(f->value(define), value);
+    QVERIFY(f->executeLine(command, 3));
+    QCOMPARE(f->value(define), value);
+    QCOMPARE(setDefLines(), QStringList());
+    QVERIFY(!f->shell->modified);
+    const QStringList reports = f->errors();
+    QCOMPARE(reports.filter(report).size(), 1);
+    QCOMPARE(f->engine().scriptErrorCount(), 1);
 }
 
 void TstScriptCommandsElements::disabledElementsAreLeftAlone()

@@ -70,6 +70,15 @@ void TstScriptCommandsTables::cellsAndLinesWithinTheTable_data()
     QTest::newRow("line beyond the table") << "SETTABLELINE(REG_SEQUENCE, 70000)" << 0 << "0x00000000"
                                            << "Index for REG_SEQUENCE.SetTableLine (70000) is out of allowed "
                                               "range: 0..7";
+    // A row or column is a decimal number: any other text is refused, never read as 0.
+    const QString invalid = QStringLiteral("Trying to set \"REG_SEQUENCE\" to invalid value \"%1\"");
+    QTest::newRow("row no number") << "SETTABLEVALUE(REG_SEQUENCE, abc, 3, 1)" << 0 << "0x00000000"
+                                   << invalid.arg("abc");
+    QTest::newRow("row in hex") << "SETTABLEVALUE(REG_SEQUENCE, 0x1, 3, 1)" << 0 << "0x00000000"
+                                << invalid.arg("0x1");
+    QTest::newRow("column no number") << "SETTABLEVALUE(REG_SEQUENCE, 0, abc, 1)" << 0 << "0x00000000"
+                                      << invalid.arg("abc");
+    QTest::newRow("line no number") << "SETTABLELINE(REG_SEQUENCE, x)" << 0 << "0x00000000" << invalid.arg("x");
 }
 
 void TstScriptCommandsTables::cellsAndLinesWithinTheTable()
@@ -80,14 +89,27 @@ void TstScriptCommandsTables::cellsAndLinesWithinTheTable()
     QFETCH(QString, report);
     open(QStringLiteral("table_registers.xml"));
     QVERIFY(table());
+    const auto rowTexts = [this](int r) {
+        QStringList texts;
+        for (int column = 0; column < table()->tableModel()->columnCount(); ++column)
+            texts << table()->cellText(r, column);
+        return texts;
+    };
+    const QStringList before = rowTexts(row);
+    const int currentRow = int(table()->currentRowIndex());
     QVERIFY(f->executeLine(command, 1));
     QCOMPARE(table()->tableModel()->rowCount(), 8);
     QCOMPARE(table()->cellText(row, 3), cell);
     const QString reports = f->errors().join(QLatin1Char('\n'));
-    if (report.isEmpty())
+    if (report.isEmpty()) {
         QVERIFY2(reports.isEmpty(), qPrintable(reports));
-    else
+    } else {
         QVERIFY2(reports.contains(report), qPrintable(reports));
+        // Refused: the row and the current line stay, and the line counts once.
+        QCOMPARE(rowTexts(row), before);
+        QCOMPARE(int(table()->currentRowIndex()), currentRow);
+        QCOMPARE(f->engine().scriptErrorCount(), 1);
+    }
 
     QVERIFY(f->executeLine(QStringLiteral("SETTABLELINE(REG_SEQUENCE, 5)"), 2));
     QCOMPARE(int(table()->currentRowIndex()), 5);
