@@ -291,6 +291,9 @@ private:
 
     // ---- Defines, actions and locks (panelxmlreader_binding.cpp)
     QString checkDuplicateDefine(const QXmlStreamAttributes &attributes, bool check = true);
+    // Binds the element to the register its define names, as the panel
+    // would; a register whose elements name two headers is a mistake.
+    void bindRegister(const QString &define, const QString &header, ActiveElement *element, bool svd);
     void readDefineAttributes(const QXmlStreamAttributes &attributes, QObject *element,
                               const QString &groupHeader, const QString &define);
     // Notes a header name that is not written (outside the working

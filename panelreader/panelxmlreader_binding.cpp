@@ -42,6 +42,54 @@ QString PanelXmlReader::checkDuplicateDefine(const QXmlStreamAttributes &attribu
     return define;
 }
 
+namespace {
+// The panel as the register model's host while the reader binds an element,
+// but for what the model says on the console: a register whose elements name
+// two headers is said by the reader, as a mistake of the element's place.
+class BindingHost final : public RegisterModelHost
+{
+public:
+    explicit BindingHost(RegisterModelHost &panel)
+        : m_panel(panel)
+    {
+    }
+    ModuleRecord *getModule(const QString &name) override { return m_panel.getModule(name); }
+    bool addModule(ModuleRecord *&out, const QString &name) override { return m_panel.addModule(out, name); }
+    ModuleRecord *findOrAddModule(const QString &name, bool *created) override
+    {
+        return m_panel.findOrAddModule(name, created);
+    }
+    void registerElement(const QString &define, ActiveElement *element) override
+    {
+        m_panel.registerElement(define, element);
+    }
+    // The one line the model prints through its host.
+    void logMessage(const QString &) override { headersDiffer = true; }
+
+    bool headersDiffer = false;
+
+private:
+    RegisterModelHost &m_panel;
+};
+} // namespace
+
+void PanelXmlReader::bindRegister(const QString &define, const QString &header, ActiveElement *element, bool svd)
+{
+    BindingHost host(*m_panel);
+    bindRegisterPath(host, define, header, element, svd);
+    if (!host.headersDiffer)
+        return;
+    // The register keeps the header it was first bound with, and is written
+    // there only: the bits of this element are missing from the other.
+    const RegisterPath path = parseRegisterPath(define);
+    const ModuleRecord *module = m_panel->getModule(path.module);
+    const RegisterRecord *reg = module ? module->getRegister(path.reg) : nullptr;
+    const QString firstHeader = reg ? reg->headerName : QString();
+    panelMistake(
+        tr("register has two different headers (%1, %2)").arg(firstHeader.toHtmlEscaped(), header.toHtmlEscaped()),
+        define);
+}
+
 // A setDef list: "setDef", or "setdef" when the first is empty or starts empty.
 static QStringList setDefItems(const QXmlStreamAttributes &attributes, const char *name,
                                const char *lowerName)
@@ -90,7 +138,7 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
     if (ActiveElement *active = asActiveElement(element)) {
         active->setContainers(m_openContainers);
         m_bindingDefine = define;
-        m_panel->assignRegisterField(define, header, active, svd);
+        bindRegister(define, header, active, svd);
         m_bindingDuplicate = false;
     }
     // A default is mostly a short number that many elements share.
@@ -293,6 +341,7 @@ void PanelXmlReader::connectValueElement(QObject *element, unsigned connections)
 
 void PanelXmlReader::requireDefine(const QString &define, const QString &kind)
 {
+    // Nothing is written of an element without a define.
     if (define.isEmpty())
-        xmlMessage(tr("%1 without define is not allowed: ").arg(kind), QString(), true);
+        xmlMessage(tr("%1 without define is not allowed: ").arg(kind), QString(), false);
 }

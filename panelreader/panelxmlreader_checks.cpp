@@ -124,13 +124,29 @@ void PanelXmlReader::checkAttributeNames(const QXmlStreamAttributes &attributes,
 // ---------------------------------------------------------------------------
 // A built element
 
+// Whether text (between "[" and "]") is a bit number or two joined by ":",
+// each a C literal as the register model reads it: decimal, 0x hexadecimal
+// or 0 octal, never negative.
+static bool isBitRange(QStringView text)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const auto isBitNumber = [](QStringView number) {
+        bool ok = false;
+        const int bit = number.toString().toInt(&ok, 0);
+        return ok && bit >= 0;
+    };
+    return colon < 0 ? isBitNumber(text) : isBitNumber(text.left(colon)) && isBitNumber(text.mid(colon + 1));
+}
+
 // Why the headers can make no C macro name of a define; empty when they can.
 // A define is a name, or a register path MODULE.REGISTER or
-// MODULE.REGISTER.FIELD, each part with an optional bit range in brackets at
-// its end; the header line is named by the module and the register joined
-// with "_", so the module must be a C name and the register made of the
-// characters of one (it may start with a digit); a field is only not empty.
-// One pass, without a copy, for the define that is fine.
+// MODULE.REGISTER.FIELD, the last part with an optional bit range in brackets
+// at its end ([bit] or [msb:lsb]); the header line is named by the module and
+// the register joined with "_", so the module must be a C name and the
+// register made of the characters of one (it may start with a digit); a field
+// is only not empty. A plain name holds its whole value: its bit range would
+// make a module of its own, named with the brackets. One pass, without a
+// copy, for the define that is fine.
 static QString macroNameProblem(const QString &define)
 {
     static const char *const partNames[] = {"module", "register", "field"};
@@ -149,17 +165,29 @@ static QString macroNameProblem(const QString &define)
         int nameEnd = start;
         while (nameEnd < end && chars[nameEnd] != QLatin1Char('['))
             ++nameEnd;
-        bool fine = nameEnd > start && (nameEnd == end || chars[end - 1] == QLatin1Char(']'));
+        bool fine = nameEnd > start;
         for (int i = start; fine && part < 2 && i < nameEnd; ++i) {
             const ushort c = chars[i].unicode();
             const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
             fine = letter || (c >= '0' && c <= '9' && !(part == 0 && i == start));
         }
+        const QString written = define.mid(start, end - start);
         if (!fine) {
-            const QString written = define.mid(start, end - start);
             return part == 0 ? QStringLiteral("\"%1\" is no C name").arg(written)
                              : QStringLiteral("%1 \"%2\" is no part of a C name")
                                    .arg(QLatin1String(partNames[part]), written);
+        }
+        if (nameEnd < end) {
+            const QStringView range = QStringView(define).mid(nameEnd, end - nameEnd);
+            const bool bits = range.endsWith(QLatin1Char(']')) && isBitRange(range.mid(1, range.size() - 2));
+            if (part == 0 && end == size)
+                return QStringLiteral("a bit range belongs to a register, write MODULE.REGISTER%1")
+                    .arg(bits ? range.toString() : QStringLiteral("[msb:lsb]"));
+            if (end != size)
+                return QStringLiteral("%1 \"%2\" has a bit range, only the last part may")
+                    .arg(QLatin1String(partNames[part]), written);
+            if (!bits)
+                return QStringLiteral("bit range \"%1\" is no [bit] or [msb:lsb]").arg(range);
         }
         ++part;
         start = end + 1;

@@ -126,6 +126,25 @@ inline void addPanelMistakeRows()
     QTest::newRow("bit range the element cannot hold")
         << "<checkbox define=\"M.R[3:0]\" header=\"t.h\"/>"
         << "Trying to set MSB: 3 and LSB: 0 for M.R[3:0] which is of type: CheckBox: M.R[3:0]";
+    QTest::newRow("bit range of a plain define")
+        << "<spinbox define=\"R[7:4]\" header=\"t.h\" range=\"0;15\"/>"
+        << "No C macro name can be made of the define (a bit range belongs to a register, write "
+           "MODULE.REGISTER[7:4]; expected a C name, or MODULE.REGISTER[.FIELD] with an optional bit range): R[7:4]";
+    QTest::newRow("empty bit range of a plain define")
+        << "<checkbox define=\"A[]\" header=\"t.h\"/>"
+        << "No C macro name can be made of the define (a bit range belongs to a register, write "
+           "MODULE.REGISTER[msb:lsb]; expected a C name, or MODULE.REGISTER[.FIELD] with an optional bit range): A[]";
+    QTest::newRow("register path with an empty bit range")
+        << "<spinbox define=\"P.R[]\" header=\"t.h\" range=\"0;15\"/>"
+        << "No C macro name can be made of the define (bit range \"[]\" is no [bit] or [msb:lsb]; expected a C name, or "
+           "MODULE.REGISTER[.FIELD] with an optional bit range): P.R[]";
+    QTest::newRow("register path with a negative bit")
+        << "<checkbox define=\"P.R[-1]\" header=\"t.h\"/>"
+        << "No C macro name can be made of the define (bit range \"[-1]\" is no [bit] or [msb:lsb]; expected a C name, "
+           "or MODULE.REGISTER[.FIELD] with an optional bit range): P.R[-1]";
+    QTest::newRow("register split over two headers")
+        << "<checkbox define=\"P.R[0]\" header=\"t.h\"/><checkbox define=\"P.R[1]\" header=\"u.h\"/>"
+        << "register has two different headers (t.h, u.h) P.R[1]";
     QTest::newRow("define that makes no C name")
         << "<spinbox define=\"9 B-C\" header=\"t.h\" range=\"0;10\" default=\"3\"/>"
         << "No C macro name can be made of the define (\"9 B-C\" is no C name; expected a C name, or "

@@ -151,7 +151,7 @@ void TestLogTimerBuilders::logMessages()
                  "<logitem data=\"A\" label=\"Again\"/>"
                  "<logitem data=\"B\" label=\"Second\"/></log><spinbox define=\"A\"/><spinbox define=\"B\"/>"));
     QCOMPARE(consoleLines(),
-             QStringList({"XML Error: Log without define is not allowed: (file line 5, column 22)",
+             QStringList({"XML Warning: Log without define is not allowed: (file line 5, column 22)",
                           "XML Warning: Source logged twice in one log, the second column is not added: A "
                           "(file line 5, column 161)"}));
     // The log is built all the same; the second column of A is not.

@@ -706,7 +706,7 @@ void TestPanelReader::consoleLinesLinkToThePosition()
 {
     const ReadOutcome outcome = read(verticalPanelText("<checkbox/>"));
     QVERIFY(outcome.ok);
-    QVERIFY(console().contains(QStringLiteral("XML Error: Checkbox without define is not allowed:")));
+    QVERIFY(console().contains(QStringLiteral("XML Warning: Checkbox without define is not allowed:")));
     const QString html = fx->consoleHtml();
     QVERIFY2(html.contains(PanelXmlReader::positionLink(path("panel.xml"), 5, 11)), qPrintable(html));
 
@@ -897,7 +897,7 @@ void TestPanelReader::dispatcherNamesAreExact()
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("INNER")));
     QVERIFY(find<ComboBox>(QStringLiteral("LATER")));
     QCOMPARE(console().count(QStringLiteral("XML Warning: Found <item> element that's not within a <combo> element")), 1);
-    QCOMPARE(console().count(QStringLiteral("XML Error: Editbox without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Editbox without define is not allowed:")), 1);
     QCOMPARE(root()->findChildren<TextEdit *>().size(), 1);
     // Inside containers a version element sets the version text only.
     QCOMPARE(fx->panel.header().xmlVersion, QStringLiteral("7"));
@@ -1508,7 +1508,7 @@ void TestPanelReader::checkBoxes()
     QVERIFY(!elementPropertyOf(find<CheckBox>(QStringLiteral("PLAIN")), "inverted").toBool());
     QVERIFY(fx->panel.wiring().reportsChangedByUser(inverted));
     QVERIFY(fx->panel.wiring().runsRefresh(signalsOf(inverted), &Panel::on_updateLED));
-    QCOMPARE(console().count(QStringLiteral("XML Error: Checkbox without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Checkbox without define is not allowed:")), 1);
     QCOMPARE(root()->findChildren<CheckBox *>().size(), 3);
 }
 
@@ -1544,7 +1544,7 @@ void TestPanelReader::radioGroups()
     group->setValue(QStringLiteral("b"), KeywordValue);
     QCOMPARE(group->value(KeywordValue, 0), QStringLiteral("b"));
     QCOMPARE(group->value(KeywordLabel, 0), QStringLiteral("B"));
-    QCOMPARE(console().count(QStringLiteral("XML Error: Radio without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Radio without define is not allowed:")), 1);
 }
 
 void TestPanelReader::radioButtonMisplaced()
@@ -1701,7 +1701,7 @@ void TestPanelReader::comboBoxes()
     QVERIFY(!combo->elementProperty("isRaised").toBool());
     QVERIFY(!combo->elementProperty("locks").isValid());
     QCOMPARE(console().count(QStringLiteral("XML Warning: \"lockon\" is not allowed for combobox:")), 1);
-    QCOMPARE(console().count(QStringLiteral("XML Error: Combobox without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Combobox without define is not allowed:")), 1);
     QVERIFY(fx->panel.wiring().reportsChangedByUser(combo));
     QVERIFY(fx->panel.wiring().runsRefresh(signalsOf(combo), &Panel::on_updateLED));
     QVERIFY(takeConnection(signalsOf(combo), &ElementSignals::selected_setDef, &fx->panel, &Panel::setDef));
@@ -1848,7 +1848,7 @@ void TestPanelReader::spinBoxes_data()
         << QStringList{"XML Error: min > max in hexspinbox S"} << QStringList();
     QTest::newRow("hexspinbox without define")
         << QByteArray("<hexspinbox/>") << "" << "1"
-        << QStringList{"XML Error: Hexspinbox without define is not allowed:"} << QStringList();
+        << QStringList{"XML Warning: Hexspinbox without define is not allowed:"} << QStringList();
     QTest::newRow("double fraction step") << QByteArray("<doublespinbox define=\"S\" step=\"0.5\"/>") << ""
                                           << "0.5" << QStringList() << QStringList();
     QTest::newRow("double negative fraction is text")
@@ -1862,7 +1862,7 @@ void TestPanelReader::spinBoxes_data()
         << QStringList{"XML Warning: \"step\" attribute invalid. S"} << QStringList();
     QTest::newRow("spinbox without define")
         << QByteArray("<spinbox/>") << "" << "1"
-        << QStringList{"XML Error: Spinbox without define is not allowed:"} << QStringList();
+        << QStringList{"XML Warning: Spinbox without define is not allowed:"} << QStringList();
 }
 
 void TestPanelReader::spinBoxes()
