@@ -500,9 +500,10 @@ private:
             SetDefs,       // a setDef list (attribute, action data, tab page list)
             Locks,         // a lockon list
             Condition,     // an action's condition
-            FormulaNames,  // the names a formula label reads ("\n"-separated)
             DisplaySource, // the define a display shows
             Default,       // a default that may name another element (text: the element's define)
+            TableSource,   // the element a table's math column shows
+            ActionData,    // the text of an action other than setDef (a script, a send): only read
         };
         Kind kind;
         QString attribute; // as written: "setDef", "lockon", "cond", "data", ...
@@ -516,7 +517,29 @@ private:
     void checkSetDefList(const LaterCheck &check);
     void checkLockList(const LaterCheck &check);
     void checkCondition(const LaterCheck &check);
-    void checkFormulaCycles();
+    // A formula label as read, for the checks once the whole panel is read.
+    struct MathNote {
+        QString name;        // the label's object name
+        QString formula;     // as written
+        QString syntaxError; // why its tokens are no formula; empty when they are
+        QString format;      // a format no number fits; empty when it is usable
+        QStringList numbers; // its number operands
+        QStringList names;   // the names it reads, quoted texts left out
+        bool inHeader = false;  // its value is written into a header
+        bool hasActions = false; // it sets, sends or runs something when it changes
+        FilePlace place;
+    };
+    QVector<MathNote> m_mathNotes;
+    // The formula labels whose value a run may write: those in a header or
+    // with actions, those that another setDef, lockon, condition, default,
+    // action text or table column names, and those the formulas of these read.
+    // The formula problems of any other label change nothing written: they
+    // are warnings.
+    QSet<QString> mathLabelsThatMatter() const;
+    void checkMathLabel(const MathNote &note, bool matters);
+    // A mistake when matters, else a warning.
+    void findingAt(bool matters, const QString &text, const QString &link, const FilePlace &place);
+    void checkFormulaCycles(const QSet<QString> &matter);
     // Attribute names the panel schema does not give an element: each a
     // mistake (a misspelled attribute would be dropped without a word).
     void checkAttributeNames(const QXmlStreamAttributes &attributes, const QString &elementName);

@@ -227,6 +227,9 @@ void PanelXmlReader::readAction(QObject *element, int number)
             noteActionCatalogs(text(attributes, "data"));
         if (command == QLatin1String("setDef"))
             checkLater(LaterCheck::SetDefs, QStringLiteral("setDef action"), text(attributes, "data"), objectName);
+        else
+            checkLater(LaterCheck::ActionData, QStringLiteral("data"),
+                       text(attributes, "data") + QLatin1Char(';') + text(attributes, "recdata"), objectName);
         if (!text(attributes, "cond").isEmpty())
             checkLater(LaterCheck::Condition, QStringLiteral("cond"), text(attributes, "cond"), objectName);
     }

@@ -271,17 +271,18 @@ void PanelXmlReader::runLaterChecks()
         case LaterCheck::Condition:
             checkCondition(check);
             break;
-        case LaterCheck::FormulaNames:
-            for (const QString &name : check.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                QString plain = name;
-                stripKeywordSuffix(plain, keywordSuffixIndexOf(plain));
-                if (plain == check.owner)
-                    mistakeAt(tr("Formula of %1 reads its own value:").arg(check.owner.toHtmlEscaped()), name,
-                              check.place);
-                else if (!PanelChecks::namesOperand(*m_panel, name))
-                    mistakeAt(tr("Formula of %1 names no element or variable:").arg(check.owner.toHtmlEscaped()),
-                              name, check.place);
-            }
+        case LaterCheck::TableSource:
+            // The column shows the element's value: without one its cells stay empty.
+            if (check.text.isEmpty())
+                mistakeAt(tr("Math column \"%1\" of %2 has no source, it shows nothing:")
+                              .arg(check.attribute.toHtmlEscaped(), check.owner.toHtmlEscaped()),
+                          check.owner, check.place);
+            else if (!m_panel->getActiveElement(check.text))
+                mistakeAt(tr("Math column \"%1\" of %2 names no element, it shows nothing:")
+                              .arg(check.attribute.toHtmlEscaped(), check.owner.toHtmlEscaped()),
+                          check.text, check.place);
+            break;
+        case LaterCheck::ActionData:
             break;
         case LaterCheck::Default:
             if (ActiveElement *element = m_panel->getActiveElement(check.text)) {
@@ -302,8 +303,141 @@ void PanelXmlReader::runLaterChecks()
             break;
         }
     }
-    checkFormulaCycles();
+    const QSet<QString> matter = mathLabelsThatMatter();
+    for (const MathNote &note : qAsConst(m_mathNotes))
+        checkMathLabel(note, matter.contains(note.name));
+    checkFormulaCycles(matter);
     m_laterChecks.clear();
+    m_mathNotes.clear();
+}
+
+void PanelXmlReader::findingAt(bool matters, const QString &text, const QString &link, const FilePlace &place)
+{
+    if (matters)
+        mistakeAt(text, link, place);
+    else
+        warningAt(text, link, place);
+}
+
+static bool isNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Whether text names name as a whole: not as a part of a longer name (a
+// keyword or a bit range after it still names it).
+static bool mentions(const QString &text, const QString &name)
+{
+    for (int at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        const int end = at + name.size();
+        if ((at == 0 || !isNameCharacter(text.at(at - 1))) && (end == text.size() || !isNameCharacter(text.at(end))))
+            return true;
+    }
+    return false;
+}
+
+QSet<QString> PanelXmlReader::mathLabelsThatMatter() const
+{
+    QHash<QString, const MathNote *> notes;
+    QSet<QString> matter;
+    QStringList found;
+    for (const MathNote &note : m_mathNotes) {
+        notes.insert(note.name, &note);
+        if (note.inHeader || note.hasActions) {
+            matter.insert(note.name);
+            found.append(note.name);
+        }
+    }
+    if (notes.size() == matter.size())
+        return matter;
+    // Named by what sets, locks or decides a written value, or what a table
+    // shows. The texts are searched for the names as written: a name found
+    // where it does not stand for the label (a value that happens to be spelt
+    // so) errs on the side of a mistake.
+    QStringList texts;
+    for (const LaterCheck &check : m_laterChecks) {
+        switch (check.kind) {
+        case LaterCheck::SetDefs:
+        case LaterCheck::Locks:
+        case LaterCheck::Condition:
+        case LaterCheck::TableSource:
+        case LaterCheck::ActionData:
+            texts.append(check.text);
+            break;
+        case LaterCheck::Default:
+            if (ActiveElement *element = m_panel->getActiveElement(check.text))
+                texts.append(element->elementProperty("my_default").toString());
+            break;
+        case LaterCheck::DisplaySource:
+            break;
+        }
+    }
+    // The runs of name characters in the texts: most labels are named by one.
+    QSet<QStringView> words;
+    for (const QString &text : qAsConst(texts)) {
+        int start = 0;
+        for (int i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && isNameCharacter(text.at(i)))
+                continue;
+            if (i > start)
+                words.insert(QStringView(text).mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    for (const MathNote &note : m_mathNotes) {
+        if (matter.contains(note.name))
+            continue;
+        const bool plain = std::all_of(note.name.cbegin(), note.name.cend(), isNameCharacter);
+        const bool named = plain ? words.contains(QStringView(note.name))
+                                 : std::any_of(texts.cbegin(), texts.cend(),
+                                               [&note](const QString &text) { return mentions(text, note.name); });
+        if (named) {
+            matter.insert(note.name);
+            found.append(note.name);
+        }
+    }
+    // And the labels whose formulas these read, and so on.
+    while (!found.isEmpty()) {
+        const MathNote *note = notes.value(found.takeLast());
+        for (QString name : note->names) {
+            stripKeywordSuffix(name, keywordSuffixIndexOf(name));
+            if (notes.contains(name) && !matter.contains(name)) {
+                matter.insert(name);
+                found.append(name);
+            }
+        }
+    }
+    return matter;
+}
+
+void PanelXmlReader::checkMathLabel(const MathNote &note, bool matters)
+{
+    const QString owner = note.name.toHtmlEscaped();
+    // The format only shapes the header line; a formula label is written nowhere else.
+    if (!note.format.isEmpty())
+        findingAt(note.inHeader, tr("Unknown format in"), note.name, note.place);
+    if (!note.syntaxError.isEmpty()) {
+        findingAt(matters,
+                  tr("Formula \"%1\" does not parse (%2):")
+                      .arg(note.formula.toHtmlEscaped(), note.syntaxError.toHtmlEscaped()),
+                  note.name, note.place);
+        return;
+    }
+    // A number that is no number is looked up as a name when the label is worked out.
+    const QString numbers = numberOperandError(
+        note.numbers, [this](const QString &name) { return PanelChecks::namesOperand(*m_panel, name); });
+    if (!numbers.isEmpty())
+        findingAt(matters,
+                  tr("Formula \"%1\" does not parse (%2):").arg(note.formula.toHtmlEscaped(), numbers.toHtmlEscaped()),
+                  note.name, note.place);
+    for (const QString &name : note.names) {
+        QString plain = name;
+        stripKeywordSuffix(plain, keywordSuffixIndexOf(plain));
+        if (plain == note.name)
+            findingAt(matters, tr("Formula of %1 reads its own value:").arg(owner), name, note.place);
+        else if (!PanelChecks::namesOperand(*m_panel, name))
+            findingAt(matters, tr("Formula of %1 names no element or variable:").arg(owner), name, note.place);
+    }
 }
 
 void PanelXmlReader::checkSetDefList(const LaterCheck &check)
@@ -374,7 +508,9 @@ void PanelXmlReader::checkLockList(const LaterCheck &check)
 
 void PanelXmlReader::checkCondition(const LaterCheck &check)
 {
-    const QString error = formulaError(check.text);
+    // A number that is no number is looked up as a name when the condition is worked out.
+    const QString error =
+        formulaError(check.text, [this](const QString &name) { return PanelChecks::namesOperand(*m_panel, name); });
     if (!error.isEmpty()) {
         mistakeAt(tr("Condition \"%1\" of %2 does not parse (%3):")
                       .arg(check.text.toHtmlEscaped(), check.owner.toHtmlEscaped(), error.toHtmlEscaped()),
@@ -391,21 +527,25 @@ void PanelXmlReader::checkCondition(const LaterCheck &check)
     }
 }
 
-void PanelXmlReader::checkFormulaCycles()
+void PanelXmlReader::checkFormulaCycles(const QSet<QString> &matter)
 {
     const QList<QStringList> cycles = PanelChecks::formulaCycles(*m_panel);
     if (cycles.isEmpty())
         return;
     QHash<QString, FilePlace> places;
-    for (const LaterCheck &check : qAsConst(m_laterChecks)) {
-        if (check.kind == LaterCheck::FormulaNames && !places.contains(check.owner))
-            places.insert(check.owner, check.place);
+    for (const MathNote &note : qAsConst(m_mathNotes)) {
+        if (!places.contains(note.name))
+            places.insert(note.name, note.place);
     }
     for (const QStringList &cycle : cycles) {
         QStringList shown;
-        for (const QString &name : cycle)
+        bool matters = false;
+        for (const QString &name : cycle) {
             shown.append(name.toHtmlEscaped());
-        mistakeAt(tr("Circular formula %1, its labels have no value:").arg(shown.join(QStringLiteral(" --&gt; "))),
+            matters = matters || matter.contains(name);
+        }
+        findingAt(matters,
+                  tr("Circular formula %1, its labels have no value:").arg(shown.join(QStringLiteral(" --&gt; "))),
                   cycle.first(), places.value(cycle.first(), currentPlace()));
     }
 }

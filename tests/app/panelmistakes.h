@@ -87,6 +87,24 @@ inline void addPanelMistakeRows()
         << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
            " cond=\"T_A&gt;\"/></checkbox>"
         << "Condition \"T_A>\" of T_B does not parse (the formula ends where an operand belongs): T_B";
+    QTest::newRow("number operand that is no number")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"2B\"/>"
+        << "Formula \"2B\" does not parse (\"2B\" is no number): T_M";
+    QTest::newRow("operator without a rule")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"T_A~2\"/>"
+        << "Formula \"T_A~2\" does not parse (\"~\" is no operator with a value, the formula gives 0): T_M";
+    QTest::newRow("condition with a number that is no number")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
+           " cond=\"T_A==0x1G\"/></checkbox>"
+        << "Condition \"T_A==0x1G\" of T_B does not parse (\"0x1G\" is no number): T_B";
+    // A formula label in no header matters as soon as a written value reads it.
+    QTest::newRow("formula naming nothing, read by a setDef")
+        << "<math define=\"T_M\" formula=\"T_NOPE+1\"/><checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_A=T_M\"/>"
+        << "Formula of T_M names no element or variable: T_NOPE";
+    QTest::newRow("formula naming nothing, read by a formula in a header")
+        << "<math define=\"T_N\" formula=\"T_NOPE*2\"/><math define=\"T_M\" formula=\"T_N+1\"/>"
+           "<math define=\"T_W\" header=\"t.h\" formula=\"T_M\"/>"
+        << "Formula of T_N names no element or variable: T_NOPE";
     QTest::newRow("action condition naming nothing")
         << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
            " cond=\"T_NOPE==1\"/></checkbox>"
