@@ -152,6 +152,11 @@ public:
     // Whether a start condition (NAME==value or NAME!=value) holds for the
     // command-line define list ("NAME=value;..."); false without a list.
     static bool startConditionHolds(const QString &condition, const QString &defineList);
+    // Whether a start condition is one comparison NAME==value or NAME!=value:
+    // a name without "=", "!" or ";" (a "!==" is no operator), a value
+    // without "=" or ";" (a -d item's value ends there). The reader reads the
+    // element of any other as a mistake, and leaves it out.
+    static bool isStartCondition(const QString &condition);
     // The bytes with "$name$" replaced by each attribute's value in document
     // order, the value XML-escaped first. Empty and *tooLarge set when the
     // result would exceed maxIncludeSize.
@@ -245,7 +250,9 @@ private:
     // with the steps every element takes and the kind's own attributes; a
     // value element also bound to its define, its actions read and connected.
     void readKindFromTable(const QString &header, Container *parent);
-    bool checkStartCondition(const QXmlStreamAttributes &attributes) const;
+    // Whether the element's start condition holds; one that is no condition
+    // (isStartCondition) is a mistake, and its element is not read either.
+    bool checkStartCondition(const QXmlStreamAttributes &attributes);
     QString commandLineDefines() const;
     void readVersionElement();
     void readStretchElement(Container *parent);
@@ -254,6 +261,11 @@ private:
     void readHeaderGroup(Container *parent);
     // svd and migration inside a container.
     void readFileElement(const QString &name);
+    // Skips a child element the element being read has no use for (an item
+    // of a spin box), named by the element's own name owner: an element no
+    // kind has, or an action that would never run, is a mistake; any other
+    // a warning.
+    void skipUnreadChild(const QString &owner, const QString &link);
 
     // ---- Includes (panelxmlreader_include.cpp)
     bool readInclude(const QString &header, Container *parent);
@@ -339,6 +351,10 @@ private:
     void readTreeContainer(const QString &header, Container *parent, ButtonGroup *radioGroup);
     void readTabContainer(const QString &header, Container *parent);
     void readSelectSetDef(const QXmlStreamAttributes &attributes, Container *parent, QWidget *page);
+    // "selectsetdef" and "unselectsetdef" act only on a box or tree container
+    // that is a page of a tab container: anywhere else they are said to do
+    // nothing.
+    void warnIdleSelectLists(const QXmlStreamAttributes &attributes, const QString &name, Container *parent);
     void connectTabChanges(TabWidget *tabs, const QXmlStreamAttributes &attributes);
     // A stretch item in the widget's box layout (none without one).
     static void addStretch(QWidget *container);
@@ -479,6 +495,10 @@ private:
     // named as a duplicate: the model's refusals become mistakes of it.
     QString m_bindingDefine;
     bool m_bindingDuplicate = false;
+    // The defines bound without a header (value elements only), while a
+    // fragment is included into a header group (null otherwise): the
+    // fragment's elements do not take the group's header.
+    QStringList *m_headerlessDefines = nullptr;
     // Elements built, and the clock of the read, for the progress callback.
     int m_elementsRead = 0;
     int m_elementsTotal = -1;

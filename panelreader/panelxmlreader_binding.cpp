@@ -110,7 +110,7 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
     // refused like a header outside the working directory.
     if (ownHeader && header.trimmed().isEmpty()) {
         if (!define.isEmpty()) {
-            xmlMessage(tr("Empty header file name, the define is not written:"), define, true);
+            panelMistake(tr("Empty header file name, the define is not written:"), define);
             m_panel->editHeader().refuseHeader(header);
         }
         header.clear();
@@ -125,7 +125,7 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
         if (staysInFolder == m_headerStaysInFolder.constEnd())
             staysInFolder = m_headerStaysInFolder.insert(header, headerNameStaysInFolder(header));
         if (!staysInFolder.value()) {
-            xmlMessage(tr("Header file outside the working directory, not written:"), header, true);
+            panelMistake(tr("Header file outside the working directory, not written:"), header);
             m_panel->editHeader().refuseHeader(header);
             header.clear();
         }
@@ -140,6 +140,8 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
         m_bindingDefine = define;
         bindRegister(define, header, active, svd);
         m_bindingDuplicate = false;
+        if (m_headerlessDefines && header.isEmpty() && !define.isEmpty())
+            m_headerlessDefines->append(define);
     }
     // A default is mostly a short number that many elements share.
     setElementProperty(element, "my_default", m_recordTexts.value(attributes.value(QLatin1String("default"))));
@@ -190,11 +192,13 @@ QString PanelXmlReader::actionKey(const QXmlStreamAttributes &attributes)
 
 void PanelXmlReader::readActions(QObject *element, int number)
 {
+    // The element whose children these are (a spin box, a combo box's item).
+    const QString owner = m_xml->name().toString();
     while (m_xml->readNextStartElement()) {
         if (m_xml->name() == QLatin1String("action"))
             readAction(element, number);
         else
-            m_xml->skipCurrentElement();
+            skipUnreadChild(owner, element->objectName());
     }
 }
 
@@ -204,22 +208,23 @@ void PanelXmlReader::readAction(QObject *element, int number)
     checkAttributeNames(attributes, QStringLiteral("action"));
     const QString event = text(attributes, "event");
     const QString objectName = element->objectName();
+    // An action whose event or command the element never raises never runs:
+    // what it would set keeps its value.
     if (!m_eventNames.contains(event))
-        xmlMessage(tr("Unknown event \"%1\"in action: ").arg(event.toHtmlEscaped()), objectName, false);
+        panelMistake(tr("Unknown event \"%1\"in action: ").arg(event.toHtmlEscaped()), objectName);
     // The events an element's kind can raise, and the kind's name in messages.
     const ElementKind *kind = elementKindOf(element);
     if (kind && kind->actionTypeName && !kind->actionEventNames.contains(event)) {
-        xmlMessage(tr("Can't use event \"%1\" in UI element \"%2\"")
-                       .arg(event.toHtmlEscaped(), QLatin1String(kind->actionTypeName)),
-                   objectName, false);
+        panelMistake(tr("Can't use event \"%1\" in UI element \"%2\"")
+                         .arg(event.toHtmlEscaped(), QLatin1String(kind->actionTypeName)),
+                     objectName);
     }
     const QString command = readActionCommand(attributes);
     // Elements split a key at "_" into event and command: an event with "_"
     // would be read back as another action, so it is not recorded.
     if (!m_commandNames.contains(command) || event.contains(QLatin1Char('_'))) {
         if (!m_commandNames.contains(command))
-            xmlMessage(tr("Unknown command \"%1\"in action: ").arg(command.toHtmlEscaped()), objectName,
-                       false);
+            panelMistake(tr("Unknown command \"%1\"in action: ").arg(command.toHtmlEscaped()), objectName);
     } else {
         connectAction(actionKey(attributes), command, element);
         appendAction(attributes, element, number);

@@ -167,6 +167,39 @@ inline void addPanelMistakeRows()
         << "<spinbox define=\"9 B-C\" header=\"t.h\" range=\"0;10\" default=\"3\"/>"
         << "No C macro name can be made of the define (\"9 B-C\" is no C name; expected a C name, or "
            "MODULE.REGISTER[.FIELD] with an optional bit range): 9 B-C";
+
+    // Start conditions: one that no -d list can decide leaves its element out.
+    QTest::newRow("start condition with one =")
+        << "<checkbox define=\"T_B\" header=\"t.h\" startcond=\"T_X=1\"/>"
+        << "Start condition \"T_X=1\" is no NAME==value or NAME!=value, the element is not read: T_B";
+    QTest::newRow("start condition without a name")
+        << "<include startcond=\"==1\">inc.xml</include>"
+        << "Start condition \"==1\" is no NAME==value or NAME!=value, the element is not read: <include>";
+
+    // Actions that never run: what they set keeps its value.
+    QTest::newRow("misspelled event")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"chekced\" cmd=\"setDef\" data=\"T_A=2\"/></checkbox>"
+        << "Unknown event \"chekced\"in action:  T_B";
+    QTest::newRow("misspelled command")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDeff\" data=\"T_A=2\"/></checkbox>"
+        << "Unknown command \"setDeff\"in action:  T_B";
+    QTest::newRow("event the element never sends")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"clicked\" cmd=\"setDef\" data=\"T_A=2\"/></checkbox>"
+        << "Can't use event \"clicked\" in UI element \"CheckBox\" T_B";
+    QTest::newRow("misspelled action element")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\"><acton event=\"changed\" cmd=\"setDef\" "
+           "data=\"T_A=2\"/></spinbox>"
+        << "Unknown element, not read: <acton>";
+
+    // Headers the define does not go into.
+    QTest::newRow("empty header name")
+        << "<checkbox define=\"T_B\" header=\"\"/>" << "Empty header file name, the define is not written: T_B";
+    QTest::newRow("header outside the working directory")
+        << "<checkbox define=\"T_B\" header=\"../t.h\"/>"
+        << "Header file outside the working directory, not written: ../t.h";
+    QTest::newRow("header group without a file name")
+        << "<header file=\" \"><checkbox define=\"T_B\"/></header>"
+        << "Header group without a file name, its defines are not written ";
 }
 
 // The panel of a row: T_A, a spin box with the default 1, then the row's line.
