@@ -563,6 +563,11 @@ private:
     // Attribute names the panel schema does not give an element: each a
     // mistake (a misspelled attribute would be dropped without a word).
     void checkAttributeNames(const QXmlStreamAttributes &attributes, const QString &elementName);
+    // Attribute names of the schema that an element of that name does not
+    // read (read lists those it does): each a mistake, linked to link. Names
+    // the schema lacks are checkAttributeNames's.
+    void checkReadAttributes(const QXmlStreamAttributes &attributes, const QString &elementName,
+                             const QStringList &read, const QString &link);
     // The checks of an element once its builder is done (its items and
     // buttons read): its default, and whether its define makes a C macro
     // name. place is where its start tag stands.

@@ -121,6 +121,20 @@ void PanelXmlReader::checkAttributeNames(const QXmlStreamAttributes &attributes,
     }
 }
 
+void PanelXmlReader::checkReadAttributes(const QXmlStreamAttributes &attributes, const QString &elementName,
+                                         const QStringList &read, const QString &link)
+{
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QString name = attribute.qualifiedName().toString();
+        const QStringList &known = schemaAttributeNames();
+        if (read.contains(name) || !std::binary_search(known.cbegin(), known.cend(), name))
+            continue;
+        panelMistake(
+            tr("Attribute \"%1\" of &lt;%2&gt; is not read:").arg(name.toHtmlEscaped(), elementName.toHtmlEscaped()),
+            link);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A built element
 

@@ -105,6 +105,10 @@ inline void addPanelMistakeRows()
         << "<math define=\"T_N\" formula=\"T_NOPE*2\"/><math define=\"T_M\" formula=\"T_N+1\"/>"
            "<math define=\"T_W\" header=\"t.h\" formula=\"T_M\"/>"
         << "Formula of T_N names no element or variable: T_NOPE";
+    QTest::newRow("formula that does not parse, shown by a table")
+        << "<math define=\"T_M\" formula=\"T_A*(\"/><table define=\"T_T\"><column type=\"math.m\" label=\"M\" "
+           "source=\"T_M\"/></table>"
+        << "Formula \"T_A*(\" does not parse (the formula ends where an operand belongs): T_M";
     QTest::newRow("action condition naming nothing")
         << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
            " cond=\"T_NOPE==1\"/></checkbox>"
@@ -190,6 +194,25 @@ inline void addPanelMistakeRows()
         << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\"><acton event=\"changed\" cmd=\"setDef\" "
            "data=\"T_A=2\"/></spinbox>"
         << "Unknown element, not read: <acton>";
+
+    // Tables: their rows and columns are written into projects.
+    QTest::newRow("table rows no number")
+        << "<table define=\"T_T\" numrows=\"abc\"><column type=\"value\" label=\"V\"/></table>"
+        << "\"numrows\" of the table is not a whole number (\"abc\"; expected a decimal number of rows, 0 to 65535): T_T";
+    QTest::newRow("table column type no table has")
+        << "<table define=\"T_T\"><column type=\"valeu\" label=\"V\"/></table>"
+        << "Column type \"valeu\" of column \"V\" is none a table has (expected regname, address, func, value, delay, "
+           "answer, comment, delete or math.<name>): T_T";
+    QTest::newRow("table column attribute a column does not read")
+        << "<table define=\"T_T\"><column type=\"value\" label=\"V\" width=\"50\"/></table>"
+        << "Attribute \"width\" of <column> is not read: T_T";
+    QTest::newRow("table column width no number")
+        << "<table define=\"T_T\"><column type=\"value\" label=\"V\" columnwidth=\"wide\"/></table>"
+        << "\"columnwidth\" of column \"V\" is not a whole number (\"wide\"; expected pixels, 0 to 32767, where 0 makes "
+           "its cells read only): T_T";
+    QTest::newRow("table math column naming nothing")
+        << "<table define=\"T_T\"><column type=\"math.m\" label=\"M\" source=\"T_NOPE\"/></table>"
+        << "Math column \"M\" of T_T names no element, it shows nothing: T_NOPE";
 
     // Headers the define does not go into.
     QTest::newRow("empty header name")
