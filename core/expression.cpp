@@ -91,13 +91,26 @@ QString formulaTextError(const QString &formula)
     return QString();
 }
 
-QString formulaError(const QString &formula)
+QString numberOperandError(const QStringList &numbers, const std::function<bool(const QString &)> &isName)
+{
+    for (const QString &number : numbers) {
+        if (number.startsWith(QLatin1Char('"')) || isNumberOperand(number) || (isName && isName(number)))
+            continue;
+        return QStringLiteral("\"%1\" is no number").arg(number);
+    }
+    return QString();
+}
+
+QString formulaError(const QString &formula, const std::function<bool(const QString &)> &isName)
 {
     const QString blanks = formulaTextError(formula);
     if (!blanks.isEmpty())
         return blanks;
     const ParsedFormula parsed = parseFormula(formula);
-    return formulaSyntaxError(parsed.tokens, parsed.numbers, parsed.names);
+    const QString syntax = formulaSyntaxError(parsed.tokens, parsed.numbers, parsed.names);
+    if (!syntax.isEmpty())
+        return syntax;
+    return numberOperandError(parsed.numbers, isName);
 }
 
 double evaluateFormula(const ParsedFormula &formula, OperandLookup *lookup, bool *ok)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The formula engine of panels: math element formulas, action conditions,
 // table math columns and pin tool tips. Three steps, each its own call so that
 // a caller can keep the intermediate lists and evaluate again later:
@@ -35,6 +37,8 @@ public:
 // integer; lookup->operandValue. Anything else is reported through the lookup
 // and gives 0. A null lookup knows no names and reports nothing.
 double getValue(const QString &operand, OperandLookup *lookup);
+// Whether getValue reads the operand as a number without asking a lookup.
+bool isNumberOperand(const QString &operand);
 
 // ---- Vocabulary
 
@@ -66,10 +70,19 @@ QStringList infixToPostfix(const QStringList &tokens, const QStringList &numbers
 
 // Why the tokens do not form a formula (unbalanced parentheses, an operator
 // without its operands, two operands in a row, a function without its
-// parenthesis, a token that is none of these); empty when they do, and for no
-// tokens at all. The unary minus mostly arrives as "0 -" from the
-// tokenizer; "-" and "~" may also stand before an operand.
+// parenthesis, "~", which has no rule and ends any evaluation with 0, a token
+// that is none of these); empty when they do, and for no tokens at all. The
+// unary minus mostly arrives as "0 -" from the tokenizer; "-" may also stand
+// before an operand.
 QString formulaSyntaxError(const QStringList &tokens, const QStringList &numbers, const QStringList &names);
+
+// Why an operand the tokenizer filed as a number (it begins with a digit)
+// stands for nothing: the first that reads as no number ("2B", "0b101") and
+// that isName does not know (getValue looks such an operand up as a name,
+// and without one gives 0 and reports it). Quoted texts are compared, never
+// read. Empty when every number reads; no isName knows no names.
+QString numberOperandError(const QStringList &numbers,
+                           const std::function<bool(const QString &)> &isName = {});
 
 // Why a formula as written does not parse where its tokens cannot tell: two
 // operands that only white space separates ("T_A 2" would read as the one
@@ -115,6 +128,6 @@ struct ParsedFormula {
 // converts it.
 ParsedFormula parseFormula(const QString &formula);
 // Why the formula does not parse (formulaTextError, then formulaSyntaxError
-// of its tokens); empty when it does.
-QString formulaError(const QString &formula);
+// of its tokens, then numberOperandError with isName); empty when it does.
+QString formulaError(const QString &formula, const std::function<bool(const QString &)> &isName = {});
 double evaluateFormula(const ParsedFormula &formula, OperandLookup *lookup, bool *ok);

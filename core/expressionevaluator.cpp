@@ -114,17 +114,33 @@ int expressionRandom()
     return int((state / 65536u) % 32768u);
 }
 
+// The number an operand is written as; *ok false when it is none.
+static double numberOperand(const QString &operand, bool *ok)
+{
+    const double number = operand.toDouble(ok);
+    if (*ok)
+        return number;
+    if (operand.startsWith(QLatin1String("0x"))) {
+        const qlonglong hex = operand.toLongLong(ok, 16);
+        if (*ok)
+            return double(hex);
+    }
+    return 0;
+}
+
+bool isNumberOperand(const QString &operand)
+{
+    bool ok = false;
+    numberOperand(operand, &ok);
+    return ok;
+}
+
 double getValue(const QString &operand, OperandLookup *lookup)
 {
     bool ok = false;
-    const double number = operand.toDouble(&ok);
+    const double number = numberOperand(operand, &ok);
     if (ok)
         return number;
-    if (operand.startsWith(QLatin1String("0x"))) {
-        const qlonglong hex = operand.toLongLong(&ok, 16);
-        if (ok)
-            return double(hex);
-    }
     if (!lookup)
         return 0;
     bool found = false;

@@ -81,6 +81,9 @@ QString formulaSyntaxError(const QStringList &tokens, const QStringList &numbers
 {
     const QSet<QString> operands = QSet<QString>(numbers.cbegin(), numbers.cend())
                                    + QSet<QString>(names.cbegin(), names.cend());
+    // "~" is an operator of the tokens without an evaluation rule: the value
+    // of any formula that holds it is 0.
+    const QString noRule = QStringLiteral("\"~\" is no operator with a value, the formula gives 0");
     bool expectOperand = true;
     int depth = 0;
     for (int i = 0; i < tokens.size(); ++i) {
@@ -93,7 +96,9 @@ QString formulaSyntaxError(const QStringList &tokens, const QStringList &numbers
             } else if (isMathFunction(token)) {
                 if (i + 1 >= tokens.size() || tokens.at(i + 1) != QLatin1String("("))
                     return QStringLiteral("\"%1\" without \"(\"").arg(token);
-            } else if (token == QLatin1String("~") || token == QLatin1String("-")) {
+            } else if (token == QLatin1String("~")) {
+                return noRule;
+            } else if (token == QLatin1String("-")) {
                 // a prefix of the operand that follows (a minus before a
                 // parenthesis stays a minus)
             } else if (isExpressionOperator(token) || token == QLatin1String(")")) {
@@ -104,6 +109,8 @@ QString formulaSyntaxError(const QStringList &tokens, const QStringList &numbers
         } else if (token == QLatin1String(")")) {
             if (--depth < 0)
                 return QStringLiteral("\")\" without \"(\"");
+        } else if (token == QLatin1String("~")) {
+            return noRule;
         } else if (isExpressionOperator(token)) {
             expectOperand = true;
         } else if (operands.contains(token) || isMathFunction(token) || token == QLatin1String("(")) {

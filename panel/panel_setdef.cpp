@@ -327,6 +327,16 @@ static void setPlotKey(Panel &panel, MyQwtPlot *plot, const QString &key, QStrin
 // ---------------------------------------------------------------------------
 // One assignment
 
+// A container by its define, else a tab container by its label: name
+// references to a tab container go by the label, and one without a define
+// is known by nothing else.
+static Container *namedContainer(const PanelRegistries &registries, const QString &name)
+{
+    if (Container *container = registries.containersByName.value(name, nullptr))
+        return container;
+    return registries.tabWidgetsByName.value(name, nullptr);
+}
+
 // The target's element: under the whole target, else under its name part.
 static ActiveElement *targetElement(const Panel &panel, const QString &target)
 {
@@ -452,7 +462,7 @@ static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item
         applyWidgetKeyword(dial, keyword, value, dialKeywords);
     } else if (QWidget *thermo = panel.registries().thermosByName.value(name, nullptr)) {
         applyWidgetKeyword(thermo, keyword, value, dialKeywords);
-    } else if (Container *container = panel.registries().containersByName.value(name, nullptr)) {
+    } else if (Container *container = namedContainer(panel.registries(), name)) {
         setContainerKeyword(panel, name, container, keyword, value);
     } else if (PushButton *button = panel.registries().pushButtonsByName.value(name, nullptr)) {
         setPushButtonKeyword(button, keyword, value);
@@ -616,7 +626,7 @@ PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &
     } else if (registries.dialsByName.value(name, nullptr) || registries.thermosByName.value(name, nullptr)) {
         if (!dialKeywords.contains(keyword))
             return doesNothing();
-    } else if (Container *container = registries.containersByName.value(name, nullptr)) {
+    } else if (Container *container = namedContainer(registries, name)) {
         const bool tabs = registries.tabWidgetsByName.value(name, nullptr)
             || qobject_cast<QTabWidget *>(dynamic_cast<QWidget *>(container));
         if (!containerKeywords.contains(keyword) && !(tabs && keyword == KeywordIndex))

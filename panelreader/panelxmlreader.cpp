@@ -303,6 +303,8 @@ void PanelXmlReader::readRootContainer()
         install(m_panel->wiring().createVerticalWidget(), "VERT_ROOT");
     }
 
+    // The root is no page of a tab container.
+    warnIdleSelectLists(attributes, name, nullptr);
     const bool boxRoot = name == QLatin1String("horizontalcontainer")
         || name == QLatin1String("verticalcontainer");
     if (boxRoot && (stretch & 1))

@@ -152,6 +152,11 @@ public:
     // Whether a start condition (NAME==value or NAME!=value) holds for the
     // command-line define list ("NAME=value;..."); false without a list.
     static bool startConditionHolds(const QString &condition, const QString &defineList);
+    // Whether a start condition is one comparison NAME==value or NAME!=value:
+    // a name without "=", "!" or ";" (a "!==" is no operator), a value
+    // without "=" or ";" (a -d item's value ends there). The reader reads the
+    // element of any other as a mistake, and leaves it out.
+    static bool isStartCondition(const QString &condition);
     // The bytes with "$name$" replaced by each attribute's value in document
     // order, the value XML-escaped first. Empty and *tooLarge set when the
     // result would exceed maxIncludeSize.
@@ -245,7 +250,9 @@ private:
     // with the steps every element takes and the kind's own attributes; a
     // value element also bound to its define, its actions read and connected.
     void readKindFromTable(const QString &header, Container *parent);
-    bool checkStartCondition(const QXmlStreamAttributes &attributes) const;
+    // Whether the element's start condition holds; one that is no condition
+    // (isStartCondition) is a mistake, and its element is not read either.
+    bool checkStartCondition(const QXmlStreamAttributes &attributes);
     QString commandLineDefines() const;
     void readVersionElement();
     void readStretchElement(Container *parent);
@@ -254,6 +261,11 @@ private:
     void readHeaderGroup(Container *parent);
     // svd and migration inside a container.
     void readFileElement(const QString &name);
+    // Skips a child element the element being read has no use for (an item
+    // of a spin box), named by the element's own name owner: an element no
+    // kind has, or an action that would never run, is a mistake; any other
+    // a warning.
+    void skipUnreadChild(const QString &owner, const QString &link);
 
     // ---- Includes (panelxmlreader_include.cpp)
     bool readInclude(const QString &header, Container *parent);
@@ -291,6 +303,9 @@ private:
 
     // ---- Defines, actions and locks (panelxmlreader_binding.cpp)
     QString checkDuplicateDefine(const QXmlStreamAttributes &attributes, bool check = true);
+    // Binds the element to the register its define names, as the panel
+    // would; a register whose elements name two headers is a mistake.
+    void bindRegister(const QString &define, const QString &header, ActiveElement *element, bool svd);
     void readDefineAttributes(const QXmlStreamAttributes &attributes, QObject *element,
                               const QString &groupHeader, const QString &define);
     // Notes a header name that is not written (outside the working
@@ -336,6 +351,10 @@ private:
     void readTreeContainer(const QString &header, Container *parent, ButtonGroup *radioGroup);
     void readTabContainer(const QString &header, Container *parent);
     void readSelectSetDef(const QXmlStreamAttributes &attributes, Container *parent, QWidget *page);
+    // "selectsetdef" and "unselectsetdef" act only on a box or tree container
+    // that is a page of a tab container: anywhere else they are said to do
+    // nothing.
+    void warnIdleSelectLists(const QXmlStreamAttributes &attributes, const QString &name, Container *parent);
     void connectTabChanges(TabWidget *tabs, const QXmlStreamAttributes &attributes);
     // A stretch item in the widget's box layout (none without one).
     static void addStretch(QWidget *container);
@@ -476,6 +495,10 @@ private:
     // named as a duplicate: the model's refusals become mistakes of it.
     QString m_bindingDefine;
     bool m_bindingDuplicate = false;
+    // The defines bound without a header (value elements only), while a
+    // fragment is included into a header group (null otherwise): the
+    // fragment's elements do not take the group's header.
+    QStringList *m_headerlessDefines = nullptr;
     // Elements built, and the clock of the read, for the progress callback.
     int m_elementsRead = 0;
     int m_elementsTotal = -1;
@@ -497,9 +520,10 @@ private:
             SetDefs,       // a setDef list (attribute, action data, tab page list)
             Locks,         // a lockon list
             Condition,     // an action's condition
-            FormulaNames,  // the names a formula label reads ("\n"-separated)
             DisplaySource, // the define a display shows
             Default,       // a default that may name another element (text: the element's define)
+            TableSource,   // the element a table's math column shows
+            ActionData,    // the text of an action other than setDef (a script, a send): only read
         };
         Kind kind;
         QString attribute; // as written: "setDef", "lockon", "cond", "data", ...
@@ -513,10 +537,37 @@ private:
     void checkSetDefList(const LaterCheck &check);
     void checkLockList(const LaterCheck &check);
     void checkCondition(const LaterCheck &check);
-    void checkFormulaCycles();
+    // A formula label as read, for the checks once the whole panel is read.
+    struct MathNote {
+        QString name;        // the label's object name
+        QString formula;     // as written
+        QString syntaxError; // why its tokens are no formula; empty when they are
+        QString format;      // a format no number fits; empty when it is usable
+        QStringList numbers; // its number operands
+        QStringList names;   // the names it reads, quoted texts left out
+        bool inHeader = false;  // its value is written into a header
+        bool hasActions = false; // it sets, sends or runs something when it changes
+        FilePlace place;
+    };
+    QVector<MathNote> m_mathNotes;
+    // The formula labels whose value a run may write: those in a header or
+    // with actions, those that another setDef, lockon, condition, default,
+    // action text or table column names, and those the formulas of these read.
+    // The formula problems of any other label change nothing written: they
+    // are warnings.
+    QSet<QString> mathLabelsThatMatter() const;
+    void checkMathLabel(const MathNote &note, bool matters);
+    // A mistake when matters, else a warning.
+    void findingAt(bool matters, const QString &text, const QString &link, const FilePlace &place);
+    void checkFormulaCycles(const QSet<QString> &matter);
     // Attribute names the panel schema does not give an element: each a
     // mistake (a misspelled attribute would be dropped without a word).
     void checkAttributeNames(const QXmlStreamAttributes &attributes, const QString &elementName);
+    // Attribute names of the schema that an element of that name does not
+    // read (read lists those it does): each a mistake, linked to link. Names
+    // the schema lacks are checkAttributeNames's.
+    void checkReadAttributes(const QXmlStreamAttributes &attributes, const QString &elementName,
+                             const QStringList &read, const QString &link);
     // The checks of an element once its builder is done (its items and
     // buttons read): its default, and whether its define makes a C macro
     // name. place is where its start tag stands.

@@ -42,6 +42,54 @@ QString PanelXmlReader::checkDuplicateDefine(const QXmlStreamAttributes &attribu
     return define;
 }
 
+namespace {
+// The panel as the register model's host while the reader binds an element,
+// but for what the model says on the console: a register whose elements name
+// two headers is said by the reader, as a mistake of the element's place.
+class BindingHost final : public RegisterModelHost
+{
+public:
+    explicit BindingHost(RegisterModelHost &panel)
+        : m_panel(panel)
+    {
+    }
+    ModuleRecord *getModule(const QString &name) override { return m_panel.getModule(name); }
+    bool addModule(ModuleRecord *&out, const QString &name) override { return m_panel.addModule(out, name); }
+    ModuleRecord *findOrAddModule(const QString &name, bool *created) override
+    {
+        return m_panel.findOrAddModule(name, created);
+    }
+    void registerElement(const QString &define, ActiveElement *element) override
+    {
+        m_panel.registerElement(define, element);
+    }
+    // The one line the model prints through its host.
+    void logMessage(const QString &) override { headersDiffer = true; }
+
+    bool headersDiffer = false;
+
+private:
+    RegisterModelHost &m_panel;
+};
+} // namespace
+
+void PanelXmlReader::bindRegister(const QString &define, const QString &header, ActiveElement *element, bool svd)
+{
+    BindingHost host(*m_panel);
+    bindRegisterPath(host, define, header, element, svd);
+    if (!host.headersDiffer)
+        return;
+    // The register keeps the header it was first bound with, and is written
+    // there only: the bits of this element are missing from the other.
+    const RegisterPath path = parseRegisterPath(define);
+    const ModuleRecord *module = m_panel->getModule(path.module);
+    const RegisterRecord *reg = module ? module->getRegister(path.reg) : nullptr;
+    const QString firstHeader = reg ? reg->headerName : QString();
+    panelMistake(
+        tr("register has two different headers (%1, %2)").arg(firstHeader.toHtmlEscaped(), header.toHtmlEscaped()),
+        define);
+}
+
 // A setDef list: "setDef", or "setdef" when the first is empty or starts empty.
 static QStringList setDefItems(const QXmlStreamAttributes &attributes, const char *name,
                                const char *lowerName)
@@ -62,7 +110,7 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
     // refused like a header outside the working directory.
     if (ownHeader && header.trimmed().isEmpty()) {
         if (!define.isEmpty()) {
-            xmlMessage(tr("Empty header file name, the define is not written:"), define, true);
+            panelMistake(tr("Empty header file name, the define is not written:"), define);
             m_panel->editHeader().refuseHeader(header);
         }
         header.clear();
@@ -77,7 +125,7 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
         if (staysInFolder == m_headerStaysInFolder.constEnd())
             staysInFolder = m_headerStaysInFolder.insert(header, headerNameStaysInFolder(header));
         if (!staysInFolder.value()) {
-            xmlMessage(tr("Header file outside the working directory, not written:"), header, true);
+            panelMistake(tr("Header file outside the working directory, not written:"), header);
             m_panel->editHeader().refuseHeader(header);
             header.clear();
         }
@@ -92,8 +140,10 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
         m_bindingDefine = define;
         // A field (MODULE.REGISTER.FIELD) is placed by the panel's SVD file;
         // without one it would hold no bits and write nothing.
-        m_panel->assignRegisterField(define, header, active, svd && !m_panel->header().svdFile.isEmpty());
+        bindRegister(define, header, active, svd && !m_panel->header().svdFile.isEmpty());
         m_bindingDuplicate = false;
+        if (m_headerlessDefines && header.isEmpty() && !define.isEmpty())
+            m_headerlessDefines->append(define);
     }
     // A default is mostly a short number that many elements share.
     setElementProperty(element, "my_default", m_recordTexts.value(attributes.value(QLatin1String("default"))));
@@ -144,11 +194,13 @@ QString PanelXmlReader::actionKey(const QXmlStreamAttributes &attributes)
 
 void PanelXmlReader::readActions(QObject *element, int number)
 {
+    // The element whose children these are (a spin box, a combo box's item).
+    const QString owner = m_xml->name().toString();
     while (m_xml->readNextStartElement()) {
         if (m_xml->name() == QLatin1String("action"))
             readAction(element, number);
         else
-            m_xml->skipCurrentElement();
+            skipUnreadChild(owner, element->objectName());
     }
 }
 
@@ -158,22 +210,23 @@ void PanelXmlReader::readAction(QObject *element, int number)
     checkAttributeNames(attributes, QStringLiteral("action"));
     const QString event = text(attributes, "event");
     const QString objectName = element->objectName();
+    // An action whose event or command the element never raises never runs:
+    // what it would set keeps its value.
     if (!m_eventNames.contains(event))
-        xmlMessage(tr("Unknown event \"%1\"in action: ").arg(event.toHtmlEscaped()), objectName, false);
+        panelMistake(tr("Unknown event \"%1\"in action: ").arg(event.toHtmlEscaped()), objectName);
     // The events an element's kind can raise, and the kind's name in messages.
     const ElementKind *kind = elementKindOf(element);
     if (kind && kind->actionTypeName && !kind->actionEventNames.contains(event)) {
-        xmlMessage(tr("Can't use event \"%1\" in UI element \"%2\"")
-                       .arg(event.toHtmlEscaped(), QLatin1String(kind->actionTypeName)),
-                   objectName, false);
+        panelMistake(tr("Can't use event \"%1\" in UI element \"%2\"")
+                         .arg(event.toHtmlEscaped(), QLatin1String(kind->actionTypeName)),
+                     objectName);
     }
     const QString command = readActionCommand(attributes);
     // Elements split a key at "_" into event and command: an event with "_"
     // would be read back as another action, so it is not recorded.
     if (!m_commandNames.contains(command) || event.contains(QLatin1Char('_'))) {
         if (!m_commandNames.contains(command))
-            xmlMessage(tr("Unknown command \"%1\"in action: ").arg(command.toHtmlEscaped()), objectName,
-                       false);
+            panelMistake(tr("Unknown command \"%1\"in action: ").arg(command.toHtmlEscaped()), objectName);
     } else {
         connectAction(actionKey(attributes), command, element);
         appendAction(attributes, element, number);
@@ -181,6 +234,9 @@ void PanelXmlReader::readAction(QObject *element, int number)
             noteActionCatalogs(text(attributes, "data"));
         if (command == QLatin1String("setDef"))
             checkLater(LaterCheck::SetDefs, QStringLiteral("setDef action"), text(attributes, "data"), objectName);
+        else
+            checkLater(LaterCheck::ActionData, QStringLiteral("data"),
+                       text(attributes, "data") + QLatin1Char(';') + text(attributes, "recdata"), objectName);
         if (!text(attributes, "cond").isEmpty())
             checkLater(LaterCheck::Condition, QStringLiteral("cond"), text(attributes, "cond"), objectName);
     }
@@ -295,6 +351,7 @@ void PanelXmlReader::connectValueElement(QObject *element, unsigned connections)
 
 void PanelXmlReader::requireDefine(const QString &define, const QString &kind)
 {
+    // Nothing is written of an element without a define.
     if (define.isEmpty())
-        xmlMessage(tr("%1 without define is not allowed: ").arg(kind), QString(), true);
+        xmlMessage(tr("%1 without define is not allowed: ").arg(kind), QString(), false);
 }

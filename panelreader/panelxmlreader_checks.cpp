@@ -121,16 +121,46 @@ void PanelXmlReader::checkAttributeNames(const QXmlStreamAttributes &attributes,
     }
 }
 
+void PanelXmlReader::checkReadAttributes(const QXmlStreamAttributes &attributes, const QString &elementName,
+                                         const QStringList &read, const QString &link)
+{
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QString name = attribute.qualifiedName().toString();
+        const QStringList &known = schemaAttributeNames();
+        if (read.contains(name) || !std::binary_search(known.cbegin(), known.cend(), name))
+            continue;
+        panelMistake(
+            tr("Attribute \"%1\" of &lt;%2&gt; is not read:").arg(name.toHtmlEscaped(), elementName.toHtmlEscaped()),
+            link);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A built element
 
+// Whether text (between "[" and "]") is a bit number or two joined by ":",
+// each a C literal as the register model reads it: decimal, 0x hexadecimal
+// or 0 octal, never negative.
+static bool isBitRange(QStringView text)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const auto isBitNumber = [](QStringView number) {
+        bool ok = false;
+        const int bit = number.toString().toInt(&ok, 0);
+        return ok && bit >= 0;
+    };
+    return colon < 0 ? isBitNumber(text) : isBitNumber(text.left(colon)) && isBitNumber(text.mid(colon + 1));
+}
+
 // Why the headers can make no C macro name of a define; empty when they can.
 // A define is a name, or a register path MODULE.REGISTER or
-// MODULE.REGISTER.FIELD, each part with an optional bit range in brackets at
-// its end; the header line is named by the module and the register joined
-// with "_", so the module must be a C name and the register made of the
-// characters of one (it may start with a digit); a field is only not empty.
-// One pass, without a copy, for the define that is fine.
+// MODULE.REGISTER.FIELD, the last part with an optional bit range in brackets
+// at its end ([bit] or [msb:lsb]); the header line is named by the module and
+// the register joined with "_", so the module must be a C name and the
+// register made of the characters of one (it may start with a digit); a field
+// is only not empty. A plain name holds its whole value: its bit range would
+// make a module of its own, named with the brackets. One pass, without a
+// copy, for the define that is fine.
 static QString macroNameProblem(const QString &define)
 {
     static const char *const partNames[] = {"module", "register", "field"};
@@ -149,17 +179,29 @@ static QString macroNameProblem(const QString &define)
         int nameEnd = start;
         while (nameEnd < end && chars[nameEnd] != QLatin1Char('['))
             ++nameEnd;
-        bool fine = nameEnd > start && (nameEnd == end || chars[end - 1] == QLatin1Char(']'));
+        bool fine = nameEnd > start;
         for (int i = start; fine && part < 2 && i < nameEnd; ++i) {
             const ushort c = chars[i].unicode();
             const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
             fine = letter || (c >= '0' && c <= '9' && !(part == 0 && i == start));
         }
+        const QString written = define.mid(start, end - start);
         if (!fine) {
-            const QString written = define.mid(start, end - start);
             return part == 0 ? QStringLiteral("\"%1\" is no C name").arg(written)
                              : QStringLiteral("%1 \"%2\" is no part of a C name")
                                    .arg(QLatin1String(partNames[part]), written);
+        }
+        if (nameEnd < end) {
+            const QStringView range = QStringView(define).mid(nameEnd, end - nameEnd);
+            const bool bits = range.endsWith(QLatin1Char(']')) && isBitRange(range.mid(1, range.size() - 2));
+            if (part == 0 && end == size)
+                return QStringLiteral("a bit range belongs to a register, write MODULE.REGISTER%1")
+                    .arg(bits ? range.toString() : QStringLiteral("[msb:lsb]"));
+            if (end != size)
+                return QStringLiteral("%1 \"%2\" has a bit range, only the last part may")
+                    .arg(QLatin1String(partNames[part]), written);
+            if (!bits)
+                return QStringLiteral("bit range \"%1\" is no [bit] or [msb:lsb]").arg(range);
         }
         ++part;
         start = end + 1;
@@ -267,17 +309,18 @@ void PanelXmlReader::runLaterChecks()
         case LaterCheck::Condition:
             checkCondition(check);
             break;
-        case LaterCheck::FormulaNames:
-            for (const QString &name : check.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                QString plain = name;
-                stripKeywordSuffix(plain, keywordSuffixIndexOf(plain));
-                if (plain == check.owner)
-                    mistakeAt(tr("Formula of %1 reads its own value:").arg(check.owner.toHtmlEscaped()), name,
-                              check.place);
-                else if (!PanelChecks::namesOperand(*m_panel, name))
-                    mistakeAt(tr("Formula of %1 names no element or variable:").arg(check.owner.toHtmlEscaped()),
-                              name, check.place);
-            }
+        case LaterCheck::TableSource:
+            // The column shows the element's value: without one its cells stay empty.
+            if (check.text.isEmpty())
+                mistakeAt(tr("Math column \"%1\" of %2 has no source, it shows nothing:")
+                              .arg(check.attribute.toHtmlEscaped(), check.owner.toHtmlEscaped()),
+                          check.owner, check.place);
+            else if (!m_panel->getActiveElement(check.text))
+                mistakeAt(tr("Math column \"%1\" of %2 names no element, it shows nothing:")
+                              .arg(check.attribute.toHtmlEscaped(), check.owner.toHtmlEscaped()),
+                          check.text, check.place);
+            break;
+        case LaterCheck::ActionData:
             break;
         case LaterCheck::Default:
             if (ActiveElement *element = m_panel->getActiveElement(check.text)) {
@@ -298,8 +341,141 @@ void PanelXmlReader::runLaterChecks()
             break;
         }
     }
-    checkFormulaCycles();
+    const QSet<QString> matter = mathLabelsThatMatter();
+    for (const MathNote &note : qAsConst(m_mathNotes))
+        checkMathLabel(note, matter.contains(note.name));
+    checkFormulaCycles(matter);
     m_laterChecks.clear();
+    m_mathNotes.clear();
+}
+
+void PanelXmlReader::findingAt(bool matters, const QString &text, const QString &link, const FilePlace &place)
+{
+    if (matters)
+        mistakeAt(text, link, place);
+    else
+        warningAt(text, link, place);
+}
+
+static bool isNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Whether text names name as a whole: not as a part of a longer name (a
+// keyword or a bit range after it still names it).
+static bool mentions(const QString &text, const QString &name)
+{
+    for (int at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        const int end = at + name.size();
+        if ((at == 0 || !isNameCharacter(text.at(at - 1))) && (end == text.size() || !isNameCharacter(text.at(end))))
+            return true;
+    }
+    return false;
+}
+
+QSet<QString> PanelXmlReader::mathLabelsThatMatter() const
+{
+    QHash<QString, const MathNote *> notes;
+    QSet<QString> matter;
+    QStringList found;
+    for (const MathNote &note : m_mathNotes) {
+        notes.insert(note.name, &note);
+        if (note.inHeader || note.hasActions) {
+            matter.insert(note.name);
+            found.append(note.name);
+        }
+    }
+    if (notes.size() == matter.size())
+        return matter;
+    // Named by what sets, locks or decides a written value, or what a table
+    // shows. The texts are searched for the names as written: a name found
+    // where it does not stand for the label (a value that happens to be spelt
+    // so) errs on the side of a mistake.
+    QStringList texts;
+    for (const LaterCheck &check : m_laterChecks) {
+        switch (check.kind) {
+        case LaterCheck::SetDefs:
+        case LaterCheck::Locks:
+        case LaterCheck::Condition:
+        case LaterCheck::TableSource:
+        case LaterCheck::ActionData:
+            texts.append(check.text);
+            break;
+        case LaterCheck::Default:
+            if (ActiveElement *element = m_panel->getActiveElement(check.text))
+                texts.append(element->elementProperty("my_default").toString());
+            break;
+        case LaterCheck::DisplaySource:
+            break;
+        }
+    }
+    // The runs of name characters in the texts: most labels are named by one.
+    QSet<QStringView> words;
+    for (const QString &text : qAsConst(texts)) {
+        int start = 0;
+        for (int i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && isNameCharacter(text.at(i)))
+                continue;
+            if (i > start)
+                words.insert(QStringView(text).mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    for (const MathNote &note : m_mathNotes) {
+        if (matter.contains(note.name))
+            continue;
+        const bool plain = std::all_of(note.name.cbegin(), note.name.cend(), isNameCharacter);
+        const bool named = plain ? words.contains(QStringView(note.name))
+                                 : std::any_of(texts.cbegin(), texts.cend(),
+                                               [&note](const QString &text) { return mentions(text, note.name); });
+        if (named) {
+            matter.insert(note.name);
+            found.append(note.name);
+        }
+    }
+    // And the labels whose formulas these read, and so on.
+    while (!found.isEmpty()) {
+        const MathNote *note = notes.value(found.takeLast());
+        for (QString name : note->names) {
+            stripKeywordSuffix(name, keywordSuffixIndexOf(name));
+            if (notes.contains(name) && !matter.contains(name)) {
+                matter.insert(name);
+                found.append(name);
+            }
+        }
+    }
+    return matter;
+}
+
+void PanelXmlReader::checkMathLabel(const MathNote &note, bool matters)
+{
+    const QString owner = note.name.toHtmlEscaped();
+    // The format only shapes the header line; a formula label is written nowhere else.
+    if (!note.format.isEmpty())
+        findingAt(note.inHeader, tr("Unknown format in"), note.name, note.place);
+    if (!note.syntaxError.isEmpty()) {
+        findingAt(matters,
+                  tr("Formula \"%1\" does not parse (%2):")
+                      .arg(note.formula.toHtmlEscaped(), note.syntaxError.toHtmlEscaped()),
+                  note.name, note.place);
+        return;
+    }
+    // A number that is no number is looked up as a name when the label is worked out.
+    const QString numbers = numberOperandError(
+        note.numbers, [this](const QString &name) { return PanelChecks::namesOperand(*m_panel, name); });
+    if (!numbers.isEmpty())
+        findingAt(matters,
+                  tr("Formula \"%1\" does not parse (%2):").arg(note.formula.toHtmlEscaped(), numbers.toHtmlEscaped()),
+                  note.name, note.place);
+    for (const QString &name : note.names) {
+        QString plain = name;
+        stripKeywordSuffix(plain, keywordSuffixIndexOf(plain));
+        if (plain == note.name)
+            findingAt(matters, tr("Formula of %1 reads its own value:").arg(owner), name, note.place);
+        else if (!PanelChecks::namesOperand(*m_panel, name))
+            findingAt(matters, tr("Formula of %1 names no element or variable:").arg(owner), name, note.place);
+    }
 }
 
 void PanelXmlReader::checkSetDefList(const LaterCheck &check)
@@ -370,7 +546,9 @@ void PanelXmlReader::checkLockList(const LaterCheck &check)
 
 void PanelXmlReader::checkCondition(const LaterCheck &check)
 {
-    const QString error = formulaError(check.text);
+    // A number that is no number is looked up as a name when the condition is worked out.
+    const QString error =
+        formulaError(check.text, [this](const QString &name) { return PanelChecks::namesOperand(*m_panel, name); });
     if (!error.isEmpty()) {
         mistakeAt(tr("Condition \"%1\" of %2 does not parse (%3):")
                       .arg(check.text.toHtmlEscaped(), check.owner.toHtmlEscaped(), error.toHtmlEscaped()),
@@ -387,21 +565,25 @@ void PanelXmlReader::checkCondition(const LaterCheck &check)
     }
 }
 
-void PanelXmlReader::checkFormulaCycles()
+void PanelXmlReader::checkFormulaCycles(const QSet<QString> &matter)
 {
     const QList<QStringList> cycles = PanelChecks::formulaCycles(*m_panel);
     if (cycles.isEmpty())
         return;
     QHash<QString, FilePlace> places;
-    for (const LaterCheck &check : qAsConst(m_laterChecks)) {
-        if (check.kind == LaterCheck::FormulaNames && !places.contains(check.owner))
-            places.insert(check.owner, check.place);
+    for (const MathNote &note : qAsConst(m_mathNotes)) {
+        if (!places.contains(note.name))
+            places.insert(note.name, note.place);
     }
     for (const QStringList &cycle : cycles) {
         QStringList shown;
-        for (const QString &name : cycle)
+        bool matters = false;
+        for (const QString &name : cycle) {
             shown.append(name.toHtmlEscaped());
-        mistakeAt(tr("Circular formula %1, its labels have no value:").arg(shown.join(QStringLiteral(" --&gt; "))),
+            matters = matters || matter.contains(name);
+        }
+        findingAt(matters,
+                  tr("Circular formula %1, its labels have no value:").arg(shown.join(QStringLiteral(" --&gt; "))),
                   cycle.first(), places.value(cycle.first(), currentPlace()));
     }
 }

@@ -175,6 +175,26 @@ void PanelXmlReader::readTabContainer(const QString &header, Container *parent)
     readElements(tabs, header, nullptr);
 }
 
+void PanelXmlReader::warnIdleSelectLists(const QXmlStreamAttributes &attributes, const QString &name,
+                                         Container *parent)
+{
+    if (!has(attributes, "selectsetdef") && !has(attributes, "unselectsetdef"))
+        return;
+    // The box and tree containers read them (readSelectSetDef), as pages of a tab container.
+    static const QStringList pages = {QStringLiteral("absolutecontainer"), QStringLiteral("gridcontainer"),
+                                      QStringLiteral("groupcontainer"),    QStringLiteral("horizontalcontainer"),
+                                      QStringLiteral("verticalcontainer"), QStringLiteral("treecontainer")};
+    if (pages.contains(name) && dynamic_cast<TabWidget *>(parent))
+        return;
+    const QString define = text(attributes, "define");
+    for (const char *list : {"selectsetdef", "unselectsetdef"}) {
+        if (has(attributes, list))
+            xmlMessage(tr("%1 of &lt;%2&gt; does nothing: only a page of a tab container sets it when selected:")
+                           .arg(QLatin1String(list), name.toHtmlEscaped()),
+                       define.isEmpty() ? QStringLiteral("<%1>").arg(name) : define, false);
+    }
+}
+
 void PanelXmlReader::readSelectSetDef(const QXmlStreamAttributes &attributes, Container *parent,
                                       QWidget *page)
 {

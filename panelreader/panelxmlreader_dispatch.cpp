@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cctype>
 
 using namespace PanelXml;
@@ -252,8 +253,10 @@ bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, con
         const QXmlStreamAttributes written = m_xml->attributes();
         const FilePlace startTag = currentPlace();
         // An include passes any attribute on to its file's placeholders.
-        if (name != QLatin1String("include"))
+        if (name != QLatin1String("include")) {
             checkAttributeNames(written, name);
+            warnIdleSelectLists(written, name, parent);
+        }
         if (m_snapshotParent.container != parent)
             m_snapshotParent = PanelXmlRecord::Snapshot::parentOf(parent);
         PanelXmlRecord::Snapshot snapshot(m_snapshotParent);
@@ -278,6 +281,23 @@ bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, con
     return false;
 }
 
+void PanelXmlReader::skipUnreadChild(const QString &owner, const QString &link)
+{
+    const QString name = m_xml->name().toString();
+    const QString child = QStringLiteral("&lt;%1&gt;").arg(name.toHtmlEscaped());
+    const QString parent = QStringLiteral("&lt;%1&gt;").arg(owner.toHtmlEscaped());
+    // What the panel's elements hold besides elements of their own.
+    static const QStringList childNames = {QStringLiteral("item"), QStringLiteral("column"), QStringLiteral("curve"),
+                                           QStringLiteral("logitem")};
+    if (name == QLatin1String("action"))
+        panelMistake(tr("%1 inside %2 is not read, it never runs:").arg(child, parent), link);
+    else if (!builderNamed(name) && !childNames.contains(name))
+        panelMistake(tr("Unknown element, not read:"), QStringLiteral("<%1>").arg(name));
+    else
+        xmlMessage(tr("%1 inside %2 is not read, %2 has no %1:").arg(child, parent), link, false);
+    m_xml->skipCurrentElement();
+}
+
 void PanelXmlReader::deliverWidgetRequests()
 {
     // A few at a time: each delivery looks at the whole queue once.
@@ -297,29 +317,65 @@ QString PanelXmlReader::commandLineDefines() const
     return m_options.defines;
 }
 
-bool PanelXmlReader::checkStartCondition(const QXmlStreamAttributes &attributes) const
+bool PanelXmlReader::checkStartCondition(const QXmlStreamAttributes &attributes)
 {
-    return startConditionHolds(text(attributes, "startcond"), commandLineDefines());
+    const QString condition = text(attributes, "startcond");
+    if (!isStartCondition(condition)) {
+        // Nothing decides it: the element would be left out whatever -d says.
+        const QString define = text(attributes, "define");
+        panelMistake(tr("Start condition \"%1\" is no NAME==value or NAME!=value, the element is not read:")
+                         .arg(condition.toHtmlEscaped()),
+                     define.isEmpty() ? QStringLiteral("<%1>").arg(m_xml->name()) : define);
+        return false;
+    }
+    return startConditionHolds(condition, commandLineDefines());
+}
+
+namespace {
+// A start condition split at its operator.
+struct StartCondition {
+    bool equality = true;
+    QStringList parts; // name and value as written; not two: no condition
+};
+
+StartCondition splitStartCondition(const QString &condition)
+{
+    StartCondition split;
+    if (condition.contains(QLatin1String("=="))) {
+        split.parts = condition.split(QLatin1String("=="));
+    } else if (condition.contains(QLatin1String("!="))) {
+        split.equality = false;
+        split.parts = condition.split(QLatin1String("!="));
+    }
+    return split;
+}
+} // namespace
+
+bool PanelXmlReader::isStartCondition(const QString &condition)
+{
+    const StartCondition split = splitStartCondition(condition);
+    if (split.parts.size() != 2)
+        return false;
+    // A -d item's name ends at its first "=" and at ";", its value at a
+    // further "=" and at ";": a name or value holding one matches no item.
+    const QString name = split.parts.at(0).trimmed();
+    const QString value = split.parts.at(1);
+    const auto holdsNone = [](const QString &text, const QString &characters) {
+        return std::none_of(characters.cbegin(), characters.cend(), [&text](QChar c) { return text.contains(c); });
+    };
+    return !name.isEmpty() && holdsNone(name, QStringLiteral("=!;")) && holdsNone(value, QStringLiteral("=;"));
 }
 
 bool PanelXmlReader::startConditionHolds(const QString &condition, const QString &defineList)
 {
     if (defineList.isEmpty())
         return false;
-    bool equality = true;
-    QStringList parts;
-    if (condition.contains(QLatin1String("=="))) {
-        parts = condition.split(QLatin1String("=="));
-    } else if (condition.contains(QLatin1String("!="))) {
-        equality = false;
-        parts = condition.split(QLatin1String("!="));
-    } else {
+    const StartCondition split = splitStartCondition(condition);
+    if (split.parts.size() != 2)
         return false;
-    }
-    if (parts.size() != 2)
-        return false;
-    const QString name = parts.at(0).trimmed();
-    const QString value = QString(parts.at(1)).remove(QLatin1Char('"')).trimmed();
+    const bool equality = split.equality;
+    const QString name = split.parts.at(0).trimmed();
+    const QString value = QString(split.parts.at(1)).remove(QLatin1Char('"')).trimmed();
 
     const QVector<DefineListItem> entries = parseDefineList(defineList);
     for (const DefineListItem &entry : entries) {
@@ -388,7 +444,7 @@ void PanelXmlReader::readHeaderGroup(Container *parent)
     // A group that names no file writes none of its defines: said once here,
     // and its elements are read without a header.
     if (file.trimmed().isEmpty()) {
-        xmlMessage(tr("Header group without a file name, its defines are not written"), QString(), true);
+        panelMistake(tr("Header group without a file name, its defines are not written"), QString());
         m_panel->editHeader().refuseHeader(file);
         file.clear();
     }

@@ -36,7 +36,7 @@ void PanelXmlReader::readLed(Container *parent)
     const QString bitmask = text(attributes, "bitmask");
     const int mask = ledBitMask(bitmask);
     if (data.isEmpty())
-        xmlMessage(tr("LED without data doesn't make sense: "), QString(), true);
+        xmlMessage(tr("LED without data doesn't make sense: "), QString(), false);
     else
         checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), data,
                    define.isEmpty() ? QStringLiteral("LED") : define);
@@ -136,7 +136,7 @@ void PanelXmlReader::readSvgEmbed(Container *parent)
         image->setSvgBytes(svg.toUtf8());
         image->loadSvg();
         if (!image->hasValidSvg())
-            xmlMessage(tr("The SVG of the &lt;svgembed&gt; element cannot be drawn."), define, true);
+            xmlMessage(tr("The SVG of the &lt;svgembed&gt; element cannot be drawn."), define, false);
     }
 
     if (has(attributes, "passive")) {

@@ -92,6 +92,7 @@ void PanelXmlReader::failRead(const QString &reason)
 bool PanelXmlReader::readInclude(const QString &header, Container *parent)
 {
     const QXmlStreamAttributes attributes = m_xml->attributes();
+    const FilePlace includePlace = currentPlace();
     const QString name = m_xml->readElementText().trimmed();
     if (m_xml->hasError())
         return false;
@@ -148,10 +149,17 @@ bool PanelXmlReader::readInclude(const QString &header, Container *parent)
     m_panel->setXMLFile(path);
     m_openFiles.append(info.canonicalFilePath());
     ++m_includeDepth;
+    // A fragment's elements are read without the header of the group around
+    // the include: the defines that get none are said at the include.
+    QStringList headerless;
+    QStringList *const outerHeaderless = m_headerlessDefines;
+    if (!attributes.isEmpty() && !header.isEmpty())
+        m_headerlessDefines = &headerless;
 
     const bool ok = readIncludedXml(file.readAll(), header, parent, attributes);
     const QString streamError = m_xml->errorString();
 
+    m_headerlessDefines = outerHeaderless;
     --m_includeDepth;
     m_openFiles.removeLast();
     m_xml = std::move(savedStream);
@@ -170,6 +178,12 @@ bool PanelXmlReader::readInclude(const QString &header, Container *parent)
     }
     // A version element of the included file does not change the panel's.
     m_panel->editHeader().xmlVersion = m_panel->header().xmlOriginalVersion;
+    if (!headerless.isEmpty())
+        warningAt(tr("%1 is included as a fragment (with placeholders): its elements do not take the header file "
+                     "\"%2\" of the group, %n define(s) of it go into no header, the first:",
+                     nullptr, headerless.size())
+                      .arg(name.toHtmlEscaped(), header.toHtmlEscaped()),
+                  headerless.first(), includePlace);
     return true;
 }
 

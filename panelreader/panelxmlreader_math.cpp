@@ -50,21 +50,21 @@ void PanelXmlReader::readMath(const QString &header, Container *parent)
     QString syntaxError = formulaTextError(formula);
     if (syntaxError.isEmpty())
         syntaxError = formulaSyntaxError(tokens, literals, names);
-    if (!syntaxError.isEmpty()) {
-        panelMistake(tr("Formula \"%1\" does not parse (%2):").arg(formula.toHtmlEscaped(), syntaxError.toHtmlEscaped()),
-                     define);
+    if (!syntaxError.isEmpty())
         math->setFormulaUnusable(true);
-    }
     names.removeDuplicates();
-    // Whether every name stands for something is known once the whole panel is read.
-    QStringList read;
+    // What the formula names, and whether its problems change what a run
+    // writes, is known once the whole panel is read.
+    MathNote note;
+    note.name = math->objectName();
+    note.formula = formula;
+    note.syntaxError = syntaxError;
+    note.numbers = literals;
     for (const QString &name : qAsConst(names)) {
         if (!name.startsWith(QLatin1Char('"')))
-            read.append(name);
+            note.names.append(name);
     }
-    if (!read.isEmpty() && syntaxError.isEmpty())
-        checkLater(LaterCheck::FormulaNames, QStringLiteral("formula"), read.join(QLatin1Char('\n')),
-                   math->objectName());
+    note.place = currentPlace();
     math->setPostfixTokens(infixToPostfix(tokens, literals, names));
     math->setLiterals(literals);
     math->setVariables(names);
@@ -80,11 +80,22 @@ void PanelXmlReader::readMath(const QString &header, Container *parent)
             || (define.contains(QLatin1Char('.')) && define.contains(QLatin1Char('['))
                 && define.contains(QLatin1Char(']'))));
     const QByteArray fallback = readFormat(QXmlStreamAttributes(), isRegister);
-    math->setFormat(readFormat(attributes, isRegister), fallback);
+    const QByteArray format = readFormat(attributes, isRegister);
+    // A format no number fits: the label takes the fallback, said with the
+    // other findings of the label.
+    if (!MathLabel::formatConversion(format)) {
+        note.format = QString::fromLatin1(format);
+        math->setFormat(fallback, fallback);
+    } else {
+        math->setFormat(format, fallback);
+    }
     if (isRegister && MathLabel::formatConversion(text(attributes, "format").toLatin1()) == 'g')
         xmlMessage(tr("Register combined with \"%g\" format: "), define, false);
 
     readActions(math, 0);
+    note.inHeader = !math->header().isEmpty();
+    note.hasActions = !math->elementProperty("data").toMap().isEmpty();
+    m_mathNotes.append(note);
 
     const bool passive = text(attributes, "passive").toInt() != 0;
     if (!passive)

@@ -62,7 +62,8 @@ void PanelXmlReader::readPinMapper(Container *parent)
     if (model.pinMappingElement && !(panelWidget && panelWidget->isAncestorOf(model.pinMappingElement)))
         model.pinMappingElement = nullptr;
     if (model.pinMappingElement) {
-        xmlMessage(tr("Only one pinmapper per XML allowed: "), define, true);
+        // The pin-mapping data is the panel's one model: a second view adds nothing to it.
+        xmlMessage(tr("Only one pinmapper per XML allowed: "), define, false);
         m_xml->skipCurrentElement();
         return;
     }

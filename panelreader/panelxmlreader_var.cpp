@@ -63,9 +63,11 @@ void PanelXmlReader::readVar()
         bool valid = false;
         address = unsignedNumber(addressText, &valid);
         if (!valid) {
-            xmlMessage(tr("Var address \"%1\" is no unsigned 32-bit number, the variable is not bound: ")
-                           .arg(addressText.toHtmlEscaped()),
-                       define, true);
+            // An unbound variable reads 0: the formulas, conditions and
+            // setDefs that read it get that instead of the target's value.
+            panelMistake(tr("Var address \"%1\" is no unsigned 32-bit number, the variable is not bound: ")
+                             .arg(addressText.toHtmlEscaped()),
+                         define);
             refused = true;
         }
     }
@@ -93,9 +95,9 @@ void PanelXmlReader::readVar()
                        QString(), false);
         } else if (symbolAddress > std::numeric_limits<quint32>::max()
                    || symbolSize > std::numeric_limits<quint32>::max() - symbolAddress) {
-            xmlMessage(tr("ELF symbol \"%1\" lies beyond the 32-bit address space, the variable is not bound: ")
-                           .arg(symbol.toHtmlEscaped()),
-                       define, true);
+            panelMistake(tr("ELF symbol \"%1\" lies beyond the 32-bit address space, the variable is not bound: ")
+                             .arg(symbol.toHtmlEscaped()),
+                         define);
             refused = true;
         } else {
             address = quint32(symbolAddress);

@@ -117,6 +117,28 @@ inline void addPanelMistakeRows()
         << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
            " cond=\"T_A&gt;\"/></checkbox>"
         << "Condition \"T_A>\" of T_B does not parse (the formula ends where an operand belongs): T_B";
+    QTest::newRow("number operand that is no number")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"2B\"/>"
+        << "Formula \"2B\" does not parse (\"2B\" is no number): T_M";
+    QTest::newRow("operator without a rule")
+        << "<math define=\"T_M\" header=\"t.h\" formula=\"T_A~2\"/>"
+        << "Formula \"T_A~2\" does not parse (\"~\" is no operator with a value, the formula gives 0): T_M";
+    QTest::newRow("condition with a number that is no number")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
+           " cond=\"T_A==0x1G\"/></checkbox>"
+        << "Condition \"T_A==0x1G\" of T_B does not parse (\"0x1G\" is no number): T_B";
+    // A formula label in no header matters as soon as a written value reads it.
+    QTest::newRow("formula naming nothing, read by a setDef")
+        << "<math define=\"T_M\" formula=\"T_NOPE+1\"/><checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_A=T_M\"/>"
+        << "Formula of T_M names no element or variable: T_NOPE";
+    QTest::newRow("formula naming nothing, read by a formula in a header")
+        << "<math define=\"T_N\" formula=\"T_NOPE*2\"/><math define=\"T_M\" formula=\"T_N+1\"/>"
+           "<math define=\"T_W\" header=\"t.h\" formula=\"T_M\"/>"
+        << "Formula of T_N names no element or variable: T_NOPE";
+    QTest::newRow("formula that does not parse, shown by a table")
+        << "<math define=\"T_M\" formula=\"T_A*(\"/><table define=\"T_T\"><column type=\"math.m\" label=\"M\" "
+           "source=\"T_M\"/></table>"
+        << "Formula \"T_A*(\" does not parse (the formula ends where an operand belongs): T_M";
     QTest::newRow("action condition naming nothing")
         << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDef\" data=\"T_A=1\""
            " cond=\"T_NOPE==1\"/></checkbox>"
@@ -156,10 +178,81 @@ inline void addPanelMistakeRows()
     QTest::newRow("bit range the element cannot hold")
         << "<checkbox define=\"M.R[3:0]\" header=\"t.h\"/>"
         << "Trying to set MSB: 3 and LSB: 0 for M.R[3:0] which is of type: CheckBox: M.R[3:0]";
+    QTest::newRow("bit range of a plain define")
+        << "<spinbox define=\"R[7:4]\" header=\"t.h\" range=\"0;15\"/>"
+        << "No C macro name can be made of the define (a bit range belongs to a register, write "
+           "MODULE.REGISTER[7:4]; expected a C name, or MODULE.REGISTER[.FIELD] with an optional bit range): R[7:4]";
+    QTest::newRow("empty bit range of a plain define")
+        << "<checkbox define=\"A[]\" header=\"t.h\"/>"
+        << "No C macro name can be made of the define (a bit range belongs to a register, write "
+           "MODULE.REGISTER[msb:lsb]; expected a C name, or MODULE.REGISTER[.FIELD] with an optional bit range): A[]";
+    QTest::newRow("register path with an empty bit range")
+        << "<spinbox define=\"P.R[]\" header=\"t.h\" range=\"0;15\"/>"
+        << "No C macro name can be made of the define (bit range \"[]\" is no [bit] or [msb:lsb]; expected a C name, or "
+           "MODULE.REGISTER[.FIELD] with an optional bit range): P.R[]";
+    QTest::newRow("register path with a negative bit")
+        << "<checkbox define=\"P.R[-1]\" header=\"t.h\"/>"
+        << "No C macro name can be made of the define (bit range \"[-1]\" is no [bit] or [msb:lsb]; expected a C name, "
+           "or MODULE.REGISTER[.FIELD] with an optional bit range): P.R[-1]";
+    QTest::newRow("register split over two headers")
+        << "<checkbox define=\"P.R[0]\" header=\"t.h\"/><checkbox define=\"P.R[1]\" header=\"u.h\"/>"
+        << "register has two different headers (t.h, u.h) P.R[1]";
     QTest::newRow("define that makes no C name")
         << "<spinbox define=\"9 B-C\" header=\"t.h\" range=\"0;10\" default=\"3\"/>"
         << "No C macro name can be made of the define (\"9 B-C\" is no C name; expected a C name, or "
            "MODULE.REGISTER[.FIELD] with an optional bit range): 9 B-C";
+
+    // Start conditions: one that no -d list can decide leaves its element out.
+    QTest::newRow("start condition with one =")
+        << "<checkbox define=\"T_B\" header=\"t.h\" startcond=\"T_X=1\"/>"
+        << "Start condition \"T_X=1\" is no NAME==value or NAME!=value, the element is not read: T_B";
+    QTest::newRow("start condition without a name")
+        << "<include startcond=\"==1\">inc.xml</include>"
+        << "Start condition \"==1\" is no NAME==value or NAME!=value, the element is not read: <include>";
+
+    // Actions that never run: what they set keeps its value.
+    QTest::newRow("misspelled event")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"chekced\" cmd=\"setDef\" data=\"T_A=2\"/></checkbox>"
+        << "Unknown event \"chekced\"in action:  T_B";
+    QTest::newRow("misspelled command")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"checked\" cmd=\"setDeff\" data=\"T_A=2\"/></checkbox>"
+        << "Unknown command \"setDeff\"in action:  T_B";
+    QTest::newRow("event the element never sends")
+        << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"clicked\" cmd=\"setDef\" data=\"T_A=2\"/></checkbox>"
+        << "Can't use event \"clicked\" in UI element \"CheckBox\" T_B";
+    QTest::newRow("misspelled action element")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\"><acton event=\"changed\" cmd=\"setDef\" "
+           "data=\"T_A=2\"/></spinbox>"
+        << "Unknown element, not read: <acton>";
+
+    // Tables: their rows and columns are written into projects.
+    QTest::newRow("table rows no number")
+        << "<table define=\"T_T\" numrows=\"abc\"><column type=\"value\" label=\"V\"/></table>"
+        << "\"numrows\" of the table is not a whole number (\"abc\"; expected a decimal number of rows, 0 to 65535): T_T";
+    QTest::newRow("table column type no table has")
+        << "<table define=\"T_T\"><column type=\"valeu\" label=\"V\"/></table>"
+        << "Column type \"valeu\" of column \"V\" is none a table has (expected regname, address, func, value, delay, "
+           "answer, comment, delete or math.<name>): T_T";
+    QTest::newRow("table column attribute a column does not read")
+        << "<table define=\"T_T\"><column type=\"value\" label=\"V\" width=\"50\"/></table>"
+        << "Attribute \"width\" of <column> is not read: T_T";
+    QTest::newRow("table column width no number")
+        << "<table define=\"T_T\"><column type=\"value\" label=\"V\" columnwidth=\"wide\"/></table>"
+        << "\"columnwidth\" of column \"V\" is not a whole number (\"wide\"; expected pixels, 0 to 32767, where 0 makes "
+           "its cells read only): T_T";
+    QTest::newRow("table math column naming nothing")
+        << "<table define=\"T_T\"><column type=\"math.m\" label=\"M\" source=\"T_NOPE\"/></table>"
+        << "Math column \"M\" of T_T names no element, it shows nothing: T_NOPE";
+
+    // Headers the define does not go into.
+    QTest::newRow("empty header name")
+        << "<checkbox define=\"T_B\" header=\"\"/>" << "Empty header file name, the define is not written: T_B";
+    QTest::newRow("header outside the working directory")
+        << "<checkbox define=\"T_B\" header=\"../t.h\"/>"
+        << "Header file outside the working directory, not written: ../t.h";
+    QTest::newRow("header group without a file name")
+        << "<header file=\" \"><checkbox define=\"T_B\"/></header>"
+        << "Header group without a file name, its defines are not written ";
 }
 
 // The panel of a row: T_A, a spin box with the default 1, then the row's line.

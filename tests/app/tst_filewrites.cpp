@@ -597,7 +597,10 @@ void TestFileWrites::everyHeaderRefusedFailsTheRun()
     const ProgramRun result = run({path("panel.xml"), "-q", "-g"});
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.stdErr.contains("No header file is written"), qPrintable(result.stdErr));
+    // Each element whose header is refused is a mistake of the panel: the run writes nothing.
+    QVERIFY2(result.stdErr.contains("Header file outside the working directory, not written: ../cfg.h ("),
+             qPrintable(result.stdErr));
+    QVERIFY2(result.stdErr.contains("The panel has 2 mistake(s)"), qPrintable(result.stdErr));
     QVERIFY(!QFile::exists(m_dir->filePath("cfg.h")));
 }
 

@@ -774,16 +774,20 @@ void TestNonInteractive::unattendedBatchRuns_data()
         << "panel.xml" << QByteArray("SELECTDATA(cut.xml)\n") << quiet << 1 << QStringList()
         << QStringList{"Cannot read file FOLDER/cut.xml"} << QStringList{"Cannot read file FOLDER/cut.xml"};
     // An empty header name is refused like a header outside the working
-    // directory: said, and a failure when no header is left to write.
-    QTest::newRow("an empty header name is reported")
-        << "emptyheader.xml" << QByteArray() << QStringList{"-q", "-g"} << 0 << QStringList()
-        << QStringList{"XML Error: Empty header file name, the define is not written: ENABLE", "Exported headerfile"}
+    // directory: a mistake of the panel, its define would be missing from
+    // the headers; a header run writes nothing.
+    QTest::newRow("an empty header name fails a header run")
+        << "emptyheader.xml" << QByteArray() << QStringList{"-q", "-g"} << 1 << QStringList()
+        << QStringList{"XML Error: Empty header file name, the define is not written: ENABLE (FOLDER/emptyheader.xml "
+                       "line 6,",
+                       "The panel has 1 mistake(s)"}
         << QStringList{"Empty header file name, the define is not written: <a href=\"ENABLE\">ENABLE</a>"};
-    QTest::newRow("-g fails when every header name is empty")
+    QTest::newRow("a header group without a file name fails a header run")
         << "noheader.xml" << QByteArray() << QStringList{"-q", "-g"} << 1 << QStringList()
-        << QStringList{"XML Error: Header group without a file name",
-                       "No header file is written: every header file name the panel gives is empty"}
-        << QStringList{"No header file is written: every header file name the panel gives is empty"};
+        << QStringList{"XML Error: Header group without a file name, its defines are not written  (FOLDER/noheader.xml "
+                       "line 1,",
+                       "The panel has 2 mistake(s)"}
+        << QStringList{"Header group without a file name, its defines are not written"};
     // A run that stops before its end fails, whatever it counted until then:
     // the single-step question has no one to say "Yes".
     QTest::newRow("SETSINGLESTEP without a user stops the run and fails")
@@ -1383,6 +1387,13 @@ void TestNonInteractive::validPanelsWriteTheirHeaders_data()
         << "<spinbox define=\"M.R[7:4]\" header=\"t.h\" range=\"0;15\" default=\"2\"/>"
            "<checkbox define=\"M.R[0]\" header=\"t.h\" default=\"1\"/>"
         << QByteArray() << QByteArray("#define M_R (0x21)") << QString();
+    QTest::newRow("tab container named by its label")
+        << "<tabcontainer label=\"Pages\"><verticalcontainer label=\"One\"/><verticalcontainer label=\"Two\"/>"
+           "</tabcontainer><checkbox define=\"T_B\" header=\"t.h\" setDef=\"Pages.index=1\"/>"
+        << QByteArray() << QByteArray("#define T_B (0x0)") << QString();
+    QTest::newRow("start condition that does not hold")
+        << "<checkbox define=\"T_B\" header=\"t.h\" startcond=\"T_X==1\"/>" << QByteArray()
+        << QByteArray("#define T_A (0x1)") << QString();
 
     // Reports that change no written value: a warning with its place, the run goes on.
     QTest::newRow("LED data naming nothing")
@@ -1398,6 +1409,32 @@ void TestNonInteractive::validPanelsWriteTheirHeaders_data()
     QTest::newRow("setDef list ending in ;")
         << "<checkbox define=\"T_B\" header=\"t.h\" setDef=\"T_A=2;\"/>" << QByteArray()
         << QByteArray("#define T_B (0x0)") << "XML Warning: setDef of T_B ends with an empty item: T_A=2;";
+    // A formula label in no header that no written value reads.
+    QTest::newRow("formula naming nothing, read by nothing written")
+        << "<math define=\"T_M\" formula=\"T_NOPE+1\"/>" << QByteArray() << QByteArray("#define T_A (0x1)")
+        << "XML Warning: Formula of T_M names no element or variable: T_NOPE";
+    QTest::newRow("formula that does not parse, read by nothing written")
+        << "<math define=\"T_M\" formula=\"2B\"/><led define=\"T_LED\" data=\"T_M\"/>" << QByteArray()
+        << QByteArray("#define T_A (0x1)") << "XML Warning: Formula \"2B\" does not parse (\"2B\" is no number): T_M";
+    QTest::newRow("formula reading itself, read by nothing written")
+        << "<math define=\"T_M\" formula=\"T_M+T_A\"/>" << QByteArray() << QByteArray("#define T_A (0x1)")
+        << "XML Warning: Formula of T_M reads its own value: T_M";
+    QTest::newRow("item of a spin box")
+        << "<spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\"><item label=\"a\" value=\"1\"/></spinbox>"
+        << QByteArray() << QByteArray("#define T_B (0x0)")
+        << "XML Warning: <item> inside <spinbox> is not read, <spinbox> has no <item>: T_B";
+    QTest::newRow("selectsetdef of no tab page")
+        << "<checkbox define=\"T_B\" header=\"t.h\" selectsetdef=\"T_A=2\"/>" << QByteArray()
+        << QByteArray("#define T_B (0x0)")
+        << "XML Warning: selectsetdef of <checkbox> does nothing: only a page of a tab container sets it when selected: T_B";
+    QTest::newRow("fragment in a header group")
+        << "<header file=\"t.h\"><include n=\"1\">inc.xml</include></header>"
+        << QByteArray("<checkbox define=\"T_F$n$\" default=\"1\"/>") << QByteArray("#define T_A (0x1)")
+        << "XML Warning: inc.xml is included as a fragment (with placeholders): its elements do not take the header "
+           "file \"t.h\" of the group, 1 define(s) of it go into no header, the first: T_F1";
+    QTest::newRow("value element without a define")
+        << "<checkbox header=\"t.h\"/>" << QByteArray() << QByteArray("#define T_A (0x1)")
+        << "XML Warning: Checkbox without define is not allowed:  ";
 }
 
 void TestNonInteractive::validPanelsWriteTheirHeaders()

@@ -59,6 +59,7 @@ private slots:
     void syntaxErrors();
     void errorsAsWritten_data();
     void errorsAsWritten();
+    void numbersThatAreNamesOfTheLookup();
     void tokenizes_data();
     void tokenizes();
     void tokenizerAppendsAndResetsTextFlag();
@@ -622,7 +623,10 @@ void TestExpression::syntaxErrors_data()
     QTest::newRow("function") << "sqrt(A)+abs(-B)" << "";
     QTest::newRow("conditional") << "A>1?B:C" << "";
     QTest::newRow("text comparison") << "MODE==\"fast\"" << "";
-    QTest::newRow("complement") << "~A&0xFF" << "";
+    // "~" has no rule: whatever holds it gives 0.
+    const QString noRule = QStringLiteral("\"~\" is no operator with a value, the formula gives 0");
+    QTest::newRow("complement") << "~A&0xFF" << noRule;
+    QTest::newRow("tilde between operands") << "B~2" << noRule;
     QTest::newRow("empty") << "" << "";
     QTest::newRow("cut after an operator") << "T_A*(2+" << "the formula ends where an operand belongs";
     QTest::newRow("open parenthesis left") << "(A+1" << "\"(\" without \")\"";
@@ -663,6 +667,12 @@ void TestExpression::errorsAsWritten_data()
     QTest::newRow("minus at the end with blanks") << "A - " << end;
     QTest::newRow("equality cut off") << "A==" << end;
     QTest::newRow("tokens that do not parse") << "A(B)" << "\"(\" follows an operand without an operator";
+    // An operand that begins with a digit is a number, and must read as one.
+    QTest::newRow("number literals") << "1.5e3+0x1F*-2+007" << "";
+    QTest::newRow("quoted text beside a number") << "MODE==\"2B\"" << "";
+    QTest::newRow("number with letters") << "2B" << "\"2B\" is no number";
+    QTest::newRow("binary literal") << "A+0b101" << "\"0b101\" is no number";
+    QTest::newRow("hexadecimal beyond 64 bits") << "0x1FFFFFFFFFFFFFFFF" << "\"0x1FFFFFFFFFFFFFFFF\" is no number";
 }
 
 void TestExpression::errorsAsWritten()
@@ -670,6 +680,19 @@ void TestExpression::errorsAsWritten()
     QFETCH(QString, formula);
     QFETCH(QString, error);
     QCOMPARE(formulaError(formula), error);
+}
+
+void TestExpression::numbersThatAreNamesOfTheLookup()
+{
+    // getValue looks an operand that reads as no number up as a name: one the
+    // lookup knows is no error, and reads its value.
+    const auto knows2B = [](const QString &name) { return name == QLatin1String("2B"); };
+    QCOMPARE(formulaError(QStringLiteral("2B+1"), knows2B), QString());
+    QCOMPARE(formulaError(QStringLiteral("2C+1"), knows2B), QString("\"2C\" is no number"));
+    QCOMPARE(numberOperandError(QStringList{"1", "\"x y\"", "2B"}, knows2B), QString());
+    QVERIFY(isNumberOperand(QStringLiteral("0x10")));
+    QVERIFY(isNumberOperand(QStringLiteral("-2.5")));
+    QVERIFY(!isNumberOperand(QStringLiteral("2B")));
 }
 
 QTEST_APPLESS_MAIN(TestExpression)

@@ -155,9 +155,9 @@ void TestPinMapping::pinMapperBuilder_data()
     QTest::newRow("header and element") << file << "<pinmapper define=\"A\"/>" << QStringList() << true << 2;
     QTest::newRow("second pinmapper is refused")
         << file << "<pinmapper define=\"A\"/><pinmapper define=\"B\"/>"
-        << QStringList{"XML Error: Only one pinmapper per XML allowed: B"} << true << 2;
+        << QStringList{"XML Warning: Only one pinmapper per XML allowed: B"} << true << 2;
     QTest::newRow("pinmapper without define")
-        << file << "<pinmapper/>" << QStringList{"XML Error: pinmapper without define is not allowed:"} << true << 2;
+        << file << "<pinmapper/>" << QStringList{"XML Warning: pinmapper without define is not allowed:"} << true << 2;
     QTest::newRow("missing file") << "<pinmapping file=\"none.xml\"/>" << "<pinmapper define=\"A\"/>"
                                   << QStringList{"XML Warning: Pinmapping file is missing."} << true << 0;
     QTest::newRow("pinmapping after the pinmapper leaves no element")

@@ -528,6 +528,10 @@ void TestTable::builderReadsColumns()
     QCOMPARE(table->cellText(0, 1), QStringLiteral("0x0000"));
     QCOMPARE(table->cellText(2, 2), QStringLiteral("0x0"));
     QCOMPARE(table->value(KeywordTypeInfo, 1), QStringLiteral("Table"));
+    // What the table cannot show or hold is the panel's mistake: the column
+    // type no table has, the element a table does not hold and the math
+    // column whose source names no element.
+    QCOMPARE(m_reader->mistakes, 3);
 }
 
 void TestTable::builderEdgeCases()
@@ -539,6 +543,8 @@ void TestTable::builderEdgeCases()
     QVERIFY(table);
     QCOMPARE(table->tableModel()->columnCount(), 0);
     QCOMPARE(table->tableModel()->rowCount(), 4464);
+    // The projects would hold other rows than the panel names: a mistake.
+    QCOMPARE(m_reader->mistakes, 1);
 
     // Eleven columns: ten are described, the model holds ten.
     QString columns;

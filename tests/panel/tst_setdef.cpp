@@ -9,6 +9,7 @@
 #include "led.h"
 #include "lineedit.h"
 #include "myqwtplot.h"
+#include "panelchecks.h"
 #include "panelcolours.h"
 #include "reportplace.h"
 #include "shellfixture.h"
@@ -96,6 +97,7 @@ private slots:
     void colourSlots();
     void tabPageIsHiddenAndShownInPlace();
     void tabIndexAndContainerColour();
+    void tabContainerNamedByItsLabel();
     void pushButtonColourAndVisibility();
     void plotKeys();
     void firstTableWithTheNameDecides();
@@ -399,6 +401,28 @@ void TestSetDef::tabIndexAndContainerColour()
     f->panel->setDef("GRP.visible=1;GRP.enabled=0");
     QVERIFY(!group->isHidden());
     QVERIFY(!group->isEnabled());
+    QCOMPARE(f->errors(), QStringList());
+}
+
+void TestSetDef::tabContainerNamedByItsLabel()
+{
+    // Without a define a tab container is known by its label: the check
+    // takes the target, and the check box's setDef switches the page.
+    QVERIFY(f->load("<verticalcontainer><tabcontainer label=\"Pages\"><verticalcontainer label=\"a\"/>"
+                    "<verticalcontainer label=\"b\"/></tabcontainer>"
+                    "<checkbox define=\"EN\" setDef=\"Pages.index=1\"/></verticalcontainer>"));
+    TabWidget *tabs = f->panel->registries().tabWidgetsByName.value("Pages");
+    QVERIFY(tabs);
+    QVERIFY(!f->panel->registries().containersByName.contains("Pages"));
+    QVERIFY(PanelChecks::setDefItem(*f->panel, "Pages.index=1").fine());
+    QVERIFY(PanelChecks::setDefItem(*f->panel, "Pages.visible=0").fine());
+    QCOMPARE(PanelChecks::setDefItem(*f->panel, "Pages.label=x").severity, PanelChecks::Finding::Warning);
+    QCOMPARE(PanelChecks::setDefItem(*f->panel, "Page.index=1").severity, PanelChecks::Finding::Mistake);
+    QCOMPARE(tabs->currentIndex(), 0);
+    auto *box = qobject_cast<CheckBox *>(objectOf(f->panel->getActiveElement("EN")));
+    QVERIFY(box);
+    box->setValue(QStringLiteral("1"), KeywordValue);
+    QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(f->errors(), QStringList());
 }
 

@@ -170,7 +170,7 @@ void TestButtonsEditsBuilders::toggleButtons()
     QVERIFY(!plain->elementProperty("locks").isValid());
     QVERIFY(!connected(plain, &ElementSignals::sendLock, &Panel::on_sendLock));
 
-    QCOMPARE(console().count(QStringLiteral("XML Error: Togglebutton without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Togglebutton without define is not allowed:")), 1);
     // The lock targets A and B name no element of this panel.
     QCOMPARE(console().count(QStringLiteral("XML Error: lockon of POWER names no element:")), 2);
     QCOMPARE(console().count(QStringLiteral("XML")), 3);
@@ -316,7 +316,7 @@ void TestButtonsEditsBuilders::lineEdits()
     QCOMPARE(hidden->elementProperty("numeric").toString(), QStringLiteral("abc"));
     QVERIFY(hidden->isHidden());
 
-    QCOMPARE(console().count(QStringLiteral("XML Error: Lineedit without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Lineedit without define is not allowed:")), 1);
     QCOMPARE(console().count(QStringLiteral("XML")), 1);
 }
 

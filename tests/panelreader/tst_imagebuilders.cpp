@@ -124,7 +124,7 @@ void TestImageBuilders::leds()
     QCOMPARE(fx->panel.registries().ledsByData.value(QString()), QList<Led *>{lost});
     // The element's content is skipped; reading goes on after it.
     QVERIFY(fx->panel.getActiveElement(QStringLiteral("AFTER")));
-    QCOMPARE(console().count(QStringLiteral("XML Error: LED without data doesn't make sense:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: LED without data doesn't make sense:")), 1);
     QCOMPARE(console().count(QStringLiteral("XML")), 1);
 
     // Read again: new names.
@@ -302,7 +302,7 @@ void TestImageBuilders::embeddedSvgFaults_data()
         << "XML Error: <svgembed> element without a matching </svgembed>: its SVG is not read. S";
     QTest::newRow("not a drawing")
         << QByteArray("<svgembed define=\"S\"><html><p>text</p></html></svgembed>") << true
-        << "XML Error: The SVG of the <svgembed> element cannot be drawn. S";
+        << "XML Warning: The SVG of the <svgembed> element cannot be drawn. S";
     QTest::newRow("empty element") << QByteArray("<svgembed define=\"S\"/>") << true << QString();
     QTest::newRow("only blanks") << QByteArray("<svgembed define=\"S\">  \n </svgembed>") << true << QString();
 }

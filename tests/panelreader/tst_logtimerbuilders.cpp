@@ -151,7 +151,7 @@ void TestLogTimerBuilders::logMessages()
                  "<logitem data=\"A\" label=\"Again\"/>"
                  "<logitem data=\"B\" label=\"Second\"/></log><spinbox define=\"A\"/><spinbox define=\"B\"/>"));
     QCOMPARE(consoleLines(),
-             QStringList({"XML Error: Log without define is not allowed: (file line 5, column 22)",
+             QStringList({"XML Warning: Log without define is not allowed: (file line 5, column 22)",
                           "XML Warning: Source logged twice in one log, the second column is not added: A "
                           "(file line 5, column 161)"}));
     // The log is built all the same; the second column of A is not.
@@ -212,7 +212,7 @@ void TestLogTimerBuilders::timerAttributesAndActions()
     QCOMPARE(once->elementProperty("interval").toString(), QStringLiteral("0"));
 
     // An interval written in another notation is a mistake of the panel.
-    QCOMPARE(consoleLines(), QStringList({"XML Warning: Can't use event \"clicked\" in UI element \"Timer\" BLINK "
+    QCOMPARE(consoleLines(), QStringList({"XML Error: Can't use event \"clicked\" in UI element \"Timer\" BLINK "
                                           "(file line 5, column 321)",
                                           "XML Error: \"interval\" of the timer is not a whole number (\"0x10\"; "
                                           "expected a decimal number of milliseconds): ONCE (file line 5, column 423)"}));

@@ -135,11 +135,12 @@ void TestMathBuilder::formulasArePreparedAndRegistered()
     keys.sort();
     registeredUnder.sort();
     QCOMPARE(keys, registeredUnder);
-    // A formula that reads its own value is a mistake of the panel: it never
-    // follows a change.
+    // A formula that reads its own value never follows a change: the label
+    // is in no header and nothing written reads it, so that is said, not counted.
     QCOMPARE(xmlLines(), names.contains(QStringLiteral("SUM"))
-                             ? QStringList{"XML Error: Formula of SUM reads its own value: SUM"}
+                             ? QStringList{"XML Warning: Formula of SUM reads its own value: SUM"}
                              : QStringList());
+    QCOMPARE(fx->mistakes, 0);
 }
 
 void TestMathBuilder::formats_data()
@@ -171,12 +172,16 @@ void TestMathBuilder::formats_data()
                          << QByteArray("%04x") << int(MathFormatHex) << QStringList();
     QTest::newRow("text around a float") << QByteArray("<math define=\"M\" formula=\"1\" format=\"%.1f dB\"/>") << ""
                                          << QByteArray("%.1f dB") << int(MathFormatFixed) << QStringList();
+    // The format shapes only the header line: in no header it changes nothing written.
     QTest::newRow("unusable format")
         << QByteArray("<math define=\"M\" formula=\"1\" format=\"%s\"/>") << "" << QByteArray("%4.2f")
+        << int(MathFormatFixed) << QStringList{"XML Warning: Unknown format in M"};
+    QTest::newRow("unusable format in a header")
+        << QByteArray("<math define=\"M\" header=\"m.h\" formula=\"1\" format=\"%s\"/>") << "" << QByteArray("%4.2f")
         << int(MathFormatFixed) << QStringList{"XML Error: Unknown format in M"};
     QTest::newRow("unusable register format")
         << QByteArray("<math define=\"REG.FIELD[3:0]\" formula=\"1\" format=\"%d%n\"/>") << "" << QByteArray("%d")
-        << int(MathFormatInteger) << QStringList{"XML Error: Unknown format in REG.FIELD[3:0]"};
+        << int(MathFormatInteger) << QStringList{"XML Warning: Unknown format in REG.FIELD[3:0]"};
 }
 
 void TestMathBuilder::formats()
@@ -217,7 +222,7 @@ void TestMathBuilder::attributesAndActions()
     QVERIFY(QObject::disconnect(signalsOf(rpm), &ElementSignals::changed_setDef, &fx->panel, &Panel::setDef));
     QVERIFY(QObject::disconnect(signalsOf(rpm), &ElementSignals::changed_sendUSB, &fx->panel, &Panel::sendUSB));
     QVERIFY(QObject::disconnect(signalsOf(rpm), &ElementSignals::changed_recData, &fx->panel, &Panel::recData));
-    QCOMPARE(xmlLines(), QStringList({"XML Warning: Can't use event \"clicked\" in UI element \"Math\" RPM",
+    QCOMPARE(xmlLines(), QStringList({"XML Error: Can't use event \"clicked\" in UI element \"Math\" RPM",
                                       "XML Error: Duplicate define RPM"}));
 }
 

@@ -156,7 +156,7 @@ void TestNumericBuilders::sliders_data()
         << QStringList();
     QTest::newRow("without define")
         << QByteArray("<slider/>") << initial << 1 << int(Qt::Vertical)
-        << QStringList{"XML Error: Slider without define is not allowed:"} << QStringList();
+        << QStringList{"XML Warning: Slider without define is not allowed:"} << QStringList();
     // Both the slider's own image step and the common background step look.
     QTest::newRow("missing image")
         << QByteArray("<slider define=\"S\" image=\"none.png\"/>") << initial << 1 << int(Qt::Vertical)
@@ -271,7 +271,7 @@ void TestNumericBuilders::knobs_data()
         << QList<double>() << QStringList{"XML Error: Default value 150 is out of allowed range: 0..100: K"}
         << QStringList();
     QTest::newRow("without define") << QByteArray("<knob/>") << "0..100" << 1u << qwtSteps << QList<double>()
-                                    << QStringList{"XML Error: Knob without define is not allowed:"}
+                                    << QStringList{"XML Warning: Knob without define is not allowed:"}
                                     << QStringList();
 }
 
@@ -317,7 +317,7 @@ void TestNumericBuilders::knobIsBoundAndWired()
     QCOMPARE(knob->elementProperty("header").toString(), QStringLiteral("amp.h"));
     QVERIFY(!elementPropertyOf(knob, "isRaised").isValid());
     // Only "changed" fits a knob; the other event warns and is kept.
-    QCOMPARE(xmlLines(), QStringList{"XML Warning: Can't use event \"clicked\" in UI element \"Knob\" GAIN"});
+    QCOMPARE(xmlLines(), QStringList{"XML Error: Can't use event \"clicked\" in UI element \"Knob\" GAIN"});
     QCOMPARE(knob->elementProperty("data").toMap().value("0").toList(),
              QVariantList({"changed_runScript", "", "gain.txt", "changed_sendUSB", "", "01;02", "1:x", "5",
                            "clicked_setDef", "", "Y=1"}));

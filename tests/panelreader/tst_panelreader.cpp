@@ -708,7 +708,7 @@ void TestPanelReader::consoleLinesLinkToThePosition()
 {
     const ReadOutcome outcome = read(verticalPanelText("<checkbox/>"));
     QVERIFY(outcome.ok);
-    QVERIFY(console().contains(QStringLiteral("XML Error: Checkbox without define is not allowed:")));
+    QVERIFY(console().contains(QStringLiteral("XML Warning: Checkbox without define is not allowed:")));
     const QString html = fx->consoleHtml();
     QVERIFY2(html.contains(PanelXmlReader::positionLink(path("panel.xml"), 5, 11)), qPrintable(html));
 
@@ -843,20 +843,27 @@ void TestPanelReader::startConditions_data()
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("defines");
     QTest::addColumn<bool>("holds");
+    QTest::addColumn<bool>("isCondition"); // some -d list decides it
 
-    QTest::newRow("equal") << "CHIP==A" << "CHIP=A" << true;
-    QTest::newRow("blanks and quotes around the value") << " CHIP == \"A\" " << "X=1; CHIP = A ;" << true;
-    QTest::newRow("quotes on the command line are kept") << "CHIP==A" << "CHIP=\"A\"" << false;
-    QTest::newRow("other value") << "CHIP==A" << "CHIP=B" << false;
-    QTest::newRow("no -d list at all") << "CHIP!=A" << "" << false;
-    QTest::newRow("not equal, other value") << "CHIP!=A" << "CHIP=B" << true;
-    QTest::newRow("not equal, same value") << "CHIP!=A" << "CHIP=A" << false;
-    QTest::newRow("not equal, name absent") << "CHIP!=A" << "OTHER=B" << false;
-    QTest::newRow("no operator") << "CHIP" << "CHIP=A" << false;
-    QTest::newRow("two operators") << "A==B==C" << "A=B" << false;
-    QTest::newRow("names are case-sensitive") << "chip==A" << "CHIP=A" << false;
-    QTest::newRow("entry without = decides nothing") << "CHIP==A" << "CHIP;CHIP=A" << true;
-    QTest::newRow("value ends at a second =") << "CHIP==A" << "CHIP=A=B" << true;
+    QTest::newRow("equal") << "CHIP==A" << "CHIP=A" << true << true;
+    QTest::newRow("blanks and quotes around the value") << " CHIP == \"A\" " << "X=1; CHIP = A ;" << true << true;
+    QTest::newRow("quotes on the command line are kept") << "CHIP==A" << "CHIP=\"A\"" << false << true;
+    QTest::newRow("other value") << "CHIP==A" << "CHIP=B" << false << true;
+    QTest::newRow("no -d list at all") << "CHIP!=A" << "" << false << true;
+    QTest::newRow("not equal, other value") << "CHIP!=A" << "CHIP=B" << true << true;
+    QTest::newRow("not equal, same value") << "CHIP!=A" << "CHIP=A" << false << true;
+    QTest::newRow("not equal, name absent") << "CHIP!=A" << "OTHER=B" << false << true;
+    QTest::newRow("empty value") << "CHIP==" << "CHIP=" << true << true;
+    QTest::newRow("no operator") << "CHIP" << "CHIP=A" << false << false;
+    QTest::newRow("one =") << "CHIP=A" << "CHIP=A" << false << false;
+    QTest::newRow("two operators") << "A==B==C" << "A=B" << false << false;
+    QTest::newRow("no name") << " ==A" << "CHIP=A" << false << false;
+    QTest::newRow("= beside the operator") << "CHIP!==A" << "CHIP=A" << false << false;
+    QTest::newRow("both operators") << "CHIP==A!=B" << "CHIP=A" << false << false;
+    QTest::newRow("a list of conditions") << "CHIP==A;REV==2" << "CHIP=A;REV=2" << false << false;
+    QTest::newRow("names are case-sensitive") << "chip==A" << "CHIP=A" << false << true;
+    QTest::newRow("entry without = decides nothing") << "CHIP==A" << "CHIP;CHIP=A" << true << true;
+    QTest::newRow("value ends at a second =") << "CHIP==A" << "CHIP=A=B" << true << true;
 }
 
 void TestPanelReader::startConditions()
@@ -864,7 +871,9 @@ void TestPanelReader::startConditions()
     QFETCH(QString, condition);
     QFETCH(QString, defines);
     QFETCH(bool, holds);
+    QFETCH(bool, isCondition);
     QCOMPARE(PanelXmlReader::startConditionHolds(condition, defines), holds);
+    QCOMPARE(PanelXmlReader::isStartCondition(condition), isCondition);
 }
 
 void TestPanelReader::startConditionDecidesWhetherAnElementIsBuilt()
@@ -899,7 +908,7 @@ void TestPanelReader::dispatcherNamesAreExact()
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("INNER")));
     QVERIFY(find<ComboBox>(QStringLiteral("LATER")));
     QCOMPARE(console().count(QStringLiteral("XML Warning: Found <item> element that's not within a <combo> element")), 1);
-    QCOMPARE(console().count(QStringLiteral("XML Error: Editbox without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Editbox without define is not allowed:")), 1);
     QCOMPARE(root()->findChildren<TextEdit *>().size(), 1);
     // Inside containers a version element sets the version text only.
     QCOMPARE(fx->panel.header().xmlVersion, QStringLiteral("7"));
@@ -1381,7 +1390,8 @@ void TestPanelReader::actionsAreRecordedInData()
     QVERIFY(takeConnection(signalsOf(box), &ElementSignals::unchecked_sendUSB, &fx->panel, &Panel::sendUSB));
     QVERIFY(takeConnection(signalsOf(box), &ElementSignals::unchecked_recData, &fx->panel, &Panel::recData));
     QVERIFY(takeConnection(signalsOf(find<SpinBox>(QStringLiteral("S"))), &ElementSignals::changed_runScript, &fx->panel, &Panel::runScript));
-    QCOMPARE(console(), QString());
+    // The actions inside an element no kind has are not read: that element is a mistake.
+    QCOMPARE(console(), QString("XML Error: Unknown element, not read: <note> (file line 5, column 88)\n"));
 
     QVERIFY(!read(verticalPanelText("<checkbox define=\"A\"/>")).usesTyk);
 }
@@ -1394,29 +1404,29 @@ void TestPanelReader::actionMessages_data()
 
     QTest::newRow("event the class does not raise")
         << QByteArray("<checkbox define=\"E\"><action event=\"clicked\" cmd=\"setDef\" data=\"d\"/></checkbox>")
-        << "XML Warning: Can't use event \"clicked\" in UI element \"CheckBox\" E"
+        << "XML Error: Can't use event \"clicked\" in UI element \"CheckBox\" E"
         << QStringList{"clicked_setDef", "", "d"};
     QTest::newRow("unknown event is still recorded")
         << QByteArray("<spinbox define=\"E\"><action event=\"moved\" cmd=\"setDef\"/></spinbox>")
-        << "XML Warning: Unknown event \"moved\"in action: E" << QStringList{"moved_setDef", "", ""};
+        << "XML Error: Unknown event \"moved\"in action: E" << QStringList{"moved_setDef", "", ""};
     QTest::newRow("unknown event sending keeps five entries")
         << QByteArray("<checkbox define=\"E\"><action event=\"moved\" cmd=\"sendUSB\" data=\"1\" delay=\"5\"/></checkbox>")
-        << "XML Warning: Unknown event \"moved\"in action: E" << QStringList{"moved_sendUSB", "", "1", "", "5"};
+        << "XML Error: Unknown event \"moved\"in action: E" << QStringList{"moved_sendUSB", "", "1", "", "5"};
     QTest::newRow("event with underscore is not recorded")
         << QByteArray("<checkbox define=\"E\"><action event=\"a_b\" cmd=\"setDef\"/></checkbox>")
-        << "XML Warning: Unknown event \"a_b\"in action: E" << QStringList();
+        << "XML Error: Unknown event \"a_b\"in action: E" << QStringList();
     QTest::newRow("other capitalisation of setdef")
         << QByteArray("<checkbox define=\"E\"><action event=\"checked\" cmd=\"SetDef\"/></checkbox>")
-        << "XML Warning: Unknown command \"SetDef\"in action: E" << QStringList();
+        << "XML Error: Unknown command \"SetDef\"in action: E" << QStringList();
     QTest::newRow("action without cmd")
         << QByteArray("<checkbox define=\"E\"><action event=\"checked\"/></checkbox>")
-        << "XML Warning: Unknown command \"\"in action: E" << QStringList();
+        << "XML Error: Unknown command \"\"in action: E" << QStringList();
     QTest::newRow("push buttons take clicked, pressed and released")
         << QByteArray("<button define=\"E\"><action event=\"released\" cmd=\"loadFile\" data=\"f\"/></button>")
         << "" << QStringList{"released_loadFile", "", "f"};
     QTest::newRow("radio groups take selected")
         << QByteArray("<radio define=\"E\"><radiobutton><action event=\"checked\" cmd=\"setDef\"/></radiobutton></radio>")
-        << "XML Warning: Can't use event \"checked\" in UI element \"Radio\" E"
+        << "XML Error: Can't use event \"checked\" in UI element \"Radio\" E"
         << QStringList{"checked_setDef", "", ""};
 }
 
@@ -1510,7 +1520,7 @@ void TestPanelReader::checkBoxes()
     QVERIFY(!elementPropertyOf(find<CheckBox>(QStringLiteral("PLAIN")), "inverted").toBool());
     QVERIFY(fx->panel.wiring().reportsChangedByUser(inverted));
     QVERIFY(fx->panel.wiring().runsRefresh(signalsOf(inverted), &Panel::on_updateLED));
-    QCOMPARE(console().count(QStringLiteral("XML Error: Checkbox without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Checkbox without define is not allowed:")), 1);
     QCOMPARE(root()->findChildren<CheckBox *>().size(), 3);
 }
 
@@ -1546,7 +1556,7 @@ void TestPanelReader::radioGroups()
     group->setValue(QStringLiteral("b"), KeywordValue);
     QCOMPARE(group->value(KeywordValue, 0), QStringLiteral("b"));
     QCOMPARE(group->value(KeywordLabel, 0), QStringLiteral("B"));
-    QCOMPARE(console().count(QStringLiteral("XML Error: Radio without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Radio without define is not allowed:")), 1);
 }
 
 void TestPanelReader::radioButtonMisplaced()
@@ -1703,7 +1713,7 @@ void TestPanelReader::comboBoxes()
     QVERIFY(!combo->elementProperty("isRaised").toBool());
     QVERIFY(!combo->elementProperty("locks").isValid());
     QCOMPARE(console().count(QStringLiteral("XML Warning: \"lockon\" is not allowed for combobox:")), 1);
-    QCOMPARE(console().count(QStringLiteral("XML Error: Combobox without define is not allowed:")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Combobox without define is not allowed:")), 1);
     QVERIFY(fx->panel.wiring().reportsChangedByUser(combo));
     QVERIFY(fx->panel.wiring().runsRefresh(signalsOf(combo), &Panel::on_updateLED));
     QVERIFY(takeConnection(signalsOf(combo), &ElementSignals::selected_setDef, &fx->panel, &Panel::setDef));
@@ -1830,7 +1840,7 @@ void TestPanelReader::comboItemSetDefsLocksAndActions()
     QCOMPARE(locks.keys(), QStringList({"0", "2"}));
     QCOMPARE(locks.value("0").toStringList(), QStringList({"L=1", "M=2"}));
     QCOMPARE(locks.value("2").toStringList(), QStringList{"L=0"});
-    QCOMPARE(console().count(QStringLiteral("XML Warning: Can't use event \"checked\" in UI element \"ComboBox\"")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Error: Can't use event \"checked\" in UI element \"ComboBox\"")), 1);
     QVERIFY(takeConnection(signalsOf(combo), &ElementSignals::sendLock, &fx->panel, &Panel::on_sendLock));
     QVERIFY(takeConnection(signalsOf(combo), &ElementSignals::sendUnlock, &fx->panel, &Panel::on_sendUnlock));
     QVERIFY(takeConnection(signalsOf(combo), &ElementSignals::selected_setDef, &fx->panel, &Panel::setDef));
@@ -1915,7 +1925,7 @@ void TestPanelReader::spinBoxes_data()
         << QStringList{"XML Error: min > max in hexspinbox S"} << QStringList();
     QTest::newRow("hexspinbox without define")
         << QByteArray("<hexspinbox/>") << "" << "1"
-        << QStringList{"XML Error: Hexspinbox without define is not allowed:"} << QStringList();
+        << QStringList{"XML Warning: Hexspinbox without define is not allowed:"} << QStringList();
     QTest::newRow("double fraction step") << QByteArray("<doublespinbox define=\"S\" step=\"0.5\"/>") << ""
                                           << "0.5" << QStringList() << QStringList();
     QTest::newRow("double negative fraction is text")
@@ -1929,7 +1939,7 @@ void TestPanelReader::spinBoxes_data()
         << QStringList{"XML Warning: \"step\" attribute invalid. S"} << QStringList();
     QTest::newRow("spinbox without define")
         << QByteArray("<spinbox/>") << "" << "1"
-        << QStringList{"XML Error: Spinbox without define is not allowed:"} << QStringList();
+        << QStringList{"XML Warning: Spinbox without define is not allowed:"} << QStringList();
 }
 
 void TestPanelReader::spinBoxes()

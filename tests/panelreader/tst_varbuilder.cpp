@@ -232,6 +232,8 @@ void TestVarBuilder::invalidAddressLeavesUnbound()
                                          .arg(QString::fromUtf8(address))),
              qPrintable(errors.first()));
     QVERIFY(errors.first().contains(QLatin1String(" V ")));
+    // What reads the variable would read 0: a mistake of the panel.
+    QCOMPARE(fx->mistakes, 1);
 }
 
 void TestVarBuilder::defineMessagesAndRegistry()
@@ -239,10 +241,12 @@ void TestVarBuilder::defineMessagesAndRegistry()
     QVERIFY(read("<var address=\"0x10\" size=\"1\"/>"
                  "<var define=\"D\" address=\"0x20\" size=\"1\"/>"
                  "<var define=\"D\" address=\"0x30\" size=\"2\"/>"));
+    // A variable without a define is written nowhere: said, not counted.
     const QStringList errors = errorLines();
-    QCOMPARE(errors.size(), 2);
-    QVERIFY(errors.at(0).contains(QLatin1String("Var without define is not allowed: ")));
-    QVERIFY(errors.at(1).contains(QLatin1String("Duplicate define Var D")));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.at(0).contains(QLatin1String("Duplicate define Var D")));
+    QCOMPARE(fx->mistakes, 1);
+    QVERIFY(warningLines().join('\n').contains(QLatin1String("Var without define is not allowed: ")));
 
     // Built all the same: the nameless one under the empty name, bound.
     DataClass *nameless = variable(QString());

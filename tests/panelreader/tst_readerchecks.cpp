@@ -1,0 +1,244 @@
+// The reader's checks of what a panel names and writes, on small panels of
+// our own: which findings are mistakes (a run that writes refuses the panel)
+// and which are warnings, each said once.
+
+#include "readerfixture.h"
+#include "panelxml.h"
+#include "programversion.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestReaderChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    // The console's XML lines of a panel and the mistakes it counts.
+    void findings_data();
+    void findings();
+
+private:
+    std::unique_ptr<ReaderFixture> fx;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestReaderChecks::initTestCase()
+{
+    readProgramVersion();
+    fx = std::make_unique<ReaderFixture>();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void TestReaderChecks::init()
+{
+    ErrorReporter::instance().setSinks(true, false, false);
+    fx->options = PanelReadOptions();
+}
+
+void TestReaderChecks::cleanupTestCase()
+{
+    fx.reset();
+}
+
+void TestReaderChecks::findings_data()
+{
+    QTest::addColumn<QString>("elements");   // inside the root container, beside A (a check box in a.h)
+    QTest::addColumn<QByteArray>("included"); // inc.xml beside the panel, when not empty
+    QTest::addColumn<QStringList>("lines");  // the XML lines, without their places
+    QTest::addColumn<int>("mistakes");
+
+    const QString namesNothing = QStringLiteral("Formula of M names no element or variable: NOPE");
+    const QString warning = QStringLiteral("XML Warning: ");
+    const QString error = QStringLiteral("XML Error: ");
+    const QString label = QStringLiteral("<math define=\"M\" formula=\"NOPE+1\"/>");
+
+    // A formula label in no header matters when a written value reads it,
+    // directly or through other labels, or when it has actions of its own.
+    QTest::newRow("label nothing written reads") << label << QByteArray() << QStringList{warning + namesNothing} << 0;
+    QTest::newRow("label in a header")
+        << "<math define=\"M\" header=\"a.h\" formula=\"NOPE+1\"/>" << QByteArray() << QStringList{error + namesNothing}
+        << 1;
+    QTest::newRow("label a setDef copies") << label + "<checkbox define=\"B\" header=\"a.h\" setDef=\"A=M\"/>"
+                                           << QByteArray() << QStringList{error + namesNothing} << 1;
+    QTest::newRow("label an action condition reads")
+        << label + "<checkbox define=\"B\" header=\"a.h\"><action event=\"checked\" cmd=\"setDef\" data=\"A=1\" "
+                   "cond=\"M&gt;1\"/></checkbox>"
+        << QByteArray() << QStringList{error + namesNothing} << 1;
+    QTest::newRow("label a default names") << label + "<spinbox define=\"B\" header=\"a.h\" range=\"0;10\" default=\"M\"/>"
+                                           << QByteArray() << QStringList{error + namesNothing} << 1;
+    QTest::newRow("label a script action names")
+        << label + "<checkbox define=\"B\" header=\"a.h\"><action event=\"checked\" cmd=\"runScript\" "
+                   "data=\"SETDEF(A=M.value)\"/></checkbox>"
+        << QByteArray() << QStringList{error + namesNothing} << 1;
+    QTest::newRow("label a table column shows")
+        << label + "<table define=\"T\"><column type=\"math.m\" label=\"M\" source=\"M\"/></table>" << QByteArray()
+        << QStringList{error + namesNothing} << 1;
+    QTest::newRow("label read through a label in a header")
+        << label + "<math define=\"N\" formula=\"M*2\"/><math define=\"W\" header=\"a.h\" formula=\"N.value+1\"/>"
+        << QByteArray() << QStringList{error + namesNothing} << 1;
+    QTest::newRow("label with an action of its own")
+        << "<math define=\"M\" formula=\"NOPE+1\"><action event=\"changed\" cmd=\"setDef\" data=\"A=1\"/></math>"
+        << QByteArray() << QStringList{error + namesNothing} << 1;
+    QTest::newRow("label only a display shows") << label + "<led define=\"L\" data=\"M\"/>" << QByteArray()
+                                                << QStringList{warning + namesNothing} << 0;
+    QTest::newRow("a longer name is another name")
+        << label + "<checkbox define=\"B\" header=\"a.h\" setDef=\"A=M2\"/><math define=\"M2\" formula=\"1\"/>"
+        << QByteArray() << QStringList{warning + namesNothing} << 0;
+    QTest::newRow("circle nothing written reads")
+        << "<math define=\"M\" formula=\"N+1\"/><math define=\"N\" formula=\"M+1\"/>" << QByteArray()
+        << QStringList{warning + "Circular formula M --> N --> M, its labels have no value: M"} << 0;
+    QTest::newRow("circle through a label in a header")
+        << "<math define=\"M\" formula=\"N+1\"/><math define=\"N\" header=\"a.h\" formula=\"M+1\"/>" << QByteArray()
+        << QStringList{error + "Circular formula M --> N --> M, its labels have no value: M"} << 1;
+    QTest::newRow("formula that does not parse, nothing written reads it")
+        << "<math define=\"M\" formula=\"(1+\"/>" << QByteArray()
+        << QStringList{warning + "Formula \"(1+\" does not parse (the formula ends where an operand belongs): M"} << 0;
+    QTest::newRow("format no number fits, in no header")
+        << "<math define=\"M\" formula=\"1\" format=\"%s\"/>" << QByteArray() << QStringList{warning + "Unknown format in M"}
+        << 0;
+    // Only the header line is written in the label's format.
+    QTest::newRow("format no number fits, in a header")
+        << "<math define=\"M\" header=\"a.h\" formula=\"1\" format=\"%s\"/>" << QByteArray()
+        << QStringList{error + "Unknown format in M"} << 1;
+    QTest::newRow("number-like name of an element")
+        << "<spinbox define=\"2B\" range=\"0;10\"/><math define=\"M\" header=\"a.h\" formula=\"2B+1\"/>" << QByteArray()
+        << QStringList() << 0;
+    QTest::newRow("condition with an operator without a rule")
+        << "<checkbox define=\"B\" header=\"a.h\"><action event=\"checked\" cmd=\"setDef\" data=\"A=1\" "
+           "cond=\"A~1\"/></checkbox>"
+        << QByteArray()
+        << QStringList{error + "Condition \"A~1\" of B does not parse (\"~\" is no operator with a value, the formula "
+                               "gives 0): B"}
+        << 1;
+
+    // Defines of elements in a header.
+    QTest::newRow("register paths with bit ranges")
+        << "<checkbox define=\"M.R[0x1F]\" header=\"a.h\"/><spinbox define=\"M.R[7:4]\" header=\"a.h\" range=\"0;15\"/>"
+        << QByteArray() << QStringList() << 0;
+    QTest::newRow("bit range of the module")
+        << "<spinbox define=\"M[3:0].R\" header=\"a.h\" range=\"0;15\"/>" << QByteArray()
+        << QStringList{error + "No C macro name can be made of the define (module \"M[3:0]\" has a bit range, only the "
+                               "last part may; expected a C name, or MODULE.REGISTER[.FIELD] with an optional bit "
+                               "range): M[3:0].R"}
+        << 1;
+    QTest::newRow("bit range without its end")
+        << "<spinbox define=\"M.R[3:0\" header=\"a.h\" range=\"0;15\"/>" << QByteArray()
+        << QStringList{error + "No C macro name can be made of the define (bit range \"[3:0\" is no [bit] or "
+                               "[msb:lsb]; expected a C name, or MODULE.REGISTER[.FIELD] with an optional bit "
+                               "range): M.R[3:0"}
+        << 1;
+    QTest::newRow("bit range of a plain define in no header")
+        << "<spinbox define=\"R[7:4]\" range=\"0;15\"/>" << QByteArray() << QStringList() << 0;
+    // Said once, at the element that names the second header.
+    QTest::newRow("register split over two headers")
+        << "<checkbox define=\"P.R[0]\" header=\"a.h\"/><checkbox define=\"P.R[1]\" header=\"b.h\"/>"
+           "<checkbox define=\"P.R[2]\" header=\"a.h\"/>"
+        << QByteArray() << QStringList{error + "register has two different headers (a.h, b.h) P.R[1]"} << 1;
+
+    // Start conditions: one no -d list decides is a mistake, one that does
+    // not hold leaves its element out without a word.
+    QTest::newRow("start condition that does not hold")
+        << "<checkbox define=\"B\" header=\"a.h\" startcond=\"CHIP==1\"/>" << QByteArray() << QStringList() << 0;
+    QTest::newRow("start condition without an operator")
+        << "<checkbox define=\"B\" header=\"a.h\" startcond=\"CHIP\"/>" << QByteArray()
+        << QStringList{error + "Start condition \"CHIP\" is no NAME==value or NAME!=value, the element is not read: B"}
+        << 1;
+    QTest::newRow("start condition of an include with two operators")
+        << "<include startcond=\"CHIP==1==2\">inc.xml</include>" << QByteArray()
+        << QStringList{error + "Start condition \"CHIP==1==2\" is no NAME==value or NAME!=value, the element is not "
+                               "read: <include>"}
+        << 1;
+
+    // Children an element does not read.
+    QTest::newRow("item of a spin box")
+        << "<spinbox define=\"S\" range=\"0;10\"><item label=\"a\" value=\"1\"/></spinbox>" << QByteArray()
+        << QStringList{warning + "<item> inside <spinbox> is not read, <spinbox> has no <item>: S"} << 0;
+    QTest::newRow("action of a table")
+        << "<table define=\"T\"><column type=\"value\" label=\"V\"/><action event=\"changed\" cmd=\"setDef\" "
+           "data=\"A=1\"/></table>"
+        << QByteArray() << QStringList{error + "<action> inside <table> is not read, it never runs: T"} << 1;
+
+    // Tables.
+    QTest::newRow("table rows beyond 16 bits")
+        << "<table define=\"T\" numrows=\"70000\"><column type=\"value\" label=\"V\"/></table>" << QByteArray()
+        << QStringList{error + "\"numrows\" of the table is not a whole number (\"70000\"; expected a decimal number "
+                               "of rows, 0 to 65535): T"}
+        << 1;
+    QTest::newRow("table with what a table does not read")
+        << "<table define=\"T\" setDef=\"A=1\"><column type=\"value\" label=\"V\" columnwidth=\"\"/></table>"
+        << QByteArray() << QStringList{error + "Attribute \"setDef\" of <table> is not read: T"} << 1;
+    QTest::newRow("table math column without a source")
+        << "<table define=\"T\"><column type=\"math\" label=\"X\"/></table>" << QByteArray()
+        << QStringList{error + "Math column \"X\" of T has no source, it shows nothing: T"} << 1;
+
+    // Select lists, which only a page of a tab container has.
+    QTest::newRow("select lists of tab pages")
+        << "<tabcontainer label=\"Pages\"><verticalcontainer label=\"One\" selectsetdef=\"A=1\"/>"
+           "<treecontainer label=\"Two\" unselectsetdef=\"A=0\"/></tabcontainer>"
+        << QByteArray() << QStringList() << 0;
+    QTest::newRow("select list of a tab container as a page")
+        << "<tabcontainer label=\"Outer\"><tabcontainer label=\"Inner\" selectsetdef=\"A=1\"/></tabcontainer>"
+        << QByteArray()
+        << QStringList{warning + "selectsetdef of <tabcontainer> does nothing: only a page of a tab container sets it "
+                                 "when selected: <tabcontainer>"}
+        << 0;
+    QTest::newRow("select lists of a group outside a tab container")
+        << "<groupcontainer define=\"G\" selectsetdef=\"A=1\" unselectsetdef=\"A=0\"/>" << QByteArray()
+        << QStringList{warning + "selectsetdef of <groupcontainer> does nothing: only a page of a tab container sets "
+                                 "it when selected: G",
+                       warning + "unselectsetdef of <groupcontainer> does nothing: only a page of a tab container "
+                                 "sets it when selected: G"}
+        << 0;
+    // A tab container without a define is named by its label.
+    QTest::newRow("setDef of a tab container by its label")
+        << "<tabcontainer label=\"Pages\"><verticalcontainer label=\"One\"/></tabcontainer>"
+           "<checkbox define=\"B\" header=\"a.h\" setDef=\"Pages.index=1;Pages.visible=1\"/>"
+        << QByteArray() << QStringList() << 0;
+
+    // Fragments do not take the header of the group around their include.
+    const QByteArray fragment("<verticalcontainer><checkbox define=\"F$n$\"/><checkbox define=\"G$n$\" "
+                              "header=\"a.h\"/><checkbox define=\"H$n$\"/></verticalcontainer>");
+    QTest::newRow("fragment in a header group")
+        << "<header file=\"a.h\"><include n=\"1\">inc.xml</include></header>" << fragment
+        << QStringList{warning + "inc.xml is included as a fragment (with placeholders): its elements do not take the "
+                                 "header file \"a.h\" of the group, 2 define(s) of it go into no header, the first: F1"}
+        << 0;
+    QTest::newRow("fragment outside a header group")
+        << "<include n=\"1\">inc.xml</include>" << fragment << QStringList() << 0;
+
+    // What writes nothing.
+    QTest::newRow("LED without data") << "<led define=\"L\"/>" << QByteArray()
+                                      << QStringList{warning + "LED without data doesn't make sense:"} << 0;
+    QTest::newRow("value element without a define") << "<spinbox range=\"0;10\"/>" << QByteArray()
+                                                    << QStringList{warning + "Spinbox without define is not allowed:"}
+                                                    << 0;
+    // What leaves a define out of its header.
+    QTest::newRow("header group without a file")
+        << "<header file=\"\"><checkbox define=\"B\"/></header>" << QByteArray()
+        << QStringList{error + "Header group without a file name, its defines are not written"} << 1;
+}
+
+void TestReaderChecks::findings()
+{
+    QFETCH(QString, elements);
+    QFETCH(QByteArray, included);
+    QFETCH(QStringList, lines);
+    QFETCH(int, mistakes);
+    if (!included.isEmpty())
+        QVERIFY(!writeTestFile(dir->filePath(QStringLiteral("inc.xml")), included).isEmpty());
+    QVERIFY(fx->readPanelFile(dir->filePath(QStringLiteral("panel.xml")),
+                              verticalPanelText(QStringLiteral("<checkbox define=\"A\" header=\"a.h\"/>") + elements)));
+    QCOMPARE(fx->xmlLines(), lines);
+    QCOMPARE(fx->mistakes, mistakes);
+}
+
+QTEST_MAIN(TestReaderChecks)
+#include "tst_readerchecks.moc"
