@@ -166,6 +166,9 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         set = panel.setElementByDefine(item.name, item.value);
     }
     if (!set) {
+        // An item the panel's start conditions read was taken by the read.
+        if (!variable && !element && panel.header().startConditionNames.contains(item.name))
+            return true;
         if (!variable && !element)
             reportDefineItem(item.text, MainWindow::tr(": no element or variable has the define %1")
                                             .arg(item.name.toHtmlEscaped()));

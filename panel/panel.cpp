@@ -119,6 +119,7 @@ void Panel::clear()
     m_header.refusedHeaders.clear();
     m_header.parameterMap.clear();
     m_header.companionFiles.clear();
+    m_header.startConditionNames.clear();
     m_locks->clearLockConflicts();
     // Pages hidden by setDef belong to the panel that is going away, and so
     // do the range changes still waiting for their report.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,9 @@ struct PanelHeader {
     // SVD, migration, ELF and disclaimer files, images and icons, catalogs
     // its actions open), each where it is read from. No log replaces one.
     QList<WriteGuard::PanelFile> companionFiles;
+    // The names the panel's start conditions ask the -d items for: an item
+    // of such a name is taken by the panel even when no element has it.
+    QSet<QString> startConditionNames;
 
     // The file name of xmlFile, without its folder.
     QString xmlFileName() const;

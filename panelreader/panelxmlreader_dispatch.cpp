@@ -317,20 +317,6 @@ QString PanelXmlReader::commandLineDefines() const
     return m_options.defines;
 }
 
-bool PanelXmlReader::checkStartCondition(const QXmlStreamAttributes &attributes)
-{
-    const QString condition = text(attributes, "startcond");
-    if (!isStartCondition(condition)) {
-        // Nothing decides it: the element would be left out whatever -d says.
-        const QString define = text(attributes, "define");
-        panelMistake(tr("Start condition \"%1\" is no NAME==value or NAME!=value, the element is not read:")
-                         .arg(condition.toHtmlEscaped()),
-                     define.isEmpty() ? QStringLiteral("<%1>").arg(m_xml->name()) : define);
-        return false;
-    }
-    return startConditionHolds(condition, commandLineDefines());
-}
-
 namespace {
 // A start condition split at its operator.
 struct StartCondition {
@@ -350,6 +336,21 @@ StartCondition splitStartCondition(const QString &condition)
     return split;
 }
 } // namespace
+
+bool PanelXmlReader::checkStartCondition(const QXmlStreamAttributes &attributes)
+{
+    const QString condition = text(attributes, "startcond");
+    if (!isStartCondition(condition)) {
+        // Nothing decides it: the element would be left out whatever -d says.
+        const QString define = text(attributes, "define");
+        panelMistake(tr("Start condition \"%1\" is no NAME==value or NAME!=value, the element is not read:")
+                         .arg(condition.toHtmlEscaped()),
+                     define.isEmpty() ? QStringLiteral("<%1>").arg(m_xml->name()) : define);
+        return false;
+    }
+    m_panel->editHeader().startConditionNames.insert(splitStartCondition(condition).parts.at(0).trimmed());
+    return startConditionHolds(condition, commandLineDefines());
+}
 
 bool PanelXmlReader::isStartCondition(const QString &condition)
 {
