@@ -158,7 +158,20 @@ void RegisterView::setValue(const QString &text, ElementKeyword keyword)
         ActiveElement *other = host() ? host()->getActiveElement(name) : nullptr;
         if (other)
             source = suffix == KeywordValue ? other->value(KeywordValue, 1) : QString();
-        s_pendingValue = registerNumber(parseNumberLiteral(source));
+        // A text of its own that is no whole number is no register value:
+        // it is refused, never taken as 0. (Another element's keyword other
+        // than its value reads as empty, which is 0.)
+        const QString decimal = parseNumberLiteral(source);
+        bool number = other != nullptr;
+        if (!number)
+            decimal.toULongLong(&number, 10);
+        if (!number)
+            decimal.toLongLong(&number, 10);
+        if (!number) {
+            reportInvalidSetValue(this, text);
+            return;
+        }
+        s_pendingValue = registerNumber(decimal);
         s_pendingValueSet = true;
         break;
     }

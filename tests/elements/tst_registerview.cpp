@@ -6,6 +6,7 @@
 #include "fakeelement.h"
 #include "registerview.h"
 #include "registerviewdelegates.h"
+#include "valuesource.h"
 #include "widgets.h"
 
 #include <QApplication>
@@ -390,6 +391,13 @@ void TestRegisterView::pendingValueReachesTheNextSelection()
     delete source;
 
     // Without a pending value the registername form shows 0; the value was taken.
+    view->setValue(QStringLiteral("SEL.registername"), KeywordRegister);
+    QCOMPARE(view->value(KeywordValue, 1), QStringLiteral("0"));
+
+    // A text that is no number is refused and leaves no pending value.
+    const int refusedBefore = refusedValueCount();
+    view->setValue(QStringLiteral("abc"), KeywordValue);
+    QCOMPARE(refusedValueCount(), refusedBefore + 1);
     view->setValue(QStringLiteral("SEL.registername"), KeywordRegister);
     QCOMPARE(view->value(KeywordValue, 1), QStringLiteral("0"));
 }
