@@ -332,7 +332,7 @@ QString MathLabel::writtenValueProblem() const
     if (m_formulaUnusable)
         return QStringLiteral("its formula does not parse, it has no value");
     if (!std::isfinite(m_value))
-        return QStringLiteral("its formula gives %1, which is no number a header can hold")
+        return QStringLiteral("its formula gives %1")
             .arg(std::isnan(m_value) ? QStringLiteral("no number (NaN)")
                                      : m_value > 0 ? QStringLiteral("infinity") : QStringLiteral("minus infinity"));
     return QString();
