@@ -382,15 +382,20 @@ void PanelXmlReader::panelMistake(const QString &text, const QString &link)
     mistakeAt(text, link, currentFile(), m_xml->lineNumber(), m_xml->columnNumber());
 }
 
+void PanelXmlReader::panelMistakeAsWarning(const QString &text, const QString &link)
+{
+    mistakeAt(text, link, currentFile(), m_xml->lineNumber(), m_xml->columnNumber(), false);
+}
+
 void PanelXmlReader::mistakeAt(const QString &text, const QString &link, const QString &file, qint64 line,
-                               qint64 column)
+                               qint64 column, bool printedAsError)
 {
     if (m_mistakeCount++ == 0) {
         m_firstMistake = ErrorReporter::plainText(QStringLiteral("%1 %2 (%3 line %4)")
                                                       .arg(text, link.toHtmlEscaped(), file.toHtmlEscaped(),
                                                            QString::number(line)));
     }
-    messageAt(text, link, true, file, line, column);
+    messageAt(text, link, printedAsError, file, line, column);
 }
 
 QString PanelXmlReader::placeText() const

@@ -109,6 +109,10 @@ public:
     // a duplicate define, a lock or setDef target naming nothing): an XML
     // error line, counted. A run that writes from the panel refuses it.
     void panelMistake(const QString &text, const QString &link);
+    // A warning line the reader has always printed for what turns out to
+    // change a written value (an action that never runs): printed as the
+    // warning it is, counted as a mistake.
+    void panelMistakeAsWarning(const QString &text, const QString &link);
     // The mistakes the read reported, the first of them as plain text.
     int mistakeCount() const { return m_mistakeCount; }
     QString firstMistake() const { return m_firstMistake; }
@@ -579,7 +583,8 @@ private:
     // A warning with the given place, counted as a message.
     void warningAt(const QString &text, const QString &link, const FilePlace &place);
     void mistakeAt(const QString &text, const QString &link, const FilePlace &place);
-    void mistakeAt(const QString &text, const QString &link, const QString &file, qint64 line, qint64 column);
+    void mistakeAt(const QString &text, const QString &link, const QString &file, qint64 line, qint64 column,
+                   bool printedAsError = true);
     // One XML line at a place, counted: the lines beyond maxMessages are
     // left out, the first of them said.
     void messageAt(const QString &text, const QString &link, bool isError, const QString &file, qint64 line,

@@ -210,23 +210,32 @@ void PanelXmlReader::readAction(QObject *element, int number)
     checkAttributeNames(attributes, QStringLiteral("action"));
     const QString event = text(attributes, "event");
     const QString objectName = element->objectName();
-    // An action whose event or command the element never raises never runs:
-    // what it would set keeps its value.
-    if (!m_eventNames.contains(event))
-        panelMistake(tr("Unknown event \"%1\"in action: ").arg(event.toHtmlEscaped()), objectName);
     // The events an element's kind can raise, and the kind's name in messages.
     const ElementKind *kind = elementKindOf(element);
-    if (kind && kind->actionTypeName && !kind->actionEventNames.contains(event)) {
-        panelMistake(tr("Can't use event \"%1\" in UI element \"%2\"")
-                         .arg(event.toHtmlEscaped(), QLatin1String(kind->actionTypeName)),
-                     objectName);
-    }
+    // A kind with one event (a spin box's "changed") runs each of its actions
+    // whatever event the action names: the lines are warnings only. A kind
+    // with several runs an action on its own event only, so an action naming
+    // another never runs when meant and what it sets does not follow the
+    // element: one mistake, however many lines say why, in the warning's words.
+    bool counted = kind && kind->actionEventNames.size() == 1;
+    const auto eventLine = [this, &counted, &objectName](const QString &text) {
+        if (!counted)
+            panelMistakeAsWarning(text, objectName);
+        else
+            xmlMessage(text, objectName, false);
+        counted = true;
+    };
+    if (!m_eventNames.contains(event))
+        eventLine(tr("Unknown event \"%1\"in action: ").arg(event.toHtmlEscaped()));
+    if (kind && kind->actionTypeName && !kind->actionEventNames.contains(event))
+        eventLine(tr("Can't use event \"%1\" in UI element \"%2\"")
+                      .arg(event.toHtmlEscaped(), QLatin1String(kind->actionTypeName)));
     const QString command = readActionCommand(attributes);
     // Elements split a key at "_" into event and command: an event with "_"
     // would be read back as another action, so it is not recorded.
     if (!m_commandNames.contains(command) || event.contains(QLatin1Char('_'))) {
         if (!m_commandNames.contains(command))
-            panelMistake(tr("Unknown command \"%1\"in action: ").arg(command.toHtmlEscaped()), objectName);
+            panelMistakeAsWarning(tr("Unknown command \"%1\"in action: ").arg(command.toHtmlEscaped()), objectName);
     } else {
         connectAction(actionKey(attributes), command, element);
         appendAction(attributes, element, number);

@@ -210,7 +210,8 @@ inline void addPanelMistakeRows()
         << "<include startcond=\"==1\">inc.xml</include>"
         << "Start condition \"==1\" is no NAME==value or NAME!=value, the element is not read: <include>";
 
-    // Actions that never run: what they set keeps its value.
+    // Actions that never run, or run on another event: what they set does
+    // not follow the element.
     QTest::newRow("misspelled event")
         << "<checkbox define=\"T_B\" header=\"t.h\"><action event=\"chekced\" cmd=\"setDef\" data=\"T_A=2\"/></checkbox>"
         << "Unknown event \"chekced\"in action:  T_B";

@@ -212,7 +212,7 @@ void TestLogTimerBuilders::timerAttributesAndActions()
     QCOMPARE(once->elementProperty("interval").toString(), QStringLiteral("0"));
 
     // An interval written in another notation is a mistake of the panel.
-    QCOMPARE(consoleLines(), QStringList({"XML Error: Can't use event \"clicked\" in UI element \"Timer\" BLINK "
+    QCOMPARE(consoleLines(), QStringList({"XML Warning: Can't use event \"clicked\" in UI element \"Timer\" BLINK "
                                           "(file line 5, column 321)",
                                           "XML Error: \"interval\" of the timer is not a whole number (\"0x10\"; "
                                           "expected a decimal number of milliseconds): ONCE (file line 5, column 423)"}));

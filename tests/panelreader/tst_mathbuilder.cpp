@@ -222,7 +222,7 @@ void TestMathBuilder::attributesAndActions()
     QVERIFY(QObject::disconnect(signalsOf(rpm), &ElementSignals::changed_setDef, &fx->panel, &Panel::setDef));
     QVERIFY(QObject::disconnect(signalsOf(rpm), &ElementSignals::changed_sendUSB, &fx->panel, &Panel::sendUSB));
     QVERIFY(QObject::disconnect(signalsOf(rpm), &ElementSignals::changed_recData, &fx->panel, &Panel::recData));
-    QCOMPARE(xmlLines(), QStringList({"XML Error: Can't use event \"clicked\" in UI element \"Math\" RPM",
+    QCOMPARE(xmlLines(), QStringList({"XML Warning: Can't use event \"clicked\" in UI element \"Math\" RPM",
                                       "XML Error: Duplicate define RPM"}));
 }
 

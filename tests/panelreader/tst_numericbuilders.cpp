@@ -317,7 +317,7 @@ void TestNumericBuilders::knobIsBoundAndWired()
     QCOMPARE(knob->elementProperty("header").toString(), QStringLiteral("amp.h"));
     QVERIFY(!elementPropertyOf(knob, "isRaised").isValid());
     // Only "changed" fits a knob; the other event warns and is kept.
-    QCOMPARE(xmlLines(), QStringList{"XML Error: Can't use event \"clicked\" in UI element \"Knob\" GAIN"});
+    QCOMPARE(xmlLines(), QStringList{"XML Warning: Can't use event \"clicked\" in UI element \"Knob\" GAIN"});
     QCOMPARE(knob->elementProperty("data").toMap().value("0").toList(),
              QVariantList({"changed_runScript", "", "gain.txt", "changed_sendUSB", "", "01;02", "1:x", "5",
                            "clicked_setDef", "", "Y=1"}));

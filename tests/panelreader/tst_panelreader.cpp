@@ -71,6 +71,7 @@ struct ReadOutcome {
     QHash<QString, QString> headerVersions;
     QString errorLink;
     QString stoppedEarly;
+    int mistakes = 0;
 };
 
 } // namespace
@@ -241,6 +242,7 @@ ReadOutcome TestPanelReader::readFile(const QString &file)
     outcome.hasSvdFile = reader.hasSvdFile;
     outcome.headerVersions = reader.headerVersions;
     outcome.errorLink = reader.xmlErrorLink();
+    outcome.mistakes = reader.mistakeCount();
     outcome.stoppedEarly = reader.stoppedEarlyReason();
     return outcome;
 }
@@ -1401,33 +1403,37 @@ void TestPanelReader::actionMessages_data()
     QTest::addColumn<QByteArray>("element");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("data");
+    // The mistakes counted: an action that never runs, or runs on another
+    // event, is one (a kind with one event runs every action whatever event
+    // it names); a setDef list that is no assignment is another.
+    QTest::addColumn<int>("mistakes");
 
     QTest::newRow("event the class does not raise")
         << QByteArray("<checkbox define=\"E\"><action event=\"clicked\" cmd=\"setDef\" data=\"d\"/></checkbox>")
-        << "XML Error: Can't use event \"clicked\" in UI element \"CheckBox\" E"
-        << QStringList{"clicked_setDef", "", "d"};
+        << "XML Warning: Can't use event \"clicked\" in UI element \"CheckBox\" E"
+        << QStringList{"clicked_setDef", "", "d"} << 2;
     QTest::newRow("unknown event is still recorded")
         << QByteArray("<spinbox define=\"E\"><action event=\"moved\" cmd=\"setDef\"/></spinbox>")
-        << "XML Error: Unknown event \"moved\"in action: E" << QStringList{"moved_setDef", "", ""};
+        << "XML Warning: Unknown event \"moved\"in action: E" << QStringList{"moved_setDef", "", ""} << 0;
     QTest::newRow("unknown event sending keeps five entries")
         << QByteArray("<checkbox define=\"E\"><action event=\"moved\" cmd=\"sendUSB\" data=\"1\" delay=\"5\"/></checkbox>")
-        << "XML Error: Unknown event \"moved\"in action: E" << QStringList{"moved_sendUSB", "", "1", "", "5"};
+        << "XML Warning: Unknown event \"moved\"in action: E" << QStringList{"moved_sendUSB", "", "1", "", "5"} << 1;
     QTest::newRow("event with underscore is not recorded")
         << QByteArray("<checkbox define=\"E\"><action event=\"a_b\" cmd=\"setDef\"/></checkbox>")
-        << "XML Error: Unknown event \"a_b\"in action: E" << QStringList();
+        << "XML Warning: Unknown event \"a_b\"in action: E" << QStringList() << 1;
     QTest::newRow("other capitalisation of setdef")
         << QByteArray("<checkbox define=\"E\"><action event=\"checked\" cmd=\"SetDef\"/></checkbox>")
-        << "XML Error: Unknown command \"SetDef\"in action: E" << QStringList();
+        << "XML Warning: Unknown command \"SetDef\"in action: E" << QStringList() << 1;
     QTest::newRow("action without cmd")
         << QByteArray("<checkbox define=\"E\"><action event=\"checked\"/></checkbox>")
-        << "XML Error: Unknown command \"\"in action: E" << QStringList();
+        << "XML Warning: Unknown command \"\"in action: E" << QStringList() << 1;
     QTest::newRow("push buttons take clicked, pressed and released")
         << QByteArray("<button define=\"E\"><action event=\"released\" cmd=\"loadFile\" data=\"f\"/></button>")
-        << "" << QStringList{"released_loadFile", "", "f"};
+        << "" << QStringList{"released_loadFile", "", "f"} << 0;
     QTest::newRow("radio groups take selected")
         << QByteArray("<radio define=\"E\"><radiobutton><action event=\"checked\" cmd=\"setDef\"/></radiobutton></radio>")
-        << "XML Error: Can't use event \"checked\" in UI element \"Radio\" E"
-        << QStringList{"checked_setDef", "", ""};
+        << "XML Warning: Can't use event \"checked\" in UI element \"Radio\" E"
+        << QStringList{"checked_setDef", "", ""} << 1;
 }
 
 void TestPanelReader::actionMessages()
@@ -1435,8 +1441,11 @@ void TestPanelReader::actionMessages()
     QFETCH(QByteArray, element);
     QFETCH(QString, message);
     QFETCH(QStringList, data);
+    QFETCH(int, mistakes);
 
-    QVERIFY(read(verticalPanelText(element)).ok);
+    const ReadOutcome outcome = read(verticalPanelText(element));
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.mistakes, mistakes);
     if (message.isEmpty())
         QCOMPARE(console(), QString());
     else
@@ -1840,7 +1849,7 @@ void TestPanelReader::comboItemSetDefsLocksAndActions()
     QCOMPARE(locks.keys(), QStringList({"0", "2"}));
     QCOMPARE(locks.value("0").toStringList(), QStringList({"L=1", "M=2"}));
     QCOMPARE(locks.value("2").toStringList(), QStringList{"L=0"});
-    QCOMPARE(console().count(QStringLiteral("XML Error: Can't use event \"checked\" in UI element \"ComboBox\"")), 1);
+    QCOMPARE(console().count(QStringLiteral("XML Warning: Can't use event \"checked\" in UI element \"ComboBox\"")), 1);
     QVERIFY(takeConnection(signalsOf(combo), &ElementSignals::sendLock, &fx->panel, &Panel::on_sendLock));
     QVERIFY(takeConnection(signalsOf(combo), &ElementSignals::sendUnlock, &fx->panel, &Panel::on_sendUnlock));
     QVERIFY(takeConnection(signalsOf(combo), &ElementSignals::selected_setDef, &fx->panel, &Panel::setDef));
