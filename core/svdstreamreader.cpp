@@ -1,6 +1,7 @@
 #include "svdstreamreader.h"
 
 #include "consolelinks.h"
+#include "elementcapabilities.h"
 #include "errorreporter.h"
 #include "programstate.h"
 #include "registermodel.h"
@@ -10,7 +11,37 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
 #include <utility>
+
+void SvdStreamReader::reportValuesBeyondFields(FieldRecord *field, const QVector<RegisterRecord::RefusedField> &refused)
+{
+    // The panel's own items, buttons and ranges of an element the field now
+    // places: what its bits cannot hold is a mistake, as for a field the
+    // panel names with its bits.
+    const QList<ActiveElement *> elements = field->elements();
+    for (ActiveElement *element : elements) {
+        const bool wasRefused = std::any_of(refused.cbegin(), refused.cend(), [element](const RegisterRecord::RefusedField &r) {
+            return r.element == element;
+        });
+        const FieldValuesElement *values = capabilityOf<FieldValuesElement>(element);
+        const int msb = element->elementProperty("msb").toInt();
+        const int lsb = element->elementProperty("lsb").toInt();
+        if (wasRefused || !values || msb < lsb || lsb < 0)
+            continue;
+        const int width = msb - lsb + 1;
+        const QString name = objectOf(element) ? objectOf(element)->objectName() : QString();
+        const QString range = width < 63 ? QStringLiteral("0..%1").arg((qint64(1) << width) - 1) : QString();
+        for (const QString &value : values->valuesBeyondField(width)) {
+            const QString message = tr("%1 reaches beyond the %2-bit field of %3 (%4)")
+                                        .arg(value, QString::number(width), name, range);
+            if (m_host)
+                m_host->reportElementMistake(element, message);
+            else
+                reportRegisterModelError(message);
+        }
+    }
+}
 
 QString svdModelRegisterName(const QString &expandedName)
 {
@@ -184,6 +215,7 @@ bool SvdStreamReader::readData(const QByteArray &data)
                         else
                             reportRegisterModelError(message);
                     }
+                    reportValuesBeyondFields(field, refused);
                     field->setBitRange(msb, lsb);
                 }
                 // The field keeps every block as read; the register and the

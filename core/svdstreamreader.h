@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registermodel.h"
 #include "svdreader.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,9 @@ public:
 
 private:
     void warnAt(const QString &message, qint64 line, qint64 column);
+    // Reports each value of an element the field placed (all but those
+    // refused) that the element's bits cannot hold.
+    void reportValuesBeyondFields(FieldRecord *field, const QVector<RegisterRecord::RefusedField> &refused);
 
     RegisterModelHost *m_host;
     QString m_panelFile;

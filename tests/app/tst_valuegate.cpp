@@ -174,6 +174,10 @@ void TestValueGate::runs_data()
     QTest::newRow("a spin box wider than its SVD field")
         << svd << "<spinbox define=\"P.CTRL.F\" header=\"a.h\" range=\"0;15\"/>" << QString() << QString() << g << 1 << none
         << QStringList{"Trying to set MSB: 2 and LSB: 0 for P.CTRL.F which is of type: SpinBox ($P line 5,"};
+    QTest::newRow("a combo item wider than its SVD field")
+        << svd << "<combo define=\"P.CTRL.F\" header=\"a.h\"><item label=\"a\" value=\"0\"/><item label=\"b\" value=\"9\"/></combo>"
+        << QString() << QString() << g << 1 << none
+        << QStringList{"Item value 9 of \"b\" reaches beyond the 3-bit field of P.CTRL.F (0..7) ($P line 5,"};
     QTest::newRow("a field the SVD file does not have")
         << svd << "<spinbox define=\"P.CTRL.NOPE\" header=\"a.h\"/>" << QString() << QString() << g << 1 << none
         << QStringList{"Not found in svd file: P.CTRL.NOPE", "P.CTRL.NOPE is bound to no register or field of the SVD file ($P line 5,"};
