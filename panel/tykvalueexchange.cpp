@@ -6,6 +6,7 @@
 #include "quillpanel.h"
 #include "tyklink.h"
 #include "tykvalues.h"
+#include "valuesource.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -123,6 +124,12 @@ void TykValueExchange::receive(const QString &values)
     const QByteArray reply = m_link(false)->getReceivedData();
     m_replyUnread = false;
     const QList<TykReceivedField> fields = unpackTykReply(items, reply);
+    // A value of the reply that its element cannot hold is named with the
+    // receive list that asked for it.
+    const ValueSourceScope door(m_panel.valueSourceOf(
+        sourceName.isEmpty() ? QStringLiteral("the adapter's reply to recData(%1)").arg(values)
+                             : QStringLiteral("the adapter's reply to recData(%1) of %2").arg(values, sourceName),
+        sourceName));
     for (const TykReceivedField &field : fields) {
         if (field.destination == QLatin1String("?"))
             continue;

@@ -8,6 +8,7 @@
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "tykvaluetext.h"
+#include "valuesource.h"
 
 #include <QElapsedTimer>
 
@@ -43,6 +44,7 @@ private slots:
     void packsElementsVariablesAndLiterals();
     void unpacksIntoElementsAndVariables();
     void unknownNamesAreReportedAndNotEntered();
+    void replyValueAnElementCannotHoldIsRefused();
     void reconnectsAndRetriesOnce();
     void replyIsUnpackedOnlyOnce();
     void timeoutsAreCountedAndLatchAtTen();
@@ -146,6 +148,22 @@ void TestTykValueExchange::unknownNamesAreReportedAndNotEntered()
     QCOMPARE(panel->registries().elementsByDefine.size(), registered);
     QVERIFY(!panel->registries().elementsByDefine.contains(QStringLiteral("NOSUCH")));
     QVERIFY(!panel->registries().variablesByName.contains(QStringLiteral("NOSUCH")));
+}
+
+// A value of the reply beyond what its element holds changes nothing; the
+// refusal names the receive list it came by and counts.
+void TestTykValueExchange::replyValueAnElementCannotHoldIsRefused()
+{
+    loadWithFakeHid();
+    const int refusedBefore = refusedValueCount();
+    FakeHid::instance().replies << hidReply({0x01, 0x86, 0xA1});
+    m_values->send(QStringLiteral("0x01"));
+    m_values->receive(QStringLiteral("3:A"));
+    QCOMPARE(f->value("A"), QStringLiteral("7"));
+    QCOMPARE(refusedValueCount(), refusedBefore + 1);
+    QVERIFY2(f->consoleLines().join('\n').contains(
+                 "</font>\"100001\" came from the adapter's reply to recData(3:A)"),
+             qPrintable(f->consoleLines().join('\n')));
 }
 
 void TestTykValueExchange::reconnectsAndRetriesOnce()
