@@ -278,6 +278,16 @@ void TestValueGate::runs_data()
         << one << "<checkbox define=\"A\" header=\"a.h\"><action event=\"chekced\" cmd=\"setDef\" data=\"B=1\"/></checkbox>"
                   "<checkbox define=\"B\" header=\"a.h\"/>"
         << QString() << QString() << g << 1 << none << QStringList{"Unknown event \"chekced\"", "($P line 5,"};
+    QTest::newRow("an event the check box never sends")
+        << one << "<checkbox define=\"A\" header=\"a.h\"><action event=\"clicked\" cmd=\"setDef\" data=\"B=1\"/></checkbox>"
+                  "<checkbox define=\"B\" header=\"a.h\"/>"
+        << QString() << QString() << g << 1 << none
+        << QStringList{"XML Warning: Can't use event \"clicked\" in UI element \"CheckBox\"", "($P line 5,"};
+    QTest::newRow("an event a spin box ignores: a warning")
+        << one << "<spinbox define=\"A\" header=\"a.h\" range=\"0;10\"><action event=\"chnaged\" cmd=\"setDef\" data=\"B=1\"/>"
+                  "</spinbox><checkbox define=\"B\" header=\"a.h\"/>"
+        << QString() << QString() << g << 0 << QStringList{"a.h: #define B (0x0) /*decimal 0*/"}
+        << QStringList{"XML Warning: Unknown event \"chnaged\"in action:", "($P line 5,"};
     QTest::newRow("a misspelt action command")
         << one << "<checkbox define=\"A\" header=\"a.h\"><action event=\"checked\" cmd=\"setDeff\" data=\"B=1\"/></checkbox>"
                   "<checkbox define=\"B\" header=\"a.h\"/>"
@@ -290,6 +300,12 @@ void TestValueGate::runs_data()
     QTest::newRow("a table with numrows no number")
         << one << "<table define=\"T\" numrows=\"abc\"/><checkbox define=\"A\" header=\"a.h\"/>" << QString() << QString() << g
         << 1 << none << QStringList{"numrows", "($P line 5,"};
+    QTest::newRow("a misspelt table column attribute")
+        << one << "<table define=\"T\"><column type=\"value\" lable=\"V\"/></table><checkbox define=\"A\" header=\"a.h\"/>"
+        << QString() << QString() << g << 1 << none << QStringList{"lable", "($P line 5,"};
+    QTest::newRow("a table math column naming nothing")
+        << one << "<table define=\"T\"><column type=\"math.m\" source=\"NOPE\"/></table><checkbox define=\"A\" header=\"a.h\"/>"
+        << QString() << QString() << g << 1 << none << QStringList{"NOPE", "($P line 5,"};
     QTest::newRow("selectsetdef off a tab page: a warning")
         << one << "<checkbox define=\"A\" header=\"a.h\" selectsetdef=\"A=1\"/>" << QString() << QString() << g << 0
         << QStringList{"a.h: #define A (0x0) /*decimal 0*/"} << QStringList{"selectsetdef", "($P line 5,"};
