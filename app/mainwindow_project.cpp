@@ -481,7 +481,9 @@ void ProjectFileReader::applyRecord(const ValueRecord &record)
     }
     {
         // A value the element cannot hold is named with its record.
-        const ValueSourceScope source({QStringLiteral("%1 in the project").arg(define), m_fileName, record.line});
+        const ValueSourceScope source([this, &record] {
+            return ValueSource{QStringLiteral("%1 in the project").arg(record.define), m_fileName, record.line};
+        });
         element->loadValue(value);
     }
     m_loadedElements.append(element);

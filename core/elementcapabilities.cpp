@@ -26,3 +26,17 @@ QString LockableElement::lockEntryLabel(const QString &key, int position) const
     Q_UNUSED(position)
     return QStringLiteral("???");
 }
+
+QStringList valuesBeyondBits(const ActiveElement *element, const QString &define, int msb, int lsb)
+{
+    const FieldValuesElement *values = capabilityOf<FieldValuesElement>(element);
+    if (!values || lsb < 0 || msb < lsb)
+        return {};
+    const int width = msb - lsb + 1;
+    const QString range = width < 63 ? QStringLiteral(" (0..%1)").arg((qint64(1) << width) - 1) : QString();
+    QStringList sentences;
+    for (const QString &value : values->valuesBeyondField(width))
+        sentences.append(QStringLiteral("%1 reaches beyond the %2-bit field of %3%4")
+                             .arg(value, QString::number(width), define, range));
+    return sentences;
+}

@@ -146,6 +146,13 @@ public:
     virtual bool defineBits(quint64 *bits) = 0;
 };
 
+// The values of element that its bits of a register, msb..lsb as the
+// register model granted them, cannot hold, each a sentence naming the
+// field of define ("Item value 7 of \"b\" reaches beyond the 2-bit field of
+// P.R[1:0] (0..3)"); empty when all fit, when the element holds no bits of
+// its own and for a kind without such values.
+QStringList valuesBeyondBits(const ActiveElement *element, const QString &define, int msb, int lsb);
+
 // A define value that is not always fit for a header (a formula result that
 // is infinite or no number).
 class WrittenValueElement

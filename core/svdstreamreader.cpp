@@ -24,17 +24,12 @@ void SvdStreamReader::reportValuesBeyondFields(FieldRecord *field, const QVector
         const bool wasRefused = std::any_of(refused.cbegin(), refused.cend(), [element](const RegisterRecord::RefusedField &r) {
             return r.element == element;
         });
-        const FieldValuesElement *values = capabilityOf<FieldValuesElement>(element);
-        const int msb = element->elementProperty("msb").toInt();
-        const int lsb = element->elementProperty("lsb").toInt();
-        if (wasRefused || !values || msb < lsb || lsb < 0)
+        if (wasRefused)
             continue;
-        const int width = msb - lsb + 1;
         const QString name = objectOf(element) ? objectOf(element)->objectName() : QString();
-        const QString range = width < 63 ? QStringLiteral("0..%1").arg((qint64(1) << width) - 1) : QString();
-        for (const QString &value : values->valuesBeyondField(width)) {
-            const QString message = tr("%1 reaches beyond the %2-bit field of %3 (%4)")
-                                        .arg(value, QString::number(width), name, range);
+        const QStringList sentences = valuesBeyondBits(element, name, element->elementProperty("msb").toInt(),
+                                                       element->elementProperty("lsb").toInt());
+        for (const QString &message : sentences) {
             if (m_host)
                 m_host->reportElementMistake(element, message);
             else

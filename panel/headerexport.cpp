@@ -1,8 +1,9 @@
 #include "headerexport.h"
 
 #include "activeelement.h"
-#include "elementcapabilities.h"
 #include "apppaths.h"
+#include "cnames.h"
+#include "elementcapabilities.h"
 #include "errorreporter.h"
 #include "mathlabel.h"
 #include "numberliteral.h"
@@ -27,19 +28,16 @@ namespace {
 // define is name, "_" and reg (name alone when reg is empty). A value that is
 // no number is written as it is, a whole number in hexadecimal with its
 // decimal form in a comment, any other number (negative, floating) as it is
-// in parentheses. The define's place in lines is returned in *defineAt and
-// *defineSize.
+// in parentheses.
 void appendDefineLine(QString &lines, const QString &name, const QString &reg, const QString &value,
-                      bool notNumeric, int *defineAt, int *defineSize)
+                      bool notNumeric)
 {
     lines += QLatin1String("#define ");
-    *defineAt = lines.size();
     lines += name;
     if (!reg.isEmpty()) {
         lines += QLatin1Char('_');
         lines += reg;
     }
-    *defineSize = lines.size() - *defineAt;
     if (notNumeric) {
         lines += QLatin1Char(' ');
         lines += value;
@@ -114,32 +112,6 @@ QStringList elementsBreakingTheLine(const RegisterRecord &reg)
     });
     names.sort();
     return names;
-}
-
-// Whether the text is a C identifier: a letter or "_", then letters,
-// digits and "_".
-bool isCIdentifier(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort u = text.at(i).unicode();
-        const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
-        if (!letter && !(i > 0 && u >= '0' && u <= '9'))
-            return false;
-    }
-    return true;
-}
-
-// Whether the text may follow "_" in a C identifier (empty included).
-bool isIdentifierTail(QStringView text)
-{
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'))
-            return false;
-    }
-    return true;
 }
 
 // The text made a C identifier: every character that cannot stand in one
@@ -283,9 +255,7 @@ bool HeaderExport::prepare(bool all)
                 continue;
             }
             const int lineAt = text->lines.size();
-            int defineAt = 0;
-            int defineSize = 0;
-            appendDefineLine(text->lines, name, reg.key(), value, notNumeric, &defineAt, &defineSize);
+            appendDefineLine(text->lines, name, reg.key(), value, notNumeric);
             text->spans.append({lineAt, text->lines.size() - lineAt});
         }
     }
@@ -394,7 +364,7 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
     const int dollar = name.indexOf(QLatin1Char('$'));
     const QStringView prefix = dollar < 0 ? QStringView() : QStringView(name).left(dollar);
     const QStringView module = dollar < 0 ? QStringView(name) : QStringView(name).mid(dollar + 1);
-    if ((dollar >= 0 && !isCIdentifier(prefix)) || !isCIdentifier(module) || !isIdentifierTail(reg)) {
+    if ((dollar >= 0 && !isCName(prefix)) || !isCName(module) || (!reg.isEmpty() && !isCNamePart(reg))) {
         refuse(QStringLiteral("the define name \"%1\" is no C identifier").arg(define), first);
         return false;
     }
@@ -430,10 +400,11 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
             continue;
         quint64 bits = 0;
         DefineBitsElement *numeric = capabilityOf<DefineBitsElement>(element);
-        bool whole = numeric && numeric->defineBits(&bits);
-        if (!whole) {
+        if (!numeric || !numeric->defineBits(&bits)) {
             const QString text = element->value(KeywordDefineValue, 1);
-            whole = !startsWithMinusSign(text) && (bits = text.toULongLong(&whole, 10), whole);
+            bool whole = false;
+            if (!startsWithMinusSign(text))
+                bits = text.toULongLong(&whole, 10);
             if (!whole) {
                 refuse(QStringLiteral("the value \"%1\" of %2 is no whole number of its bits %3")
                            .arg(text, elementName, define),

@@ -12,16 +12,15 @@ class RegisterRecord;
 // The generated C header files of a panel, one per header name of its
 // registers, each holding a #define line for every register of that header:
 // the disclaimer, the include guard the file name gives, the panel version
-// define and the define lines in sorted order. A header whose names or
-// values would break its lines is refused, and nothing is written while
-// defines conflict (locks waiting, formula labels out of range).
+// define and the define lines in sorted order. Every line is checked before
+// anything is written (prepare), and nothing is written while defines
+// conflict (locks waiting, formula labels out of range).
 class HeaderExport
 {
 public:
     // What one header receives: whether it is written at all, its define
     // prefix, its define lines (each with the blank line after it) one after
-    // another in one text, where each line is, and the reasons the header
-    // cannot be written.
+    // another in one text, and where each line is.
     struct HeaderLines {
         struct Span {
             int at = 0;
@@ -31,7 +30,6 @@ public:
         QString prefix;
         QString lines;
         QVector<Span> spans;
-        QStringList refusals;
     };
 
     // The headers of the panel, written into the working directory.

@@ -494,8 +494,10 @@ int Panel::applySetDef(const QString &items)
     // A value the list offers that its target refuses is named with the
     // element whose setDef it is; a script's SETDEF is named by its line.
     std::optional<ValueSourceScope> door;
-    if (sourceElement && !sourceElement->objectName().isEmpty())
-        door.emplace(valueSourceOf(tr("the setDef of %1").arg(sourceElement->objectName()), sourceElement->objectName()));
+    if (sourceElement && !sourceElement->objectName().isEmpty()) {
+        const QString name = sourceElement->objectName();
+        door.emplace([this, name] { return valueSourceOf(tr("the setDef of %1").arg(name), name); });
+    }
     for (const QString &item : list) {
         QObject *target = m_changeWatch ? objectOf(targetElement(*this, item.section(QLatin1Char('='), 0, 0)))
                                         : nullptr;

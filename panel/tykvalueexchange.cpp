@@ -126,10 +126,12 @@ void TykValueExchange::receive(const QString &values)
     const QList<TykReceivedField> fields = unpackTykReply(items, reply);
     // A value of the reply that its element cannot hold is named with the
     // receive list that asked for it.
-    const ValueSourceScope door(m_panel.valueSourceOf(
-        sourceName.isEmpty() ? QStringLiteral("the adapter's reply to recData(%1)").arg(values)
-                             : QStringLiteral("the adapter's reply to recData(%1) of %2").arg(values, sourceName),
-        sourceName));
+    const ValueSourceScope door([this, &values, &sourceName] {
+        return m_panel.valueSourceOf(
+            sourceName.isEmpty() ? QStringLiteral("the adapter's reply to recData(%1)").arg(values)
+                                 : QStringLiteral("the adapter's reply to recData(%1) of %2").arg(values, sourceName),
+            sourceName);
+    });
     for (const TykReceivedField &field : fields) {
         if (field.destination == QLatin1String("?"))
             continue;

@@ -7,6 +7,7 @@
 #include "panelxmlreader.h"
 
 #include "activeelement.h"
+#include "cnames.h"
 #include "elementcapabilities.h"
 #include "expression.h"
 #include "numberliteral.h"
@@ -179,17 +180,16 @@ static QString macroNameProblem(const QString &define)
         int nameEnd = start;
         while (nameEnd < end && chars[nameEnd] != QLatin1Char('['))
             ++nameEnd;
-        bool fine = nameEnd > start;
-        for (int i = start; fine && part < 2 && i < nameEnd; ++i) {
-            const ushort c = chars[i].unicode();
-            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-            fine = letter || (c >= '0' && c <= '9' && !(part == 0 && i == start));
-        }
-        const QString written = define.mid(start, end - start);
+        // The module a C name, the register a part of one (it follows the
+        // module and "_"), the field only not empty.
+        const QStringView name = QStringView(define).mid(start, nameEnd - start);
+        const bool fine = part == 0 ? isCName(name) : part == 1 ? isCNamePart(name) : !name.isEmpty();
+        // Made only for a message: most defines are fine.
+        const auto written = [&define, start, end] { return define.mid(start, end - start); };
         if (!fine) {
-            return part == 0 ? QStringLiteral("\"%1\" is no C name").arg(written)
+            return part == 0 ? QStringLiteral("\"%1\" is no C name").arg(written())
                              : QStringLiteral("%1 \"%2\" is no part of a C name")
-                                   .arg(QLatin1String(partNames[part]), written);
+                                   .arg(QLatin1String(partNames[part]), written());
         }
         if (nameEnd < end) {
             const QStringView range = QStringView(define).mid(nameEnd, end - nameEnd);
@@ -199,7 +199,7 @@ static QString macroNameProblem(const QString &define)
                     .arg(bits ? range.toString() : QStringLiteral("[msb:lsb]"));
             if (end != size)
                 return QStringLiteral("%1 \"%2\" has a bit range, only the last part may")
-                    .arg(QLatin1String(partNames[part]), written);
+                    .arg(QLatin1String(partNames[part]), written());
             if (!bits)
                 return QStringLiteral("bit range \"%1\" is no [bit] or [msb:lsb]").arg(range);
         }
@@ -248,20 +248,10 @@ void PanelXmlReader::checkFieldValues(ActiveElement *element, const QString &def
     // Bits of a register: the register model set both ends.
     const QVariant msb = element->elementProperty("msb");
     const QVariant lsb = element->elementProperty("lsb");
-    if (!msb.isValid() || !lsb.isValid() || msb.toInt() < 0 || lsb.toInt() < 0)
+    if (!msb.isValid() || !lsb.isValid())
         return;
-    const FieldValuesElement *field = capabilityOf<FieldValuesElement>(element);
-    if (!field)
-        return;
-    const int width = msb.toInt() - lsb.toInt() + 1;
-    const QStringList beyond = field->valuesBeyondField(width);
-    if (beyond.isEmpty())
-        return;
-    const QString range = width < 63 ? QStringLiteral("0..%1").arg((qint64(1) << width) - 1) : QString();
-    for (const QString &value : beyond)
-        mistakeAt(tr("%1 reaches beyond the %2-bit field of %3 (%4):")
-                      .arg(value.toHtmlEscaped(), QString::number(width), define.toHtmlEscaped(), range),
-                  define, place);
+    for (const QString &sentence : valuesBeyondBits(element, define, msb.toInt(), lsb.toInt()))
+        mistakeAt(sentence.toHtmlEscaped() + QLatin1Char(':'), define, place);
 }
 
 void PanelXmlReader::checkDefault(ActiveElement *element, const FilePlace &place)

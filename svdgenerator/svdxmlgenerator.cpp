@@ -1,5 +1,7 @@
 #include "svdxmlgenerator.h"
 
+#include "cnames.h"
+
 #include "consolelinks.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
@@ -68,23 +70,6 @@ static void writeRow(QString &out, const QString &label, const QString &define, 
     out += tail;
     out += QLatin1Char('\n');
     line(out, 10, QStringLiteral("</horizontalcontainer>"));
-}
-
-bool SvdXmlGenerator::isCNamePart(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name) {
-        const ushort u = c.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'))
-            return false;
-    }
-    return true;
-}
-
-bool SvdXmlGenerator::isCName(const QString &name)
-{
-    return isCNamePart(name) && !name.at(0).isDigit();
 }
 
 static void noteLeftOut(std::vector<SvdXmlGenerator::LeftOutName> *leftOut, const char *kind, const QString &owner,

@@ -71,11 +71,6 @@ public:
     QString panelText(const QString &svdPathText, const std::vector<Symscan::Peripheral> &peripherals,
                       std::vector<LeftOutName> *leftOut = nullptr) const;
 
-    // Whether a define or file name can be made of the name: a C identifier.
-    static bool isCName(const QString &name);
-    // Whether the name can follow one in a C identifier (it may start with a digit).
-    static bool isCNamePart(const QString &name);
-
 private:
     void fillPanelLists(const QString &svdFile, const std::vector<Symscan::Peripheral> &peripherals);
     void logLeftOutNames() const;
