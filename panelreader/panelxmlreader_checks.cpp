@@ -245,10 +245,13 @@ void PanelXmlReader::checkBuiltElement(const QXmlStreamAttributes &attributes, c
 
 void PanelXmlReader::checkFieldValues(ActiveElement *element, const QString &define, const FilePlace &place)
 {
-    // Bits of a register: the register model set both ends.
-    const QVariant msb = element->elementProperty("msb");
+    // Bits of a register: the register model set both ends. Most elements
+    // hold a whole define (-1) and have nothing to check.
     const QVariant lsb = element->elementProperty("lsb");
-    if (!msb.isValid() || !lsb.isValid())
+    if (!lsb.isValid() || lsb.toInt() < 0)
+        return;
+    const QVariant msb = element->elementProperty("msb");
+    if (!msb.isValid())
         return;
     for (const QString &sentence : valuesBeyondBits(element, define, msb.toInt(), lsb.toInt()))
         mistakeAt(sentence.toHtmlEscaped() + QLatin1Char(':'), define, place);
