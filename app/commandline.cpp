@@ -184,10 +184,16 @@ QString commandLineLogRefusal(const CommandLineOptions &options, const QString &
     }
     inputs.removeAll(QString());
     QStringList messages;
-    for (const QString &log : {options.outputLog, options.consoleLog}) {
-        const QString reason = WriteGuard::logRefusal(log, inputs);
+    const std::pair<QString, WrittenKind> logs[] = {{options.outputLog, WrittenKind::OutputLog},
+                                                     {options.consoleLog, WrittenKind::ConsoleLog}};
+    for (const auto &log : logs) {
+        WriteTarget target;
+        target.fileName = log.first;
+        target.kind = log.second;
+        target.inputs = inputs;
+        const QString reason = WriteGuard::refusal(target);
         if (!reason.isEmpty())
-            messages << WriteGuard::logRefusalMessage(log, reason);
+            messages << WriteGuard::refusalMessage(target, reason);
     }
     return messages.join(QLatin1Char('\n'));
 }

@@ -801,7 +801,7 @@ WriteGuard::ProtectedFiles MainWindow::protectedFiles() const
     if (!header.svdFile.isEmpty()) {
         const QString svd = AppPaths::normalizePanelPath(header.svdFile);
         for (const QString &folder : {header.xmlDir, m_settings.scriptsDir})
-            files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(svd), tr("SVD file")});
+            files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(svd), tr("SVD file"), std::nullopt});
     }
     // Written into the working directory, which is the panel's folder once
     // the panel is open (and while it is read, the folder it will be);
@@ -812,7 +812,8 @@ WriteGuard::ProtectedFiles MainWindow::protectedFiles() const
     for (const QString &header : headerNamesOf(*m_panel)) {
         const QString name = AppPaths::normalizePanelPath(header);
         for (const QString &folder : qAsConst(folders))
-            files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(name), tr("header file")});
+            files.panelFiles.append(
+                WriteGuard::PanelFile{QDir(folder).filePath(name), tr("header file"), WrittenKind::Header});
     }
     return files;
 }

@@ -62,9 +62,13 @@ void MainWindow::startStopRecording()
     if (file.isEmpty())
         return;
     QString errorText;
-    if (!recorder.startFile(file, m_panel->header().xmlFile, &errorText)) {
+    bool refused = false;
+    if (!recorder.startFile(file, m_panel->header().xmlFile, &errorText, &refused)) {
         // Without a file the recording stays off.
-        reportCannotOpenFile(QFileInfo(file).absoluteFilePath(), errorText);
+        if (refused)
+            reportWriteRefused(errorText);
+        else
+            reportCannotOpenFile(QFileInfo(file).absoluteFilePath(), errorText);
         return;
     }
     consolePrint(QStringLiteral("Starting macro recording<br>"));

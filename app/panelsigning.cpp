@@ -95,7 +95,7 @@ bool signPanelFile(const QString &path, const QString &refusedOpen)
     panelTarget.kind = WrittenKind::Panel;
     const QString refusal = WriteGuard::refusal(panelTarget);
     if (!refusal.isEmpty()) {
-        reportError(WriteGuard::refusalMessage(panelTarget, refusal));
+        reportWriteRefused(WriteGuard::refusalMessage(panelTarget, refusal));
         return false;
     }
     // A run that writes does not vouch for a panel it refused to use.

@@ -73,10 +73,15 @@ void WindowStartUp::settleCommandLineLogs()
     if (!std::exchange(run.logsPending, false))
         return;
     QStringList refusals;
-    for (const QString &log : {run.consoleLog, run.outputLog}) {
-        const QString reason = WriteGuard::logRefusal(log);
+    const std::pair<QString, WrittenKind> logs[] = {{run.consoleLog, WrittenKind::ConsoleLog},
+                                                     {run.outputLog, WrittenKind::OutputLog}};
+    for (const auto &log : logs) {
+        WriteTarget target;
+        target.fileName = log.first;
+        target.kind = log.second;
+        const QString reason = WriteGuard::refusal(target);
         if (!reason.isEmpty())
-            refusals << WriteGuard::logRefusalMessage(log, reason);
+            refusals << WriteGuard::refusalMessage(target, reason);
     }
     if (!refusals.isEmpty()) {
         std::fprintf(stderr, "%s\n", refusals.join(QLatin1Char('\n')).toLocal8Bit().constData());

@@ -60,7 +60,7 @@ TykLink *WindowTykAdapter::link(bool create)
     if (!m_link && create) {
         m_link = newLink();
         const WindowSettings &settings = m_window.settings();
-        m_link->openLog(settings.tykLoggingMode, settings.tykLoggingTimeStamps, settings.tykLoggingFilename);
+        openLinkLog(settings.tykLoggingMode, settings.tykLoggingTimeStamps, settings.tykLoggingFilename);
     }
     return m_link;
 }
@@ -84,7 +84,21 @@ void WindowTykAdapter::openLog(quint16 mode, bool timeStamps, const QString &fil
     if (!m_link && create)
         m_link = newLink();
     if (m_link)
-        m_link->openLog(mode, timeStamps, file);
+        openLinkLog(mode, timeStamps, file);
+}
+
+void WindowTykAdapter::openLinkLog(quint16 mode, bool timeStamps, const QString &file)
+{
+    QString message;
+    bool refused = false;
+    if (m_link->openLog(mode, timeStamps, file, &message, &refused))
+        return;
+    // A refused log counts as a refused write (a script error of the line
+    // that asked for it).
+    if (refused)
+        ::reportWriteRefused(message);
+    else
+        ::reportError(message);
 }
 
 bool WindowTykAdapter::logSettings(quint16 &mode, bool &timeStamps, QString &file) const

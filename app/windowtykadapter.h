@@ -47,6 +47,8 @@ public:
     void updateFirmware();
 
 private:
+    // The link's traffic log, a failure reported.
+    void openLinkLog(quint16 mode, bool timeStamps, const QString &file);
     // A COM port that cannot be opened: an error on the console, standard
     // error and the -c log, and a script error of the line that needed it.
     void reportOpenFailure(const QString &text, bool repeated);

@@ -217,17 +217,18 @@ bool ErrorReporter::openLogFile(const QString &name)
     // The new file is tried first: when it is refused or cannot be opened,
     // the log open before stays and gets the report, so the failure is not
     // lost with it. A log never replaces a file the program reads or runs.
-    const QString refusal = WriteGuard::logRefusal(name);
-    if (!refusal.isEmpty()) {
-        m_toLogFile = m_toLogFile && m_file.isOpen();
-        reportError(WriteGuard::logRefusalMessage(name, refusal));
-        return false;
-    }
+    WriteTarget target;
+    target.fileName = name;
+    target.kind = WrittenKind::ConsoleLog;
     QString openError;
-    const int fd = WriteGuard::openLog(name, WriteGuard::LogKind::Console, &openError);
+    bool refused = false;
+    const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &openError, &refused);
     if (fd < 0) {
         m_toLogFile = m_toLogFile && m_file.isOpen();
-        reportCannotOpenFile(name, openError);
+        if (refused)
+            reportWriteRefused(WriteGuard::refusalMessage(target, openError));
+        else
+            reportCannotOpenFile(name, openError);
         return false;
     }
     if (m_file.isOpen())
@@ -499,12 +500,25 @@ void reportInvalidDefineValue(const QString &define, const QString &value)
     noteValueRefused(value);
 }
 
+static int writesRefused = 0;
+
+void reportWriteRefused(const QString &message)
+{
+    ++writesRefused;
+    reportError(message);
+}
+
+int refusedWriteCount()
+{
+    return writesRefused;
+}
+
 bool writeReported(TextFileWriter &writer)
 {
     if (writer.write())
         return true;
     if (writer.refused())
-        reportError(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
+        reportWriteRefused(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
     else if (writer.wholeMessage())
         reportError(writer.errorString());
     else if (writer.openFailed())

@@ -151,6 +151,12 @@ void reportWriteError(const QString &file);
 // open, the folder cannot be written in, or the write failed); true when the
 // file was written.
 bool writeReported(TextFileWriter &writer);
+
+// A write the write guard refused: the message is reported, and the refusal
+// counted (a script line that makes one counts a script error).
+void reportWriteRefused(const QString &message);
+// The refused writes of the process so far.
+int refusedWriteCount();
 void reportManipulatedFile(const QString &file);
 void reportScriptNotFound(const QString &file);
 void reportProjectVersionMismatch(const QString &currentRelease, const QString &storedVersion);

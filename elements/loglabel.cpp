@@ -3,12 +3,15 @@
 #include "activeelement.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
+#include "writeguard.h"
 
 #include <QFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <limits>
+
+#include <unistd.h>
 
 LogLabel::LogLabel(const QString &name, QWidget *parent)
     : QLabel(parent)
@@ -117,12 +120,29 @@ void LogLabel::writeLine()
         }
         bytes += line.toUtf8();
 
-        QFile file(m_fileName);
-        const QIODevice::OpenMode mode =
-            m_headerPending && !m_append ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append;
-        if (!file.open(mode)) {
-            if (!m_openFailureReported)
-                reportCannotOpenFile(m_fileName, file.errorString());
+        // Checked by the write guard at each line, as it is opened: a log
+        // never writes into the panel, a running script or a file of
+        // another kind.
+        WriteTarget target;
+        target.fileName = m_fileName;
+        target.kind = WrittenKind::ElementLog;
+        QString openError;
+        bool refused = false;
+        const int fd = WriteGuard::openStream(
+            target, m_headerPending && !m_append ? WriteGuard::StreamStart::Empty : WriteGuard::StreamStart::Append,
+            &openError, &refused);
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0) {
+                openError = file.errorString();
+                ::close(fd);
+            }
+            if (!m_openFailureReported) {
+                if (refused)
+                    reportWriteRefused(WriteGuard::refusalMessage(target, openError));
+                else
+                    reportCannotOpenFile(m_fileName, openError);
+            }
             m_openFailureReported = true;
         } else if (file.write(bytes) != bytes.size() || !file.flush()) {
             if (!m_openFailureReported)

@@ -499,7 +499,7 @@ bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &dis
     writer << sorted << QStringLiteral("#endif /* ") << guard << QStringLiteral(" */\n");
     if (!writer.write()) {
         if (writer.refused())
-            ::reportError(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
+            ::reportWriteRefused(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
         else
             ::logMessage(orangeLine(QStringLiteral("Could not write header file \"%1\": %2")
                                         .arg(target, writer.errorString().toHtmlEscaped())));

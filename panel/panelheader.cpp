@@ -60,5 +60,5 @@ void PanelHeader::addCompanionFile(const QString &path, const QString &role)
         if (file.path == absolute)
             return;
     }
-    companionFiles.append(WriteGuard::PanelFile{absolute, role});
+    companionFiles.append(WriteGuard::PanelFile{absolute, role, std::nullopt});
 }

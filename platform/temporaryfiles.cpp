@@ -1,15 +1,14 @@
 #include "temporaryfiles.h"
 
 #include <QCryptographicHash>
-#include <QList>
 #include <QRandomGenerator>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,6 +30,32 @@ QByteArray tagOf(const QByteArray &target)
 QByteArray namePrefixFor(const QByteArray &target)
 {
     return namePrefix + tagOf(target) + '-';
+}
+
+// A target has a fixed set of temporary names, one for each save of it that
+// may run at a time: a run finds what a killed one left by looking up these
+// names, never by listing the folder.
+constexpr int slotsPerTarget = 16;
+
+QByteArray slotName(const QByteArray &target, int slot)
+{
+    return namePrefixFor(target) + QByteArray::number(slot, 36) + nameSuffix;
+}
+
+// Removes the temporary of that name when no running program holds it.
+bool removeIfLeftover(int folder, const QByteArray &name)
+{
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    struct stat named {};
+    // Only a temporary nobody holds: a running save keeps its own locked.
+    const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino
+        && named.st_dev == opened.st_dev && ::unlinkat(folder, name.constData(), 0) == 0;
+    ::close(fd);
+    return removed;
 }
 
 // The temporaries open at a moment, as the signal handler reads them: a
@@ -116,53 +141,21 @@ namespace TemporaryFiles {
 
 bool belongsTo(const QByteArray &entry, const QByteArray &target)
 {
-    const QByteArray prefix = namePrefixFor(target);
-    if (!entry.startsWith(prefix) || !entry.endsWith(nameSuffix))
-        return false;
-    const int randomLength = entry.size() - prefix.size() - int(sizeof nameSuffix - 1);
-    if (randomLength < 1 || randomLength > 13)
-        return false;
-    for (int i = prefix.size(); i < prefix.size() + randomLength; ++i) {
-        const char c = entry.at(i);
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
-            return false;
+    for (int slot = 0; slot < slotsPerTarget; ++slot) {
+        if (entry == slotName(target, slot))
+            return true;
     }
-    return true;
+    return false;
 }
 
 int removeLeftovers(int folder, const QByteArray &target)
 {
-    // A descriptor of its own for the listing: the folder's keeps its offset.
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return 0;
-    DIR *dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return 0;
-    }
-    QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (belongsTo(name, target))
-            names.append(name);
-    }
-    ::closedir(dir);
-
+    // Each of the target's names is looked up by itself: the cost does not
+    // grow with the folder.
     int removed = 0;
-    for (const QByteArray &name : qAsConst(names)) {
-        const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        struct stat named {};
-        // Only a temporary nobody holds: a running save keeps its own locked.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-            && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev
-            && ::unlinkat(folder, name.constData(), 0) == 0)
+    for (int slot = 0; slot < slotsPerTarget; ++slot) {
+        if (removeIfLeftover(folder, slotName(target, slot)))
             ++removed;
-        ::close(fd);
     }
     return removed;
 }
@@ -213,20 +206,25 @@ TemporaryFile::~TemporaryFile()
 
 bool TemporaryFile::create(unsigned mode)
 {
-    const QByteArray prefix = namePrefixFor(m_target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        m_name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + nameSuffix;
+    for (int slot = 0; slot < slotsPerTarget; ++slot) {
+        m_name = slotName(m_target, slot);
         // Listed before it is made: a signal that comes the moment after
         // finds it.
         m_slot = listTemporary(m_folder, m_name);
-        const int fd = ::openat(m_folder, m_name.constData(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode_t(mode));
+        int fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                          mode_t(mode));
+        // A name a killed run left is free again once its file is gone.
+        int error = errno;
+        if (fd < 0 && error == EEXIST && removeIfLeftover(m_folder, m_name)) {
+            fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                          mode_t(mode));
+            error = errno;
+        }
         if (fd < 0) {
-            const int error = errno;
             unlistTemporary(m_slot);
             m_slot = -1;
             if (error == EEXIST)
-                continue;
+                continue; // another save of the same file holds it
             m_name.clear();
             errno = error;
             return false;
@@ -239,7 +237,7 @@ bool TemporaryFile::create(unsigned mode)
             locked = ::flock(fd, LOCK_EX);
         while (locked != 0 && errno == EINTR);
         // Between its creation and the lock another run may have taken it
-        // for a leftover and removed it: a new one then.
+        // for a leftover and removed it: the next name then.
         struct stat status {};
         if (::fstat(fd, &status) == 0 && status.st_nlink > 0)
             return true;
@@ -290,12 +288,26 @@ void TemporaryFile::remove()
     close();
 }
 
-void TemporaryFile::keep()
+QByteArray TemporaryFile::keep()
 {
+    // Out of the target's set of names, so that no later save takes it for
+    // a leftover.
+    QByteArray kept = m_name;
+    for (int attempt = 0; attempt < 100 && !m_name.isEmpty(); ++attempt) {
+        const QByteArray name = namePrefixFor(m_target) + "kept-"
+            + QByteArray::number(QRandomGenerator::global()->generate(), 36) + nameSuffix;
+        if (::renameat2(m_folder, m_name.constData(), m_folder, name.constData(), RENAME_NOREPLACE) == 0) {
+            kept = name;
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
     unlistTemporary(m_slot);
     m_slot = -1;
     m_name.clear();
     close();
+    return kept;
 }
 
 void TemporaryFile::close()

@@ -3,10 +3,12 @@
 #include <QByteArray>
 
 // The temporary files the file writer makes beside the files it replaces.
-// Each is named ".qlm-<tag>-<random>.tmp": the tag comes from the name of the
-// file it stands in for, so the temporaries of one file are known by their
-// name, and the name stays short whatever the length of the file's own name
-// (a name the file system takes always has room for its temporary).
+// Each is named ".qlm-<tag>-<n>.tmp": the tag comes from the name of the
+// file it stands in for and n is one of a few numbers, so the temporaries of
+// one file have a fixed set of names, looked up one by one (finding them
+// costs the same in a folder of any size), and the name stays short whatever
+// the length of the file's own name (a name the file system takes always has
+// room for its temporary).
 //
 // A temporary is locked (flock) while it is open: a run that finds one of a
 // file's temporaries unlocked knows that the run that made it ended without
@@ -66,8 +68,9 @@ public:
     bool commit();
     // Removes the file now.
     void remove();
-    // Leaves the file where it is (closed, no longer removed on a signal).
-    void keep();
+    // Leaves the file (closed, no longer removed on a signal), under a name
+    // no later save takes for a leftover; returns that name.
+    QByteArray keep();
 
 private:
     void close();

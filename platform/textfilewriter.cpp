@@ -283,6 +283,12 @@ bool TextFileWriter::write()
             return fail(qt_error_string(errno), true);
         if (!S_ISREG(opened.st_mode) || opened.st_ino != existing.st_ino || opened.st_dev != existing.st_dev)
             return refuse(tr("another file took its place while it was written."));
+        // The file found may be a protected one under another name (a hard
+        // link).
+        const QString protectedReason = WriteGuard::identityRefusal(
+            checked, WriteGuard::FileIdentity{quint64(opened.st_dev), quint64(opened.st_ino)});
+        if (!protectedReason.isEmpty())
+            return refuse(protectedReason);
         if (::faccessat(folder.get(), name.constData(), W_OK, AT_EACCESS) != 0)
             return fail(tr("Existing file %1 is not writable").arg(checked.fileName), true);
         // Enough of it for the kind, and all of it when it may hold the bytes
@@ -390,8 +396,7 @@ bool TextFileWriter::writeInPlace(int folder, const QString &folderPath, const Q
         break;
     }
     // The only whole copy of the new text stays, named.
-    const QString kept = QDir(folderPath).filePath(QFile::decodeName(temporary.name()));
-    temporary.keep();
+    const QString kept = QDir(folderPath).filePath(QFile::decodeName(temporary.keep()));
     return fail(heading(tr("%1; its old content could not be put back either. The whole new text is in %2.")
                                 .arg(qt_error_string(error), kept)),
                 false);

@@ -1,7 +1,5 @@
 #include "writeguard.h"
 
-#include "descriptorwrite.h"
-
 #include "xmlfilekind.h"
 
 #include <QCoreApplication>
@@ -10,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,19 +68,83 @@ QString resolved(const QString &path)
     return QDir::cleanPath(base);
 }
 
-bool samePath(const QString &a, const QString &b)
+// A name as the guard compares it: where it leads, and the file there.
+struct Located {
+    QString path;
+    std::optional<WriteGuard::FileIdentity> identity;
+};
+
+std::optional<WriteGuard::FileIdentity> identityOf(const struct stat &status)
 {
-    return !a.isEmpty() && !b.isEmpty() && resolved(a) == resolved(b);
+    return WriteGuard::FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+Located locate(const QString &name)
+{
+    Located where;
+    where.path = resolved(name);
+    struct stat status {};
+    if (::stat(QFile::encodeName(where.path).constData(), &status) == 0)
+        where.identity = identityOf(status);
+    return where;
+}
+
+// Whether the protected name is the located file: the same place, or the
+// same file by another name (a hard link).
+bool isSame(const QString &protectedName, const Located &where)
+{
+    if (protectedName.isEmpty() || where.path.isEmpty())
+        return false;
+    const Located other = locate(protectedName);
+    if (other.path == where.path)
+        return true;
+    return where.identity && other.identity && *where.identity == *other.identity;
 }
 
 // The largest table file looked at whole; a larger qlmpxml file is taken
 // for a project.
 constexpr qint64 wholeFileLimit = qint64(512) * 1024 * 1024;
 
-// Whether existing content (see contentRefusal) is of the kind about to be
-// written.
+bool isLogKind(WrittenKind kind)
+{
+    return kind == WrittenKind::ConsoleLog || kind == WrittenKind::OutputLog || kind == WrittenKind::ElementLog
+        || kind == WrittenKind::TrafficLog;
+}
+
+// What an existing file is, by its content, as a refusal names it; empty
+// for plain text of no kind the program knows.
+QString foundKind(const QByteArray &content)
+{
+    if (XmlFileKind::isBinary(content))
+        return tr("a binary file");
+    if (XmlFileKind::looksLikeXml(content)) {
+        const QString root = XmlFileKind::rootElement(content);
+        if (root == QLatin1String("zelmlcfg"))
+            return tr("a panel file");
+        if (root == QLatin1String("qlmpxml"))
+            return tr("a project or table file");
+        if (root == QLatin1String("device"))
+            return tr("an SVD file");
+        if (root == QLatin1String("svg"))
+            return tr("an SVG file");
+        return QString();
+    }
+    if (XmlFileKind::looksLikeCHeader(content))
+        return tr("a header file");
+    if (XmlFileKind::looksLikeOutputLog(content))
+        return tr("an output log");
+    if (XmlFileKind::looksLikeDump(content))
+        return tr("a dump");
+    if (XmlFileKind::looksLikeScript(content))
+        return tr("a script");
+    return QString();
+}
+
+// Whether existing content (see contentRefusal) may be replaced by a file
+// of kind.
 bool ofKind(const QByteArray &content, WrittenKind kind)
 {
+    const QString found = foundKind(content);
     switch (kind) {
     case WrittenKind::Project:
         return XmlFileKind::rootElement(content) == QLatin1String("qlmpxml");
@@ -93,9 +156,25 @@ bool ofKind(const QByteArray &content, WrittenKind kind)
         return XmlFileKind::rootElement(content) == QLatin1String("svg");
     case WrittenKind::Header:
     case WrittenKind::CSource:
+        // Plain text: no XML document of any kind, no binary file, no file
+        // of a kind of ours.
+        return !XmlFileKind::looksLikeXml(content)
+            && (found.isEmpty() || found == tr("a header file"));
     case WrittenKind::Csv:
-        // Plain text: no XML document of any kind, no binary file.
-        return !XmlFileKind::isBinary(content) && !XmlFileKind::looksLikeXml(content);
+        return !XmlFileKind::looksLikeXml(content) && found.isEmpty();
+    case WrittenKind::Dump:
+        return !XmlFileKind::looksLikeXml(content) && (found.isEmpty() || found == tr("a dump"));
+    case WrittenKind::Script:
+    case WrittenKind::Macro:
+        // A script (an empty file, or comments alone, too).
+        return XmlFileKind::isScriptText(content);
+    case WrittenKind::ConsoleLog:
+    case WrittenKind::OutputLog:
+    case WrittenKind::ElementLog:
+    case WrittenKind::TrafficLog:
+        // A log of ours is known by its lines; any other text is no kind of
+        // ours (a console log may well start with "<font").
+        return found.isEmpty() || found == tr("an output log");
     }
     return false;
 }
@@ -115,11 +194,26 @@ QString kindDescription(WrittenKind kind)
     case WrittenKind::CSource:
     case WrittenKind::Csv:
         return tr("not a text file of that kind (it is XML or binary)");
+    case WrittenKind::Dump:
+        return tr("not a dump");
+    case WrittenKind::Script:
+    case WrittenKind::Macro:
+        return tr("not a script");
+    case WrittenKind::ConsoleLog:
+    case WrittenKind::OutputLog:
+    case WrittenKind::ElementLog:
+    case WrittenKind::TrafficLog:
+        return tr("not a log");
     }
     return QString();
 }
 
 } // namespace
+
+bool isStreamed(WrittenKind kind)
+{
+    return isLogKind(kind) || kind == WrittenKind::Macro;
+}
 
 namespace WriteGuard {
 
@@ -165,11 +259,63 @@ QString contentRefusal(WrittenKind kind, const QByteArray &content)
 {
     if (ofKind(content, kind))
         return QString();
-    return tr("the file exists and is %1; it is left as it is.").arg(kindDescription(kind));
+    const QString found = foundKind(content);
+    if (found.isEmpty() || (!isStreamed(kind) && kind != WrittenKind::Dump && kind != WrittenKind::Script))
+        return tr("the file exists and is %1; it is left as it is.").arg(kindDescription(kind));
+    return tr("the file exists and is %1; it is left as it is.").arg(found);
+}
+
+// The protected file the located target is, as a refusal; empty when none.
+static QString protectedRefusal(const WriteTarget &target, const Located &where)
+{
+    for (const QString &input : target.inputs) {
+        if (isSame(input, where))
+            return tr("it is a file this run works on (%1).").arg(QFileInfo(input).absoluteFilePath());
+    }
+    if (!provider().files)
+        return QString();
+    const ProtectedFiles files = provider().files();
+    if (!target.mayReplaceLoadedPanel && isSame(files.loadedPanel, where))
+        return tr("it is the panel the project is made from.");
+    for (const QString &script : files.runningScripts) {
+        if (isSame(script, where))
+            return tr("it is the script that is running.");
+    }
+    if (target.kind != WrittenKind::Project && isSame(files.loadedProject, where))
+        return tr("it is the loaded project.");
+    for (const PanelFile &file : files.panelFiles) {
+        if (file.writtenAs == target.kind)
+            continue;
+        if (isSame(file.path, where))
+            return tr("it is the loaded panel's %1 (%2).").arg(file.role, QFileInfo(file.path).absoluteFilePath());
+    }
+    return QString();
+}
+
+QString pathRefusal(const WriteTarget &target)
+{
+    if (!isStreamed(target.kind) || !target.folder.isEmpty()) {
+        const QFileInfo info(target.fileName);
+        const QString folder = target.folder.isEmpty() ? info.absolutePath() : target.folder;
+        if (!leadsInto(target.fileName, folder))
+            return tr("it leads to %1, outside the folder %2.")
+                .arg(resolved(target.fileName), QDir(folder).absolutePath());
+    }
+    return protectedRefusal(target, locate(target.fileName));
+}
+
+QString identityRefusal(const WriteTarget &target, const FileIdentity &existing)
+{
+    Located where;
+    where.path = resolved(target.fileName);
+    where.identity = existing;
+    return protectedRefusal(target, where);
 }
 
 QString refusal(const WriteTarget &target)
 {
+    if (target.fileName.isEmpty())
+        return QString();
     const QString reason = pathRefusal(target);
     if (!reason.isEmpty())
         return reason;
@@ -177,33 +323,19 @@ QString refusal(const WriteTarget &target)
     struct stat status {};
     if (::stat(QFile::encodeName(where).constData(), &status) != 0)
         return QString(); // nothing there yet (or a way the write reports)
-    if (!S_ISREG(status.st_mode))
+    if (!S_ISREG(status.st_mode)) {
+        if (isStreamed(target.kind) && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)))
+            return QString();
+        if (isStreamed(target.kind))
+            return tr("it is neither a regular file, a FIFO nor a character device.");
         return notRegularRefusal();
+    }
     bool ok = false;
     const QByteArray content =
         XmlFileKind::contents(where, needsWholeFile(target.kind) ? wholeFileLimit : XmlFileKind::headSize(), &ok);
     if (!ok)
         return QString(); // the write reports what stops it
     return contentRefusal(target.kind, content);
-}
-
-QString pathRefusal(const WriteTarget &target)
-{
-    const QFileInfo info(target.fileName);
-    const QString folder = target.folder.isEmpty() ? info.absolutePath() : target.folder;
-    if (!leadsInto(target.fileName, folder))
-        return tr("it leads to %1, outside the folder %2.").arg(resolved(target.fileName), QDir(folder).absolutePath());
-
-    if (provider().files) {
-        const ProtectedFiles files = provider().files();
-        if (!target.mayReplaceLoadedPanel && samePath(files.loadedPanel, target.fileName))
-            return tr("it is the panel the project is made from.");
-        for (const QString &script : files.runningScripts) {
-            if (samePath(script, target.fileName))
-                return tr("it is the script that is running.");
-        }
-    }
-    return QString();
 }
 
 QString kindNoun(WrittenKind kind)
@@ -223,96 +355,59 @@ QString kindNoun(WrittenKind kind)
         return tr("CSV file");
     case WrittenKind::SvgPicture:
         return tr("picture");
+    case WrittenKind::Dump:
+        return tr("dump");
+    case WrittenKind::Script:
+        return tr("script");
+    case WrittenKind::Macro:
+        return tr("macro");
+    case WrittenKind::ConsoleLog:
+    case WrittenKind::OutputLog:
+    case WrittenKind::ElementLog:
+    case WrittenKind::TrafficLog:
+        return tr("log file");
     }
     return QString();
 }
 
 QString refusalMessage(const WriteTarget &target, const QString &reason)
 {
-    return tr("Cannot save the %1 to %2:\n%3")
-        .arg(kindNoun(target.kind), QFileInfo(target.fileName).absoluteFilePath(), reason);
+    const QString file = QFileInfo(target.fileName).absoluteFilePath();
+    if (isLogKind(target.kind))
+        return tr("Cannot write the log file %1:\n%2").arg(file, reason);
+    return tr("Cannot save the %1 to %2:\n%3").arg(kindNoun(target.kind), file, reason);
 }
 
-QByteArray logFirstLine(LogKind kind)
+int openStream(const WriteTarget &target, StreamStart start, QString *error, bool *refused)
 {
-    switch (kind) {
-    case LogKind::Console:
-        return QByteArrayLiteral("Quillmate console log\n");
-    case LogKind::Output:
-        return QByteArrayLiteral("Quillmate output log\n");
+    *refused = false;
+    const QString reason = refusal(target);
+    if (!reason.isEmpty()) {
+        *refused = true;
+        *error = reason;
+        return -1;
     }
-    return QByteArray();
-}
-
-bool isProgramLog(const QByteArray &head)
-{
-    // Written by openLog as it is, LF and all: no other file starts so.
-    for (const LogKind kind : {LogKind::Console, LogKind::Output}) {
-        if (head.startsWith(logFirstLine(kind)))
-            return true;
-    }
-    return false;
-}
-
-QString logRefusal(const QString &name, const QStringList &inputs)
-{
-    if (name.isEmpty())
-        return QString();
-    for (const QString &input : inputs) {
-        if (samePath(input, name))
-            return tr("it is a file this run works on (%1).").arg(QFileInfo(input).absoluteFilePath());
-    }
-    const QString where = resolved(name);
-    if (provider().files) {
-        const ProtectedFiles files = provider().files();
-        if (samePath(files.loadedPanel, name))
-            return tr("it is the panel the project is made from.");
-        if (samePath(files.loadedProject, name))
-            return tr("it is the loaded project.");
-        for (const QString &script : files.runningScripts) {
-            if (samePath(script, name))
-                return tr("it is the script that is running.");
-        }
-        for (const PanelFile &file : files.panelFiles) {
-            if (!file.path.isEmpty() && resolved(file.path) == where)
-                return tr("it is the loaded panel's %1 (%2).")
-                    .arg(file.role, QFileInfo(file.path).absoluteFilePath());
+    const QByteArray name = QFile::encodeName(target.fileName);
+    struct stat named {};
+    const bool exists = ::stat(name.constData(), &named) == 0;
+    // The shell's own output (/dev/stdout, a file it redirected there): the
+    // lines go through its descriptor, after what is there already.
+    if (exists) {
+        for (const int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+            struct stat status {};
+            if (::fstat(standard, &status) == 0 && status.st_dev == named.st_dev && status.st_ino == named.st_ino) {
+                const int fd = ::fcntl(standard, F_DUPFD_CLOEXEC, 3);
+                if (fd < 0)
+                    *error = qt_error_string(errno);
+                return fd;
+            }
         }
     }
-    struct stat status {};
-    if (::stat(QFile::encodeName(where).constData(), &status) != 0)
-        return QString(); // a new file, or an open that reports why not
-    if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))
-        return QString();
-    if (!S_ISREG(status.st_mode))
-        return tr("it is neither a regular file, a FIFO nor a character device.");
-    bool ok = false;
-    const QByteArray head = XmlFileKind::head(where, &ok);
-    if (!ok || isProgramLog(head))
-        return QString();
-    const QString root = XmlFileKind::looksLikeXml(head) ? XmlFileKind::rootElement(head) : QString();
-    if (root == QLatin1String("zelmlcfg"))
-        return tr("the file exists and is a panel file; it is left as it is.");
-    if (root == QLatin1String("qlmpxml"))
-        return tr("the file exists and is a project or table file; it is left as it is.");
-    if (XmlFileKind::looksLikeCHeader(head))
-        return tr("the file exists and is a header file; it is left as it is.");
-    if (XmlFileKind::looksLikeScript(head))
-        return tr("the file exists and is a script; it is left as it is.");
-    return QString();
-}
-
-QString logRefusalMessage(const QString &name, const QString &reason)
-{
-    return tr("Cannot write the log file %1:\n%2").arg(QFileInfo(name).absoluteFilePath(), reason);
-}
-
-int openLog(const QString &name, LogKind kind, QString *error)
-{
     // Not blocking while it opens: a FIFO without a reader fails (ENXIO)
     // instead of holding the run; the writes block as a log's writes may.
-    const int fd = ::open(QFile::encodeName(name).constData(),
-                          O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
+        | (start == StreamStart::Append ? O_APPEND : 0);
+    const int fd = ::open(name.constData(), flags, 0666);
     if (fd < 0) {
         *error = qt_error_string(errno);
         return -1;
@@ -323,16 +418,22 @@ int openLog(const QString &name, LogKind kind, QString *error)
         ::close(fd);
         return -1;
     }
-    // Emptied when it is a file, and marked as a log of ours; a FIFO or
-    // device has nothing to empty, and its reader gets the log alone.
-    if (S_ISREG(status.st_mode) && (::ftruncate(fd, 0) != 0 || !writeAllTo(fd, logFirstLine(kind)))) {
+    // The file checked is the file opened.
+    if (exists ? (status.st_dev != named.st_dev || status.st_ino != named.st_ino)
+               : !identityRefusal(target, *identityOf(status)).isEmpty()) {
+        *refused = true;
+        *error = tr("another file took its place while it was opened.");
+        ::close(fd);
+        return -1;
+    }
+    if (start == StreamStart::Empty && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) {
         *error = qt_error_string(errno);
         ::close(fd);
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int current = ::fcntl(fd, F_GETFL);
+    if (current >= 0)
+        ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
     return fd;
 }
 

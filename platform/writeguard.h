@@ -6,10 +6,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The kinds of file the program writes. An existing file is replaced only by
 // a file of its own kind.
 enum class WrittenKind {
+    // Whole files, written once through the file writer.
     Project,     // XML, root qlmpxml (project files and table files)
     Table,       // XML, root qlmpxml with one Table entry only (a table's rows)
     Panel,       // XML, root zelmlcfg (the editor's save, signing, generated panels)
@@ -17,29 +19,51 @@ enum class WrittenKind {
     CSource,     // a table's rows as a C function
     Csv,         // the pin list
     SvgPicture,  // an image element's drawing
+    Dump,        // DUMPALL: the elements and variables, a line each
+    Script,      // GENERATETESTINPUT's script of random inputs
+    // Streamed files, written and flushed line by line.
+    ConsoleLog,  // -c and SETOUTPUTOPTIONS: the error reports and notes
+    OutputLog,   // -o: the comments and verdicts of script runs
+    ElementLog,  // a log element's samples
+    TrafficLog,  // the adapter's traffic, HTML lines
+    Macro,       // a recorded macro (a script)
 };
+
+// Whether files of the kind are written line by line as they come (opened
+// with openStream) rather than whole through the file writer.
+bool isStreamed(WrittenKind kind);
 
 // Where a writer means to write, and what.
 struct WriteTarget {
     QString fileName;
     WrittenKind kind = WrittenKind::Project;
     // The folder the file must lie in once every symbolic link on its way is
-    // followed; empty: the folder its name lies in.
+    // followed; empty: the folder its name lies in (whole files only).
     QString folder;
     // The panel writer saving the loaded panel itself.
     bool mayReplaceLoadedPanel = false;
+    // Files this run works on besides those the window names (the command
+    // line's file argument, -b script and -s project before anything is
+    // open).
+    QStringList inputs;
 };
 
 // One rule for every write: never the loaded panel (except the panel writer
-// saving it), never a running script, never an existing file of another kind,
-// never a path that leads outside the folder it may be written in.
+// saving it), never a running script, never the loaded project or a file the
+// loaded panel reads (except by the writer of its own kind: a header export
+// writes the panel's headers), never an existing file of another kind, never
+// a path that leads outside the folder it may be written in. Files are the
+// same when their device and inode are (hard links count) or when their
+// names lead to the same place (for names that do not exist yet).
 namespace WriteGuard {
 
 // A file the loaded panel reads or names besides its own (its pin-mapping
-// file, an image, a header it writes), and what it is to the panel.
+// file, an image, a header it writes), what it is to the panel, and the kind
+// of writer that may replace it (none: no writer may).
 struct PanelFile {
     QString path;
     QString role; // "pin-mapping file", "image", ...
+    std::optional<WrittenKind> writtenAs;
 };
 
 // The files no writer may replace, asked for at each write: the loaded panel
@@ -48,26 +72,38 @@ struct PanelFile {
 struct ProtectedFiles {
     QString loadedPanel;
     QStringList runningScripts;
-    // The project file loaded or saved last: no log replaces it.
+    // The project file loaded or saved last: only a project replaces it.
     QString loadedProject;
-    // The files the loaded panel reads or names: no log replaces one.
+    // The files the loaded panel reads or names.
     QList<PanelFile> panelFiles;
 };
 void setProtectedFiles(const void *owner, std::function<ProtectedFiles()> provider);
 void clearProtectedFiles(const void *owner);
 
-// Why the target may not be written, as the end of "Cannot save the <noun> to
-// <file>:\n"; empty when it may be. An existing target that is not a regular
-// file (FIFO, device, folder) is refused without being opened.
+// A file as the system knows it, whatever names lead to it.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+};
+
+// Why the target may not be written, as the end of its refusalMessage();
+// empty when it may. Looks at the existing file (its identity, type and
+// content); a FIFO or character device is taken only by a streamed kind.
 QString refusal(const WriteTarget &target);
 
-// The part of refusal() that needs no look at an existing file: the folder,
-// the loaded panel and the running scripts. The file writer checks the rest
-// on the file it opened itself.
+// The part of refusal() that needs no look at an existing file's content:
+// the folder and the protected files, by name and, when the name leads to a
+// file, by that file's identity. The file writer checks the rest on the file
+// it opened itself.
 QString pathRefusal(const WriteTarget &target);
 
+// The protected files the existing file (known by its identity) is.
+QString identityRefusal(const WriteTarget &target, const FileIdentity &existing);
+
 // The refusal of an existing regular file of the given content (its first
-// headSize() bytes, or the whole file for a table file) by a file of kind.
+// bytes, as XmlFileKind::head() reads them, or the whole file for a table
+// file) by a file of kind.
 QString contentRefusal(WrittenKind kind, const QByteArray &content);
 
 // Whether contentRefusal() needs the whole file for kind, not only its head.
@@ -90,34 +126,19 @@ QString refusalMessage(const WriteTarget &target, const QString &reason);
 // to nothing yet), lies inside folder (followed as well).
 bool leadsInto(const QString &path, const QString &folder);
 
-// The logs the program writes. Every regular file opened as a log starts
-// with the first line of its kind, by which a later run knows it for a log
-// of ours, whatever the lines after it look like.
-enum class LogKind {
-    Console, // -c and SETOUTPUTOPTIONS: what the console and the error reports say
-    Output,  // -o: the verdicts and comments of script runs
+// How a streamed file is opened.
+enum class StreamStart {
+    Empty,  // emptied first (a regular file)
+    Append, // new lines after what it holds
 };
 
-// The first line (with its line feed) openLog writes into a log of kind.
-QByteArray logFirstLine(LogKind kind);
-
-// Whether a file's first bytes are those of a log the program wrote: its
-// first line is one of the logFirstLine() lines.
-bool isProgramLog(const QByteArray &head);
-
-// Logs (-o, -c, SETOUTPUTOPTIONS): why a log may not be written to name;
-// empty when it may. Never one of inputs nor a file the program runs on (the
-// loaded panel and project, the running scripts, the files the loaded panel
-// reads or names); an existing file only when it is a FIFO or character
-// device, a log the program wrote (isProgramLog), or a regular file that is
-// not a panel, project, table, script or header by its content.
-QString logRefusal(const QString &name, const QStringList &inputs = QStringList());
-QString logRefusalMessage(const QString &name, const QString &reason);
-
-// Opens a log for writing only (emptied when it is a regular file, which
-// then gets the first line of kind; a FIFO or device is never read and gets
-// nothing but what the log says). Returns the descriptor, or -1 with *error
-// set. A FIFO nobody reads fails at once instead of waiting for a reader.
-int openLog(const QString &name, LogKind kind, QString *error);
+// Opens a streamed file for writing only, after refusal() let it. When the
+// name is the same file as standard output or standard error (/dev/stdout, a
+// file the shell redirected), that descriptor is written through (a
+// duplicate of it) and nothing is emptied; a FIFO or device is never read.
+// A FIFO nobody reads fails at once instead of waiting for a reader.
+// Returns the descriptor, or -1 with *error set (*refused true when the
+// guard refused it, *error then being the reason).
+int openStream(const WriteTarget &target, StreamStart start, QString *error, bool *refused);
 
 } // namespace WriteGuard

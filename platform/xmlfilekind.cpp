@@ -5,6 +5,8 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -290,32 +292,116 @@ bool isTableFile(const QByteArray &bytes)
 
 static QStringList firstLines(const QByteArray &head)
 {
-    return decodedText(head).split(QLatin1Char('\n')).mid(0, 400);
+    QStringList lines = decodedText(head).split(QLatin1Char('\n'));
+    // A head cut off by its size may end inside a line: that line is not
+    // judged.
+    if (head.size() >= headBytes && lines.size() > 1)
+        lines.removeLast();
+    return lines.mid(0, 400);
 }
+
+namespace {
+
+enum class ScriptLine { Blank, Call, Keyword, Other };
+
+// What one line of a script is, with its comment left out.
+ScriptLine scriptLine(const QString &line)
+{
+    static const QRegularExpression command(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\s*\\(.*\\))?$"));
+    QString text = line.trimmed();
+    if (text.startsWith(QLatin1String("python:"), Qt::CaseInsensitive))
+        return ScriptLine::Call;
+    const int comment = text.indexOf(QLatin1String("//"));
+    if (comment >= 0 && !text.startsWith(QLatin1String("MessageBox"), Qt::CaseInsensitive))
+        text = text.left(comment).trimmed();
+    if (text.isEmpty())
+        return ScriptLine::Blank;
+    if (!command.match(text).hasMatch())
+        return ScriptLine::Other;
+    return text.endsWith(QLatin1Char(')')) ? ScriptLine::Call : ScriptLine::Keyword;
+}
+
+// Whether every line matches one of the forms, with at least one line that
+// is no blank or comment; a cut last line is not judged.
+bool everyLineIn(const QByteArray &head, const std::function<bool(const QString &)> &form, bool *any)
+{
+    *any = false;
+    if (isBinary(head))
+        return false;
+    for (const QString &line : firstLines(head)) {
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (!form(text))
+            return false;
+        *any = true;
+    }
+    return true;
+}
+
+} // namespace
 
 bool looksLikeScript(const QByteArray &head)
 {
     if (isBinary(head))
         return false;
-    static const QRegularExpression command(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\s*\\(.*\\))?$"));
     int calls = 0;
     for (const QString &line : firstLines(head)) {
-        QString text = line.trimmed();
-        if (text.startsWith(QLatin1String("python:"), Qt::CaseInsensitive)) {
-            ++calls;
-            continue;
-        }
-        const int comment = text.indexOf(QLatin1String("//"));
-        if (comment >= 0 && !text.startsWith(QLatin1String("MessageBox"), Qt::CaseInsensitive))
-            text = text.left(comment).trimmed();
-        if (text.isEmpty())
-            continue;
-        if (!command.match(text).hasMatch())
+        switch (scriptLine(line)) {
+        case ScriptLine::Other:
             return false;
-        if (text.endsWith(QLatin1Char(')')))
+        case ScriptLine::Call:
             ++calls;
+            break;
+        case ScriptLine::Blank:
+        case ScriptLine::Keyword:
+            break;
+        }
     }
     return calls > 0;
+}
+
+bool isScriptText(const QByteArray &head)
+{
+    if (looksLikeXml(head))
+        return false;
+    bool any = false;
+    return everyLineIn(head, [](const QString &line) { return scriptLine(line) != ScriptLine::Other; }, &any);
+}
+
+bool looksLikeDump(const QByteArray &head)
+{
+    // "Name(TypeInfo) == value (L/E)" for an element, "name == value" for a
+    // target variable.
+    static const QRegularExpression element(QStringLiteral("^\\S+\\([A-Za-z0-9_]*\\) == .* \\([LU]/[ED]\\)$"));
+    static const QRegularExpression variable(QStringLiteral("^\\S+ == [0-9]+$"));
+    bool any = false;
+    return everyLineIn(
+               head,
+               [](const QString &line) { return element.match(line).hasMatch() || variable.match(line).hasMatch(); },
+               &any)
+        && any;
+}
+
+bool looksLikeOutputLog(const QByteArray &head)
+{
+    // A script's comments and the verdicts of its assertions, with the
+    // reason of a verdict that could not be evaluated.
+    static const QRegularExpression verdict(
+        QStringLiteral("^Assert(TableValue|Lock|Enabled)?\\(.*(OK|FAILED)( \\(.*, line -?[0-9]+\\))?$"));
+    bool verdicts = false;
+    bool any = false;
+    const bool form = everyLineIn(
+        head,
+        [&verdicts](const QString &line) {
+            if (line.startsWith(QLatin1String("//")))
+                return true;
+            const bool isVerdict = verdict.match(line).hasMatch();
+            verdicts = verdicts || isVerdict;
+            return isVerdict;
+        },
+        &any);
+    return form && verdicts;
 }
 
 bool looksLikeCHeader(const QByteArray &head)

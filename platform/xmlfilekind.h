@@ -77,6 +77,18 @@ bool isTableFile(const QByteArray &bytes);
 bool looksLikeScript(const QByteArray &head);
 bool looksLikeCHeader(const QByteArray &head);
 
+// Whether every line (of the first ones) is a script line: a command call,
+// a bare keyword, a comment or blank; an empty file too. No XML or binary.
+bool isScriptText(const QByteArray &head);
+
+// Whether the lines are those DUMPALL writes: an element's
+// "Name(TypeInfo) == value (L/E)" or a variable's "name == value".
+bool looksLikeDump(const QByteArray &head);
+
+// Whether the lines are those of a script run's output log (-o): comments
+// of the script and the verdicts of its assertions, at least one verdict.
+bool looksLikeOutputLog(const QByteArray &head);
+
 // Whether a file's first bytes (head()) hold a NUL byte, as no text file does.
 bool isBinary(const QByteArray &head);
 

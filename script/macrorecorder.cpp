@@ -1,5 +1,9 @@
 #include "macrorecorder.h"
 
+#include "writeguard.h"
+
+#include <unistd.h>
+
 bool MacroRecorder::isRecording() const
 {
     return m_stream.device() || m_stream.string();
@@ -32,13 +36,27 @@ void MacroRecorder::stop()
     m_stream.setDevice(nullptr);
 }
 
-bool MacroRecorder::startFile(const QString &fileName, const QString &panelFile, QString *errorText)
+bool MacroRecorder::startFile(const QString &fileName, const QString &panelFile, QString *errorText, bool *refused)
 {
     stopFile();
     m_file.setFileName(fileName);
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text)) {
+    // A macro is a script: it never replaces the panel, a running script or
+    // a file of another kind.
+    WriteTarget target;
+    target.fileName = fileName;
+    target.kind = WrittenKind::Macro;
+    QString error;
+    bool guardRefused = false;
+    const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &error, &guardRefused);
+    if (fd < 0 || !m_file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            error = m_file.errorString();
+            ::close(fd);
+        }
         if (errorText)
-            *errorText = m_file.errorString();
+            *errorText = guardRefused ? WriteGuard::refusalMessage(target, error) : error;
+        if (refused)
+            *refused = guardRefused;
         return false;
     }
     m_stream.setString(nullptr);

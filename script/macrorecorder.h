@@ -32,8 +32,9 @@ public:
 
     // Starts recording into fileName (created empty) with the header lines
     // for panelFile. False, with the reason in *errorText, when the file
-    // cannot be opened; the recorder then stays off.
-    bool startFile(const QString &fileName, const QString &panelFile, QString *errorText);
+    // cannot be opened or the write guard refuses it (*refused; *errorText is
+    // the whole message then); the recorder then stays off.
+    bool startFile(const QString &fileName, const QString &panelFile, QString *errorText, bool *refused = nullptr);
     // Ends a recording into a file: writes the trailer and closes the file.
     void stopFile();
     QString fileName() const { return m_file.fileName(); }

@@ -7,6 +7,7 @@
 #include "errorreporter.h"
 #include "scriptengine.h"
 #include "scripthost.h"
+#include "textfilewriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -120,20 +121,25 @@ static bool dump(ScriptEngine &engine, const ScriptCall &call)
     return true;
 }
 
+// The file made whole in memory, written once through the file writer
+// (its line ends as they are); a refusal or failure is reported.
+static void writeWholeFile(const QString &fileName, WrittenKind kind, const QString &text)
+{
+    TextFileWriter writer(fileName, kind);
+    writer.setDiskBytes(text.toUtf8());
+    writeReported(writer);
+}
+
 static bool dumpAll(ScriptEngine &engine, const ScriptCall &call)
 {
     ScriptHost *host = engine.host();
     if (!host)
         return true;
-    QFile file(call.parameter(0));
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text)) {
-        reportCannotOpenFile(call.parameter(0), file.errorString());
-        return true;
-    }
     QList<ActiveElement *> elements = host->scriptElements();
     std::stable_sort(elements.begin(), elements.end(),
                      [](ActiveElement *a, ActiveElement *b) { return nameOf(a) < nameOf(b); });
-    QTextStream out(&file);
+    QString text;
+    QTextStream out(&text);
     for (ActiveElement *element : qAsConst(elements)) {
         out << QStringLiteral("%1(%2) == %3 (%4/%5)\n")
                    .arg(nameOf(element), element->value(KeywordTypeInfo, 1), element->value(KeywordValue, 1),
@@ -151,7 +157,7 @@ static bool dumpAll(ScriptEngine &engine, const ScriptCall &call)
     for (const QString &name : qAsConst(names))
         out << name << " == " << variables.value(name)->value() << '\n';
     out.flush();
-    file.close();
+    writeWholeFile(call.parameter(0), WrittenKind::Dump, text);
     return true;
 }
 
@@ -191,12 +197,8 @@ static bool generateTestInput(ScriptEngine &engine, const ScriptCall &call)
     if (!host)
         return true;
     TestInputRandom random(call.parameter(1).trimmed().toUInt());
-    QFile file(call.parameter(0));
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text)) {
-        reportCannotOpenFile(call.parameter(0), file.errorString());
-        return true;
-    }
-    QTextStream out(&file);
+    QString text;
+    QTextStream out(&text);
     auto set = [&out](const QString &name, qint64 value) {
         out << "Set(" << name << ", " << QString::number(value) << ")\n";
     };
@@ -217,7 +219,7 @@ static bool generateTestInput(ScriptEngine &engine, const ScriptCall &call)
             out << "Set(" << name << ", TestText)\n";
     }
     out.flush();
-    file.close();
+    writeWholeFile(call.parameter(0), WrittenKind::Script, text);
     return true;
 }
 

@@ -205,14 +205,13 @@ bool ScriptEngine::runFile(const QString &fileName)
         closeOutputLog();
         // The output log never replaces the script about to be read, nor
         // anything else the program reads; it is written only, never read.
-        const QString refusal = WriteGuard::logRefusal(m_outputLogName, {path});
-        if (!refusal.isEmpty()) {
-            ++m_scriptErrors;
-            reportError(WriteGuard::logRefusalMessage(m_outputLogName, refusal));
-            return false;
-        }
+        WriteTarget target;
+        target.fileName = m_outputLogName;
+        target.kind = WrittenKind::OutputLog;
+        target.inputs = QStringList{path};
         QString logError;
-        const int fd = WriteGuard::openLog(m_outputLogName, WriteGuard::LogKind::Output, &logError);
+        bool refused = false;
+        const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &logError, &refused);
         m_outputLog.setFileName(m_outputLogName);
         if (fd < 0 || !m_outputLog.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
             if (fd >= 0) {
@@ -220,7 +219,10 @@ bool ScriptEngine::runFile(const QString &fileName)
                 ::close(fd);
             }
             ++m_scriptErrors;
-            reportCannotOpenFile(QFileInfo(m_outputLogName).absoluteFilePath(), logError);
+            if (refused)
+                reportError(WriteGuard::refusalMessage(target, logError));
+            else
+                reportCannotOpenFile(QFileInfo(m_outputLogName).absoluteFilePath(), logError);
             return false;
         }
     }
@@ -317,8 +319,14 @@ bool ScriptEngine::executeLine(const QString &line, int lineNumber)
     if (!handler)
         return true;
     const ValueSourceScope source({text, current().file, call.lineNumber});
+    const int errorsBefore = m_scriptErrors;
+    const int writesRefusedBefore = refusedWriteCount();
     const bool goOn = handler(*this, call);
     m_scriptErrors += source.refusals();
+    // A write the guard refused is an error of the line, unless the line
+    // counted its failure itself.
+    if (m_scriptErrors == errorsBefore)
+        m_scriptErrors += refusedWriteCount() - writesRefusedBefore;
     return goOn;
 }
 

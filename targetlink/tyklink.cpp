@@ -1,12 +1,16 @@
 #include "tyklink.h"
 
 #include "tyktransport.h"
+#include "writeguard.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
 #include <atomic>
+
+#include <unistd.h>
 
 static std::atomic<bool> s_tykConnected{false};
 
@@ -194,7 +198,7 @@ void TykLink::closeLogFile()
         m_logFile.close();
 }
 
-void TykLink::openLog(quint16 mode, bool timeStamps, const QString &fileName)
+bool TykLink::openLog(quint16 mode, bool timeStamps, const QString &fileName, QString *message, bool *refused)
 {
     std::lock_guard<std::mutex> lock(m_logMutex);
     m_logMode = mode;
@@ -204,11 +208,30 @@ void TykLink::openLog(quint16 mode, bool timeStamps, const QString &fileName)
     // logging is off.
     closeLogFile();
     if (!(mode & LogToFile) || fileName.isEmpty())
-        return;
-    m_logFile.setFileName(fileName);
-    // New lines go after what the file already holds.
-    if (m_logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        m_logStream = std::make_unique<QTextStream>(&m_logFile);
+        return true;
+    // New lines go after what the file already holds; the write guard keeps
+    // the log off the panel, the running script and files of other kinds.
+    WriteTarget target;
+    target.fileName = fileName;
+    target.kind = WrittenKind::TrafficLog;
+    QString error;
+    bool guardRefused = false;
+    const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Append, &error, &guardRefused);
+    if (fd < 0 || !m_logFile.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            error = m_logFile.errorString();
+            ::close(fd);
+        }
+        if (message)
+            *message = guardRefused ? WriteGuard::refusalMessage(target, error)
+                                    : QStringLiteral("Cannot open file %1:\n%2")
+                                          .arg(QFileInfo(fileName).absoluteFilePath(), error);
+        if (refused)
+            *refused = guardRefused;
+        return false;
+    }
+    m_logStream = std::make_unique<QTextStream>(&m_logFile);
+    return true;
 }
 
 void TykLink::getLogSettings(quint16 &mode, bool &timeStamps, QString &fileName) const

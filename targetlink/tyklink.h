@@ -61,7 +61,11 @@ public:
     // The length of the last reply, for readers on other threads.
     int replyLength() const;
 
-    void openLog(quint16 mode, bool timeStamps, const QString &fileName);
+    // The traffic log's settings; with file logging on, the file is opened
+    // (after what it holds). False when it cannot be or may not be, with the
+    // message to report in *message (*refused: the write guard refused it).
+    bool openLog(quint16 mode, bool timeStamps, const QString &fileName, QString *message = nullptr,
+                 bool *refused = nullptr);
     void getLogSettings(quint16 &mode, bool &timeStamps, QString &fileName) const;
 
     // The log line for bytes sent (or received), as written to the console.

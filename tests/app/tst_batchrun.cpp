@@ -105,9 +105,9 @@ void TestBatchRun::exitCodeCountsFailedAssertions()
     const ProgramRun result = run(writeScript("run.script", lines));
     QVERIFY2(result.finished, qPrintable(result.stdErr));
     QCOMPARE(result.exitCode, exitCode);
-    // The log's first line marks it as ours; the verdicts follow.
+    // The log holds the verdicts from its first byte.
     if (!log.isEmpty())
-        QCOMPARE(fileText(dir.filePath("out.log")), "Quillmate output log\n" + log);
+        QCOMPARE(fileText(dir.filePath("out.log")), log);
     else
         QCOMPARE(fileText(dir.filePath("out.log")).count("FAILED\n"), 300);
 }

@@ -62,17 +62,13 @@ void TestErrorReporter::cleanupTestCase()
     window.reset();
 }
 
-// The log's lines after the first line every console log starts with.
+// The log's lines, from its first byte.
 QString TestErrorReporter::readLog() const
 {
     QFile file(logPath);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("<unreadable>");
-    const QByteArray bytes = file.readAll();
-    const QByteArray firstLine = WriteGuard::logFirstLine(WriteGuard::LogKind::Console);
-    if (!bytes.startsWith(firstLine))
-        return QStringLiteral("<no first line> ") + QString::fromLatin1(bytes);
-    return QString::fromLatin1(bytes.mid(firstLine.size()));
+    return QString::fromLatin1(file.readAll());
 }
 
 // Each message the program prints is checked word for word where an input

@@ -730,10 +730,10 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads_data()
     QTest::newRow("-o onto a folder") << "panel.xml" << "-oWORK/sub" << true;
     QTest::newRow("-o onto an earlier log") << "panel.xml" << "-oWORK/earlier.log" << false;
     QTest::newRow("-c onto an earlier log") << "panel.xml" << "-cWORK/earlier.log" << false;
-    // Known by their first line: the FAILED line ends in ")" as a script's.
+    // Known by their lines: the FAILED line ends in ")" as a script's.
     QTest::newRow("-o onto its log of a failed assertion") << "panel.xml" << "-oWORK/failed.log" << false;
     QTest::newRow("-c onto an output log of ours") << "panel.xml" << "-cWORK/failed.log" << false;
-    QTest::newRow("-o onto such lines not written by us") << "panel.xml" << "-oWORK/failed.txt" << true;
+    QTest::newRow("-o onto a script that holds such a line") << "panel.xml" << "-oWORK/failed.txt" << true;
     QTest::newRow("-o onto a new file") << "panel.xml" << "-oWORK/new.log" << false;
     QTest::newRow("-c onto a character device") << "panel.xml" << "-c/dev/null" << false;
 }
@@ -750,8 +750,8 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads()
     write("old.h", oldHeader);
     write("earlier.log", "Assert(LEVEL(42) == 42) OK\n");
     const QByteArray failed = "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n";
-    write("failed.log", "Quillmate output log\n" + failed);
-    write("failed.txt", failed);
+    write("failed.log", "// the run ran\n" + failed);
+    write("failed.txt", "ASSERT(NO_SUCH, value, 1)\n" + failed);
     QVERIFY(QDir(path(QString())).mkpath("sub"));
     QVERIFY(QFile::link("panel.xml", path("panel-link.xml")));
     const QMap<QString, QByteArray> before = contents();
@@ -782,8 +782,8 @@ void TestFileWrites::logsNeverReplaceWhatTheRunReads()
 }
 
 // The same command line run twice: the second run writes the logs of the
-// first again (they start with the line that marks them as ours), whatever
-// their lines look like, and ends as the first did.
+// first again (known as ours by their lines alone), and ends as the first
+// did; each log holds its lines from the first byte.
 void TestFileWrites::rerunsWriteTheirLogsAgain_data()
 {
     QTest::addColumn<QStringList>("arguments"); // WORK: the work folder
@@ -794,8 +794,8 @@ void TestFileWrites::rerunsWriteTheirLogsAgain_data()
     QTest::addColumn<int>("exitCode");
 
     const QByteArray noSuch = "ASSERT(NO_SUCH, value, 1)\n";
-    const QByteArray output = "Quillmate output log\n";
-    const QByteArray console = "Quillmate console log\n";
+    const QByteArray output = "Assert(NO_SUCH() == 1) FAILED";
+    const QByteArray console; // a report, whichever comes first
     QTest::newRow("-o of an assertion naming nothing")
         << QStringList{"WORK/panel.xml", "-q", "-bWORK/run.script", "-oWORK/result.log"} << noSuch << "result.log"
         << output << QByteArray("Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n") << 1;
@@ -836,6 +836,7 @@ void TestFileWrites::rerunsWriteTheirLogsAgain()
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray text = written.readAll();
         QVERIFY2(text.startsWith(firstLine), text.constData());
+        QVERIFY2(!text.startsWith("Quillmate"), text.constData());
         if (!logHolds.isEmpty())
             QVERIFY2(text.count(logHolds) == 1, text.constData());
     }
@@ -862,7 +863,7 @@ void TestFileWrites::logsNeverReplaceWhatThePanelReads_data()
     QTest::newRow("-c onto the migration file") << run("catalog.xml", "-cWORK/demo_migration.txt")
                                                 << "migration file";
     QTest::newRow("-c onto an include") << run("companions.xml", "-cWORK/part.xml") << "included file";
-    QTest::newRow("-c onto an image") << run("companions.xml", "-cWORK/pic.svg") << "image";
+    QTest::newRow("-c onto an image") << run("companions.xml", "-cWORK/pic.svg") << "an SVG file";
     QTest::newRow("-o onto an icon") << run("companions.xml", "-oWORK/icon.png") << "image";
     QTest::newRow("-c onto the ELF file") << run("companions.xml", "-cWORK/fw.elf") << "ELF file";
     QTest::newRow("-c onto the disclaimer") << run("companions.xml", "-cWORK/notice.txt") << "disclaimer file";
@@ -872,7 +873,7 @@ void TestFileWrites::logsNeverReplaceWhatThePanelReads_data()
     QTest::newRow("-c onto the pin mapping of the project's panel")
         << run("demo.qlmp", "-cWORK/pins_chip.xml") << "pin-mapping file";
     QTest::newRow("-c onto an image, -s")
-        << QStringList{"WORK/companions.xml", "-q", "-sWORK/out.qlmp", "-cWORK/pic.svg"} << "image";
+        << QStringList{"WORK/companions.xml", "-q", "-sWORK/out.qlmp", "-cWORK/pic.svg"} << "an SVG file";
     // The same runs with logs of their own write their files.
     QTest::newRow("demo with a log of its own") << run("demo.xml", "-cWORK/run.log") << "";
     QTest::newRow("companions with a log of its own") << run("companions.xml", "-cWORK/run.log") << "";
@@ -1127,7 +1128,7 @@ void TestFileWrites::scriptLogsNeverReplaceWhatIsLoaded()
     write("old.qlmp", projectOf("panel.xml", spinEntry));
     write("old.h", oldHeader);
     write("other.xml", panelText);
-    write("ours.log", "Quillmate console log\nLOAD(a.qlmp)\nEXIT(2)\n");
+    write("ours.log", "<font color=\"red\"><b>Error: </b></font>Unknown command: LOAD(a.qlmp)<br>\n");
     write("demo.qlmp", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qlmpxml version=\"2.5.0\">\r\n"
                        "<XmlFile>demo.xml</XmlFile>\r\n<XmlVersion>1.0.0</XmlVersion>\r\n"
                        "<ActiveElements/>\r\n</qlmpxml>\r\n");

@@ -107,10 +107,16 @@ private slots:
                 if (kind == WrittenKind::Panel && root != QLatin1String("zelmlcfg"))
                     QVERIFY(!refusal.isEmpty());
             }
-            // The log rule's recognisers take any bytes.
+            // The recognisers of the text kinds take any bytes.
             XmlFileKind::looksLikeScript(bytes);
             XmlFileKind::looksLikeCHeader(bytes);
-            WriteGuard::logRefusal(file);
+            XmlFileKind::isScriptText(bytes);
+            XmlFileKind::looksLikeDump(bytes);
+            XmlFileKind::looksLikeOutputLog(bytes);
+            for (WrittenKind kind : {WrittenKind::ConsoleLog, WrittenKind::Dump, WrittenKind::Script}) {
+                target.kind = kind;
+                WriteGuard::refusal(target);
+            }
         }
     }
 

@@ -46,6 +46,7 @@ private slots:
     void temporaryNamesFitEveryName_data();
     void temporaryNamesFitEveryName();
     void leftoversOfKilledWritesAreRemoved();
+    void streamThroughStandardOutput();
     void signalsRemoveOpenTemporaries_data();
     void signalsRemoveOpenTemporaries();
     void inPlaceWriteCutShortKeepsTheOldContent_data();
@@ -391,32 +392,30 @@ void TestTextFileWriter::linkPutInDuringTheCheckIsNeverFollowed()
 
 // What a log may be written to: a new file, an earlier log, a FIFO or a
 // character device; never an input of the run, nor a panel, project, table,
-// script or header by content, nor a folder.
+// SVD file, script, header or binary file by content, nor a folder. A log of
+// ours is known by its lines alone.
 void TestTextFileWriter::logRule_data()
 {
     QTest::addColumn<QByteArray>("existing"); // "<fifo>", "<folder>", "<none>" or the file's bytes
     QTest::addColumn<bool>("input");          // the run reads it
     QTest::addColumn<bool>("allowed");
-    const QByteArray outputLog = WriteGuard::logFirstLine(WriteGuard::LogKind::Output);
-    const QByteArray consoleLog = WriteGuard::logFirstLine(WriteGuard::LogKind::Console);
     QTest::newRow("new file") << QByteArray("<none>") << false << true;
     QTest::newRow("earlier output log") << QByteArray("// note\nAssert(A(1) == 1) OK\n") << false << true;
     QTest::newRow("earlier console log")
         << QByteArray("<font color=\"blue\"><b>Saved project: </font></b>a.qlmp<br>\n") << false << true;
-    // Our logs by their first line, whatever their lines look like: a FAILED
-    // verdict with its reason ends in ")" as a script line does.
-    QTest::newRow("our output log of a failed assertion")
-        << outputLog + "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n" << false << true;
-    QTest::newRow("our output log of script-like comments")
-        << outputLog + "// SETOUTPUTOPTIONS(1,)\nAssert(A(1) == 1) OK\n" << false << true;
-    QTest::newRow("our console log")
-        << consoleLog + "Invalid lock: \"x\"\n<font color=\"red\">XML Error</font><br>\n" << false << true;
-    QTest::newRow("our log, but an input of the run") << outputLog << true << false;
-    // Without our first line such lines are a script's, and stay protected.
-    QTest::newRow("verdicts without our first line")
-        << QByteArray("Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n") << false << false;
-    QTest::newRow("a script whose comment is our first line")
-        << QByteArray("// ") + outputLog + "ASSERT(A, 1)\n" << false << false;
+    // A FAILED verdict with its reason ends in ")" as a script line does:
+    // the output log's lines are known by their form.
+    QTest::newRow("output log of a failed assertion")
+        << QByteArray("Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 1)\n") << false << true;
+    QTest::newRow("output log of every verdict form")
+        << QByteArray("// SETOUTPUTOPTIONS(1,)\nAssert(A(1) == 1) OK\nAssertTableValue(T, 1, 2, 3) == 4 FAILED\n"
+                      "AssertLock(A == 1) OK\nAssertEnabled(B == 0) FAILED (no element B, line 7)\n")
+        << false << true;
+    QTest::newRow("console log")
+        << QByteArray("Invalid lock: \"x\"\n<font color=\"red\">XML Error</font><br>\n") << false << true;
+    QTest::newRow("our log, but an input of the run") << QByteArray("// note\n") << true << false;
+    QTest::newRow("a script with a verdict-like comment")
+        << QByteArray("// Assert(A(1) == 1) OK\nASSERT(A, 1)\n") << false << false;
     QTest::newRow("plain text") << QByteArray("notes\n") << false << true;
     QTest::newRow("empty file") << QByteArray("") << false << true;
     QTest::newRow("FIFO") << QByteArray("<fifo>") << false << true;
@@ -425,6 +424,9 @@ void TestTextFileWriter::logRule_data()
     QTest::newRow("script of one bare call") << QByteArray("END()\r\n") << false << false;
     QTest::newRow("header") << QByteArray("/* cfg */\n#ifndef CFG_H\n#define CFG_H\n#endif\n") << false << false;
     QTest::newRow("panel") << QByteArray("<?xml version=\"1.0\"?>\n<zelmlcfg version=\"2.0.0\"/>\n") << false << false;
+    QTest::newRow("SVD file") << QByteArray("<?xml version=\"1.0\"?>\n<device><name>X</name></device>\n") << false
+                              << false;
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << false << false;
     QTest::newRow("project") << qlmp("<SpinBox><define>S</define></SpinBox>") << false << false;
     QTest::newRow("table file") << qlmp("<Table><define>T</define></Table>") << false << false;
     QTest::newRow("folder") << QByteArray("<folder>") << false << false;
@@ -443,23 +445,35 @@ void TestTextFileWriter::logRule()
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("run.log")));
     else if (existing != "<none>")
         QVERIFY(writeFile(name, existing));
+    // An input named by a hard link or a symbolic link is the same file.
     const QString link = dir.filePath(QStringLiteral("input-link"));
-    QVERIFY(QFile::link(QStringLiteral("run.log"), link));
-    const QString reason = WriteGuard::logRefusal(name, input ? QStringList{link} : QStringList());
+    if (existing == "<none>" || existing == "<fifo>" || existing == "<folder>")
+        QVERIFY(QFile::link(QStringLiteral("run.log"), link));
+    else
+        QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(link).constData()) == 0);
+    WriteTarget target;
+    target.fileName = name;
+    target.kind = WrittenKind::OutputLog;
+    if (input)
+        target.inputs = QStringList{link};
+    const QString reason = WriteGuard::refusal(target);
     QVERIFY2(reason.isEmpty() == allowed, qPrintable(reason));
-    QCOMPARE(WriteGuard::logRefusal(QStringLiteral("/dev/null")), QString());
+    WriteTarget null = target;
+    null.fileName = QStringLiteral("/dev/null");
+    QCOMPARE(WriteGuard::refusal(null), QString());
     if (!allowed)
         return;
     QString error;
+    bool refused = false;
     if (existing == "<fifo>") {
         // Nobody reads it: the open fails at once instead of waiting.
-        QCOMPARE(WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error), -1);
+        QCOMPARE(WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &error, &refused), -1);
         QVERIFY(!error.isEmpty());
+        QVERIFY(!refused);
         // With a reader the log goes to it.
         const int reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(reader >= 0);
-        // Only what the log says: no first line in a stream.
-        const int fd = WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error);
+        const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &error, &refused);
         QVERIFY2(fd >= 0, qPrintable(error));
         QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
         char got[4] = {};
@@ -469,13 +483,53 @@ void TestTextFileWriter::logRule()
         ::close(reader);
         return;
     }
-    // Written only, emptied first, marked ours; and so ours to write again.
-    const int fd = WriteGuard::openLog(name, WriteGuard::LogKind::Output, &error);
+    // Written only and emptied first, with nothing added: exactly its lines.
+    const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &error, &refused);
     QVERIFY2(fd >= 0, qPrintable(error));
-    QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
+    const QByteArray verdict = "Assert(X() == 1) FAILED (no element or variable X, line 2)\n";
+    QCOMPARE(::write(fd, verdict.constData(), size_t(verdict.size())), ssize_t(verdict.size()));
     ::close(fd);
-    QCOMPARE(readAll(name), WriteGuard::logFirstLine(WriteGuard::LogKind::Output) + "x\n");
-    QCOMPARE(WriteGuard::logRefusal(name), QString());
+    QCOMPARE(readAll(name), verdict);
+    // And so the next run's to write again.
+    QCOMPARE(WriteGuard::refusal(target), QString());
+    // Appended to, it keeps what it holds.
+    const int appended = WriteGuard::openStream(target, WriteGuard::StreamStart::Append, &error, &refused);
+    QVERIFY2(appended >= 0, qPrintable(error));
+    QCOMPARE(::write(appended, "// more\n", 8), ssize_t(8));
+    ::close(appended);
+    QCOMPARE(readAll(name), verdict + "// more\n");
+}
+
+// A streamed file whose name is the file standard output or standard error
+// writes to (/dev/stdout, a file the shell redirected there) is written
+// through that descriptor: nothing the shell wrote before is emptied.
+void TestTextFileWriter::streamThroughStandardOutput()
+{
+    QTemporaryDir dir;
+    const QString shellFile = dir.filePath(QStringLiteral("ci.log"));
+    QVERIFY(writeFile(shellFile, "earlier\n"));
+    const int saved = ::dup(STDOUT_FILENO);
+    const int shell = ::open(QFile::encodeName(shellFile).constData(), O_WRONLY | O_APPEND);
+    QVERIFY(saved >= 0 && shell >= 0);
+    ::fflush(stdout);
+    ::dup2(shell, STDOUT_FILENO);
+    ::close(shell);
+    QString error;
+    bool refused = false;
+    bool written = true;
+    for (const QString &name : {QStringLiteral("/dev/stdout"), shellFile}) {
+        WriteTarget target;
+        target.fileName = name;
+        target.kind = WrittenKind::ConsoleLog;
+        const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &error, &refused);
+        written = written && fd > STDERR_FILENO && ::write(fd, "log\n", 4) == 4;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(readAll(shellFile), QByteArray("earlier\nlog\nlog\n"));
 }
 
 // Every entry of a folder, hidden ones too.
@@ -535,13 +589,27 @@ void TestTextFileWriter::leftoversOfKilledWritesAreRemoved()
     QTemporaryDir dir;
     const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QVERIFY(folder >= 0);
+    // A run killed while it wrote: a child that ends without a word.
     const auto leftBehind = [&](const QByteArray &target) {
-        TemporaryFile temporary(folder, target);
-        if (!temporary.create(0666) || ::write(temporary.fd(), "<half", 5) != 5)
+        int channel[2];
+        if (::pipe(channel) != 0)
             return QByteArray();
-        const QByteArray name = temporary.name();
-        temporary.keep();
-        return name;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            TemporaryFile temporary(folder, target);
+            if (temporary.create(0666) && ::write(temporary.fd(), "<half", 5) == 5)
+                (void)!::write(channel[1], temporary.name().constData(), size_t(temporary.name().size()));
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        char name[64] = {};
+        const ssize_t got = child > 0 ? ::read(channel[0], name, sizeof name - 1) : -1;
+        ::close(channel[0]);
+        int status = 0;
+        if (child > 0)
+            ::waitpid(child, &status, 0);
+        return got > 0 ? QByteArray(name, int(got)) : QByteArray();
     };
     const QByteArray killed = leftBehind("cfg.h");
     const QByteArray killedToo = leftBehind("cfg.h");

@@ -411,8 +411,8 @@ void TestScriptEngine::assertions()
     QCOMPARE(engine->failedAssertCount(), failed);
     QFile out(log);
     QVERIFY(out.open(QIODevice::ReadOnly | QIODevice::Text));
-    // The first line marks the file as a log of ours; the verdict follows.
-    QCOMPARE(QString::fromUtf8(out.readAll()), "Quillmate output log\n" + plain);
+    // The verdict, from the log's first byte.
+    QCOMPARE(QString::fromUtf8(out.readAll()), plain);
 }
 
 void TestScriptEngine::nestedRunsKeepTheirStateAndTheCount()
@@ -439,8 +439,8 @@ void TestScriptEngine::nestedRunsKeepTheirStateAndTheCount()
     QVERIFY(unknown.at(2).contains("outer.script$-n8$")); // the outer counter went on
     QFile out(log);
     QVERIFY(out.open(QIODevice::ReadOnly | QIODevice::Text));
-    // Its first line and the four verdicts.
-    QCOMPARE(QString::fromUtf8(out.readAll()).count('\n'), 5);
+    // The four verdicts, nothing else.
+    QCOMPARE(QString::fromUtf8(out.readAll()).count('\n'), 4);
     QCOMPARE(engine->scriptFile(), QString());
     QVERIFY(!engine->outputLogOpen());
 }
