@@ -5,6 +5,7 @@
 #include "errorreporter.h"
 #include "inputfile.h"
 #include "svdxmlgenerator.h"
+#include "workingfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,15 @@ bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout,
         *namesLeftOut = 0;
     if (svdFile.isEmpty())
         return false;
+    // The panel goes into the working folder: with that folder gone (or
+    // beyond a name) it goes nowhere else.
+    const QString folderError = WorkingFolder::errorText();
+    if (!folderError.isEmpty()) {
+        const QString name = QFileInfo(svdFile).baseName() + QStringLiteral("_Generated.xml");
+        const QString folder = WorkingFolder::knownPath();
+        reportCannotOpenFile(folder.isEmpty() ? name : QDir(folder).filePath(name), folderError);
+        return false;
+    }
     SvdXmlGenerator generator(panel);
     generator.treeFormat = treeLayout;
     generator.outputFolder = QFileInfo(generatedPanelPath(svdFile)).path();
