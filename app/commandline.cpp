@@ -183,18 +183,7 @@ QString commandLineLogRefusal(const CommandLineOptions &options, const QString &
         }
     }
     inputs.removeAll(QString());
-    QStringList messages;
-    const std::pair<QString, WrittenKind> logs[] = {{options.outputLog, WrittenKind::OutputLog},
-                                                     {options.consoleLog, WrittenKind::ConsoleLog}};
-    for (const auto &log : logs) {
-        WriteTarget target;
-        target.fileName = log.first;
-        target.kind = log.second;
-        target.inputs = inputs;
-        const QString reason = WriteGuard::refusal(target);
-        if (!reason.isEmpty())
-            messages << WriteGuard::refusalMessage(target, reason);
-    }
+    const QStringList messages = WriteGuard::logRefusalMessages(options.consoleLog, options.outputLog, inputs);
     return messages.join(QLatin1Char('\n'));
 }
 

@@ -72,17 +72,7 @@ void WindowStartUp::settleCommandLineLogs()
     WindowRun &run = m_run;
     if (!std::exchange(run.logsPending, false))
         return;
-    QStringList refusals;
-    const std::pair<QString, WrittenKind> logs[] = {{run.consoleLog, WrittenKind::ConsoleLog},
-                                                     {run.outputLog, WrittenKind::OutputLog}};
-    for (const auto &log : logs) {
-        WriteTarget target;
-        target.fileName = log.first;
-        target.kind = log.second;
-        const QString reason = WriteGuard::refusal(target);
-        if (!reason.isEmpty())
-            refusals << WriteGuard::refusalMessage(target, reason);
-    }
+    const QStringList refusals = WriteGuard::logRefusalMessages(run.consoleLog, run.outputLog);
     if (!refusals.isEmpty()) {
         std::fprintf(stderr, "%s\n", refusals.join(QLatin1Char('\n')).toLocal8Bit().constData());
         exitNonInteractive(1);

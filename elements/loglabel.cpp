@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <limits>
 
-#include <unistd.h>
-
 LogLabel::LogLabel(const QString &name, QWidget *parent)
     : QLabel(parent)
     , ValueElement(this)
@@ -128,15 +126,11 @@ void LogLabel::writeLine()
         target.kind = WrittenKind::ElementLog;
         QString openError;
         bool refused = false;
-        const int fd = WriteGuard::openStream(
-            target, m_headerPending && !m_append ? WriteGuard::StreamStart::Empty : WriteGuard::StreamStart::Append,
-            &openError, &refused);
-        QFile file;
-        if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0) {
-                openError = file.errorString();
-                ::close(fd);
-            }
+        QFile file(m_fileName);
+        if (!WriteGuard::openStreamFile(
+                file, target,
+                m_headerPending && !m_append ? WriteGuard::StreamStart::Empty : WriteGuard::StreamStart::Append,
+                QIODevice::WriteOnly, &openError, &refused)) {
             if (!m_openFailureReported) {
                 if (refused)
                     reportWriteRefused(WriteGuard::refusalMessage(target, openError));

@@ -437,4 +437,34 @@ int openStream(const WriteTarget &target, StreamStart start, QString *error, boo
     return fd;
 }
 
+bool openStreamFile(QFile &file, const WriteTarget &target, StreamStart start, QIODevice::OpenMode mode,
+                    QString *error, bool *refused)
+{
+    const int fd = openStream(target, start, error, refused);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    *error = file.errorString();
+    ::close(fd);
+    return false;
+}
+
+QStringList logRefusalMessages(const QString &consoleLog, const QString &outputLog, const QStringList &inputs)
+{
+    QStringList messages;
+    const std::pair<QString, WrittenKind> logs[] = {{consoleLog, WrittenKind::ConsoleLog},
+                                                    {outputLog, WrittenKind::OutputLog}};
+    for (const auto &log : logs) {
+        WriteTarget target;
+        target.fileName = log.first;
+        target.kind = log.second;
+        target.inputs = inputs;
+        const QString reason = refusal(target);
+        if (!reason.isEmpty())
+            messages << refusalMessage(target, reason);
+    }
+    return messages;
+}
+
 } // namespace WriteGuard

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -140,5 +141,16 @@ enum class StreamStart {
 // Returns the descriptor, or -1 with *error set (*refused true when the
 // guard refused it, *error then being the reason).
 int openStream(const WriteTarget &target, StreamStart start, QString *error, bool *refused);
+
+// openStream, the descriptor then taken by file (and closed with it), opened
+// in mode (written only). False with *error and *refused as openStream gives
+// them, or with the file's own error.
+bool openStreamFile(QFile &file, const WriteTarget &target, StreamStart start, QIODevice::OpenMode mode,
+                    QString *error, bool *refused);
+
+// The refusal messages of the -c and -o logs (empty names left out), with
+// the files the run works on besides the protected ones.
+QStringList logRefusalMessages(const QString &consoleLog, const QString &outputLog,
+                               const QStringList &inputs = QStringList());
 
 } // namespace WriteGuard

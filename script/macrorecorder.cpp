@@ -2,8 +2,6 @@
 
 #include "writeguard.h"
 
-#include <unistd.h>
-
 bool MacroRecorder::isRecording() const
 {
     return m_stream.device() || m_stream.string();
@@ -47,12 +45,8 @@ bool MacroRecorder::startFile(const QString &fileName, const QString &panelFile,
     target.kind = WrittenKind::Macro;
     QString error;
     bool guardRefused = false;
-    const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &error, &guardRefused);
-    if (fd < 0 || !m_file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) {
-            error = m_file.errorString();
-            ::close(fd);
-        }
+    if (!WriteGuard::openStreamFile(m_file, target, WriteGuard::StreamStart::Empty,
+                                    QIODevice::WriteOnly | QIODevice::Text, &error, &guardRefused)) {
         if (errorText)
             *errorText = guardRefused ? WriteGuard::refusalMessage(target, error) : error;
         if (refused)

@@ -19,8 +19,6 @@
 
 #include <utility>
 
-#include <unistd.h>
-
 QString ScriptCall::parameter(int i) const
 {
     return parameters.section(QLatin1Char(','), i, i);
@@ -211,13 +209,9 @@ bool ScriptEngine::runFile(const QString &fileName)
         target.inputs = QStringList{path};
         QString logError;
         bool refused = false;
-        const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Empty, &logError, &refused);
         m_outputLog.setFileName(m_outputLogName);
-        if (fd < 0 || !m_outputLog.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0) {
-                logError = m_outputLog.errorString();
-                ::close(fd);
-            }
+        if (!WriteGuard::openStreamFile(m_outputLog, target, WriteGuard::StreamStart::Empty,
+                                        QIODevice::WriteOnly | QIODevice::Text, &logError, &refused)) {
             ++m_scriptErrors;
             if (refused)
                 reportError(WriteGuard::refusalMessage(target, logError));

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include <unistd.h>
-
 static std::atomic<bool> s_tykConnected{false};
 
 bool tykConnected()
@@ -216,12 +214,8 @@ bool TykLink::openLog(quint16 mode, bool timeStamps, const QString &fileName, QS
     target.kind = WrittenKind::TrafficLog;
     QString error;
     bool guardRefused = false;
-    const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Append, &error, &guardRefused);
-    if (fd < 0 || !m_logFile.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) {
-            error = m_logFile.errorString();
-            ::close(fd);
-        }
+    if (!WriteGuard::openStreamFile(m_logFile, target, WriteGuard::StreamStart::Append,
+                                    QIODevice::WriteOnly | QIODevice::Text, &error, &guardRefused)) {
         if (message)
             *message = guardRefused ? WriteGuard::refusalMessage(target, error)
                                     : QStringLiteral("Cannot open file %1:\n%2")

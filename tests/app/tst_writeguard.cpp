@@ -209,7 +209,7 @@ void TestWriteGuard::noFileIsOpenedForWritingOutsideTheGuard()
     // What is no file: a buffer in memory, a child process's channels, a
     // serial port; and a descriptor the guard opened (openStream).
     const QRegularExpression noFile(
-        QStringLiteral("\\b(buffer|bytes)\\.open\\(|QBuffer|\\bstart\\(|\\bport\\.open\\(|\\.open\\(fd,"));
+        QStringLiteral("\\b(buffer|bytes)\\.open\\(|QBuffer|\\bstart\\(|\\bport\\.open\\(|\\.open\\(fd,|WriteGuard::openStreamFile\\("));
     const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
     QStringList offenders;
     const QDir source(QStringLiteral(QUILLMATE_SOURCE_DIR));
