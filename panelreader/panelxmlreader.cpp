@@ -89,7 +89,8 @@ bool PanelXmlReader::readXml(QIODevice *device)
     m_fileBytes = XmlFileKind::withLineFeeds(device->readAll());
     if (!device->isSequential())
         device->reset();
-    m_xml = std::make_unique<QXmlStreamReader>(m_fileBytes);
+    m_xml = std::make_unique<QXmlStreamReader>();
+    XmlFileKind::addXmlData(*m_xml, m_fileBytes);
     if (m_options.progress && m_includeDepth == 0)
         m_elementsTotal = elementsBelowRoot(m_fileBytes);
 
@@ -205,7 +206,8 @@ bool PanelXmlReader::verifyChecksum()
     QBuffer aheadBytes;
     aheadBytes.setData(m_fileBytes);
     aheadBytes.open(QIODevice::ReadOnly);
-    QXmlStreamReader ahead(&aheadBytes);
+    QXmlStreamReader ahead;
+    XmlFileKind::setXmlDevice(ahead, &aheadBytes);
     const bool hasChild = ahead.readNextStartElement() && ahead.readNextStartElement();
     if (!hasChild || ahead.name() != QLatin1String("checksum")) {
         // A broken file is reported by the walk that runs into the fault.
@@ -220,7 +222,8 @@ bool PanelXmlReader::verifyChecksum()
     QBuffer declarationBytes;
     declarationBytes.setData(m_fileBytes);
     declarationBytes.open(QIODevice::ReadOnly);
-    QXmlStreamReader declaration(&declarationBytes);
+    QXmlStreamReader declaration;
+    XmlFileKind::setXmlDevice(declaration, &declarationBytes);
     declaration.readNext();
     const QString encoding = declaration.documentEncoding().toString();
     const bool otherEncoding = m_fileBytes.startsWith("\xFF\xFE") || m_fileBytes.startsWith("\xFE\xFF")
