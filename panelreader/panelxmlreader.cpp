@@ -65,8 +65,8 @@ PanelXmlReader::~PanelXmlReader() = default;
 bool PanelXmlReader::readXml(QIODevice *device)
 {
     // The checksum covers the text with LF line ends, whatever line ends the
-    // file has. A UTF-16 file is decoded for that first: its CR is two bytes,
-    // one of them a NUL.
+    // file has. A UTF-16 file is made UTF-8 for that first: its CR is two
+    // bytes, one of them a NUL.
     m_readClock.start();
     // What the register model refuses while the elements are bound to their
     // defines (a bit range the element cannot hold, bits in the wrong order)
@@ -86,7 +86,8 @@ bool PanelXmlReader::readXml(QIODevice *device)
     const ErrorReporter::PlaceSource outerPlace = reporter.panelPlaceSource();
     reporter.setPanelPlaceSource([this] { return placeText(); });
     const auto restorePlace = qScopeGuard([&reporter, &outerPlace] { reporter.setPanelPlaceSource(outerPlace); });
-    m_fileBytes = XmlFileKind::withLineFeeds(device->readAll());
+    // The passes over the bytes (the count of the elements) take UTF-8.
+    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(device->readAll()));
     if (!device->isSequential())
         device->reset();
     m_xml = std::make_unique<QXmlStreamReader>();

@@ -190,7 +190,9 @@ bool PanelXmlReader::readInclude(const QString &header, Container *parent)
 bool PanelXmlReader::readIncludedXml(const QByteArray &bytes, const QString &header, Container *parent,
                                      const QXmlStreamAttributes &attributes)
 {
-    m_fileBytes = XmlFileKind::withLineFeeds(bytes);
+    // Placeholders are replaced in the bytes: a file in UTF-16 or UTF-32 is
+    // read as UTF-8.
+    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(bytes));
 
     if (!attributes.isEmpty()) {
         // A fragment: its top element is an element of a container.

@@ -215,6 +215,18 @@ void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes)
     reader.addData(bytes);
 }
 
+QByteArray asUtf8(const QByteArray &bytes)
+{
+    QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (!marked || marked->mibEnum() == 106)
+        return bytes;
+    QTextCodec::ConverterState state;
+    const QString text = marked->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return bytes;
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 void setXmlDevice(QXmlStreamReader &reader, QIODevice *device)
 {
     if (device && QTextCodec::codecForUtfText(device->peek(4), nullptr)) {

@@ -49,6 +49,14 @@ QString readerText(const QByteArray &bytes);
 // for the reader to report where they stand.
 void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes);
 
+// The bytes of an XML file in UTF-8, for work on the bytes themselves
+// (placeholders replaced, tags counted) that takes an ASCII-compatible
+// encoding: bytes behind a UTF-16 or UTF-32 byte-order mark are decoded and
+// encoded again behind the UTF-8 mark, which addXmlData follows as it does
+// theirs; other bytes, and bytes the mark's encoding does not allow, are
+// returned as they are.
+QByteArray asUtf8(const QByteArray &bytes);
+
 // The same for a device, which the reader is set to (setDevice): a device
 // whose first bytes are a byte-order mark is read whole for the mark's
 // sake; any other is read by the reader as it goes.
