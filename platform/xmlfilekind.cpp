@@ -215,6 +215,16 @@ void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes)
     reader.addData(bytes);
 }
 
+void setXmlDevice(QXmlStreamReader &reader, QIODevice *device)
+{
+    if (device && QTextCodec::codecForUtfText(device->peek(4), nullptr)) {
+        reader.setDevice(nullptr);
+        addXmlData(reader, device->readAll());
+        return;
+    }
+    reader.setDevice(device);
+}
+
 QByteArray asUtf8(const QByteArray &bytes)
 {
     QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
@@ -225,16 +235,6 @@ QByteArray asUtf8(const QByteArray &bytes)
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return bytes;
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-}
-
-void setXmlDevice(QXmlStreamReader &reader, QIODevice *device)
-{
-    if (device && QTextCodec::codecForUtfText(device->peek(4), nullptr)) {
-        reader.setDevice(nullptr);
-        addXmlData(reader, device->readAll());
-        return;
-    }
-    reader.setDevice(device);
 }
 
 QString decodedText(const QByteArray &bytes)

@@ -49,6 +49,11 @@ QString readerText(const QByteArray &bytes);
 // for the reader to report where they stand.
 void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes);
 
+// The same for a device, which the reader is set to (setDevice): a device
+// whose first bytes are a byte-order mark is read whole for the mark's
+// sake; any other is read by the reader as it goes.
+void setXmlDevice(QXmlStreamReader &reader, QIODevice *device);
+
 // The bytes of an XML file in UTF-8, for work on the bytes themselves
 // (placeholders replaced, tags counted) that takes an ASCII-compatible
 // encoding: bytes behind a UTF-16 or UTF-32 byte-order mark are decoded and
@@ -56,11 +61,6 @@ void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes);
 // theirs; other bytes, and bytes the mark's encoding does not allow, are
 // returned as they are.
 QByteArray asUtf8(const QByteArray &bytes);
-
-// The same for a device, which the reader is set to (setDevice): a device
-// whose first bytes are a byte-order mark is read whole for the mark's
-// sake; any other is read by the reader as it goes.
-void setXmlDevice(QXmlStreamReader &reader, QIODevice *device);
 
 // The text with every line end (CR LF, CR alone, LF) turned into LF.
 QString withLineFeeds(QString text);
