@@ -57,7 +57,7 @@ bool asksForUsageOnly(const QStringList &arguments);
 QString usageForConsole();
 
 // The Qt platform a start asks for when the environment names none
-// (QT_QPA_PLATFORM unset or empty): for a display variable its platform, with the
+// (QT_QPA_PLATFORM unset, empty or blank): for a display variable its platform, with the
 // offscreen platform behind it when no connection to it can be made (Qt tries
 // the ";"-separated names in order); without any display variable the
 // offscreen platform for a run that ends by itself, and nothing (empty) for

@@ -70,9 +70,10 @@ int main(int argc, char *argv[])
         std::fputs(usageForConsole().toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
     }
-    // An empty QT_QPA_PLATFORM names no platform: Qt would take its default,
-    // which needs a display, so it counts as unset.
-    const bool platformChosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    // A QT_QPA_PLATFORM that is empty or only blanks names no platform: Qt
+    // would take its default, which needs a display, or refuse the blank
+    // name, so it counts as unset and the program chooses the platform.
+    const bool platformChosen = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().isEmpty();
     const bool displayVariableSet = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     // Without a platform named and without any display variable there is
     // no window to show: the usage was all there was to do.

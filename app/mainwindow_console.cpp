@@ -2,6 +2,7 @@
 // and createGui, which builds the window's furniture in one go.
 #include "mainwindow.h"
 
+#include "consolelines.h"
 #include "consolelinks.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
@@ -36,7 +37,8 @@ void MainWindow::createGui()
 void MainWindow::consolePrint(QString html)
 {
     if (m_run.echoConsoleToStandardError) {
-        const QString text = ErrorReporter::plainText(html);
+        // Standard error gets the lines as the console shows them.
+        const QString text = ErrorReporter::plainText(cutConsoleLines(html));
         if (!text.trimmed().isEmpty()) {
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
             std::fflush(stderr);

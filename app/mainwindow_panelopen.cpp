@@ -586,7 +586,9 @@ bool MainWindow::loadSvdFile()
     }
     QFile file(path);
     QString openError;
-    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
+    // Read as it is: a text read would drop every CR byte, half of a UTF-16
+    // character; the SVD reader takes any line end itself.
+    if (!openInputFile(file, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(path, openError);
         return false;
     }

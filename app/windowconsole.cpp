@@ -1,5 +1,6 @@
 #include "windowconsole.h"
 
+#include "consolelines.h"
 #include "contrast.h"
 #include "textbrowser.h"
 
@@ -23,6 +24,7 @@ WindowConsole::WindowConsole(QMainWindow *window, QAction *clearAction)
     m_log->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_log, &QWidget::customContextMenuRequested, this, &WindowConsole::showContextMenu);
     m_log->setReadOnly(true);
+    m_log->document()->setMaximumBlockCount(maxConsoleLines);
     m_log->setOpenLinks(false);
     m_log->setOpenExternalLinks(false);
     connect(m_log, &QTextBrowser::anchorClicked, this, &WindowConsole::linkActivated);
@@ -59,8 +61,9 @@ WindowConsole::WindowConsole(QMainWindow *window, QAction *clearAction)
     m_dock->setMaximumHeight(200);
 }
 
-void WindowConsole::print(const QString &html)
+void WindowConsole::print(const QString &printed)
 {
+    const QString html = cutConsoleLines(printed);
     QTextCursor cursor(m_log->document());
     cursor.movePosition(QTextCursor::End);
     const int start = cursor.position();
@@ -90,7 +93,7 @@ void WindowConsole::printTerminal(const QString &html)
 {
     QTextCursor cursor(m_terminalView->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertHtml(html);
+    cursor.insertHtml(cutConsoleLines(html));
     m_terminalView->verticalScrollBar()->setValue(m_terminalView->verticalScrollBar()->maximum());
     showDock();
 }

@@ -15,7 +15,8 @@ class TextBrowser;
 // ("scriptInput") and, once a panel opens a terminal port, the terminal
 // ("terminalView"), each a tab of one dock ("consoleDock") at the bottom of
 // the window. The dock stays hidden until something is printed, unless a
-// script keeps it hidden.
+// script keeps it hidden. The log keeps its last lines; it and the terminal
+// cut long ones (consolelines.h).
 class WindowConsole : public QObject
 {
     Q_OBJECT
@@ -25,10 +26,12 @@ public:
     // context menu.
     WindowConsole(QMainWindow *window, QAction *clearAction);
 
-    // Appends html to the log, each "<br>" ending a line, its colours made
-    // to read on the log's white page, and shows the dock.
-    void print(const QString &html);
-    // Appends html to the terminal view and shows the dock.
+    // Appends printed (HTML) to the log, each "<br>" ending a line, its
+    // colours made to read on the log's white page, and shows the dock. A
+    // line longer than the console shows is cut (consolelines.h).
+    void print(const QString &printed);
+    // Appends html to the terminal view, its lines cut as the log's are, and
+    // shows the dock.
     void printTerminal(const QString &html);
     void clear();
     // Adds the terminal's tab (once) and brings it and the dock to the front.

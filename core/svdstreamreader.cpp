@@ -6,6 +6,7 @@
 #include "programstate.h"
 #include "registermodel.h"
 #include "svdreader.h"
+#include "xmlfilekind.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
@@ -95,7 +96,7 @@ bool SvdStreamReader::read(QIODevice *device)
 bool SvdStreamReader::readData(const QByteArray &data)
 {
     clear();
-    addData(data);
+    XmlFileKind::addXmlData(*this, data);
     int peripheralCounter = 0;
     m_peripheralsListExists = m_hooks.elementExists
                               && m_hooks.elementExists(QStringLiteral("$PERIPHERALS$"));

@@ -12,6 +12,7 @@
 #include "panelxmlreader.h"
 #include "registermodel.h"
 #include "svdstreamreader.h"
+#include "xmlfilekind.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -591,7 +592,9 @@ void PanelXmlReader::validateXmlFile(QString path)
         return;
     QFile file(path);
     QString openError;
-    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
+    // Read as it is: a text read would drop every CR byte, half of a UTF-16
+    // character; the XML reader takes any line end itself.
+    if (!openInputFile(file, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(QFileInfo(path).absoluteFilePath(), openError);
         return;
     }
@@ -616,7 +619,8 @@ void PanelXmlReader::validateXmlFile(QString path)
         found.definedNames.insert(QLatin1String(name), 0);
     QString currentDefine;
     bool insideTree = false;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml;
+    XmlFileKind::setXmlDevice(xml, &file);
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         structure.take(xml);

@@ -65,8 +65,8 @@ PanelXmlReader::~PanelXmlReader() = default;
 bool PanelXmlReader::readXml(QIODevice *device)
 {
     // The checksum covers the text with LF line ends, whatever line ends the
-    // file has. A UTF-16 file is decoded for that first: its CR is two bytes,
-    // one of them a NUL.
+    // file has. A UTF-16 file is made UTF-8 for that first: its CR is two
+    // bytes, one of them a NUL.
     m_readClock.start();
     // What the register model refuses while the elements are bound to their
     // defines (a bit range the element cannot hold, bits in the wrong order)
@@ -86,10 +86,12 @@ bool PanelXmlReader::readXml(QIODevice *device)
     const ErrorReporter::PlaceSource outerPlace = reporter.panelPlaceSource();
     reporter.setPanelPlaceSource([this] { return placeText(); });
     const auto restorePlace = qScopeGuard([&reporter, &outerPlace] { reporter.setPanelPlaceSource(outerPlace); });
-    m_fileBytes = XmlFileKind::withLineFeeds(device->readAll());
+    // The passes over the bytes (the count of the elements) take UTF-8.
+    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(device->readAll()));
     if (!device->isSequential())
         device->reset();
-    m_xml = std::make_unique<QXmlStreamReader>(m_fileBytes);
+    m_xml = std::make_unique<QXmlStreamReader>();
+    XmlFileKind::addXmlData(*m_xml, m_fileBytes);
     if (m_options.progress && m_includeDepth == 0)
         m_elementsTotal = elementsBelowRoot(m_fileBytes);
 
@@ -205,7 +207,8 @@ bool PanelXmlReader::verifyChecksum()
     QBuffer aheadBytes;
     aheadBytes.setData(m_fileBytes);
     aheadBytes.open(QIODevice::ReadOnly);
-    QXmlStreamReader ahead(&aheadBytes);
+    QXmlStreamReader ahead;
+    XmlFileKind::setXmlDevice(ahead, &aheadBytes);
     const bool hasChild = ahead.readNextStartElement() && ahead.readNextStartElement();
     if (!hasChild || ahead.name() != QLatin1String("checksum")) {
         // A broken file is reported by the walk that runs into the fault.
@@ -220,7 +223,8 @@ bool PanelXmlReader::verifyChecksum()
     QBuffer declarationBytes;
     declarationBytes.setData(m_fileBytes);
     declarationBytes.open(QIODevice::ReadOnly);
-    QXmlStreamReader declaration(&declarationBytes);
+    QXmlStreamReader declaration;
+    XmlFileKind::setXmlDevice(declaration, &declarationBytes);
     declaration.readNext();
     const QString encoding = declaration.documentEncoding().toString();
     const bool otherEncoding = m_fileBytes.startsWith("\xFF\xFE") || m_fileBytes.startsWith("\xFE\xFF")

@@ -2,6 +2,8 @@
 // of an included fragment.
 #include "panelxmlreader.h"
 
+#include "xmlfilekind.h"
+
 #include <QXmlStreamReader>
 
 bool PanelXmlReader::readFragment(const QByteArray &bytes, Container *parent)
@@ -9,7 +11,8 @@ bool PanelXmlReader::readFragment(const QByteArray &bytes, Container *parent)
     if (!parent)
         return false;
     m_fileBytes = bytes;
-    m_xml = std::make_unique<QXmlStreamReader>(m_fileBytes);
+    m_xml = std::make_unique<QXmlStreamReader>();
+    XmlFileKind::addXmlData(*m_xml, m_fileBytes);
     if (!m_xml->readNextStartElement())
         return false;
     readElements(parent, QString(), nullptr);

@@ -8,9 +8,9 @@
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "programstate.h"
+#include "xmlfilekind.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QTextCodec>
 #include <QXmlStreamReader>
 
 using namespace PanelXml;
@@ -79,20 +79,6 @@ void PanelXmlReader::readImage(Container *parent)
     m_xml->skipCurrentElement();
 }
 
-// The text of the file as the stream decodes it: the encoding its XML
-// declaration names, else UTF-8 (or UTF-16 by its byte-order mark). A byte-
-// order mark is not part of the text, as it is not for the stream.
-static QString decodedPanelText(const QByteArray &bytes)
-{
-    QXmlStreamReader declaration(bytes);
-    declaration.readNext();
-    const QString encoding = declaration.documentEncoding().toString();
-    QTextCodec *codec = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
-    if (!codec)
-        codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
-    return codec->toUnicode(bytes);
-}
-
 QString PanelXmlReader::readEmbeddedSvgText(bool *ok)
 {
     // The stream counts characters of the decoded text, not bytes: the
@@ -104,7 +90,8 @@ QString PanelXmlReader::readEmbeddedSvgText(bool *ok)
     if (m_xml->hasError())
         return QString();
     const qint64 end = m_xml->characterOffset();
-    const QString fileText = decodedPanelText(m_fileBytes);
+    // The file's text as the stream decodes it.
+    const QString fileText = XmlFileKind::readerText(m_fileBytes);
     if (start <= 0 || end < start || end > fileText.size() || fileText.at(int(start) - 1) != QLatin1Char('>'))
         return QString();
     *ok = true;

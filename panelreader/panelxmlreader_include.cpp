@@ -190,13 +190,16 @@ bool PanelXmlReader::readInclude(const QString &header, Container *parent)
 bool PanelXmlReader::readIncludedXml(const QByteArray &bytes, const QString &header, Container *parent,
                                      const QXmlStreamAttributes &attributes)
 {
-    m_fileBytes = XmlFileKind::withLineFeeds(bytes);
+    // Placeholders are replaced in the bytes: a file in UTF-16 or UTF-32 is
+    // read as UTF-8.
+    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(bytes));
 
     if (!attributes.isEmpty()) {
         // A fragment: its top element is an element of a container.
         bool tooLarge = false;
         m_fileBytes = substitutePlaceholders(m_fileBytes, attributes, &tooLarge);
-        m_xml = std::make_unique<QXmlStreamReader>(m_fileBytes);
+        m_xml = std::make_unique<QXmlStreamReader>();
+        XmlFileKind::addXmlData(*m_xml, m_fileBytes);
         if (tooLarge) {
             m_xml->raiseError(tr("Its placeholders make it larger than %1 bytes.").arg(maxIncludeSize));
             return false;
@@ -207,7 +210,8 @@ bool PanelXmlReader::readIncludedXml(const QByteArray &bytes, const QString &hea
     }
 
     // A complete panel file: its children after the checksum are elements.
-    m_xml = std::make_unique<QXmlStreamReader>(m_fileBytes);
+    m_xml = std::make_unique<QXmlStreamReader>();
+    XmlFileKind::addXmlData(*m_xml, m_fileBytes);
     if (!m_xml->readNextStartElement() || !checkRootElement()) {
         // Refused without a stream error: nothing of the file was read.
         noteStoppedEarly(tr("The included file %1 was not read.").arg(currentFile()));

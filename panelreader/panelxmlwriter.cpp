@@ -10,6 +10,7 @@
 #include "productversion.h"
 #include "programversion.h"
 #include "textfilewriter.h"
+#include "xmlfilekind.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -283,7 +284,8 @@ void PanelXmlWriter::copyUnknownHeaderElements()
         QStringLiteral("ioconfig"),   QStringLiteral("iocheck"),    QStringLiteral("loadsaveallowed"),
         QStringLiteral("infosource"), QStringLiteral("tooltipconfig"), QStringLiteral("documents"),
     };
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader;
+    XmlFileKind::setXmlDevice(reader, &file);
     if (!reader.readNextStartElement() || reader.name() != QLatin1String("zelmlcfg"))
         return;
     while (reader.readNextStartElement()) {

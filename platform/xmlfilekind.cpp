@@ -1,6 +1,7 @@
 #include "xmlfilekind.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QXmlStreamReader>
@@ -194,6 +195,48 @@ DecodeFault firstDecodeFault(const QByteArray &bytes)
     fault.line = text.count(QLatin1Char('\n')) + 1;
     fault.column = text.size() - text.lastIndexOf(QLatin1Char('\n'));
     return fault;
+}
+
+QString readerText(const QByteArray &bytes)
+{
+    return codecOf(bytes)->toUnicode(bytes);
+}
+
+void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes)
+{
+    if (QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr)) {
+        // Decoded here, the text reaches the reader with its encoding fixed:
+        // the declaration's is read but no longer followed.
+        QTextCodec::ConverterState state;
+        const QString text = marked->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars == 0 && state.remainingChars == 0) {
+            reader.addData(text);
+            return;
+        }
+    }
+    reader.addData(bytes);
+}
+
+void setXmlDevice(QXmlStreamReader &reader, QIODevice *device)
+{
+    if (device && QTextCodec::codecForUtfText(device->peek(4), nullptr)) {
+        reader.setDevice(nullptr);
+        addXmlData(reader, device->readAll());
+        return;
+    }
+    reader.setDevice(device);
+}
+
+QByteArray asUtf8(const QByteArray &bytes)
+{
+    QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (!marked || marked->mibEnum() == 106)
+        return bytes;
+    QTextCodec::ConverterState state;
+    const QString text = marked->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return bytes;
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 QString decodedText(const QByteArray &bytes)

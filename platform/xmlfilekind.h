@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+class QXmlStreamReader;
+
 // Recognising the files the program reads and writes by what they hold, not
 // by their first line: an XML file may start with any declaration (double or
 // single quotes, another encoding, none at all), with blank lines, with a
@@ -29,6 +32,35 @@ DecodeFault firstDecodeFault(const QByteArray &bytes);
 // Both at once, the bytes decoded only once when they are valid: the text
 // as decodedText gives it, or an empty text and the first fault.
 QString decodedText(const QByteArray &bytes, DecodeFault *fault);
+
+// The text an XML reader reads from the bytes of an XML file (addXmlData):
+// decoded by their byte-order mark, else by the encoding the declaration
+// names, else as UTF-8; the mark is no part of it. Line ends and leading
+// blanks stay as they are: the reader's character offsets count in this text.
+QString readerText(const QByteArray &bytes);
+
+// Hands the bytes of an XML file (a panel, an SVD file) to an XML reader as
+// an XML reader is to take them: a byte-order mark (UTF-8, UTF-16 or UTF-32,
+// either byte order) names their encoding, whatever encoding the declaration
+// names; bytes without a mark the reader decodes as it does by itself (by
+// the declaration, else as UTF-8). Left alone, the reader would follow a
+// declaration of encoding="UTF-8" in a UTF-16 file and fail on its first
+// line. Bytes the mark's encoding does not allow are handed on as they are,
+// for the reader to report where they stand.
+void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes);
+
+// The same for a device, which the reader is set to (setDevice): a device
+// whose first bytes are a byte-order mark is read whole for the mark's
+// sake; any other is read by the reader as it goes.
+void setXmlDevice(QXmlStreamReader &reader, QIODevice *device);
+
+// The bytes of an XML file in UTF-8, for work on the bytes themselves
+// (placeholders replaced, tags counted) that takes an ASCII-compatible
+// encoding: bytes behind a UTF-16 or UTF-32 byte-order mark are decoded and
+// encoded again behind the UTF-8 mark, which addXmlData follows as it does
+// theirs; other bytes, and bytes the mark's encoding does not allow, are
+// returned as they are.
+QByteArray asUtf8(const QByteArray &bytes);
 
 // The text with every line end (CR LF, CR alone, LF) turned into LF.
 QString withLineFeeds(QString text);

@@ -36,7 +36,7 @@ static bool loopStart(ScriptEngine &engine, const ScriptCall &call)
     if (!loop.repeats) {
         engine.logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Loop step 0 never ends, "
                                   "the block runs once: %1 in <b><a href=\"%2\">file</a> line %3</b><b><br>")
-                       .arg(call.line.toHtmlEscaped(), engine.scriptLink(call.lineNumber),
+                       .arg(ScriptEngine::quoted(call.line), engine.scriptLink(call.lineNumber),
                             QString::number(call.lineNumber)));
     }
     setLoopVariable(engine, loop.variable, loop.counter);

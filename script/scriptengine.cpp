@@ -1,5 +1,6 @@
 #include "scriptengine.h"
 
+#include "consolelines.h"
 #include "consolelinks.h"
 #include "errorreporter.h"
 #include "inputfile.h"
@@ -84,6 +85,11 @@ void ScriptEngine::logScriptError(const QString &html)
     logMessage(html);
 }
 
+QString ScriptEngine::quoted(const QString &text)
+{
+    return consoleHtml(text, maxQuotedLineLength);
+}
+
 void ScriptEngine::reportScriptError(const QString &message, const ScriptCall &call)
 {
     logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>%1 in "
@@ -95,7 +101,7 @@ void ScriptEngine::reportMissingParameter(const ScriptCall &call)
 {
     logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Missing parameter: %1 in "
                               "<b><a href=\"%2\">file</a> line %3</b><b><br>")
-                   .arg(call.line.toHtmlEscaped(), scriptLink(call.lineNumber),
+                   .arg(quoted(call.line), scriptLink(call.lineNumber),
                         QString::number(call.lineNumber)));
 }
 
@@ -103,7 +109,7 @@ void ScriptEngine::reportUnknownDefine(const QString &name, const ScriptCall &ca
 {
     logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Unknown define: %1 in line %2 "
                               "<b><a href=\"%3\">file</a> line %4</b><b><br>")
-                   .arg(name.toHtmlEscaped(), call.line.toHtmlEscaped(), scriptLink(call.lineNumber),
+                   .arg(quoted(name), quoted(call.line), scriptLink(call.lineNumber),
                         QString::number(call.lineNumber)));
 }
 
@@ -111,7 +117,7 @@ void ScriptEngine::reportUnknownElement(const QString &name, const ScriptCall &c
 {
     logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Unknown element: %1 in line %2 "
                                   "<b><a href=\"%3\">file</a> line %4</b><b><br>")
-                       .arg(name.toHtmlEscaped(), call.line.toHtmlEscaped(), scriptLink(call.lineNumber),
+                       .arg(quoted(name), quoted(call.line), scriptLink(call.lineNumber),
                             QString::number(call.lineNumber)));
 }
 
@@ -243,8 +249,19 @@ bool ScriptEngine::runLines(ScriptRun &run)
 {
     QString line;
     while (run.lines && run.lines->readLine(&line)) {
-        if (!executeLine(line, run.lineNumber))
+        if (run.lines->lineTooLong()) {
+            // Not read, not run: an error of its line, and the run goes on.
+            const qint16 lineNumber = static_cast<qint16>(run.lineNumber);
+            logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Line too long, not run: "
+                                          "%1 bytes, more than the %2 bytes (%3 MiB) a script line may have, in "
+                                          "<b><a href=\"%4\">file</a> line %5</b><b><br>")
+                               .arg(QString::number(run.lines->lineBytes()),
+                                    QString::number(ScriptLineReader::maxLineBytes),
+                                    QString::number(ScriptLineReader::maxLineBytes / (1024 * 1024)),
+                                    scriptLink(lineNumber), QString::number(lineNumber)));
+        } else if (!executeLine(line, run.lineNumber)) {
             return false;
+        }
         ++run.lineNumber;
         if (run.singleStep && !(m_host && m_host->quietMode())) {
             PromptMessage question;
@@ -275,7 +292,7 @@ bool ScriptEngine::executeLine(const QString &line, int lineNumber)
         const int comment = text.indexOf(QLatin1String("//"));
         if (comment >= 0) {
             const QString note = text.mid(comment);
-            consolePrint(note.toHtmlEscaped() + QStringLiteral("<br>"));
+            consolePrint(consoleHtml(note) + QStringLiteral("<br>"));
             writeOutputLog(note + QLatin1Char('\n'));
             text = text.left(comment).trimmed();
         }
@@ -290,7 +307,7 @@ bool ScriptEngine::executeLine(const QString &line, int lineNumber)
     if (!command) {
         logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Unknown command: %1 in line %2 "
                                   "<b><a href=\"%3\">file</a> line %4</b><b><br>")
-                       .arg(text.toHtmlEscaped(), line.toHtmlEscaped(), scriptLink(call.lineNumber),
+                       .arg(quoted(text), quoted(line), scriptLink(call.lineNumber),
                             QString::number(call.lineNumber)));
         return true;
     }

@@ -83,6 +83,10 @@ public:
 
     // Deepest nesting of script files run from scripts.
     static constexpr int maxRunDepth = 16;
+    // The most characters of a script line that an error report quotes: the
+    // report with its link to the line fits in one console line
+    // (consolelines.h) even when it quotes the line twice.
+    static constexpr int maxQuotedLineLength = 4 * 1024;
 
     void setHost(ScriptHost *host) { m_host = host; }
     ScriptHost *host() const { return m_host; }
@@ -160,6 +164,9 @@ public:
     void reportScriptError(const QString &message, const ScriptCall &call);
     // A "Script Error:" line as it stands, counted as a script error.
     void logScriptError(const QString &html);
+    // A script line (or part of one) as an error report quotes it: escaped,
+    // at most maxQuotedLineLength characters of it.
+    static QString quoted(const QString &text);
     // Waits ms milliseconds on a monotonic clock while the event loop runs
     // (slices of at most 100 ms, no busy waiting); 0 or less returns at once.
     static void wait(int ms);

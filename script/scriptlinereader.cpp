@@ -99,8 +99,9 @@ quint32 ScriptLineReader::unitAt(int offset) const
 
 bool ScriptLineReader::readLine(QString *line)
 {
-    int length = 0; // bytes of the line before its end
+    int length = 0; // bytes of the line before its end in the buffer
     int endSize = 0; // bytes of the line end
+    qint64 passed = 0; // bytes of a line too long, passed over already
     while (endSize == 0 && ensure(length + m_unitSize)) {
         // The units the buffer holds, then more of the file.
         const int available = m_buffer.size() - m_at;
@@ -113,12 +114,26 @@ bool ScriptLineReader::readLine(QString *line)
                 break;
             }
         }
+        // A line over the limit keeps no more of itself than one read of the
+        // file: its end is looked for in the bytes that follow.
+        if (endSize == 0 && passed + length > maxLineBytes) {
+            passed += length;
+            m_at += length;
+            length = 0;
+        }
     }
     // Without a line end the rest of the file is the last line.
     if (endSize == 0)
         length = m_buffer.size() - m_at;
-    if (length == 0 && endSize == 0)
+    if (length == 0 && endSize == 0 && passed == 0)
         return false;
+    m_lineBytes = passed + length;
+    m_lineTooLong = m_lineBytes > maxLineBytes;
+    if (m_lineTooLong) {
+        m_at += length + endSize;
+        line->clear();
+        return true;
+    }
     // The line end goes through the decoder too: a sequence the line leaves
     // unfinished is ended there, as it is in a text read whole.
     QString text = m_decoder->toUnicode(m_buffer.constData() + m_at, length + endSize);

@@ -15,10 +15,15 @@ class QTextDecoder;
 // line. The text is decoded as a text stream reads it: a byte-order mark
 // (UTF-8, UTF-16 or UTF-32) names its encoding, other files are in the
 // locale's. A position is the place of a line's first byte in the file, for
-// loops that read their block again.
+// loops that read their block again. A line longer than maxLineBytes is not
+// read: its bytes are passed over, whatever they are (NUL bytes, a file of no
+// line end at all), so that a line never takes more memory than the limit.
 class ScriptLineReader
 {
 public:
+    // The longest line read, in bytes of the file without its line end.
+    static constexpr int maxLineBytes = 16 * 1024 * 1024;
+
     ScriptLineReader();
     ~ScriptLineReader();
     ScriptLineReader(const ScriptLineReader &) = delete;
@@ -28,7 +33,13 @@ public:
     // the reason in *errorText when it may not or cannot be read.
     bool open(const QString &path, QString *errorText);
     // The next line without its end; false when the file has no more lines.
+    // A line of more than maxLineBytes bytes is passed over to its end:
+    // *line is empty then and lineTooLong() is true.
     bool readLine(QString *line);
+    // Whether the line readLine() gave last was too long to be read.
+    bool lineTooLong() const { return m_lineTooLong; }
+    // The bytes of the line readLine() gave last, without its end.
+    qint64 lineBytes() const { return m_lineBytes; }
     // Where the next line starts.
     qint64 position() const { return m_bufferStart + m_at; }
     // Reads on from a position that position() gave.
@@ -52,4 +63,6 @@ private:
     qint64 m_bufferStart = 0; // file position of m_buffer's first byte
     int m_at = 0;             // read position in m_buffer
     bool m_fileEnded = false;
+    bool m_lineTooLong = false;
+    qint64 m_lineBytes = 0;
 };

@@ -53,7 +53,9 @@ bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout,
     generator.outputFolder = QFileInfo(generatedPanelPath(svdFile)).path();
     QFile file(svdFile);
     QString openError;
-    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
+    // Read as it is: a text read would drop every CR byte, half of a UTF-16
+    // character; the SVD reader takes any line end itself.
+    if (!openInputFile(file, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(svdFile, openError);
         return false;
     }

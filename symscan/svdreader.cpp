@@ -2033,10 +2033,13 @@ unsigned int SVDReader::ReadData(const QByteArray &data)
         return result;
     // Vendor files now and then hold a byte their encoding does not allow
     // (a Latin-1 sign in a UTF-8 description). Such a file is read with the
-    // byte replaced, as a DOM parser does.
+    // byte replaced, as a DOM parser does. So is a file whose byte-order
+    // mark names another encoding than its declaration (a UTF-16 file that
+    // declares UTF-8): the mark counts, and the text decoded by it is read
+    // with the declaration no longer followed.
     QTextCodec::ConverterState state;
     const QString text = declaredCodec(data)->toUnicode(data.constData(), data.size(), &state);
-    if (state.invalidChars == 0)
+    if (state.invalidChars == 0 && !QTextCodec::codecForUtfText(data, nullptr))
         return result;
     QXmlStreamReader decoded(text);
     return readSvdStream(decoded, deviceName, peripherals);

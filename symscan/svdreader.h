@@ -124,7 +124,8 @@ SYMSCAN_EXPORT unsigned int readSvdStream(QXmlStreamReader &xml, QString &device
 // isDefault entries are no items; a field name given twice in a register is
 // NAME_lsb for the later field. Every Read starts afresh. One pass of
 // readSvdStream does the work; a byte the file's encoding does not allow is
-// read as U+FFFD.
+// read as U+FFFD, and a byte-order mark (UTF-8, UTF-16) names the encoding
+// whatever the declaration says.
 class SYMSCAN_EXPORT SVDReader
 {
 public:

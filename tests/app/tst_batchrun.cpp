@@ -1,10 +1,13 @@
 // Batch runs (-b with -o) of the real program as child processes: the exit
 // code of EXIT, the output log, the demo example script, scripts of some
-// MiB, and register tables of more rows than 16 bits count.
+// MiB, lines longer than a script line may be, and register tables of more
+// rows than 16 bits count. QUILLMATE_LONG_RUNS=1 adds the rows that take
+// long: one-line scripts of some hundred MiB.
 #include "programrun.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +21,8 @@ private slots:
     void exitCodeCountsFailedAssertions();
     void demoScriptPasses();
     void errorLinesReachTheConsoleLog();
+    void overLongLines_data();
+    void overLongLines();
     void tablesKeepEveryRow_data();
     void tablesKeepEveryRow();
 
@@ -136,6 +141,90 @@ void TestBatchRun::errorLinesReachTheConsoleLog()
              qPrintable(console));
     QVERIFY(console.contains("<b>Unknown define: NO_SUCH in line SET(NO_SUCH, 1) <b><a href=\"" + link
                              + "$-n2$-c1\">file</a> line 2</b><b><br>"));
+}
+
+void TestBatchRun::overLongLines_data()
+{
+    // The script: head, then filler bytes up to size bytes in all (no line
+    // end among them), then tail.
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<char>("filler");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("standardError"); // a line it holds
+    QTest::addColumn<QString>("log");           // the output log after its first line; null: not compared
+
+    const qint64 limit = 16 * 1024 * 1024; // the longest script line
+    const QByteArray next = "\nASSERT(DEMO_PLL_MULT, value, 4)\nEXIT(2)\n";
+    const QString ran = QStringLiteral("Assert(DEMO_PLL_MULT(4) == 4) OK\n");
+    const auto refused = [](qint64 bytes) {
+        return QStringLiteral(" Script Error: Line too long, not run: %1 bytes, more than the 16777216 bytes (16 MiB) "
+                              "a script line may have, in SCRIPT line 1")
+            .arg(bytes);
+    };
+    QTest::newRow("one byte over the limit, then a line")
+        << QByteArray("SET(") << 'x' << limit + 1 << next << 1 << refused(limit + 1) << ran;
+    QTest::newRow("NUL bytes, then a line") << QByteArray() << '\0' << limit + 4096 << next << 1
+                                            << refused(limit + 4096) << ran;
+    // A comment of the limit is a line like any other: echoed to the console
+    // as far as the console shows a line, written whole to the output log.
+    QTest::newRow("a comment of the limit") << QByteArray("//") << 'c' << limit << next << 0
+                                            << "//" + QString(64 * 1024 - 2, QLatin1Char('c'))
+                                                   + QStringLiteral(" [line cut: %1 characters, the first 65536 shown]")
+                                                         .arg(limit)
+                                            << "//" + QString(int(limit) - 2, QLatin1Char('c')) + "\n" + ran;
+    if (qEnvironmentVariableIntValue("QUILLMATE_LONG_RUNS") > 0) {
+        // Scripts of one line and no line end, as large as a file read may
+        // be and larger: the first runs to its end, the second is refused
+        // before it is read.
+        QTest::newRow("400 MiB in one line") << QByteArray("//") << 'x' << 400LL * 1024 * 1024 << QByteArray() << 1
+                                             << refused(400LL * 1024 * 1024) << QString();
+        QTest::newRow("600 MiB in one line")
+            << QByteArray("//") << 'x' << 600LL * 1024 * 1024 << QByteArray() << 1
+            << QStringLiteral("file too large: %1 bytes, more than the 536870912 bytes (512 MiB) read")
+                   .arg(600LL * 1024 * 1024)
+            << QString();
+    }
+}
+
+// Each line over the limit is a script error of its line, with the file and
+// the line; the exit code counts it and the run goes on with the next line.
+// Standard error, like the console, holds no line longer than 64 Ki.
+void TestBatchRun::overLongLines()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(char, filler);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, exitCode);
+    QFETCH(QString, standardError);
+    QFETCH(QString, log);
+    const QString script = dir.filePath("long.script");
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(head) == head.size());
+        const QByteArray chunk(1024 * 1024, filler);
+        for (qint64 left = size - head.size(); left > 0; left -= chunk.size())
+            QVERIFY(file.write(chunk.constData(), qMin<qint64>(left, chunk.size())) > 0);
+        QVERIFY(file.write(tail) == tail.size());
+    }
+    QCOMPARE(QFileInfo(script).size(), size + tail.size());
+    QFile::remove(dir.filePath("out.log"));
+    const ProgramRun result = runProgram(QStringLiteral(QUILLMATE_BINARY),
+                                         {QStringLiteral(QUILLMATE_EXAMPLES "/demo.xml"), "-b" + script,
+                                          "-o" + dir.filePath("out.log"), "-q"},
+                                         dir.path(), dir.filePath("config"), 600000);
+    QFile::remove(script);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + "\n" + result.stdErr.left(4000)));
+    const QStringList lines = result.stdErr.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QString(standardError).replace("SCRIPT", script)), qPrintable(result.stdErr.left(4000)));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 64 * 1024 + 100, qPrintable(line.left(200)));
+    if (!log.isNull())
+        QCOMPARE(fileText(dir.filePath("out.log")), "Quillmate output log\n" + log);
 }
 
 // A table file of that many rows is loaded, saved and loaded again; the

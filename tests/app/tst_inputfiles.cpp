@@ -1,7 +1,8 @@
 // Files the program reads, in the forms they come in: panels in four
-// encodings with three kinds of line ends, signed and read again; files of
-// every kind larger than any file read; a project holding a byte that is not
-// text in its encoding. Run as child processes of the real program.
+// encodings with three kinds of line ends, signed and read again; a panel and
+// its SVD file behind byte-order marks; files of every kind larger than any
+// file read; a project holding a byte that is not text in its encoding. Run
+// as child processes of the real program.
 #include "programrun.h"
 
 #include <QCryptographicHash>
@@ -49,6 +50,8 @@ private slots:
     void init();
     void signedPanelsStayReadable_data();
     void signedPanelsStayReadable();
+    void markedPanelAndSvdReadAsTheirUtf8Form_data();
+    void markedPanelAndSvdReadAsTheirUtf8Form();
     void filesOverTheLimitAreRefused_data();
     void filesOverTheLimitAreRefused();
     void projectWithAnInvalidByteIsKept();
@@ -197,6 +200,74 @@ void TestInputFiles::signedPanelsStayReadable()
     const ProgramRun again = run({"-q", "-b" + path("sign.script")});
     QVERIFY2(again.finished && again.exitCode == 0, qPrintable(again.stdErr));
     QCOMPARE(read("panel.xml"), signedBytes);
+}
+
+// The example panel bound to its SVD file, both saved in another encoding
+// behind a byte-order mark: the mark names the encoding, also where the
+// declaration still says what it said before (an editor's "save as UTF-16"
+// leaves it).
+void TestInputFiles::markedPanelAndSvdReadAsTheirUtf8Form_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QString>("declared"); // the declarations' encoding; empty: as written (UTF-8 and utf-8)
+    QTest::addColumn<QString>("lineEnd");
+
+    QTest::newRow("UTF-16 LE, declared UTF-8") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE") << QString()
+                                               << QStringLiteral("\n");
+    QTest::newRow("UTF-16 BE, declared UTF-8, CR LF")
+        << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF") << QString() << QStringLiteral("\r\n");
+    QTest::newRow("UTF-16 LE, declared UTF-16, CR LF")
+        << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE") << QStringLiteral("UTF-16") << QStringLiteral("\r\n");
+    QTest::newRow("UTF-8 with its mark, declared UTF-16")
+        << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF") << QStringLiteral("UTF-16") << QStringLiteral("\n");
+}
+
+void TestInputFiles::markedPanelAndSvdReadAsTheirUtf8Form()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, mark);
+    QFETCH(QString, declared);
+    QFETCH(QString, lineEnd);
+    QTextCodec *encoding = QTextCodec::codecForName(codec);
+    QVERIFY(encoding);
+    QVERIFY(QDir(path(QString())).mkpath("utf8"));
+    QVERIFY(QDir(path(QString())).mkpath("marked"));
+    for (const char *name : {"registers.xml", "demo.svd"}) {
+        QFile original(QStringLiteral(QUILLMATE_EXAMPLES "/") + QLatin1String(name));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        write(QStringLiteral("utf8/") + name, bytes);
+        QString text = QString::fromUtf8(bytes);
+        static const QRegularExpression declaration(QStringLiteral("encoding=\"[^\"]*\""));
+        QVERIFY(text.contains(declaration));
+        if (!declared.isEmpty())
+            text.replace(declaration, QStringLiteral("encoding=\"%1\"").arg(declared));
+        text.replace(QLatin1Char('\n'), lineEnd);
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        write(QStringLiteral("marked/") + name, mark + encoding->fromUnicode(text.constData(), text.size(), &state));
+        QCOMPARE(state.invalidChars, 0);
+    }
+    QByteArray headers[2];
+    const QString folders[2] = {QStringLiteral("utf8/"), QStringLiteral("marked/")};
+    for (int i = 0; i < 2; ++i) {
+        const ProgramRun generated = run({path(folders[i] + "registers.xml"), "-q", "-g"});
+        QVERIFY2(generated.finished, "the run did not end by itself");
+        QVERIFY2(generated.exitCode == 0, qPrintable(folders[i] + generated.stdErr));
+        // Signed in UTF-8, the panel's checksum holds in the other encoding.
+        QVERIFY2(!generated.stdErr.contains("manipulated"), qPrintable(generated.stdErr));
+        headers[i] = read(folders[i] + "demo_registers.h");
+        // The validation reads the panel and the SVD file once more, on their own.
+        write("validate.script", "VALIDATE(" + path(folders[i] + "registers.xml").toUtf8() + ")\n");
+        const ProgramRun validated =
+            run({path(folders[i] + "registers.xml"), "-q", "-b" + path("validate.script")});
+        QVERIFY2(validated.finished, "the run did not end by itself");
+        QVERIFY2(validated.exitCode == 0, qPrintable(validated.stdErr));
+        QVERIFY2(validated.stdErr.contains("Finished validation"), qPrintable(validated.stdErr));
+        QVERIFY2(!validated.stdErr.contains("parse"), qPrintable(validated.stdErr));
+    }
+    QVERIFY2(headers[0].contains("#define"), headers[0].constData());
+    QCOMPARE(headers[1], headers[0]);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "apppaths.h"
+#include "consolelines.h"
 #include "mainwindow.h"
 #include "oldheader.h"
 #include "quillpanel.h"
@@ -34,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void consolePrintShowsTheDock();
+    void consoleCutsLongLines();
     void returnInTheScriptTabRunsTheLine();
     void fileLinksRunTheExternalEditor();
     void fileLinksWithoutEditorDoNothing();
@@ -83,6 +85,39 @@ void TestMainWindow::consolePrintShowsTheDock()
     window->consolePrint("<font color=\"green\">shown</font><br>");
     QVERIFY(window->findChild<QDockWidget *>(QStringLiteral("consoleDock"))->isVisible());
     QCOMPARE(window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText(), QString("hidden\nshown\n"));
+}
+
+// A line of some hundred thousand characters, printed, typed at the prompt
+// as a comment, or arriving at the terminal, shows its first 64 Ki
+// characters and a note; the lines around it are whole. The log keeps no
+// more lines than it may.
+void TestMainWindow::consoleCutsLongLines()
+{
+    auto window = makeWindow();
+    window->show();
+    window->clearConsole();
+    auto *log = window->findChild<QTextBrowser *>(QStringLiteral("console"));
+    const QString note = QStringLiteral(" [line cut: %1 characters, the first 65536 shown]");
+    const QString printed = QString(200000, QLatin1Char('p'));
+    window->consolePrint("before<br><b>" + printed + "</b><br>after<br>");
+    window->executeScriptLine("// " + QString(100000, QLatin1Char('c')), -1);
+    QCOMPARE(log->toPlainText(), "before\n" + printed.left(maxConsoleLineLength) + note.arg(200000) + "\nafter\n// "
+                                     + QString(maxConsoleLineLength - 3, QLatin1Char('c')) + note.arg(100003) + "\n");
+
+    // The log keeps its last lines.
+    QString many;
+    for (int i = 0; i < maxConsoleLines + 10; ++i)
+        many += QString::number(i) + "<br>";
+    window->consolePrint(many);
+    const QStringList kept = log->toPlainText().split('\n');
+    QCOMPARE(kept.size(), maxConsoleLines);
+    QCOMPARE(kept.first(), QString::number(11));
+    QCOMPARE(kept.at(kept.size() - 2), QString::number(maxConsoleLines + 9));
+
+    window->console().showTerminal();
+    auto *terminal = window->findChild<QTextBrowser *>(QStringLiteral("terminalView"));
+    window->console().printTerminal(QString(70000, QLatin1Char('t')));
+    QCOMPARE(terminal->toPlainText(), QString(maxConsoleLineLength, QLatin1Char('t')) + note.arg(70000));
 }
 
 void TestMainWindow::returnInTheScriptTabRunsTheLine()

@@ -191,6 +191,7 @@ void TestNonInteractive::usageAloneEnds_data()
     QTest::newRow("offscreen, a display variable") << QStringLiteral(":917") << QStringLiteral("offscreen")
                                                    << QStringList{"-?"};
     QTest::newRow("QT_QPA_PLATFORM empty") << QString() << QStringLiteral("") << QStringList{"-?"};
+    QTest::newRow("QT_QPA_PLATFORM a blank") << QString() << QStringLiteral(" ") << QStringList{"-?"};
     QTest::newRow("with options that do nothing alone") << QString() << QStringLiteral("offscreen")
                                                         << QStringList{"-q", "-?", "-k"};
 }
@@ -995,6 +996,13 @@ void TestNonInteractive::runsWithoutADisplay_data()
         << QString() << empty << QStringList{"-bSCRIPT"} << 0 << QString();
     QTest::newRow("interactive, QT_QPA_PLATFORM empty, no display variable")
         << QString() << empty << QStringList() << 1 << noVariable;
+    // So does a name of blanks only, which Qt would refuse as no platform.
+    QTest::newRow("-g, QT_QPA_PLATFORM a blank, no display variable")
+        << QString() << QStringLiteral(" ") << QStringList{"-g"} << 0 << QString();
+    QTest::newRow("-b, QT_QPA_PLATFORM blanks and a tab, no display variable")
+        << QString() << QStringLiteral(" \t ") << QStringList{"-bSCRIPT"} << 0 << QString();
+    QTest::newRow("interactive, QT_QPA_PLATFORM a blank, no display variable")
+        << QString() << QStringLiteral(" ") << QStringList() << 1 << noVariable;
 }
 
 void TestNonInteractive::runsWithoutADisplay()

@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <memory>
@@ -145,6 +147,8 @@ private slots:
     void errorLocationLinksPanelFile();
     void constructsInTheModel_data();
     void constructsInTheModel();
+    void byteOrderMarks_data();
+    void byteOrderMarks();
 
 private:
     QStringList m_reports;
@@ -677,6 +681,111 @@ void TestSvdStreamReader::constructsInTheModel()
                                                                             : warnings.at(i);
         QVERIFY2(host.console.at(i).contains(expected), qPrintable(host.console.at(i) + "\n" + expected));
     }
+}
+
+// The device as read, one line per peripheral, register, field and
+// enumerated value, with the file lines they start on.
+static QStringList deviceLines(const std::vector<Symscan::Peripheral> &peripherals)
+{
+    QStringList lines;
+    for (const Symscan::Peripheral &p : peripherals) {
+        lines << QStringLiteral("P %1 @%2 line %3 '%4'").arg(p.name).arg(p.baseAddress, 0, 16).arg(p.line).arg(p.description);
+        for (const Symscan::Register &r : p.registers) {
+            lines << QStringLiteral(" R %1 @%2 size %3 reset %4 line %5 '%6'")
+                         .arg(r.name)
+                         .arg(r.address, 0, 16)
+                         .arg(r.size)
+                         .arg(r.resetValue, 0, 16)
+                         .arg(r.line)
+                         .arg(r.description);
+            for (const Symscan::Field &f : r.fields) {
+                lines << QStringLiteral("  F %1 [%2:%3] %4 '%5'").arg(f.name).arg(f.msb).arg(f.lsb).arg(f.access, f.description);
+                f.forEachValueAsRead([&lines](const Symscan::SvdEnumeratedValue &v) {
+                    lines << QStringLiteral("   V %1=%2 '%3'").arg(v.name).arg(v.value).arg(v.description);
+                });
+            }
+        }
+    }
+    return lines;
+}
+
+void TestSvdStreamReader::byteOrderMarks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QString>("declared"); // the declaration's encoding; empty: as the file has it (utf-8)
+    QTest::addColumn<bool>("crLf");
+
+    const QByteArray le("\xFF\xFE");
+    const QByteArray be("\xFE\xFF");
+    // nrf54l15 has signs beyond ASCII in its descriptions.
+    QTest::newRow("UTF-16 LE, declared utf-8") << "ARM_Example.svd" << QByteArray("UTF-16LE") << le << QString()
+                                               << false;
+    QTest::newRow("UTF-16 BE, declared utf-8, CR LF")
+        << "nrf54l15_application.svd" << QByteArray("UTF-16BE") << be << QString() << true;
+    QTest::newRow("UTF-16 LE, declared UTF-16, CR LF")
+        << "nrf54l15_application.svd" << QByteArray("UTF-16LE") << le << QStringLiteral("UTF-16") << true;
+    QTest::newRow("UTF-16 BE, declared UTF-16") << "nrf51.svd" << QByteArray("UTF-16BE") << be
+                                                << QStringLiteral("UTF-16") << false;
+    QTest::newRow("UTF-8 with its mark, declared UTF-16")
+        << "nrf54l15_application.svd" << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF")
+        << QStringLiteral("UTF-16") << false;
+}
+
+// A vendor file saved in UTF-16 or with a UTF-8 byte-order mark, its
+// declaration left as it was or naming the new encoding, reads as the UTF-8
+// original does: the same device, the same lines, the same model, and the
+// same through Symscan's reader.
+void TestSvdStreamReader::byteOrderMarks()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, mark);
+    QFETCH(QString, declared);
+    QFETCH(bool, crLf);
+    const QByteArray original = fixture(file);
+    QVERIFY(original.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    QString text = QString::fromUtf8(original);
+    if (!declared.isEmpty())
+        text.replace(QStringLiteral("encoding=\"utf-8\""), QStringLiteral("encoding=\"%1\"").arg(declared));
+    if (crLf)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QTextCodec *encoding = QTextCodec::codecForName(codec);
+    QVERIFY(encoding);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray bytes = mark + encoding->fromUnicode(text.constData(), text.size(), &state);
+
+    // Both read from a file as the program opens it.
+    QTemporaryDir dir;
+    const auto read = [&dir](const QByteArray &data, ModelHost &host, QStringList *device) {
+        QFile svd(dir.filePath(QStringLiteral("chip.svd")));
+        if (!svd.open(QIODevice::WriteOnly | QIODevice::Truncate) || svd.write(data) != data.size())
+            return false;
+        svd.close();
+        if (!svd.open(QIODevice::ReadOnly))
+            return false;
+        SvdStreamReader reader(&host, QStringLiteral("/panels/a.xml"));
+        const bool ok = reader.read(&svd);
+        *device = deviceLines(reader.peripherals());
+        return ok;
+    };
+    ModelHost originalHost;
+    QStringList originalDevice;
+    QVERIFY(read(original, originalHost, &originalDevice));
+    ModelHost markedHost;
+    QStringList markedDevice;
+    QVERIFY(read(bytes, markedHost, &markedDevice));
+    QVERIFY(originalDevice.size() > 100);
+    QCOMPARE(markedDevice, originalDevice);
+    QCOMPARE(markedHost.modules.keys(), originalHost.modules.keys());
+    QCOMPARE(markedHost.registerCount(), originalHost.registerCount());
+    QCOMPARE(markedHost.fieldCount(), originalHost.fieldCount());
+    QCOMPARE(markedHost.console, originalHost.console);
+
+    Symscan::SVDReader symscan;
+    QCOMPARE(symscan.ReadData(bytes), 0u);
+    QCOMPARE(deviceLines(symscan.peripherals), originalDevice);
 }
 
 QTEST_MAIN(TestSvdStreamReader)

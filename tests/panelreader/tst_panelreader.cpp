@@ -28,6 +28,7 @@
 
 #include <QBoxLayout>
 #include <QBuffer>
+#include <QTextCodec>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -173,6 +174,8 @@ private slots:
     void placeholderSubstitution_data();
     void placeholderSubstitution();
     void includedFragmentsAndPanels();
+    void filesInUtf16ReadAsInUtf8_data();
+    void filesInUtf16ReadAsInUtf8();
     void includePathsFromTheCommandLine();
     void includeFailuresFailTheReadWithoutReplacingThePanel_data();
     void includeFailuresFailTheReadWithoutReplacingThePanel();
@@ -233,7 +236,7 @@ ReadOutcome TestPanelReader::readFile(const QString &file)
 
     QFile device(file);
     ReadOutcome outcome;
-    if (!device.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!device.open(QIODevice::ReadOnly))
         return outcome;
     PanelXmlReader reader(&fx->panel, fx->options);
     outcome.ok = reader.readXml(&device);
@@ -2054,6 +2057,58 @@ void TestPanelReader::includedFragmentsAndPanels()
     QCOMPARE(console().count(QStringLiteral("XML Warning: SVD file is missing.")), 1);
     QVERIFY(fx->consoleHtml().contains(
         PanelXmlReader::positionLink(path("parts/full.xml"), 0, 0).section(QStringLiteral("$-n"), 0, 0)));
+}
+
+void TestPanelReader::filesInUtf16ReadAsInUtf8_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("UTF-16 LE") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE");
+    QTest::newRow("UTF-16 BE") << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF");
+}
+
+// A panel, a fragment it includes with placeholders and a panel it includes,
+// each saved in UTF-16 with its declaration left saying UTF-8 and with CR LF
+// line ends: signed as they were, every placeholder replaced; and the
+// elements of a panel in UTF-16 counted before the read.
+void TestPanelReader::filesInUtf16ReadAsInUtf8()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, mark);
+    QTextCodec *encoding = QTextCodec::codecForName(codec);
+    QVERIFY(encoding);
+    const auto inUtf16 = [&](const QByteArray &utf8) {
+        const QString text = QString::fromUtf8(utf8).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        return mark + encoding->fromUnicode(text.constData(), text.size(), &state);
+    };
+    write("parts/channel.xml", inUtf16("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<groupcontainer label=\"$name$\">"
+                                       "<checkbox define=\"CH$port$_EN\" label=\"$name$\"/></groupcontainer>"));
+    write("parts/full.xml", inUtf16(verticalPanelText("<checkbox define=\"FULL\" label=\"\u00e4\"/>")));
+    const ReadOutcome outcome = read(inUtf16(verticalPanelText(
+        "<checkbox define=\"FIRST\" label=\"Gr\u00f6\u00dfe\"/>\n"
+        "<include port=\"2\" name=\"\u00c4 &amp; B\">parts/channel.xml</include>\n"
+        "<include>parts/full.xml</include>")));
+    QVERIFY2(outcome.ok, qPrintable(console()));
+    QCOMPARE(outcome.stoppedEarly, QString());
+    QVERIFY2(!console().contains(QStringLiteral("XML")), qPrintable(console()));
+    QCOMPARE(transcript(), QStringList());
+    QCOMPARE(find<CheckBox>(QStringLiteral("FIRST"))->text(), QStringLiteral("Gr\u00f6\u00dfe"));
+    auto *channel = find<CheckBox>(QStringLiteral("CH2_EN"));
+    QVERIFY(channel);
+    QCOMPARE(channel->text(), QStringLiteral("\u00c4 & B"));
+    QCOMPARE(find<CheckBox>(QStringLiteral("FULL"))->text(), QStringLiteral("\u00e4"));
+
+    // A panel without includes has its elements counted before the read.
+    QString boxes;
+    for (int i = 0; i < 200; ++i)
+        boxes += QStringLiteral("<checkbox define=\"B%1\"/>\n").arg(i);
+    QList<int> totals;
+    fx->options.progress = [&totals](int, int elementsTotal) { totals.append(elementsTotal); };
+    fx->options.progressAfterMs = 0;
+    QVERIFY(read(inUtf16(verticalPanelText(boxes)), "counted.xml").ok);
+    QVERIFY(!totals.isEmpty());
+    QCOMPARE(totals.first(), 200);
 }
 
 void TestPanelReader::includePathsFromTheCommandLine()

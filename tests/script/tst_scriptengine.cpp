@@ -3,6 +3,8 @@
 // the macro recorder.
 #include "checkbox.h"
 #include "combobox.h"
+#include "consolelines.h"
+#include "consolelinks.h"
 #include "doublespinbox.h"
 #include "errorreporter.h"
 #include "fakeelement.h"
@@ -36,6 +38,9 @@ private slots:
     void fileLinesAndTheirEncodings_data();
     void fileLinesAndTheirEncodings();
     void loopsGoBackOverBlocksLargerThanAReadOfTheFile();
+    void linesOverTheLimitArePassedOver_data();
+    void linesOverTheLimitArePassedOver();
+    void longLinesReachTheConsoleCut();
     void assertions_data();
     void assertions();
     void nestedRunsKeepTheirStateAndTheCount();
@@ -307,6 +312,107 @@ void TestScriptEngine::loopsGoBackOverBlocksLargerThanAReadOfTheFile()
     for (QString &probe : seen)
         probe = probe.section(']', 0, 0) + ']';
     QCOMPARE(seen, (QStringList{"probe[in]", "probe[in]", "probe[in]", "probe[end]"}));
+}
+
+// Lines longer than the reader reads: each is a script error of its line,
+// named with its length, and the run goes on with the line after it, which
+// reads as it would without the long line before it.
+void TestScriptEngine::linesOverTheLimitArePassedOver_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("probes");
+    QTest::addColumn<QStringList>("refused"); // "<bytes> bytes, line <n>"
+
+    const int limit = ScriptLineReader::maxLineBytes;
+    const QString atLimit(limit - int(qstrlen("PROBE()")), QLatin1Char('x'));
+    QTest::newRow("a line of the limit runs")
+        << "PROBE(" + atLimit.toLatin1() + ")\nPROBE(b)" << QStringList{"probe[" + atLimit + "]1", "probe[b]2"}
+        << QStringList();
+    QTest::newRow("one byte over the limit") << QByteArray(limit + 1, 'x') + "\nPROBE(b)\n"
+                                             << QStringList{"probe[b]2"}
+                                             << QStringList{QStringLiteral("%1 bytes, line 1").arg(limit + 1)};
+    // Several reads of the file past the limit; CR LF and CR alone end it.
+    QTest::newRow("far over, CR LF") << "PROBE(a)\r\n" + QByteArray(limit + 200000, 'y') + "\r\nPROBE(b)\rPROBE(c)"
+                                     << QStringList{"probe[a]1", "probe[b]3", "probe[c]4"}
+                                     << QStringList{QStringLiteral("%1 bytes, line 2").arg(limit + 200000)};
+    QTest::newRow("NUL bytes, no line end") << QByteArray(limit + 100, '\0') << QStringList()
+                                            << QStringList{QStringLiteral("%1 bytes, line 1").arg(limit + 100)};
+    QTest::newRow("two in a row") << QByteArray(limit + 1, 'x') + "\n" + QByteArray(limit + 2, 'z') + "\nPROBE(b)"
+                                  << QStringList{"probe[b]3"}
+                                  << QStringList{QStringLiteral("%1 bytes, line 1").arg(limit + 1),
+                                                 QStringLiteral("%1 bytes, line 2").arg(limit + 2)};
+    // UTF-16: the limit counts bytes, and the lines after the long one
+    // keep their two-byte units in step.
+    QByteArray utf16("\xFF\xFE");
+    const QString text = QStringLiteral("PROBE(a)\n") + QString(limit / 2 + 1, QChar(0x00E4))
+                         + QStringLiteral("\nPROBE(\u00e4)");
+    for (const QChar c : text)
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QTest::newRow("UTF-16 LE") << utf16 << QStringList{"probe[a]1", QStringLiteral("probe[\u00e4]3")}
+                               << QStringList{QStringLiteral("%1 bytes, line 2").arg(limit + 2)};
+    // A loop goes back over a long line as over any other.
+    QTest::newRow("in a loop") << "LOOPSTART(V, 0, 1, 2)\n" + QByteArray(limit + 1, 'x') + "\nPROBE(in)\nLOOPSTOP\nPROBE(end)"
+                               << QStringList{"probe[in]3", "probe[in]6", "probe[end]8"}
+                               << QStringList{QStringLiteral("%1 bytes, line 2").arg(limit + 1),
+                                              QStringLiteral("%1 bytes, line 5").arg(limit + 1)};
+}
+
+void TestScriptEngine::linesOverTheLimitArePassedOver()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, probes);
+    QFETCH(QStringList, refused);
+    QFile file(dir->filePath("long.script"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    bytes.clear();
+    QVERIFY(engine->runFile(file.fileName()));
+    QCOMPARE(this->probes(), probes);
+    static const QRegularExpression tooLong(QStringLiteral(
+        "^<font color=\"red\"> <b>Script Error: </b></font><b>Line too long, not run: (\\d+) bytes, more than the "
+        "16777216 bytes \\(16 MiB\\) a script line may have, in <b><a href=\"\\$xmlopen\\$[^\"]*long\\.script\\$-n(\\d+)"
+        "\\$-c1\">file</a> line (\\d+)</b><b><br>$"));
+    QStringList seen;
+    for (const QString &line : qAsConst(host.console)) {
+        const QRegularExpressionMatch match = tooLong.match(line);
+        if (match.hasMatch()) {
+            QCOMPARE(match.captured(2), match.captured(3));
+            seen << QStringLiteral("%1 bytes, line %2").arg(match.captured(1), match.captured(3));
+        } else {
+            QVERIFY2(line.size() < 1024 || line.startsWith("probe["), qPrintable(line.left(200)));
+        }
+    }
+    QCOMPARE(seen, refused);
+    QCOMPARE(engine->scriptErrorCount(), refused.size());
+    QCOMPARE(engine->exitCode(), refused.size());
+}
+
+// A long line echoed as a comment, or quoted by an error report, reaches the
+// console cut: the echo keeps the console's length, a quote a short part,
+// and the report still ends with its link to the line.
+void TestScriptEngine::longLinesReachTheConsoleCut()
+{
+    const int length = 300000;
+    const QString comment = "// " + QString(length, QLatin1Char('<'));
+    const QString unknown = "NOSUCH" + QString(length, QLatin1Char('&'));
+    const QString file = writeScript("long.script", {comment, unknown, "PROBE(end)"});
+    QVERIFY(engine->runFile(file));
+    QCOMPARE(host.console.size(), 3);
+    const QString echoNote = QStringLiteral(" <i>[line cut: %1 characters, the first %2 shown]</i><br>")
+                                 .arg(comment.size())
+                                 .arg(maxConsoleLineLength);
+    QCOMPARE(host.console.at(0), "// " + QStringLiteral("&lt;").repeated(maxConsoleLineLength - 3) + echoNote);
+    const QString quote = QStringLiteral("NOSUCH") + QStringLiteral("&amp;").repeated(ScriptEngine::maxQuotedLineLength - 6)
+                          + QStringLiteral(" <i>[line cut: %1 characters, the first %2 shown]</i>")
+                                .arg(unknown.size())
+                                .arg(ScriptEngine::maxQuotedLineLength);
+    QCOMPARE(host.console.at(1), QString(unknownCommand)
+                                     .replace(QStringLiteral("$xmlopen$$-n%3$-c1"), filePositionLink(file, "2", "1"))
+                                     .arg(quote, quote, "2"));
+    QCOMPARE(cutConsoleLines(host.console.at(1)), host.console.at(1));
+    QCOMPARE(host.console.at(2), QStringLiteral("probe[end]3"));
+    QCOMPARE(engine->scriptErrorCount(), 1);
 }
 
 void TestScriptEngine::assertions_data()
