@@ -224,7 +224,7 @@ void TestBatchRun::overLongLines()
     for (const QString &line : lines)
         QVERIFY2(line.size() <= 64 * 1024 + 100, qPrintable(line.left(200)));
     if (!log.isNull())
-        QCOMPARE(fileText(dir.filePath("out.log")), "Quillmate output log\n" + log);
+        QCOMPARE(fileText(dir.filePath("out.log")), log);
 }
 
 // A table file of that many rows is loaded, saved and loaded again; the
