@@ -263,7 +263,8 @@ bool RegisterRecord::assignBits(ActiveElement *element, int msb, int lsb)
     return true;
 }
 
-bool RegisterRecord::bindFieldElements(FieldRecord *field, int msb, int lsb, QVector<RefusedField> *refused)
+bool RegisterRecord::bindFieldElements(FieldRecord *field, int msb, int lsb, QVector<RefusedField> *refused,
+                                       QVector<RefusedField> *taken)
 {
     if (!field)
         return true;
@@ -287,6 +288,8 @@ bool RegisterRecord::bindFieldElements(FieldRecord *field, int msb, int lsb, QVe
         const QString name = objectNameOf(element);
         if (!isUsableBitRange(grantMsb, grantLsb))
             reportRegisterModelError(RegisterMessages::bitNumberOutOfRange(name, grantMsb, grantLsb));
+        else if (!free && taken)
+            taken->append({element, grantMsb, grantLsb});
         else if (!free)
             reportRegisterModelError(RegisterMessages::bitsAlreadyAssigned(name, grantMsb, grantLsb));
         else if (refused)

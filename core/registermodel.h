@@ -141,11 +141,12 @@ public:
         int lsb;
     };
     // Grants the elements of a field again at register level once the field's
-    // place (msb..lsb) is known. Bits another element holds already, and bit
-    // numbers beyond the masks, are reported here; an element that refuses
-    // its bits is left to the caller through *refused (reported here when
-    // refused is null). Always returns true.
-    bool bindFieldElements(FieldRecord *field, int msb, int lsb, QVector<RefusedField> *refused = nullptr);
+    // place (msb..lsb) is known. Bit numbers beyond the masks are reported
+    // here; an element that refuses its bits is left to the caller through
+    // *refused, and one whose bits another element holds already through
+    // *taken (each reported here when its list is null). Always returns true.
+    bool bindFieldElements(FieldRecord *field, int msb, int lsb, QVector<RefusedField> *refused = nullptr,
+                           QVector<RefusedField> *taken = nullptr);
     // False when an element was ever asked for a bit at or above `bits`, or
     // when the element holding the whole register refuses bits-1..0.
     bool setSize(int bits);

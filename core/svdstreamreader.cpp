@@ -8,6 +8,7 @@
 #include "svdreader.h"
 #include "xmlfilekind.h"
 
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
@@ -64,6 +65,17 @@ QString SvdStreamReader::errorLocation() const
     return QStringLiteral("<b><a href=\"%1\">file</a> line %2, column %3</b><b><br>")
         .arg(filePositionLink(m_panelFile, QString::number(lineNumber()), QString::number(columnNumber())),
              QString::number(lineNumber()), QString::number(columnNumber()));
+}
+
+void SvdStreamReader::reportFileOverlap(const QString &peripheral, const QString &registerName,
+                                        const Symscan::Field &field, int msb, int lsb)
+{
+    reportSvdBitsAlreadyAssigned(peripheral, registerName, field.name, msb, lsb);
+    if (!m_host || m_svdFile.isEmpty())
+        return;
+    m_host->logMessage(QStringLiteral("<b><a href=\"%1\">%2</a> line %3</b><br>")
+                           .arg(filePositionLink(m_svdFile, QString::number(field.line), QStringLiteral("1")),
+                                QDir::toNativeSeparators(m_svdFile).toHtmlEscaped(), QString::number(field.line)));
 }
 
 void SvdStreamReader::warnAt(const QString &message, qint64 line, qint64 column)
@@ -174,6 +186,8 @@ bool SvdStreamReader::readData(const QByteArray &data)
                 reportSvdSizeError(peripheral.name, registerName, QString(), int(svdRegister.size));
             reg->resetValue = int(svdRegister.resetValue);
 
+            // The bits the file's fields of this register cover so far.
+            quint64 fieldsOfFile = 0;
             for (const Symscan::Field &svdField : svdRegister.fields) {
                 if (svdField.name.isEmpty())
                     continue;
@@ -202,7 +216,20 @@ bool SvdStreamReader::readData(const QByteArray &data)
                             reportSvdSizeError(peripheral.name, registerName, svdField.name, width);
                     }
                     QVector<RegisterRecord::RefusedField> refused;
-                    reg->bindFieldElements(field, msb, lsb, &refused);
+                    QVector<RegisterRecord::RefusedField> taken;
+                    reg->bindFieldElements(field, msb, lsb, &refused, &taken);
+                    // Bits an earlier field of the same register in the file
+                    // covers too (a register's read and write views): the
+                    // file's own overlap, said in its words with the field's
+                    // place. Any other holder is the panel's.
+                    const bool fileOverlap = (fieldsOfFile & bitRangeMask(msb, lsb)) != 0;
+                    for (const RegisterRecord::RefusedField &element : qAsConst(taken)) {
+                        if (fileOverlap)
+                            reportFileOverlap(peripheral.name, registerName, svdField, element.msb, element.lsb);
+                        else if (const QObject *object = objectOf(element.element))
+                            reportRegisterModelError(RegisterMessages::bitsAlreadyAssigned(
+                                object->objectName(), element.msb, element.lsb));
+                    }
                     for (const RegisterRecord::RefusedField &element : qAsConst(refused)) {
                         const QString message =
                             RegisterMessages::bitRangeNotSupported(element.element, element.msb, element.lsb);
@@ -213,6 +240,7 @@ bool SvdStreamReader::readData(const QByteArray &data)
                     }
                     reportValuesBeyondFields(field, refused);
                     field->setBitRange(msb, lsb);
+                    fieldsOfFile |= bitRangeMask(msb, lsb);
                 }
                 // The field keeps every block as read; the register and the
                 // elements bound to the field get its list, each value once.

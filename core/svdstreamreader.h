@@ -63,6 +63,11 @@ public:
 
 private:
     void warnAt(const QString &message, qint64 line, qint64 column);
+    // Bits of a field that an earlier field of the same register in the file
+    // covers too: the overlap message, and the field's place on a line of
+    // its own.
+    void reportFileOverlap(const QString &peripheral, const QString &registerName, const Symscan::Field &field,
+                           int msb, int lsb);
     // Reports each value of an element the field placed (all but those
     // refused) that the element's bits cannot hold.
     void reportValuesBeyondFields(FieldRecord *field, const QVector<RegisterRecord::RefusedField> &refused);

@@ -689,13 +689,14 @@ unsigned int expandItems(std::vector<PendingItem> &items, const Properties &inhe
                          const QString &prefix, const QString *outerIndex, RegisterBlock &block, int depth,
                          bool mayMove, bool report);
 
-// The text with each %s replaced by the index (by nothing without one).
+// The text with each %s replaced by the index; without one (no array
+// around it) the text stays as the file wrote it.
 QString withIndex(const QString &text, const QString *index)
 {
-    if (!Dimensions::hasPlaceholder(text))
+    if (!index || !Dimensions::hasPlaceholder(text))
         return text;
     QString result = text;
-    return result.replace(QLatin1String("%s"), index ? *index : QString());
+    return result.replace(QLatin1String("%s"), *index);
 }
 
 // A register (each element of its array) at `offset`. `outerIndex` is the

@@ -993,12 +993,12 @@ unsigned int DomSvdReader::readRegister(const QDomElement &element, const Proper
         if (!name.isEmpty())
             reg.name = prefix + dimensions.apply(name, i);
         // %s in the description is the register's index in its array, else
-        // that of the cluster element around it, else nothing; in the
-        // descriptions of its own fields it is that index where there is one.
+        // that of the cluster element around it; without either it stays as
+        // written, in the register's description and its fields' alike.
         const std::optional<QString> index =
             dimensions.array ? std::optional<QString>(dimensions.indices.at(i)) : outerIndex;
         if (!description.isEmpty())
-            reg.description = QString(description).replace(QLatin1String("%s"), index.value_or(QString()));
+            reg.description = index ? QString(description).replace(QLatin1String("%s"), *index) : description;
         if (ownFields && index) {
             for (Field &field : reg.fields)
                 field.description.replace(QLatin1String("%s"), *index);

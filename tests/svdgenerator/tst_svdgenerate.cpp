@@ -53,6 +53,10 @@ private slots:
     // A generation killed at any moment leaves the old signed panel or the
     // new signed one.
     void killedGenerationLeavesASignedPanel();
+    // Fields of one register that overlap in the file itself (a read and a
+    // write view): said in the reporter's own words, without a prefix of
+    // ours, with the field's file and line on the next line; the run passes.
+    void overlapsOfTheFileKeepTheirWords();
 
 private:
     QString generate(const QString &svd, bool tree);
@@ -336,6 +340,45 @@ void TestSvdGenerate::constructsGenerateOpenAndCompile()
     QFETCH(QStringList, exported);
     for (const QString &line : qAsConst(exported))
         QVERIFY2(lines.contains(line + QLatin1String(" /*decimal ")), qPrintable(line + "\n" + lines));
+}
+
+void TestSvdGenerate::overlapsOfTheFileKeepTheirWords()
+{
+    writeTestFile(QDir::current().filePath("views.svd"),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                  "<device schemaVersion=\"1.3\">\n"
+                  "  <name>VIEWS</name>\n"
+                  "  <size>32</size>\n"
+                  "  <peripherals>\n"
+                  "    <peripheral>\n"
+                  "      <name>UART</name>\n"
+                  "      <baseAddress>0x40001000</baseAddress>\n"
+                  "      <registers>\n"
+                  "        <register>\n"
+                  "          <name>DATA</name>\n"
+                  "          <addressOffset>0x0</addressOffset>\n"
+                  "          <fields>\n"
+                  "            <field><name>RX</name><bitRange>[7:0]</bitRange><access>read-only</access></field>\n"
+                  "            <field><name>TX</name><bitRange>[7:0]</bitRange><access>write-only</access></field>\n"
+                  "          </fields>\n"
+                  "        </register>\n"
+                  "      </registers>\n"
+                  "    </peripheral>\n"
+                  "  </peripherals>\n"
+                  "</device>\n");
+    writeTestFile(QDir::current().filePath("disclaimer.txt"), "/* Generated for the test. */\n");
+    QVERIFY(!generate(QStringLiteral("views.svd"), true).isEmpty());
+    installHomePanel();
+    const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY), {QStringLiteral("-g"), QStringLiteral("views_Generated.xml")},
+                                      QDir::currentPath(), f->env->configDir(), 120000);
+    QVERIFY2(run.finished, "the run did not end by itself");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
+    const QStringList lines = run.stdErr.split(QLatin1Char('\n'));
+    const int at = lines.indexOf(QStringLiteral("Tried to assign a GUI element to already assigned bits: UART.DATA.TX"));
+    QVERIFY2(at >= 0 && at + 2 < lines.size(), qPrintable(run.stdErr));
+    QCOMPARE(lines.at(at + 1), QStringLiteral("MSB: 7 LSB: 0"));
+    QVERIFY2(lines.at(at + 2).contains(QStringLiteral("views.svd line 15")), qPrintable(run.stdErr));
+    QVERIFY2(!run.stdErr.contains(QLatin1String("Error: Tried")), qPrintable(run.stdErr));
 }
 
 void TestSvdGenerate::killedGenerationLeavesASignedPanel()

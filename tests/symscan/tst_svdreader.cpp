@@ -146,6 +146,7 @@ private slots:
     void derivedPeripheralMayComeBeforeItsBase();
     void derivedRegisterCopiesItsBase();
     void dimIndexNamesTheElements();
+    void placeholderOutsideArraysStays();
     void namesCompareWithoutRegardToCase();
     void failedReadLeavesNothing();
     void bytesTheEncodingDoesNotAllow();
@@ -432,6 +433,35 @@ void tst_SvdReader::dimIndexNamesTheElements()
     QCOMPARE(findRegister(p, QStringLiteral("CH_B"))->description, QStringLiteral("Channel B"));
     QCOMPARE(findRegister(p, QStringLiteral("REG4"))->address, 0x128u);
     QCOMPARE(p->registers.size(), size_t(4));
+}
+
+// %s in a register that is no array (and stands in no array of clusters)
+// stays as the file wrote it, in the register's text and its fields' alike.
+void tst_SvdReader::placeholderOutsideArraysStays()
+{
+    SVDReader reader;
+    QCOMPARE(reader.ReadData(device("    <peripheral><name>TIMG0</name><baseAddress>0x100</baseAddress><registers>\n"
+                                    "      <register><name>T0CONFIG</name><description>Timer %s configuration register</description>\n"
+                                    "        <addressOffset>0x0</addressOffset><fields>\n"
+                                    "          <field><name>EN</name><description>When set, Timer %s is enabled.</description>\n"
+                                    "            <bitOffset>31</bitOffset><bitWidth>1</bitWidth></field>\n"
+                                    "        </fields></register>\n"
+                                    "      <register><dim>2</dim><dimIncrement>4</dimIncrement>\n"
+                                    "        <name>T%sLOAD</name><description>Timer %s load</description><addressOffset>0x10</addressOffset>\n"
+                                    "        <fields><field><name>V</name><description>Value of %s</description>\n"
+                                    "            <bitOffset>0</bitOffset><bitWidth>8</bitWidth></field></fields></register>\n"
+                                    "    </registers></peripheral>\n")),
+             0u);
+    const Peripheral *p = findPeripheral(reader, QStringLiteral("TIMG0"));
+    const Register *config = findRegister(p, QStringLiteral("T0CONFIG"));
+    QVERIFY(config);
+    QCOMPARE(config->description, QStringLiteral("Timer %s configuration register"));
+    QCOMPARE(config->fields.at(0).description, QStringLiteral("When set, Timer %s is enabled."));
+    // An array's element puts its index in both.
+    const Register *load = findRegister(p, QStringLiteral("T1LOAD"));
+    QVERIFY(load);
+    QCOMPARE(load->description, QStringLiteral("Timer 1 load"));
+    QCOMPARE(load->fields.at(0).description, QStringLiteral("Value of 1"));
 }
 
 void tst_SvdReader::namesCompareWithoutRegardToCase()
