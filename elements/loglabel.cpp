@@ -130,7 +130,7 @@ void LogLabel::writeLine()
         if (!WriteGuard::openStreamFile(
                 file, target,
                 m_headerPending && !m_append ? WriteGuard::StreamStart::Empty : WriteGuard::StreamStart::Append,
-                QIODevice::WriteOnly, &openError, &refused)) {
+                QIODevice::WriteOnly, &openError, &refused, &m_checkedFile)) {
             if (!m_openFailureReported) {
                 if (refused)
                     reportWriteRefused(WriteGuard::refusalMessage(target, openError));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "valueelement.h"
+#include "writeguard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -105,6 +106,9 @@ private:
     std::function<QDateTime()> m_clock;
     // The last write failed and was reported.
     bool m_openFailureReported = false;
+    // The file the write guard let the log write last: checked again only
+    // when the name leads elsewhere.
+    WriteGuard::CheckedFile m_checkedFile;
 
     friend QList<LogItem> logColumnsOf(QObject *element);
 };

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -378,18 +379,43 @@ QString refusalMessage(const WriteTarget &target, const QString &reason)
     return tr("Cannot save the %1 to %2:\n%3").arg(kindNoun(target.kind), file, reason);
 }
 
-int openStream(const WriteTarget &target, StreamStart start, QString *error, bool *refused)
+// The file at the descriptor (or, with fd AT_FDCWD, at name) as a checked
+// file; not known where the system tells no birth time.
+static CheckedFile checkedFileOf(int fd, const char *name)
+{
+    CheckedFile file;
+    struct statx status {};
+    const int flags = fd == AT_FDCWD ? 0 : AT_EMPTY_PATH;
+    if (::statx(fd, fd == AT_FDCWD ? name : "", flags, STATX_INO | STATX_BTIME, &status) != 0
+        || !(status.stx_mask & STATX_BTIME))
+        return file;
+    file.identity = FileIdentity{quint64(makedev(status.stx_dev_major, status.stx_dev_minor)), quint64(status.stx_ino)};
+    file.birthSeconds = status.stx_btime.tv_sec;
+    file.birthNanoseconds = status.stx_btime.tv_nsec;
+    file.known = true;
+    return file;
+}
+
+int openStream(const WriteTarget &target, StreamStart start, QString *error, bool *refused, CheckedFile *known)
 {
     *refused = false;
-    const QString reason = refusal(target);
-    if (!reason.isEmpty()) {
-        *refused = true;
-        *error = reason;
-        return -1;
-    }
     const QByteArray name = QFile::encodeName(target.fileName);
     struct stat named {};
     const bool exists = ::stat(name.constData(), &named) == 0;
+    bool checkedBefore = false;
+    if (exists && known && known->known) {
+        const CheckedFile now = checkedFileOf(AT_FDCWD, name.constData());
+        checkedBefore = now.known && now.identity == known->identity && now.birthSeconds == known->birthSeconds
+            && now.birthNanoseconds == known->birthNanoseconds;
+    }
+    if (!checkedBefore) {
+        const QString reason = refusal(target);
+        if (!reason.isEmpty()) {
+            *refused = true;
+            *error = reason;
+            return -1;
+        }
+    }
     // The shell's own output (/dev/stdout, a file it redirected there): the
     // lines go through its descriptor, after what is there already.
     if (exists) {
@@ -434,13 +460,15 @@ int openStream(const WriteTarget &target, StreamStart start, QString *error, boo
     const int current = ::fcntl(fd, F_GETFL);
     if (current >= 0)
         ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
+    if (known)
+        *known = checkedFileOf(fd, nullptr);
     return fd;
 }
 
 bool openStreamFile(QFile &file, const WriteTarget &target, StreamStart start, QIODevice::OpenMode mode,
-                    QString *error, bool *refused)
+                    QString *error, bool *refused, CheckedFile *known)
 {
-    const int fd = openStream(target, start, error, refused);
+    const int fd = openStream(target, start, error, refused, known);
     if (fd < 0)
         return false;
     if (file.open(fd, mode, QFileDevice::AutoCloseHandle))

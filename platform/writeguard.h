@@ -88,6 +88,15 @@ struct FileIdentity {
     bool operator==(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
 };
 
+// A file a writer checked, known again later: its identity and when it was
+// made (a file removed and made anew may get the same inode).
+struct CheckedFile {
+    FileIdentity identity;
+    qint64 birthSeconds = 0;
+    qint64 birthNanoseconds = 0;
+    bool known = false;
+};
+
 // Why the target may not be written, as the end of its refusalMessage();
 // empty when it may. Looks at the existing file (its identity, type and
 // content); a FIFO or character device is taken only by a streamed kind.
@@ -139,14 +148,18 @@ enum class StreamStart {
 // duplicate of it) and nothing is emptied; a FIFO or device is never read.
 // A FIFO nobody reads fails at once instead of waiting for a reader.
 // Returns the descriptor, or -1 with *error set (*refused true when the
-// guard refused it, *error then being the reason).
-int openStream(const WriteTarget &target, StreamStart start, QString *error, bool *refused);
+// guard refused it, *error then being the reason). known, when given, is the
+// file a writer that opens its file for every line checked last time: while
+// the name still leads to that file the check is not made again (the file
+// is the writer's own by now), and it is set to the file opened.
+int openStream(const WriteTarget &target, StreamStart start, QString *error, bool *refused,
+               CheckedFile *known = nullptr);
 
 // openStream, the descriptor then taken by file (and closed with it), opened
 // in mode (written only). False with *error and *refused as openStream gives
 // them, or with the file's own error.
 bool openStreamFile(QFile &file, const WriteTarget &target, StreamStart start, QIODevice::OpenMode mode,
-                    QString *error, bool *refused);
+                    QString *error, bool *refused, CheckedFile *known = nullptr);
 
 // The refusal messages of the -c and -o logs (empty names left out), with
 // the files the run works on besides the protected ones.

@@ -47,6 +47,7 @@ private slots:
     void temporaryNamesFitEveryName();
     void leftoversOfKilledWritesAreRemoved();
     void streamThroughStandardOutput();
+    void streamReopenedChecksAnotherFile();
     void signalsRemoveOpenTemporaries_data();
     void signalsRemoveOpenTemporaries();
     void inPlaceWriteCutShortKeepsTheOldContent_data();
@@ -530,6 +531,32 @@ void TestTextFileWriter::streamThroughStandardOutput()
     ::close(saved);
     QVERIFY2(written, qPrintable(error));
     QCOMPARE(readAll(shellFile), QByteArray("earlier\nlog\nlog\n"));
+}
+
+// A writer that opens its file for every line (a log element) is checked
+// once for its own file; a name that leads to another file by now is
+// checked again.
+void TestTextFileWriter::streamReopenedChecksAnotherFile()
+{
+    QTemporaryDir dir;
+    WriteTarget target;
+    target.fileName = dir.filePath(QStringLiteral("samples.csv"));
+    target.kind = WrittenKind::ElementLog;
+    WriteGuard::CheckedFile known;
+    QString error;
+    bool refused = false;
+    for (const QByteArray &line : {QByteArray("1;2\n"), QByteArray("3;4\n")}) {
+        const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Append, &error, &refused, &known);
+        QVERIFY2(fd >= 0, qPrintable(error));
+        QCOMPARE(::write(fd, line.constData(), size_t(line.size())), ssize_t(line.size()));
+        ::close(fd);
+    }
+    QCOMPARE(readAll(target.fileName), QByteArray("1;2\n3;4\n"));
+    // A panel put in its place is no file of the log's.
+    QVERIFY(QFile::remove(target.fileName));
+    QVERIFY(writeFile(target.fileName, "<?xml version=\"1.0\"?>\n<zelmlcfg version=\"2.0.0\"/>\n"));
+    QCOMPARE(WriteGuard::openStream(target, WriteGuard::StreamStart::Append, &error, &refused, &known), -1);
+    QVERIFY(refused);
 }
 
 // Every entry of a folder, hidden ones too.
