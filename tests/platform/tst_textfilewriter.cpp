@@ -545,13 +545,13 @@ void TestTextFileWriter::streamReopenedChecksAnotherFile()
     WriteGuard::CheckedFile known;
     QString error;
     bool refused = false;
-    for (const QByteArray &line : {QByteArray("1;2\n"), QByteArray("3;4\n")}) {
+    for (const QByteArray &line : {QByteArray("a;b\n"), QByteArray("c;d\n")}) {
         const int fd = WriteGuard::openStream(target, WriteGuard::StreamStart::Append, &error, &refused, &known);
         QVERIFY2(fd >= 0, qPrintable(error));
         QCOMPARE(::write(fd, line.constData(), size_t(line.size())), ssize_t(line.size()));
         ::close(fd);
     }
-    QCOMPARE(readAll(target.fileName), QByteArray("1;2\n3;4\n"));
+    QCOMPARE(readAll(target.fileName), QByteArray("a;b\nc;d\n"));
     // A panel put in its place is no file of the log's.
     QVERIFY(QFile::remove(target.fileName));
     QVERIFY(writeFile(target.fileName, "<?xml version=\"1.0\"?>\n<zelmlcfg version=\"2.0.0\"/>\n"));
