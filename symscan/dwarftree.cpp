@@ -478,10 +478,10 @@ ElfTag *DwarfTree::addEntry(quint32 level, quint32 offset, quint32 abbrevNumber,
     return entry;
 }
 
-void DwarfTree::addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length)
+ElfAttribute *DwarfTree::addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length)
 {
     if (!m_current)
-        return;
+        return nullptr;
     ElfAttribute *added = m_arena->make<ElfAttribute>();
     added->attribute = attribute;
     added->offset = offset;
@@ -494,6 +494,13 @@ void DwarfTree::addAttribute(quint32 attribute, quint32 offset, const char *valu
     if ((attribute == AT_specification || attribute == AT_abstract_origin) && m_current->tag == TAG_variable
         && (m_completing.empty() || m_completing.back() != m_current))
         m_completing.push_back(m_current);
+    return added;
+}
+
+void DwarfTree::setAttributeValue(ElfAttribute *attribute, const char *value, std::size_t length)
+{
+    if (attribute)
+        attribute->value = m_arena->copy(value, length);
 }
 
 void DwarfTree::addTypeUnit(quint64 signature, quint64 typeOffset)

@@ -142,8 +142,11 @@ public:
     // an entry whose parent level was never seen; null for a dropped one.
     ElfTag *addEntry(quint32 level, quint32 offset, quint32 abbrevNumber, quint32 tag);
     // Appends an attribute to the entry added last (nothing when that entry
-    // was dropped or closeEntry came in between).
-    void addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length);
+    // was dropped or closeEntry came in between) and returns it, or null.
+    ElfAttribute *addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length);
+    // Replaces the value text of an attribute of this tree, before finish:
+    // a value that refers to a table printed later in the text.
+    void setAttributeValue(ElfAttribute *attribute, const char *value, std::size_t length);
     void closeEntry() { m_current = nullptr; }
     // A type unit: the type that "signature: 0x..." references name is the
     // entry at typeOffset. The first unit of a signature counts.

@@ -114,6 +114,8 @@ private slots:
     void resolvesFirmwareNames_data();
     void resolvesFirmwareNames();
     void resolvesCapturedDwarf5();
+    void indexedDwarf5Values_data();
+    void indexedDwarf5Values();
     void debugInfoForms_data();
     void debugInfoForms();
     void followsTypeSignatures_data();
@@ -333,6 +335,133 @@ void tst_ReadelfParse::resolvesCapturedDwarf5()
     QCOMPARE(reader.GetAddress("cfg", cfg, size), 0u);
     QCOMPARE(tab - cfg, 8ul + 3 * 16 + 4); // tab at 8, 16-byte elements, b at 4
     QCOMPARE(reader.GetAddress("cfg.flags.ready", address, size), unsigned(CLog::GeneralError));
+}
+
+// Two units as clang writes them in DWARF 5: strings and addresses as
+// indices into per-unit tables. readelf reads a unit's strings that come
+// before its DW_AT_str_offsets_base from the start of the section (both
+// units' names then read "n clang version 14.0.6") and prints DW_OP_addrx
+// as the bare index; the tables come in the -wA and -wO listings.
+static QByteArray clangUnits(bool tablesFirst)
+{
+    const QByteArray header = "ELF Header:\n"
+                              "  Magic:   7f 45 4c 46 02 01 01 00 00 00 00 00 00 00 00 00 \n"
+                              "  Class:                             ELF64\n";
+    const QByteArray info =
+        "Contents of the .debug_info section:\n"
+        "\n"
+        "  Compilation Unit @ offset 0:\n"
+        "   Version:       5\n"
+        " <0><c>: Abbrev Number: 1 (DW_TAG_compile_unit)\n"
+        "    <d>   DW_AT_producer    : (indexed string: 0): /work\n"
+        "    <10>   DW_AT_name        : (indexed string: 0x1): n clang version 14.0.6\n"
+        "    <11>   DW_AT_str_offsets_base: 0x8\n"
+        "    <19>   DW_AT_comp_dir    : (indexed string: 0x2): /work\n"
+        "    <1a>   DW_AT_low_pc      : (index: 0x1): 0x1130\n"
+        "    <1f>   DW_AT_addr_base   : 0x8\n"
+        " <1><23>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <24>   DW_AT_name        : (indexed string: 0x3): ticks\n"
+        "    <25>   DW_AT_type        : <0x2e>\n"
+        "    <2b>   DW_AT_location    :\t(DW_OP_addrx <0>)\n"
+        " <1><2e>: Abbrev Number: 3 (DW_TAG_base_type)\n"
+        "    <2f>   DW_AT_name        : (indexed string: 0x4): unsigned int\n"
+        "    <30>   DW_AT_byte_size   : 4\n"
+        " <1><31>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <32>   DW_AT_name        : (indexed string: 0x5): per_thread\n"
+        "    <33>   DW_AT_type        : <0x2e>\n"
+        "    <37>   DW_AT_location    : 2 byte block: a2 1 \t(DW_OP_constx <0x1>; DW_OP_form_tls_address)\n"
+        " <1><3a>: Abbrev Number: 0\n"
+        "  Compilation Unit @ offset 0x4b:\n"
+        "   Version:       5\n"
+        " <0><57>: Abbrev Number: 1 (DW_TAG_compile_unit)\n"
+        "    <58>   DW_AT_producer    : (indexed string: 0): /work\n"
+        "    <5b>   DW_AT_name        : (indexed string: 0x1): n clang version 14.0.6\n"
+        "    <5c>   DW_AT_str_offsets_base: 0x2c\n"
+        "    <6a>   DW_AT_addr_base   : 0x20\n"
+        " <1><6f>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <70>   DW_AT_name        : (indexed string: 0x3): other\n"
+        "    <71>   DW_AT_type        : <0x80>\n"
+        "    <76>   DW_AT_location    :\t(DW_OP_addrx <0x11>)\n"
+        " <1><78>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <79>   DW_AT_name        : (indexed string: 0x4): constant_place\n"
+        "    <7a>   DW_AT_type        : <0x80>\n"
+        "    <7b>   DW_AT_location    :\t(DW_OP_constx <0x2>)\n"
+        " <1><7c>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <7d>   DW_AT_name        : (indexed string: 0x5): past_table\n"
+        "    <7e>   DW_AT_type        : <0x80>\n"
+        "    <7f>   DW_AT_location    :\t(DW_OP_addrx <0x12>)\n"
+        " <1><80>: Abbrev Number: 3 (DW_TAG_base_type)\n"
+        "    <81>   DW_AT_name        : (indexed string: 0x6): short\n"
+        "    <82>   DW_AT_byte_size   : 2\n"
+        " <1><83>: Abbrev Number: 0\n";
+    QByteArray addresses = "Contents of the .debug_addr section:\n"
+                           "\n"
+                           "  For compilation unit at offset 0:\n"
+                           "\tIndex\tAddress\n"
+                           "\t0:\t0000000000004018\n"
+                           "\t1:\t0000000000000000\n"
+                           "  For compilation unit at offset 0x4b:\n"
+                           "\tIndex\tAddress\n";
+    for (int i = 0; i <= 17; ++i)
+        addresses += "\t" + QByteArray::number(i) + ":\t" + QByteArray::number(0x4100 + 4 * i, 16).rightJustified(16, '0')
+                     + "\n";
+    addresses += "\n";
+    const QByteArray strings = "Contents of the .debug_str_offsets section:\n"
+                               "\n"
+                               "    Length: 0x20\n"
+                               "    Version: 0x5\n"
+                               "       Index   Offset [String]\n"
+                               "           0 00000000  Debian clang version 14.0.6\n"
+                               "           1 0000001c  a.c\n"
+                               "           2 00000020  /work\n"
+                               "    Length: 0x24\n"
+                               "    Version: 0x5\n"
+                               "       Index   Offset [String]\n"
+                               "           0 00000000  Debian clang version 14.0.6\n"
+                               "           1 00000026  sub dir/b.c\n"
+                               "\n";
+    return tablesFirst ? header + addresses + strings + info : header + info + strings + addresses;
+}
+
+void tst_ReadelfParse::indexedDwarf5Values_data()
+{
+    QTest::addColumn<bool>("tablesFirst");
+    QTest::newRow("tables after the entries") << false;
+    QTest::newRow("tables before the entries") << true;
+}
+
+void tst_ReadelfParse::indexedDwarf5Values()
+{
+    QFETCH(bool, tablesFirst);
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(clangUnits(tablesFirst)), 0u);
+    // Each unit keeps its own name, so they are not merged as one.
+    QVERIFY(reader.GetCompileUnit("a.c"));
+    QVERIFY(reader.GetCompileUnit("sub dir/b.c"));
+    QVERIFY(reader.GetCompileUnit("a.c") != reader.GetCompileUnit("sub dir/b.c"));
+    QVERIFY(!reader.GetCompileUnit("n clang version 14.0.6"));
+    QCOMPARE(QByteArray(ELFReader::GetAttributeValue(reader.GetCompileUnit("a.c"), AT_comp_dir)), QByteArray("/work"));
+
+    struct Case
+    {
+        const char *name;
+        unsigned code;
+        unsigned long address;
+        unsigned long size;
+    };
+    const Case cases[] = {
+        {"ticks", 0, 0x4018, 4},                     // index 0 of the first unit's table
+        {"other", 0, 0x4100 + 4 * 0x11, 2},           // a hexadecimal index into the second unit's
+        {"constant_place", 0, 0x4100 + 4 * 2, 2},     // DW_OP_constx alone is an address too
+        {"per_thread", CLog::NotFound, 0, 0},         // thread-local: no static address
+        {"past_table", CLog::NotFound, 0, 0},         // index past the table
+    };
+    for (const Case &row : cases) {
+        unsigned long address = 1, size = 1;
+        QCOMPARE(reader.GetAddress(row.name, address, size), row.code);
+        QCOMPARE(address, row.address);
+        QCOMPARE(size, row.size);
+    }
 }
 
 void tst_ReadelfParse::debugInfoForms_data()
