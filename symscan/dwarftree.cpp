@@ -853,25 +853,73 @@ const ElfTag *DwarfTree::describedBy(const ElfTag *entry, quint32 attribute) con
     return nullptr;
 }
 
-// The first variable of that name with a static address, searched in the
-// units in order. A definition without a name of its own takes the name of
-// the entries that describe it, unless that is a static member of a class:
-// the member's name alone names no variable.
+// What a search for a variable by name has found so far.
+struct DwarfTree::VariableSearch
+{
+    std::string_view name;
+    const ElfTag *found = nullptr;       // the first one outside any namespace
+    quint64 address = 0;
+    const ElfTag *inNamespace = nullptr; // the first one declared in a namespace
+    quint64 namespaceAddress = 0;
+    bool ambiguous = false;              // namespaces define the name more than once
+};
+
+// The variables of a unit or namespace, and of the namespaces nested in it.
+// A definition without a name of its own takes the name of the entries that
+// describe it, unless that is a static member of a class: the member's name
+// alone names no variable.
+void DwarfTree::searchScope(const ElfTag *scope, VariableSearch &search, int depth) const
+{
+    for (const ElfTag *child = scope->firstChild; child && !search.found; child = child->nextSibling) {
+        if (child->tag == TAG_namespace) {
+            if (depth < 32)
+                searchScope(child, search, depth + 1);
+            continue;
+        }
+        if (child->tag != TAG_variable)
+            continue;
+        const ElfTag *named = describedBy(child, AT_name);
+        if (search.name != attributeValue(named, AT_name))
+            continue;
+        quint64 address;
+        if (!numberAfter(attributeValue(child, AT_location), "DW_OP_addr: ", true, address, ");")
+            || (named != child && isClassMember(named)))
+            continue;
+        // gcc defines a namespace's variable at unit level, completing the
+        // declaration it makes in the namespace; clang defines it in there.
+        const ElfTag *declaredIn = named == child ? scope : parentOf(named);
+        if (depth == 0 && (!declaredIn || declaredIn->tag != TAG_namespace)) {
+            search.found = child;
+            search.address = address;
+        } else if (!search.inNamespace) {
+            search.inNamespace = child;
+            search.namespaceAddress = address;
+        } else if (search.namespaceAddress != address) {
+            search.ambiguous = true;
+        }
+    }
+}
+
+// The variable of that name with a static address. One outside every
+// namespace comes first, the first of them in the units' order, as gdb reads
+// a plain name at file scope. Else one that a namespace defines, found by
+// its own name; a name that namespaces define in more than one place names
+// none of them, whichever compiler ordered the definitions.
 const ElfTag *DwarfTree::findVariable(std::string_view name, quint64 &address) const
 {
-    for (const ElfTag *unit = m_root; unit; unit = unit->nextSibling) {
-        if (unit->tag != TAG_compile_unit && unit->tag != TAG_partial_unit)
-            continue;
-        for (const ElfTag *child = unit->firstChild; child; child = child->nextSibling) {
-            if (child->tag != TAG_variable)
-                continue;
-            const ElfTag *named = describedBy(child, AT_name);
-            if (name != attributeValue(named, AT_name))
-                continue;
-            if (numberAfter(attributeValue(child, AT_location), "DW_OP_addr: ", true, address, ");")
-                && (named == child || !isClassMember(named)))
-                return child;
-        }
+    VariableSearch search;
+    search.name = name;
+    for (const ElfTag *unit = m_root; unit && !search.found; unit = unit->nextSibling) {
+        if (unit->tag == TAG_compile_unit || unit->tag == TAG_partial_unit)
+            searchScope(unit, search, 0);
+    }
+    if (search.found) {
+        address = search.address;
+        return search.found;
+    }
+    if (search.inNamespace && !search.ambiguous) {
+        address = search.namespaceAddress;
+        return search.inNamespace;
     }
     return nullptr;
 }

@@ -42,6 +42,7 @@ enum eTags : quint32 {
     TAG_variable = 45,
     TAG_volatile_type = 46,
     TAG_restrict_type = 48,
+    TAG_namespace = 50,
     TAG_partial_unit = 53,
     TAG_NotFound = 63,
     TAG_atomic_type = 64,
@@ -201,6 +202,8 @@ private:
     bool dimensionsOf(const ElfTag *array, std::vector<Dimension> &dimensions) const;
     bool arraySize(const ElfTag *array, std::size_t firstDimension, quint64 &size, int depth = 0) const;
     const ElfTag *findVariable(std::string_view name, quint64 &address) const;
+    struct VariableSearch;
+    void searchScope(const ElfTag *scope, VariableSearch &search, int depth) const;
     // budget bounds the members looked at through anonymous members.
     const ElfTag *findMember(const ElfTag *aggregate, std::string_view name, quint64 &offset, int depth,
                              int &budget) const;

@@ -95,6 +95,32 @@ QByteArray member(const char *name, int typeOffset, const QByteArray &more = QBy
     return attribute("DW_AT_name", name) + attribute("DW_AT_type", typeRef(typeOffset)) + more;
 }
 
+// A variable entry at any level and offset, at address 0x20000000 + place.
+QByteArray variableAt(int level, int offset, const char *name, int typeOffset, int place)
+{
+    const QByteArray address = QByteArray::number(0x20000000 + place, 16);
+    return entry(level, offset, "DW_TAG_variable") + attribute("DW_AT_name", name)
+           + attribute("DW_AT_type", typeRef(typeOffset))
+           + attribute("DW_AT_location", "5 byte block: 3 0 0 0 20 \t(DW_OP_addr: " + address + ")");
+}
+
+QByteArray namespaceAt(int level, int offset, const char *name = nullptr)
+{
+    return entry(level, offset, "DW_TAG_namespace") + (name ? attribute("DW_AT_name", name) : QByteArray());
+}
+
+// gcc's form: a declaration inside the namespace, the definition at unit
+// level completing it.
+QByteArray completedAt(int level, int declarationOffset, const char *name, int typeOffset, int place)
+{
+    const QByteArray address = QByteArray::number(0x20000000 + place, 16);
+    return entry(level, declarationOffset, "DW_TAG_variable") + member(name, typeOffset)
+           + attribute("DW_AT_external", "1") + attribute("DW_AT_declaration", "1")
+           + entry(1, declarationOffset + 0x100, "DW_TAG_variable")
+           + attribute("DW_AT_specification", typeRef(declarationOffset))
+           + attribute("DW_AT_location", "5 byte block: 3 0 0 0 20 \t(DW_OP_addr: " + address + ")");
+}
+
 } // namespace
 
 class tst_ReadelfParse : public QObject
@@ -118,6 +144,8 @@ private slots:
     void indexedDwarf5Values();
     void debugInfoForms_data();
     void debugInfoForms();
+    void namespaceVariables_data();
+    void namespaceVariables();
     void followsTypeSignatures_data();
     void followsTypeSignatures();
     void splitDwarfUnits();
@@ -606,6 +634,56 @@ void tst_ReadelfParse::debugInfoForms()
     QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
     QCOMPARE(qulonglong(gotAddress), address);
     QCOMPARE(qulonglong(gotSize), size);
+}
+
+void tst_ReadelfParse::namespaceVariables_data()
+{
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<qulonglong>("address");
+
+    const QByteArray nested = namespaceAt(1, 0x100, "app") + namespaceAt(2, 0x102, "board")
+                              + variableAt(3, 0x104, "adcRing", 0x20, 0x40);
+    QTest::newRow("defined in nested namespaces") << nested << QByteArray("adcRing") << 0u << 0x20000040ull;
+    QTest::newRow("namespace name is no variable") << nested << QByteArray("board") << 3u << 0ull;
+    const QByteArray anonymous = namespaceAt(1, 0x100) + variableAt(2, 0x102, "hidden", 0x20, 0x44);
+    QTest::newRow("defined in an anonymous namespace") << anonymous << QByteArray("hidden") << 0u << 0x20000044ull;
+    const QByteArray declared = namespaceAt(1, 0x100, "app") + completedAt(2, 0x110, "adcRing", 0x20, 0x48);
+    QTest::newRow("declared in a namespace, defined at unit level")
+        << declared << QByteArray("adcRing") << 0u << 0x20000048ull;
+
+    // The same name in two namespaces: neither, in either compiler's form.
+    const QByteArray twiceInside = namespaceAt(1, 0x100, "a") + variableAt(2, 0x102, "level", 0x20, 0x50)
+                                   + namespaceAt(1, 0x108, "b") + variableAt(2, 0x10a, "level", 0x20, 0x54);
+    QTest::newRow("two namespaces define it") << twiceInside << QByteArray("level") << 3u << 0ull;
+    const QByteArray twiceCompleted = namespaceAt(1, 0x100, "a") + completedAt(2, 0x110, "level", 0x20, 0x50)
+                                      + namespaceAt(1, 0x120, "b") + completedAt(2, 0x130, "level", 0x20, 0x54);
+    QTest::newRow("two namespaces declare it, defined at unit level")
+        << twiceCompleted << QByteArray("level") << 3u << 0ull;
+    // One definition seen twice (units of the same name merged) is one.
+    const QByteArray sameTwice = namespaceAt(1, 0x100, "a") + variableAt(2, 0x102, "level", 0x20, 0x50)
+                                 + namespaceAt(1, 0x108, "a") + variableAt(2, 0x10a, "level", 0x20, 0x50);
+    QTest::newRow("one definition listed twice") << sameTwice << QByteArray("level") << 0u << 0x20000050ull;
+    // A variable outside every namespace is what the plain name means.
+    const QByteArray globalAfter = twiceInside + variableAt(1, 0x110, "level", 0x20, 0x58);
+    QTest::newRow("global after namespaces") << globalAfter << QByteArray("level") << 0u << 0x20000058ull;
+    const QByteArray globalBefore = variableAt(1, 0xf0, "level", 0x20, 0x58) + twiceCompleted;
+    QTest::newRow("global before namespaces") << globalBefore << QByteArray("level") << 0u << 0x20000058ull;
+}
+
+void tst_ReadelfParse::namespaceVariables()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, name);
+    QFETCH(uint, code);
+    QFETCH(qulonglong, address);
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(withUnit(entries)), 0u);
+    unsigned long gotAddress = 1, gotSize = 1;
+    QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
+    QCOMPARE(qulonglong(gotAddress), address);
+    QCOMPARE(qulonglong(gotSize), code == 0 ? 4ull : 0ull);
 }
 
 void tst_ReadelfParse::followsTypeSignatures_data()
