@@ -925,12 +925,18 @@ const ElfTag *DwarfTree::findVariable(std::string_view name, quint64 &address) c
 }
 
 // The member of that name, looked up through anonymous structures and
-// unions as C does, static members (DWARF 5 variables) included; offset
-// receives its place in aggregate, ~0 when it cannot be read.
+// unions as C does, static members (DWARF 5 variables) included, then in the
+// base classes in their order, as C++ does: a class's own member hides one
+// of a base. offset receives its place in aggregate, ~0 when it cannot be
+// read: behind a virtual base, whose place only the object knows, or when
+// two bases both have the name.
 const ElfTag *DwarfTree::findMember(const ElfTag *aggregate, std::string_view name, quint64 &offset, int depth,
                                     int &budget) const
 {
+    bool hasBases = false;
     for (const ElfTag *child = aggregate->firstChild; child; child = child->nextSibling) {
+        if (child->tag == TAG_inheritance)
+            hasBases = true;
         if ((child->tag != TAG_member && child->tag != TAG_variable) || --budget < 0)
             continue;
         const char *memberName = attributeValue(child, AT_name);
@@ -956,7 +962,30 @@ const ElfTag *DwarfTree::findMember(const ElfTag *aggregate, std::string_view na
             return found;
         }
     }
-    return nullptr;
+    if (!hasBases || depth >= 16)
+        return nullptr;
+
+    const ElfTag *found = nullptr;
+    for (const ElfTag *child = aggregate->firstChild; child; child = child->nextSibling) {
+        if (child->tag != TAG_inheritance || --budget < 0)
+            continue;
+        const ElfTag *base = stripQualifiers(referencedTag(child, AT_type));
+        if (!base || !isAggregate(base->tag))
+            continue;
+        quint64 baseOffset, own;
+        const ElfTag *inBase = findMember(base, name, baseOffset, depth + 1, budget);
+        if (!inBase)
+            continue;
+        if (found) {
+            offset = ~quint64(0);
+            continue;
+        }
+        found = inBase;
+        const bool known = baseOffset != ~quint64(0) && !*attributeValue(child, AT_virtuality)
+                           && memberOffset(child, own) && !addOverflow(own, baseOffset, &own);
+        offset = known ? own : ~quint64(0);
+    }
+    return found;
 }
 
 unsigned int DwarfTree::resolve(const char *name, quint64 &address, quint64 &size) const

@@ -121,6 +121,23 @@ QByteArray completedAt(int level, int declarationOffset, const char *name, int t
            + attribute("DW_AT_location", "5 byte block: 3 0 0 0 20 \t(DW_OP_addr: " + address + ")");
 }
 
+QByteArray structAt(int offset, int byteSize)
+{
+    return entry(1, offset, "DW_TAG_structure_type") + attribute("DW_AT_byte_size", QByteArray::number(byteSize));
+}
+
+QByteArray memberAt(int offset, const char *name, int typeOffset, int place)
+{
+    return entry(2, offset, "DW_TAG_member") + member(name, typeOffset)
+           + attribute("DW_AT_data_member_location", QByteArray::number(place));
+}
+
+QByteArray baseAt(int offset, int typeOffset, const QByteArray &location, const QByteArray &more = QByteArray())
+{
+    return entry(2, offset, "DW_TAG_inheritance") + attribute("DW_AT_type", typeRef(typeOffset))
+           + attribute("DW_AT_data_member_location", location) + more;
+}
+
 } // namespace
 
 class tst_ReadelfParse : public QObject
@@ -146,6 +163,8 @@ private slots:
     void debugInfoForms();
     void namespaceVariables_data();
     void namespaceVariables();
+    void baseClassMembers_data();
+    void baseClassMembers();
     void followsTypeSignatures_data();
     void followsTypeSignatures();
     void splitDwarfUnits();
@@ -684,6 +703,62 @@ void tst_ReadelfParse::namespaceVariables()
     QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
     QCOMPARE(qulonglong(gotAddress), address);
     QCOMPARE(qulonglong(gotSize), code == 0 ? 4ull : 0ull);
+}
+
+void tst_ReadelfParse::baseClassMembers_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<qulonglong>("address");
+    QTest::addColumn<qulonglong>("size");
+
+    QTest::newRow("member of the only base") << QByteArray("mid.id") << 0u << 0x20000100ull << 4ull;
+    QTest::newRow("own member after the base") << QByteArray("mid.count") << 0u << 0x20000104ull << 4ull;
+    QTest::newRow("member of a base of a base") << QByteArray("motor.id") << 0u << 0x20000200ull << 4ull;
+    QTest::newRow("member of the second base") << QByteArray("motor.b") << 0u << 0x2000020aull << 2ull;
+    QTest::newRow("second base at a DW_OP_plus_uconst place") << QByteArray("legacy.b") << 0u << 0x20000306ull << 2ull;
+    QTest::newRow("own member hides the base's") << QByteArray("hider.id") << 0u << 0x20000404ull << 4ull;
+    QTest::newRow("member of an element's base") << QByteArray("motors[1].a") << 0u << 0x20000518ull << 2ull;
+    QTest::newRow("unknown member") << QByteArray("motor.nosuch") << 3u << 0ull << 0ull;
+    QTest::newRow("virtual base") << QByteArray("vb.id") << 16u << 0ull << 0ull;
+    QTest::newRow("own member beside a virtual base") << QByteArray("vb.q") << 0u << 0x20000608ull << 4ull;
+    QTest::newRow("name in two bases") << QByteArray("twice.id") << 16u << 0ull << 0ull;
+}
+
+void tst_ReadelfParse::baseClassMembers()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(uint, code);
+    QFETCH(qulonglong, address);
+    QFETCH(qulonglong, size);
+    // Base {id}; Base2 {a, b}; Mid : Base {count}; Motor : Mid, Base2 {kp};
+    // Hider : Base {id}; VB : virtual Base {q}; Twice : Base, Mid.
+    const QByteArray types =
+        structAt(0x100, 4) + memberAt(0x102, "id", 0x20, 0)
+        + structAt(0x110, 4) + memberAt(0x112, "a", 0x27, 0) + memberAt(0x114, "b", 0x27, 2)
+        + structAt(0x120, 8) + baseAt(0x122, 0x100, "0") + memberAt(0x124, "count", 0x20, 4)
+        + structAt(0x130, 16) + baseAt(0x132, 0x120, "0") + baseAt(0x134, 0x110, "8") + memberAt(0x136, "kp", 0x20, 12)
+        + structAt(0x140, 8) + baseAt(0x142, 0x100, "0") + memberAt(0x144, "id", 0x20, 4)
+        + structAt(0x150, 16)
+        + baseAt(0x152, 0x100, "7 byte block: 12 6 10 18 1c 6 22 \t(DW_OP_dup; DW_OP_deref; DW_OP_constu: 24; "
+                               "DW_OP_minus; DW_OP_deref; DW_OP_plus)",
+                 attribute("DW_AT_virtuality", "1\t(virtual)"))
+        + memberAt(0x154, "q", 0x20, 8)
+        + structAt(0x160, 12) + baseAt(0x162, 0x100, "0") + baseAt(0x164, 0x120, "4")
+        + structAt(0x170, 8) + baseAt(0x172, 0x100, "0") + baseAt(0x174, 0x110, "2 byte block: 23 4 \t(DW_OP_plus_uconst: 4)")
+        + entry(1, 0x180, "DW_TAG_array_type") + attribute("DW_AT_type", typeRef(0x130))
+        + entry(2, 0x182, "DW_TAG_subrange_type") + attribute("DW_AT_upper_bound", "2");
+    const QByteArray variables = variableAt(1, 0x200, "mid", 0x120, 0x100) + variableAt(1, 0x202, "motor", 0x130, 0x200)
+                                 + variableAt(1, 0x204, "legacy", 0x170, 0x300)
+                                 + variableAt(1, 0x206, "hider", 0x140, 0x400)
+                                 + variableAt(1, 0x208, "motors", 0x180, 0x500) + variableAt(1, 0x20a, "vb", 0x150, 0x600)
+                                 + variableAt(1, 0x20c, "twice", 0x160, 0x700);
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(withUnit(types + variables)), 0u);
+    unsigned long gotAddress = 1, gotSize = 1;
+    QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
+    QCOMPARE(qulonglong(gotAddress), address);
+    QCOMPARE(qulonglong(gotSize), size);
 }
 
 void tst_ReadelfParse::followsTypeSignatures_data()
