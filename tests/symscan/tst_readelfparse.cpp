@@ -157,6 +157,7 @@ private slots:
     void resolvesFirmwareNames_data();
     void resolvesFirmwareNames();
     void resolvesCapturedDwarf5();
+    void resolvesCapturedClang();
     void indexedDwarf5Values_data();
     void indexedDwarf5Values();
     void debugInfoForms_data();
@@ -468,6 +469,45 @@ static QByteArray clangUnits(bool tablesFirst)
                                "           1 00000026  sub dir/b.c\n"
                                "\n";
     return tablesFirst ? header + addresses + strings + info : header + info + strings + addresses;
+}
+
+// readelf -h -wi -wA -wO of our C++ table fixture compiled by clang 14 with
+// -g -c: DWARF 5 with indexed strings and addresses, variables defined
+// inside namespaces, members of base classes. Places are compared within
+// their variable: the object's sections are not laid out yet.
+void tst_ReadelfParse::resolvesCapturedClang()
+{
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(fixture("compilers_table_clang.txt")), 0u);
+    QVERIFY(reader.GetCompileUnit("compilers_table.cpp"));
+    struct Case
+    {
+        const char *name;
+        const char *variable;
+        unsigned code;
+        unsigned long offset;
+        unsigned long size;
+    };
+    const Case cases[] = {
+        {"adcRing.buf[7]", "adcRing", 0, 11, 1},
+        {"hiddenCount", "hiddenCount", 0, 0, 4},
+        {"inlineLevel", "inlineLevel", 0, 0, 2},
+        {"motors[1].id", "motors", 0, 16, 4},
+        {"motor.hi", "motor", 0, 10, 2},
+        {"holder.raw.bytes[2]", "holder", 0, 18, 1},
+        {"shared", nullptr, CLog::NotFound, 0, 0},
+        {"virt.id", nullptr, CLog::GeneralError, 0, 0},
+        {"motor.maxSpeed", nullptr, CLog::NoStorage, 0, 0},
+    };
+    for (const Case &row : cases) {
+        unsigned long address = 1, size = 1, base = 0, baseSize = 0;
+        QCOMPARE(reader.GetAddress(row.name, address, size), row.code);
+        QCOMPARE(size, row.size);
+        if (row.code != 0)
+            continue;
+        QCOMPARE(reader.GetAddress(row.variable, base, baseSize), 0u);
+        QCOMPARE(address - base, row.offset);
+    }
 }
 
 void tst_ReadelfParse::indexedDwarf5Values_data()
