@@ -478,10 +478,10 @@ ElfTag *DwarfTree::addEntry(quint32 level, quint32 offset, quint32 abbrevNumber,
     return entry;
 }
 
-void DwarfTree::addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length)
+ElfAttribute *DwarfTree::addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length)
 {
     if (!m_current)
-        return;
+        return nullptr;
     ElfAttribute *added = m_arena->make<ElfAttribute>();
     added->attribute = attribute;
     added->offset = offset;
@@ -494,6 +494,13 @@ void DwarfTree::addAttribute(quint32 attribute, quint32 offset, const char *valu
     if ((attribute == AT_specification || attribute == AT_abstract_origin) && m_current->tag == TAG_variable
         && (m_completing.empty() || m_completing.back() != m_current))
         m_completing.push_back(m_current);
+    return added;
+}
+
+void DwarfTree::setAttributeValue(ElfAttribute *attribute, const char *value, std::size_t length)
+{
+    if (attribute)
+        attribute->value = m_arena->copy(value, length);
 }
 
 void DwarfTree::addTypeUnit(quint64 signature, quint64 typeOffset)
@@ -846,36 +853,90 @@ const ElfTag *DwarfTree::describedBy(const ElfTag *entry, quint32 attribute) con
     return nullptr;
 }
 
-// The first variable of that name with a static address, searched in the
-// units in order. A definition without a name of its own takes the name of
-// the entries that describe it, unless that is a static member of a class:
-// the member's name alone names no variable.
+// What a search for a variable by name has found so far.
+struct DwarfTree::VariableSearch
+{
+    std::string_view name;
+    const ElfTag *found = nullptr;       // the first one outside any namespace
+    quint64 address = 0;
+    const ElfTag *inNamespace = nullptr; // the first one declared in a namespace
+    quint64 namespaceAddress = 0;
+    bool ambiguous = false;              // namespaces define the name more than once
+};
+
+// The variables of a unit or namespace, and of the namespaces nested in it.
+// A definition without a name of its own takes the name of the entries that
+// describe it, unless that is a static member of a class: the member's name
+// alone names no variable.
+void DwarfTree::searchScope(const ElfTag *scope, VariableSearch &search, int depth) const
+{
+    for (const ElfTag *child = scope->firstChild; child && !search.found; child = child->nextSibling) {
+        if (child->tag == TAG_namespace) {
+            if (depth < 32)
+                searchScope(child, search, depth + 1);
+            continue;
+        }
+        if (child->tag != TAG_variable)
+            continue;
+        const ElfTag *named = describedBy(child, AT_name);
+        if (search.name != attributeValue(named, AT_name))
+            continue;
+        quint64 address;
+        if (!numberAfter(attributeValue(child, AT_location), "DW_OP_addr: ", true, address, ");")
+            || (named != child && isClassMember(named)))
+            continue;
+        // gcc defines a namespace's variable at unit level, completing the
+        // declaration it makes in the namespace; clang defines it in there.
+        const ElfTag *declaredIn = named == child ? scope : parentOf(named);
+        if (depth == 0 && (!declaredIn || declaredIn->tag != TAG_namespace)) {
+            search.found = child;
+            search.address = address;
+        } else if (!search.inNamespace) {
+            search.inNamespace = child;
+            search.namespaceAddress = address;
+        } else if (search.namespaceAddress != address) {
+            search.ambiguous = true;
+        }
+    }
+}
+
+// The variable of that name with a static address. One outside every
+// namespace comes first, the first of them in the units' order, as gdb reads
+// a plain name at file scope. Else one that a namespace defines, found by
+// its own name; a name that namespaces define in more than one place names
+// none of them, whichever compiler ordered the definitions.
 const ElfTag *DwarfTree::findVariable(std::string_view name, quint64 &address) const
 {
-    for (const ElfTag *unit = m_root; unit; unit = unit->nextSibling) {
-        if (unit->tag != TAG_compile_unit && unit->tag != TAG_partial_unit)
-            continue;
-        for (const ElfTag *child = unit->firstChild; child; child = child->nextSibling) {
-            if (child->tag != TAG_variable)
-                continue;
-            const ElfTag *named = describedBy(child, AT_name);
-            if (name != attributeValue(named, AT_name))
-                continue;
-            if (numberAfter(attributeValue(child, AT_location), "DW_OP_addr: ", true, address, ");")
-                && (named == child || !isClassMember(named)))
-                return child;
-        }
+    VariableSearch search;
+    search.name = name;
+    for (const ElfTag *unit = m_root; unit && !search.found; unit = unit->nextSibling) {
+        if (unit->tag == TAG_compile_unit || unit->tag == TAG_partial_unit)
+            searchScope(unit, search, 0);
+    }
+    if (search.found) {
+        address = search.address;
+        return search.found;
+    }
+    if (search.inNamespace && !search.ambiguous) {
+        address = search.namespaceAddress;
+        return search.inNamespace;
     }
     return nullptr;
 }
 
 // The member of that name, looked up through anonymous structures and
-// unions as C does, static members (DWARF 5 variables) included; offset
-// receives its place in aggregate, ~0 when it cannot be read.
+// unions as C does, static members (DWARF 5 variables) included, then in the
+// base classes in their order, as C++ does: a class's own member hides one
+// of a base. offset receives its place in aggregate, ~0 when it cannot be
+// read: behind a virtual base, whose place only the object knows, or when
+// two bases both have the name.
 const ElfTag *DwarfTree::findMember(const ElfTag *aggregate, std::string_view name, quint64 &offset, int depth,
                                     int &budget) const
 {
+    bool hasBases = false;
     for (const ElfTag *child = aggregate->firstChild; child; child = child->nextSibling) {
+        if (child->tag == TAG_inheritance)
+            hasBases = true;
         if ((child->tag != TAG_member && child->tag != TAG_variable) || --budget < 0)
             continue;
         const char *memberName = attributeValue(child, AT_name);
@@ -901,7 +962,30 @@ const ElfTag *DwarfTree::findMember(const ElfTag *aggregate, std::string_view na
             return found;
         }
     }
-    return nullptr;
+    if (!hasBases || depth >= 16)
+        return nullptr;
+
+    const ElfTag *found = nullptr;
+    for (const ElfTag *child = aggregate->firstChild; child; child = child->nextSibling) {
+        if (child->tag != TAG_inheritance || --budget < 0)
+            continue;
+        const ElfTag *base = stripQualifiers(referencedTag(child, AT_type));
+        if (!base || !isAggregate(base->tag))
+            continue;
+        quint64 baseOffset, own;
+        const ElfTag *inBase = findMember(base, name, baseOffset, depth + 1, budget);
+        if (!inBase)
+            continue;
+        if (found) {
+            offset = ~quint64(0);
+            continue;
+        }
+        found = inBase;
+        const bool known = baseOffset != ~quint64(0) && !*attributeValue(child, AT_virtuality)
+                           && memberOffset(child, own) && !addOverflow(own, baseOffset, &own);
+        offset = known ? own : ~quint64(0);
+    }
+    return found;
 }
 
 unsigned int DwarfTree::resolve(const char *name, quint64 &address, quint64 &size) const

@@ -36,12 +36,14 @@ enum eTags : quint32 {
     TAG_structure_type = 13,
     TAG_typedef = 15,
     TAG_union_type = 16,
+    TAG_inheritance = 21,
     TAG_subrange_type = 26,
     TAG_base_type = 29,
     TAG_const_type = 31,
     TAG_variable = 45,
     TAG_volatile_type = 46,
     TAG_restrict_type = 48,
+    TAG_namespace = 50,
     TAG_partial_unit = 53,
     TAG_NotFound = 63,
     TAG_atomic_type = 64,
@@ -71,6 +73,7 @@ enum eAttributes : quint32 {
     AT_external = 47,
     AT_specification = 55,
     AT_type = 57,
+    AT_virtuality = 60,
     AT_signature = 89,
     AT_data_bit_offset = 91,
     AT_linkage_name = 94,
@@ -142,8 +145,11 @@ public:
     // an entry whose parent level was never seen; null for a dropped one.
     ElfTag *addEntry(quint32 level, quint32 offset, quint32 abbrevNumber, quint32 tag);
     // Appends an attribute to the entry added last (nothing when that entry
-    // was dropped or closeEntry came in between).
-    void addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length);
+    // was dropped or closeEntry came in between) and returns it, or null.
+    ElfAttribute *addAttribute(quint32 attribute, quint32 offset, const char *value, std::size_t length);
+    // Replaces the value text of an attribute of this tree, before finish:
+    // a value that refers to a table printed later in the text.
+    void setAttributeValue(ElfAttribute *attribute, const char *value, std::size_t length);
     void closeEntry() { m_current = nullptr; }
     // A type unit: the type that "signature: 0x..." references name is the
     // entry at typeOffset. The first unit of a signature counts.
@@ -198,6 +204,8 @@ private:
     bool dimensionsOf(const ElfTag *array, std::vector<Dimension> &dimensions) const;
     bool arraySize(const ElfTag *array, std::size_t firstDimension, quint64 &size, int depth = 0) const;
     const ElfTag *findVariable(std::string_view name, quint64 &address) const;
+    struct VariableSearch;
+    void searchScope(const ElfTag *scope, VariableSearch &search, int depth) const;
     // budget bounds the members looked at through anonymous members.
     const ElfTag *findMember(const ElfTag *aggregate, std::string_view name, quint64 &offset, int depth,
                              int &budget) const;

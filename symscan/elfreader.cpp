@@ -94,6 +94,16 @@ quint64 entryAddress(const char *text)
     return value;
 }
 
+// The index readelf prints after marker, "0" or "0x1f", when end follows it.
+bool indexAfter(const char *text, const char *marker, char end, quint64 &index)
+{
+    const char *at = std::strstr(text, marker);
+    if (!at)
+        return false;
+    at += std::strlen(marker);
+    return readUnsigned(at, index) && *at == end;
+}
+
 // The offset of an entry or attribute line, placed after the listings
 // before it; false when it does not fit 32 bits.
 bool placedOffset(quint64 offset, quint64 bias, quint64 &placed)
@@ -294,6 +304,17 @@ QString ELFReader::ReadelfProgram() const
     return QStandardPaths::findExecutable(QStringLiteral("readelf"));
 }
 
+// An argument list, no shell: the file name reaches readelf unchanged, and
+// "--" keeps a name that starts with '-' from reading as an option.
+QStringList ELFReader::ReadelfArguments(const QString &file, InfoRange range)
+{
+    QStringList arguments{QStringLiteral("-a")};
+    if (range >= RangeDebugInfo)
+        arguments << QStringLiteral("-wi") << QStringLiteral("-wA") << QStringLiteral("-wO") << QStringLiteral("-wN");
+    arguments << QStringLiteral("--") << file;
+    return arguments;
+}
+
 void ELFReader::reportProgress(unsigned long percent)
 {
     if (m_progress && long(percent) != m_lastProgress) {
@@ -329,6 +350,19 @@ void ELFReader::reset()
     m_unitOffset = 0;
     m_unitSignature = 0;
     m_unitHasSignature = false;
+    m_unitsListing = false;
+    m_listingUnit = 0;
+    m_entryLevel = 0;
+    m_indexedAddresses.clear();
+    m_indexedAddresses.shrink_to_fit();
+    m_indexedStrings.clear();
+    m_strOffsetsBase.clear();
+    m_addressTables.clear();
+    m_stringTables.clear();
+    m_addressUnit = 0;
+    m_addressUnitKnown = false;
+    m_stringsStart = 0;
+    m_stringRows = nullptr;
 }
 
 void ELFReader::beginParse(InfoRange range)
@@ -346,6 +380,7 @@ unsigned int ELFReader::finishParse()
     numSections = quint32(sections.size());
     m_listing = Listing::None;
     m_sectionPending = false;
+    resolveIndexedValues();
     m_tree.finish(isElf32 ? 4 : 8);
     noteSplitDwarf();
     return CLog::Success;
@@ -400,12 +435,7 @@ unsigned int ELFReader::Read(const char *file, InfoRange range)
     if (program.isEmpty())
         return CLog::ExecCommandError;
 
-    // An argument list, no shell: the file name reaches readelf unchanged,
-    // and "--" keeps a name that starts with '-' from reading as an option.
-    QStringList arguments{QStringLiteral("-a")};
-    if (range >= RangeDebugInfo)
-        arguments << QStringLiteral("-wi") << QStringLiteral("-wN");
-    arguments << QStringLiteral("--") << path;
+    const QStringList arguments = ReadelfArguments(path, range);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
@@ -465,8 +495,9 @@ void ELFReader::parseLine(char *line, std::size_t length)
 {
     if (length > 0 && line[length - 1] == '\r')
         line[--length] = '\0';
-    // Listing titles start in the first column, their lines are indented.
-    if (length > 0 && line[0] != ' ') {
+    // Listing titles start in the first column, their lines are indented
+    // (the rows of the address tables with a tab).
+    if (length > 0 && line[0] != ' ' && !(line[0] == '\t' && m_listing == Listing::AddressTable)) {
         startListing(line);
         return;
     }
@@ -482,6 +513,12 @@ void ELFReader::parseLine(char *line, std::size_t length)
         break;
     case Listing::DebugInfo:
         readDebugInfoLine(line);
+        break;
+    case Listing::AddressTable:
+        readAddressTableLine(line);
+        break;
+    case Listing::StringOffsets:
+        readStringOffsetsLine(line);
         break;
     case Listing::None:
     case Listing::Other:
@@ -512,6 +549,14 @@ void ELFReader::startListing(const char *line)
         m_listing = Listing::DebugInfo;
         m_offsetBias = m_offsetsEnd;
         m_unitHasSignature = false;
+        m_unitsListing = startsWith(line, "Contents of the .debug_info section:");
+    } else if (startsWith(line, "Contents of the .debug_addr section:") && m_range >= RangeDebugInfo) {
+        m_listing = Listing::AddressTable;
+        m_addressUnitKnown = false;
+    } else if (startsWith(line, "Contents of the .debug_str_offsets section:") && m_range >= RangeDebugInfo) {
+        m_listing = Listing::StringOffsets;
+        m_stringsStart = 0;
+        m_stringRows = nullptr;
     } else {
         m_listing = Listing::Other;
     }
@@ -685,8 +730,11 @@ void ELFReader::readUnitHeaderLine(const char *line)
     if (startsWith(line, "Compilation Unit @ offset ")) {
         line += std::strlen("Compilation Unit @ offset ");
         m_unitHasSignature = false;
-        if (!readUnsigned(line, value) || addOverflow(value, m_offsetBias, &m_unitOffset))
+        if (!readUnsigned(line, value) || addOverflow(value, m_offsetBias, &m_unitOffset)) {
             m_unitOffset = ~quint64(0);
+            value = ~quint64(0);
+        }
+        m_listingUnit = value;
     } else if (startsWith(line, "Signature:")) {
         line = skipBlanks(line + std::strlen("Signature:"));
         m_unitHasSignature = readUnsigned(line, m_unitSignature);
@@ -716,6 +764,7 @@ void ELFReader::ReadDebugInfoTag(const char *line)
         return;
     }
     m_offsetsEnd = std::max(m_offsetsEnd, offset + 1);
+    m_entryLevel = quint32(level);
     quint32 tag = TAG_NotFound;
     if (const char *open = std::strstr(at, "(DW_TAG_")) {
         const char *end = ++open;
@@ -752,19 +801,36 @@ void ELFReader::ReadDebugInfoAttribute(const char *line)
     const char *nameEnd = at + 6;
     while (isWordChar(*nameEnd))
         ++nameEnd;
-    const quint32 attribute = attributeFromName(std::string_view(at, std::size_t(nameEnd - at)));
+    const std::string_view name(at, std::size_t(nameEnd - at));
+    const quint32 attribute = attributeFromName(name);
     const char *colon = skipBlanks(nameEnd);
-    if (attribute == AT_NotFound || *colon != ':')
+    if (*colon != ':')
+        return;
+    if (name == "DW_AT_str_offsets_base") {
+        quint64 base;
+        const char *digits = skipBlanks(colon + 1);
+        if (m_unitsListing && m_entryLevel == 0 && readUnsigned(digits, base))
+            m_strOffsetsBase[m_listingUnit] = base;
+        return;
+    }
+    if (attribute == AT_NotFound)
         return;
     const char *value = skipBlanks(colon + 1);
     // "(indirect string, offset: 0x69): name", "(indirect line string, ...)",
-    // "(indexed string: 0x3): name": the name is what follows.
+    // "(indexed string: 0x3): name": the name is what follows. So is the
+    // address after an address index: "(index: 0x1): 0x4014".
+    quint64 stringIndex = 0;
+    bool indexedString = false;
     if (*value == '(') {
         const char *close = std::strstr(value, "): ");
         if (close) {
             const std::string_view form(value, std::size_t(close - value));
-            if (form.find("string") != std::string_view::npos)
+            if (form.find("string") != std::string_view::npos) {
+                indexedString = indexAfter(value, "(indexed string: ", ')', stringIndex);
                 value = close + 3;
+            } else if (startsWith(value, "(index: ")) {
+                value = close + 3;
+            }
         }
     }
     // "<0x4f>" in a listing placed after others refers to its own entries.
@@ -775,7 +841,111 @@ void ELFReader::ReadDebugInfoAttribute(const char *line)
         std::snprintf(placed, sizeof placed, "<0x%llx>", static_cast<unsigned long long>(reference));
         value = placed;
     }
-    m_tree.addAttribute(attribute, quint32(offset), value, std::strlen(value));
+    ElfAttribute *added = m_tree.addAttribute(attribute, quint32(offset), value, std::strlen(value));
+    if (!added || !m_unitsListing)
+        return;
+    // A unit's own strings may come before its DW_AT_str_offsets_base.
+    if (indexedString && m_entryLevel == 0)
+        m_indexedStrings.push_back(IndexedValue{added, m_listingUnit, stringIndex});
+    // A static address given as an index: "(DW_OP_addrx <0x3>)", and
+    // "(DW_OP_constx <0x3>)" when nothing else follows it.
+    if (attribute == AT_location) {
+        const char *operation = std::strstr(value, "(DW_OP_addrx <");
+        if (!operation)
+            operation = std::strstr(value, "(DW_OP_constx <");
+        quint64 index;
+        if (operation && indexAfter(operation, " <", '>', index)
+            && std::strcmp(std::strchr(operation, '>'), ">)") == 0)
+            m_indexedAddresses.push_back(IndexedValue{added, m_listingUnit, index});
+    }
+}
+
+//   For compilation unit at offset 0x4b:
+// 	Index	Address
+// 	0:	000000000000401c
+// The addresses a unit's DW_OP_addrx operations index, in index order.
+void ELFReader::readAddressTableLine(const char *line)
+{
+    const char *at = skipBlanks(line);
+    quint64 value;
+    if (startsWith(at, "For compilation unit at offset ")) {
+        at += std::strlen("For compilation unit at offset ");
+        m_addressUnitKnown = readUnsigned(at, value) && *at == ':';
+        m_addressUnit = value;
+        if (m_addressUnitKnown)
+            m_addressTables[m_addressUnit].clear();
+        return;
+    }
+    quint64 index, address;
+    if (!m_addressUnitKnown || !readDecimal(at, index) || *at != ':')
+        return;
+    at = skipBlanks(at + 1);
+    std::vector<quint64> &table = m_addressTables[m_addressUnit];
+    if (!readHex(at, address) || index != table.size())
+        return;
+    table.push_back(address);
+}
+
+//     Length: 0x20
+//     Version: 0x5
+//        Index   Offset [String]
+//            0 00000000  Debian clang version 14.0.6
+// One table per unit, one after the other: a table of Length bytes after
+// its 4-byte length field, whose offsets start after the 8-byte header.
+// DW_AT_str_offsets_base names that start.
+void ELFReader::readStringOffsetsLine(const char *line)
+{
+    const char *at = skipBlanks(line);
+    quint64 value;
+    if (startsWith(at, "Length:")) {
+        at = skipBlanks(at + std::strlen("Length:"));
+        quint64 base, next;
+        if (!readUnsigned(at, value) || addOverflow(m_stringsStart, 8, &base)
+            || addOverflow(m_stringsStart, 4, &next) || addOverflow(next, value, &next)) {
+            m_stringRows = nullptr;
+            return;
+        }
+        m_stringRows = &m_stringTables[base];
+        m_stringRows->clear();
+        m_stringsStart = next;
+        return;
+    }
+    quint64 index, offset;
+    if (!m_stringRows || !readDecimal(at, index) || *at != ' ' || index != m_stringRows->size())
+        return;
+    at = skipBlanks(at);
+    if (!readHex(at, offset))
+        return;
+    m_stringRows->push_back(QByteArray(skipBlanks(at)));
+}
+
+// Puts the values of the tables in place of the indices into them.
+void ELFReader::resolveIndexedValues()
+{
+    for (const IndexedValue &indexed : m_indexedAddresses) {
+        const auto table = m_addressTables.find(indexed.unit);
+        if (table == m_addressTables.end() || indexed.index >= table->second.size())
+            continue;
+        char text[40];
+        const int length = std::snprintf(text, sizeof text, "(DW_OP_addr: %llx)",
+                                         static_cast<unsigned long long>(table->second[indexed.index]));
+        m_tree.setAttributeValue(indexed.attribute, text, std::size_t(length));
+    }
+    for (const IndexedValue &indexed : m_indexedStrings) {
+        const auto base = m_strOffsetsBase.find(indexed.unit);
+        if (base == m_strOffsetsBase.end())
+            continue;
+        const auto table = m_stringTables.find(base->second);
+        if (table == m_stringTables.end() || indexed.index >= table->second.size())
+            continue;
+        const QByteArray &text = table->second[std::size_t(indexed.index)];
+        m_tree.setAttributeValue(indexed.attribute, text.constData(), std::size_t(text.size()));
+    }
+    m_indexedAddresses.clear();
+    m_indexedStrings.clear();
+    m_addressTables.clear();
+    m_stringTables.clear();
+    m_strOffsetsBase.clear();
 }
 
 // ---- Queries

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <unordered_map>
 #include <vector>
 
 namespace Symscan {
@@ -49,9 +51,11 @@ struct ElfSymbol
 // bytes it takes, as gdb would.
 //
 // Read starts readelf (Utils/readelf beside the program when present, else
-// readelf from PATH) with "-a -wi -wN -- FILE" under LC_ALL=C and parses its
-// output from a pipe while it runs: -wi lists .debug_info and .debug_types,
-// -wN keeps readelf from following links into separate debug files. ReadText
+// readelf from PATH) with "-a -wi -wA -wO -wN -- FILE" under LC_ALL=C and
+// parses its output from a pipe while it runs: -wi lists .debug_info and
+// .debug_types, -wA the address tables (.debug_addr) and -wO the string
+// offset tables (.debug_str_offsets) that DWARF 5 entries index into, -wN
+// keeps readelf from following links into separate debug files. ReadText
 // parses text captured before. Every call starts afresh; nothing of an
 // earlier read survives it.
 //
@@ -81,6 +85,8 @@ public:
     QString ReadelfProgram() const;
     // How long one readelf run may take (60 s unless set).
     void SetTimeout(int milliseconds);
+    // The arguments Read gives readelf for that file and range.
+    static QStringList ReadelfArguments(const QString &file, InfoRange range = RangeDebugInfo);
 
     // Address and size of "var", "var.member", "var[3]", "var.m[2][1].f":
     // Success, NoDwarfInfo (no tree), NotStatic ("->"), NotFound (no such
@@ -134,8 +140,18 @@ public:
                                     // a non-zero value and size, in file order
 
 private:
-    enum class Listing { None, Header, SectionTable, Symbols, DebugInfo, Other };
+    enum class Listing { None, Header, SectionTable, Symbols, DebugInfo, AddressTable, StringOffsets, Other };
     class LineReader;
+
+    // An attribute whose value is an index into a table printed after the
+    // entries: a location "(DW_OP_addrx <3>)" into the unit's addresses,
+    // a unit's own "(indexed string: 0x1)" into its string offsets.
+    struct IndexedValue
+    {
+        ElfAttribute *attribute;
+        quint64 unit; // offset of the unit in its .debug_info listing
+        quint64 index;
+    };
 
     void beginParse(InfoRange range);
     unsigned int finishParse();
@@ -152,6 +168,9 @@ private:
     void ReadDebugInfoTag(const char *line);
     void ReadDebugInfoAttribute(const char *line);
     void noteSplitDwarf();
+    void readAddressTableLine(const char *line);
+    void readStringOffsetsLine(const char *line);
+    void resolveIndexedValues();
 
     DwarfTree m_tree;
     QString m_debugInfoNote;
@@ -176,6 +195,23 @@ private:
     quint64 m_unitOffset = 0;    // of the unit whose header is being read
     quint64 m_unitSignature = 0; // of that unit when it is a type unit
     bool m_unitHasSignature = false;
+
+    // DWARF 5 indexed values. readelf leaves a DW_OP_addrx location as the
+    // index and reads a unit's strings that come before its
+    // DW_AT_str_offsets_base from the wrong place; both are looked up in
+    // the -wA and -wO listings once the whole text is in.
+    bool m_unitsListing = false;       // the listing is .debug_info (not .debug_types)
+    quint64 m_listingUnit = 0;         // offset of the current unit in that listing
+    quint32 m_entryLevel = 0;          // of the entry receiving attributes
+    std::vector<IndexedValue> m_indexedAddresses;
+    std::vector<IndexedValue> m_indexedStrings;
+    std::unordered_map<quint64, quint64> m_strOffsetsBase;              // unit -> base
+    std::unordered_map<quint64, std::vector<quint64>> m_addressTables;  // unit -> addresses
+    std::unordered_map<quint64, std::vector<QByteArray>> m_stringTables; // base -> strings
+    quint64 m_addressUnit = 0;         // unit of the address rows being read
+    bool m_addressUnitKnown = false;
+    quint64 m_stringsStart = 0;        // where the next string offset table starts
+    std::vector<QByteArray> *m_stringRows = nullptr;
 };
 
 } // namespace Symscan

@@ -1,8 +1,9 @@
 // Measures ELFReader::Read on a generated firmware-like ELF file with
-// thousands of globals: its time against readelf printing the same text
-// alone, and its peak memory against the size of that text. Then the time
-// GetAddress takes for a path into every global, and for names that are not
-// there.
+// thousands of globals: its time against readelf run alone with the same
+// arguments, and its peak memory against the size of that text. Then the
+// time GetAddress takes for a path into every global, and for names that are
+// not there. The file is built with gcc, and with clang too when it is
+// installed (DWARF 5 with indexed strings and addresses).
 //
 //   symscan_bench [--globals N] [--runs R]
 //
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -57,9 +59,10 @@ QByteArray generateSource(int globals)
     return source;
 }
 
+// The very arguments Read gives readelf.
 QStringList readelfArguments(const QString &file)
 {
-    return {QStringLiteral("-a"), QStringLiteral("-wi"), QStringLiteral("-wN"), QStringLiteral("--"), file};
+    return Symscan::ELFReader::ReadelfArguments(file);
 }
 
 QProcessEnvironment cLocale()
@@ -179,36 +182,10 @@ int measureMemory(const QString &file)
     return result == 0 && probe == 0 ? 0 : 1;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Read, GetAddress and peak memory on one ELF file built from
+// generateSource; 0 when every name resolved as it should.
+int measure(const QString &label, const QString &elf, int globals, int runs)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == QLatin1String("--measure-memory"))
-        return measureMemory(args.at(2));
-
-    int globals = 10000;
-    int runs = 5;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--globals"))
-            globals = std::max(1, args.at(i + 1).toInt());
-        else if (args.at(i) == QLatin1String("--runs"))
-            runs = std::max(1, args.at(i + 1).toInt());
-    }
-
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("firmware.c"));
-    const QString elf = dir.filePath(QStringLiteral("firmware.elf"));
-    QFile sourceFile(source);
-    if (!sourceFile.open(QIODevice::WriteOnly) || sourceFile.write(generateSource(globals)) < 0)
-        return 2;
-    sourceFile.close();
-    if (QProcess::execute(QStringLiteral("gcc"), {QStringLiteral("-g"), QStringLiteral("-o"), elf, source}) != 0) {
-        std::fprintf(stderr, "gcc failed\n");
-        return 2;
-    }
-
     Symscan::ELFReader reader;
     const QString readelf = reader.ReadelfProgram();
     if (readelf.isEmpty()) {
@@ -252,7 +229,7 @@ int main(int argc, char *argv[])
     }
 
     QProcess child;
-    child.start(app.applicationFilePath(), {QStringLiteral("--measure-memory"), elf});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure-memory"), elf});
     child.waitForFinished(-1);
     const QByteArray report = child.readAllStandardOutput().trimmed();
     qint64 growth = -1;
@@ -263,7 +240,7 @@ int main(int argc, char *argv[])
 
     const double timeRatio = median(reads) / median(alone);
     const double memoryRatio = double(growth) / double(textSize);
-    std::printf("globals: %d, ELF file: %lld bytes, readelf text: %lld bytes, runs: %d\n", globals,
+    std::printf("%s: globals: %d, ELF file: %lld bytes, readelf text: %lld bytes, runs: %d\n", qPrintable(label), globals,
                 (long long)QFileInfo(elf).size(), (long long)textSize, runs);
     std::printf("readelf alone (median): %.1f ms to /dev/null, %.1f ms to a pipe\n", median(alone), median(piped));
     std::printf("ELFReader::Read (median): %.1f ms\n", median(reads));
@@ -275,4 +252,49 @@ int main(int argc, char *argv[])
                 median(resolved), names.size(), median(resolved) * 1000 / double(names.size()), median(misses),
                 missing.size(), median(misses) * 1000 / double(missing.size()));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--measure-memory"))
+        return measureMemory(args.at(2));
+
+    int globals = 10000;
+    int runs = 5;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--globals"))
+            globals = std::max(1, args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--runs"))
+            runs = std::max(1, args.at(i + 1).toInt());
+    }
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("firmware.c"));
+    const QString elf = dir.filePath(QStringLiteral("firmware.elf"));
+    QFile sourceFile(source);
+    if (!sourceFile.open(QIODevice::WriteOnly) || sourceFile.write(generateSource(globals)) < 0)
+        return 2;
+    sourceFile.close();
+    int failed = 0;
+    if (QProcess::execute(QStringLiteral("gcc"), {QStringLiteral("-g"), QStringLiteral("-o"), elf, source}) != 0) {
+        std::fprintf(stderr, "gcc failed\n");
+        return 2;
+    }
+    failed |= measure(QStringLiteral("gcc -g"), elf, globals, runs);
+    const QString clangElf = dir.filePath(QStringLiteral("firmware-clang.elf"));
+    if (QStandardPaths::findExecutable(QStringLiteral("clang")).isEmpty()) {
+        std::printf("\nclang is not installed: its build is not measured\n");
+    } else if (QProcess::execute(QStringLiteral("clang"), {QStringLiteral("-g"), QStringLiteral("-o"), clangElf, source})
+               != 0) {
+        std::fprintf(stderr, "clang failed\n");
+        return 2;
+    } else {
+        std::printf("\n");
+        failed |= measure(QStringLiteral("clang -g"), clangElf, globals, runs);
+    }
+    return failed;
 }

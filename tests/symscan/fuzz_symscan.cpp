@@ -1,8 +1,9 @@
 // Mutated readelf output and SVD text for Symscan's parsers, run under
 // AddressSanitizer and UndefinedBehaviorSanitizer. Seeds are readelf output
-// captured from our own fixture, a hand-written 32-bit listing, a C++ listing
-// with type units and static members, and real SVD files. A fixed seed
-// keeps every run the same; the counts keep it to a few seconds.
+// captured from our own fixtures (one of them built by clang), a
+// hand-written 32-bit listing, a C++ listing with type units and static
+// members, and real SVD files. A fixed seed keeps every run the same; the
+// counts keep it to a few seconds.
 
 #include "elfreader.h"
 #include "svdreader.h"
@@ -338,6 +339,7 @@ class fuzz_Symscan : public QObject
 private slots:
     void readelfText();
     void readelfLevelsAndReferences();
+    void clangReadelfText();
     void svdText();
 };
 
@@ -367,6 +369,29 @@ void fuzz_Symscan::readelfText()
         exercise(reader, fuzzer);
     }
     qInfo("%lld ms", timer.elapsed());
+}
+
+// clang's DWARF 5 listing with its address and string offset tables, so
+// that mutated tables, indices and bases reach the reader too.
+void fuzz_Symscan::clangReadelfText()
+{
+    const QByteArray seed = readFile(QStringLiteral(READELF_FIXTURE_DIR "/compilers_table_clang.txt"));
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(seed), 0u);
+    unsigned long address = 0, size = 0;
+    QCOMPARE(reader.GetAddress("motors[1].id", address, size), 0u);
+    const char *const pieces[] = {"(DW_OP_addrx <0x7>)", "(indexed string: 0x2): ", "DW_AT_str_offsets_base: 0x2c",
+                                  "  For compilation unit at offset 0x0:\n", "\t3:\t00000000000000ff\n",
+                                  "    Length: 0xffffffff\n", "           9 0000001c  b.c\n",
+                                  "Contents of the .debug_addr section:\n",
+                                  "Contents of the .debug_str_offsets section:\n"};
+    Fuzzer fuzzer(0x5eed0003);
+    for (int round = 0; round < 1500; ++round) {
+        const QByteArray text = fuzzer.mutate(seed, pieces);
+        const unsigned int result = reader.ReadText(text, InfoRange(fuzzer.below(3)));
+        QVERIFY(result == CLog::Success || result == CLog::NoElfFile);
+        exercise(reader, fuzzer);
+    }
 }
 
 // Entry lines with random levels and references among each other: cycles,

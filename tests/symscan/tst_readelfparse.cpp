@@ -95,6 +95,49 @@ QByteArray member(const char *name, int typeOffset, const QByteArray &more = QBy
     return attribute("DW_AT_name", name) + attribute("DW_AT_type", typeRef(typeOffset)) + more;
 }
 
+// A variable entry at any level and offset, at address 0x20000000 + place.
+QByteArray variableAt(int level, int offset, const char *name, int typeOffset, int place)
+{
+    const QByteArray address = QByteArray::number(0x20000000 + place, 16);
+    return entry(level, offset, "DW_TAG_variable") + attribute("DW_AT_name", name)
+           + attribute("DW_AT_type", typeRef(typeOffset))
+           + attribute("DW_AT_location", "5 byte block: 3 0 0 0 20 \t(DW_OP_addr: " + address + ")");
+}
+
+QByteArray namespaceAt(int level, int offset, const char *name = nullptr)
+{
+    return entry(level, offset, "DW_TAG_namespace") + (name ? attribute("DW_AT_name", name) : QByteArray());
+}
+
+// gcc's form: a declaration inside the namespace, the definition at unit
+// level completing it.
+QByteArray completedAt(int level, int declarationOffset, const char *name, int typeOffset, int place)
+{
+    const QByteArray address = QByteArray::number(0x20000000 + place, 16);
+    return entry(level, declarationOffset, "DW_TAG_variable") + member(name, typeOffset)
+           + attribute("DW_AT_external", "1") + attribute("DW_AT_declaration", "1")
+           + entry(1, declarationOffset + 0x100, "DW_TAG_variable")
+           + attribute("DW_AT_specification", typeRef(declarationOffset))
+           + attribute("DW_AT_location", "5 byte block: 3 0 0 0 20 \t(DW_OP_addr: " + address + ")");
+}
+
+QByteArray structAt(int offset, int byteSize)
+{
+    return entry(1, offset, "DW_TAG_structure_type") + attribute("DW_AT_byte_size", QByteArray::number(byteSize));
+}
+
+QByteArray memberAt(int offset, const char *name, int typeOffset, int place)
+{
+    return entry(2, offset, "DW_TAG_member") + member(name, typeOffset)
+           + attribute("DW_AT_data_member_location", QByteArray::number(place));
+}
+
+QByteArray baseAt(int offset, int typeOffset, const QByteArray &location, const QByteArray &more = QByteArray())
+{
+    return entry(2, offset, "DW_TAG_inheritance") + attribute("DW_AT_type", typeRef(typeOffset))
+           + attribute("DW_AT_data_member_location", location) + more;
+}
+
 } // namespace
 
 class tst_ReadelfParse : public QObject
@@ -114,8 +157,15 @@ private slots:
     void resolvesFirmwareNames_data();
     void resolvesFirmwareNames();
     void resolvesCapturedDwarf5();
+    void resolvesCapturedClang();
+    void indexedDwarf5Values_data();
+    void indexedDwarf5Values();
     void debugInfoForms_data();
     void debugInfoForms();
+    void namespaceVariables_data();
+    void namespaceVariables();
+    void baseClassMembers_data();
+    void baseClassMembers();
     void followsTypeSignatures_data();
     void followsTypeSignatures();
     void splitDwarfUnits();
@@ -335,6 +385,172 @@ void tst_ReadelfParse::resolvesCapturedDwarf5()
     QCOMPARE(reader.GetAddress("cfg.flags.ready", address, size), unsigned(CLog::GeneralError));
 }
 
+// Two units as clang writes them in DWARF 5: strings and addresses as
+// indices into per-unit tables. readelf reads a unit's strings that come
+// before its DW_AT_str_offsets_base from the start of the section (both
+// units' names then read "n clang version 14.0.6") and prints DW_OP_addrx
+// as the bare index; the tables come in the -wA and -wO listings.
+static QByteArray clangUnits(bool tablesFirst)
+{
+    const QByteArray header = "ELF Header:\n"
+                              "  Magic:   7f 45 4c 46 02 01 01 00 00 00 00 00 00 00 00 00 \n"
+                              "  Class:                             ELF64\n";
+    const QByteArray info =
+        "Contents of the .debug_info section:\n"
+        "\n"
+        "  Compilation Unit @ offset 0:\n"
+        "   Version:       5\n"
+        " <0><c>: Abbrev Number: 1 (DW_TAG_compile_unit)\n"
+        "    <d>   DW_AT_producer    : (indexed string: 0): /work\n"
+        "    <10>   DW_AT_name        : (indexed string: 0x1): n clang version 14.0.6\n"
+        "    <11>   DW_AT_str_offsets_base: 0x8\n"
+        "    <19>   DW_AT_comp_dir    : (indexed string: 0x2): /work\n"
+        "    <1a>   DW_AT_low_pc      : (index: 0x1): 0x1130\n"
+        "    <1f>   DW_AT_addr_base   : 0x8\n"
+        " <1><23>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <24>   DW_AT_name        : (indexed string: 0x3): ticks\n"
+        "    <25>   DW_AT_type        : <0x2e>\n"
+        "    <2b>   DW_AT_location    :\t(DW_OP_addrx <0>)\n"
+        " <1><2e>: Abbrev Number: 3 (DW_TAG_base_type)\n"
+        "    <2f>   DW_AT_name        : (indexed string: 0x4): unsigned int\n"
+        "    <30>   DW_AT_byte_size   : 4\n"
+        " <1><31>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <32>   DW_AT_name        : (indexed string: 0x5): per_thread\n"
+        "    <33>   DW_AT_type        : <0x2e>\n"
+        "    <37>   DW_AT_location    : 2 byte block: a2 1 \t(DW_OP_constx <0x1>; DW_OP_form_tls_address)\n"
+        " <1><3a>: Abbrev Number: 0\n"
+        "  Compilation Unit @ offset 0x4b:\n"
+        "   Version:       5\n"
+        " <0><57>: Abbrev Number: 1 (DW_TAG_compile_unit)\n"
+        "    <58>   DW_AT_producer    : (indexed string: 0): /work\n"
+        "    <5b>   DW_AT_name        : (indexed string: 0x1): n clang version 14.0.6\n"
+        "    <5c>   DW_AT_str_offsets_base: 0x2c\n"
+        "    <6a>   DW_AT_addr_base   : 0x20\n"
+        " <1><6f>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <70>   DW_AT_name        : (indexed string: 0x3): other\n"
+        "    <71>   DW_AT_type        : <0x80>\n"
+        "    <76>   DW_AT_location    :\t(DW_OP_addrx <0x11>)\n"
+        " <1><78>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <79>   DW_AT_name        : (indexed string: 0x4): constant_place\n"
+        "    <7a>   DW_AT_type        : <0x80>\n"
+        "    <7b>   DW_AT_location    :\t(DW_OP_constx <0x2>)\n"
+        " <1><7c>: Abbrev Number: 2 (DW_TAG_variable)\n"
+        "    <7d>   DW_AT_name        : (indexed string: 0x5): past_table\n"
+        "    <7e>   DW_AT_type        : <0x80>\n"
+        "    <7f>   DW_AT_location    :\t(DW_OP_addrx <0x12>)\n"
+        " <1><80>: Abbrev Number: 3 (DW_TAG_base_type)\n"
+        "    <81>   DW_AT_name        : (indexed string: 0x6): short\n"
+        "    <82>   DW_AT_byte_size   : 2\n"
+        " <1><83>: Abbrev Number: 0\n";
+    QByteArray addresses = "Contents of the .debug_addr section:\n"
+                           "\n"
+                           "  For compilation unit at offset 0:\n"
+                           "\tIndex\tAddress\n"
+                           "\t0:\t0000000000004018\n"
+                           "\t1:\t0000000000000000\n"
+                           "  For compilation unit at offset 0x4b:\n"
+                           "\tIndex\tAddress\n";
+    for (int i = 0; i <= 17; ++i)
+        addresses += "\t" + QByteArray::number(i) + ":\t" + QByteArray::number(0x4100 + 4 * i, 16).rightJustified(16, '0')
+                     + "\n";
+    addresses += "\n";
+    const QByteArray strings = "Contents of the .debug_str_offsets section:\n"
+                               "\n"
+                               "    Length: 0x20\n"
+                               "    Version: 0x5\n"
+                               "       Index   Offset [String]\n"
+                               "           0 00000000  Debian clang version 14.0.6\n"
+                               "           1 0000001c  a.c\n"
+                               "           2 00000020  /work\n"
+                               "    Length: 0x24\n"
+                               "    Version: 0x5\n"
+                               "       Index   Offset [String]\n"
+                               "           0 00000000  Debian clang version 14.0.6\n"
+                               "           1 00000026  sub dir/b.c\n"
+                               "\n";
+    return tablesFirst ? header + addresses + strings + info : header + info + strings + addresses;
+}
+
+// readelf -h -wi -wA -wO of our C++ table fixture compiled by clang 14 with
+// -g -c: DWARF 5 with indexed strings and addresses, variables defined
+// inside namespaces, members of base classes. Places are compared within
+// their variable: the object's sections are not laid out yet.
+void tst_ReadelfParse::resolvesCapturedClang()
+{
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(fixture("compilers_table_clang.txt")), 0u);
+    QVERIFY(reader.GetCompileUnit("compilers_table.cpp"));
+    struct Case
+    {
+        const char *name;
+        const char *variable;
+        unsigned code;
+        unsigned long offset;
+        unsigned long size;
+    };
+    const Case cases[] = {
+        {"adcRing.buf[7]", "adcRing", 0, 11, 1},
+        {"hiddenCount", "hiddenCount", 0, 0, 4},
+        {"inlineLevel", "inlineLevel", 0, 0, 2},
+        {"motors[1].id", "motors", 0, 16, 4},
+        {"motor.hi", "motor", 0, 10, 2},
+        {"holder.raw.bytes[2]", "holder", 0, 18, 1},
+        {"shared", nullptr, CLog::NotFound, 0, 0},
+        {"virt.id", nullptr, CLog::GeneralError, 0, 0},
+        {"motor.maxSpeed", nullptr, CLog::NoStorage, 0, 0},
+    };
+    for (const Case &row : cases) {
+        unsigned long address = 1, size = 1, base = 0, baseSize = 0;
+        QCOMPARE(reader.GetAddress(row.name, address, size), row.code);
+        QCOMPARE(size, row.size);
+        if (row.code != 0)
+            continue;
+        QCOMPARE(reader.GetAddress(row.variable, base, baseSize), 0u);
+        QCOMPARE(address - base, row.offset);
+    }
+}
+
+void tst_ReadelfParse::indexedDwarf5Values_data()
+{
+    QTest::addColumn<bool>("tablesFirst");
+    QTest::newRow("tables after the entries") << false;
+    QTest::newRow("tables before the entries") << true;
+}
+
+void tst_ReadelfParse::indexedDwarf5Values()
+{
+    QFETCH(bool, tablesFirst);
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(clangUnits(tablesFirst)), 0u);
+    // Each unit keeps its own name, so they are not merged as one.
+    QVERIFY(reader.GetCompileUnit("a.c"));
+    QVERIFY(reader.GetCompileUnit("sub dir/b.c"));
+    QVERIFY(reader.GetCompileUnit("a.c") != reader.GetCompileUnit("sub dir/b.c"));
+    QVERIFY(!reader.GetCompileUnit("n clang version 14.0.6"));
+    QCOMPARE(QByteArray(ELFReader::GetAttributeValue(reader.GetCompileUnit("a.c"), AT_comp_dir)), QByteArray("/work"));
+
+    struct Case
+    {
+        const char *name;
+        unsigned code;
+        unsigned long address;
+        unsigned long size;
+    };
+    const Case cases[] = {
+        {"ticks", 0, 0x4018, 4},                     // index 0 of the first unit's table
+        {"other", 0, 0x4100 + 4 * 0x11, 2},           // a hexadecimal index into the second unit's
+        {"constant_place", 0, 0x4100 + 4 * 2, 2},     // DW_OP_constx alone is an address too
+        {"per_thread", CLog::NotFound, 0, 0},         // thread-local: no static address
+        {"past_table", CLog::NotFound, 0, 0},         // index past the table
+    };
+    for (const Case &row : cases) {
+        unsigned long address = 1, size = 1;
+        QCOMPARE(reader.GetAddress(row.name, address, size), row.code);
+        QCOMPARE(address, row.address);
+        QCOMPARE(size, row.size);
+    }
+}
+
 void tst_ReadelfParse::debugInfoForms_data()
 {
     QTest::addColumn<QByteArray>("entries");
@@ -473,6 +689,112 @@ void tst_ReadelfParse::debugInfoForms()
     QFETCH(qulonglong, size);
     ELFReader reader;
     QCOMPARE(reader.ReadText(withUnit(entries)), 0u);
+    unsigned long gotAddress = 1, gotSize = 1;
+    QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
+    QCOMPARE(qulonglong(gotAddress), address);
+    QCOMPARE(qulonglong(gotSize), size);
+}
+
+void tst_ReadelfParse::namespaceVariables_data()
+{
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<qulonglong>("address");
+
+    const QByteArray nested = namespaceAt(1, 0x100, "app") + namespaceAt(2, 0x102, "board")
+                              + variableAt(3, 0x104, "adcRing", 0x20, 0x40);
+    QTest::newRow("defined in nested namespaces") << nested << QByteArray("adcRing") << 0u << 0x20000040ull;
+    QTest::newRow("namespace name is no variable") << nested << QByteArray("board") << 3u << 0ull;
+    const QByteArray anonymous = namespaceAt(1, 0x100) + variableAt(2, 0x102, "hidden", 0x20, 0x44);
+    QTest::newRow("defined in an anonymous namespace") << anonymous << QByteArray("hidden") << 0u << 0x20000044ull;
+    const QByteArray declared = namespaceAt(1, 0x100, "app") + completedAt(2, 0x110, "adcRing", 0x20, 0x48);
+    QTest::newRow("declared in a namespace, defined at unit level")
+        << declared << QByteArray("adcRing") << 0u << 0x20000048ull;
+
+    // The same name in two namespaces: neither, in either compiler's form.
+    const QByteArray twiceInside = namespaceAt(1, 0x100, "a") + variableAt(2, 0x102, "level", 0x20, 0x50)
+                                   + namespaceAt(1, 0x108, "b") + variableAt(2, 0x10a, "level", 0x20, 0x54);
+    QTest::newRow("two namespaces define it") << twiceInside << QByteArray("level") << 3u << 0ull;
+    const QByteArray twiceCompleted = namespaceAt(1, 0x100, "a") + completedAt(2, 0x110, "level", 0x20, 0x50)
+                                      + namespaceAt(1, 0x120, "b") + completedAt(2, 0x130, "level", 0x20, 0x54);
+    QTest::newRow("two namespaces declare it, defined at unit level")
+        << twiceCompleted << QByteArray("level") << 3u << 0ull;
+    // One definition seen twice (units of the same name merged) is one.
+    const QByteArray sameTwice = namespaceAt(1, 0x100, "a") + variableAt(2, 0x102, "level", 0x20, 0x50)
+                                 + namespaceAt(1, 0x108, "a") + variableAt(2, 0x10a, "level", 0x20, 0x50);
+    QTest::newRow("one definition listed twice") << sameTwice << QByteArray("level") << 0u << 0x20000050ull;
+    // A variable outside every namespace is what the plain name means.
+    const QByteArray globalAfter = twiceInside + variableAt(1, 0x110, "level", 0x20, 0x58);
+    QTest::newRow("global after namespaces") << globalAfter << QByteArray("level") << 0u << 0x20000058ull;
+    const QByteArray globalBefore = variableAt(1, 0xf0, "level", 0x20, 0x58) + twiceCompleted;
+    QTest::newRow("global before namespaces") << globalBefore << QByteArray("level") << 0u << 0x20000058ull;
+}
+
+void tst_ReadelfParse::namespaceVariables()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, name);
+    QFETCH(uint, code);
+    QFETCH(qulonglong, address);
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(withUnit(entries)), 0u);
+    unsigned long gotAddress = 1, gotSize = 1;
+    QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
+    QCOMPARE(qulonglong(gotAddress), address);
+    QCOMPARE(qulonglong(gotSize), code == 0 ? 4ull : 0ull);
+}
+
+void tst_ReadelfParse::baseClassMembers_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<qulonglong>("address");
+    QTest::addColumn<qulonglong>("size");
+
+    QTest::newRow("member of the only base") << QByteArray("mid.id") << 0u << 0x20000100ull << 4ull;
+    QTest::newRow("own member after the base") << QByteArray("mid.count") << 0u << 0x20000104ull << 4ull;
+    QTest::newRow("member of a base of a base") << QByteArray("motor.id") << 0u << 0x20000200ull << 4ull;
+    QTest::newRow("member of the second base") << QByteArray("motor.b") << 0u << 0x2000020aull << 2ull;
+    QTest::newRow("second base at a DW_OP_plus_uconst place") << QByteArray("legacy.b") << 0u << 0x20000306ull << 2ull;
+    QTest::newRow("own member hides the base's") << QByteArray("hider.id") << 0u << 0x20000404ull << 4ull;
+    QTest::newRow("member of an element's base") << QByteArray("motors[1].a") << 0u << 0x20000518ull << 2ull;
+    QTest::newRow("unknown member") << QByteArray("motor.nosuch") << 3u << 0ull << 0ull;
+    QTest::newRow("virtual base") << QByteArray("vb.id") << 16u << 0ull << 0ull;
+    QTest::newRow("own member beside a virtual base") << QByteArray("vb.q") << 0u << 0x20000608ull << 4ull;
+    QTest::newRow("name in two bases") << QByteArray("twice.id") << 16u << 0ull << 0ull;
+}
+
+void tst_ReadelfParse::baseClassMembers()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(uint, code);
+    QFETCH(qulonglong, address);
+    QFETCH(qulonglong, size);
+    // Base {id}; Base2 {a, b}; Mid : Base {count}; Motor : Mid, Base2 {kp};
+    // Hider : Base {id}; VB : virtual Base {q}; Twice : Base, Mid.
+    const QByteArray types =
+        structAt(0x100, 4) + memberAt(0x102, "id", 0x20, 0)
+        + structAt(0x110, 4) + memberAt(0x112, "a", 0x27, 0) + memberAt(0x114, "b", 0x27, 2)
+        + structAt(0x120, 8) + baseAt(0x122, 0x100, "0") + memberAt(0x124, "count", 0x20, 4)
+        + structAt(0x130, 16) + baseAt(0x132, 0x120, "0") + baseAt(0x134, 0x110, "8") + memberAt(0x136, "kp", 0x20, 12)
+        + structAt(0x140, 8) + baseAt(0x142, 0x100, "0") + memberAt(0x144, "id", 0x20, 4)
+        + structAt(0x150, 16)
+        + baseAt(0x152, 0x100, "7 byte block: 12 6 10 18 1c 6 22 \t(DW_OP_dup; DW_OP_deref; DW_OP_constu: 24; "
+                               "DW_OP_minus; DW_OP_deref; DW_OP_plus)",
+                 attribute("DW_AT_virtuality", "1\t(virtual)"))
+        + memberAt(0x154, "q", 0x20, 8)
+        + structAt(0x160, 12) + baseAt(0x162, 0x100, "0") + baseAt(0x164, 0x120, "4")
+        + structAt(0x170, 8) + baseAt(0x172, 0x100, "0") + baseAt(0x174, 0x110, "2 byte block: 23 4 \t(DW_OP_plus_uconst: 4)")
+        + entry(1, 0x180, "DW_TAG_array_type") + attribute("DW_AT_type", typeRef(0x130))
+        + entry(2, 0x182, "DW_TAG_subrange_type") + attribute("DW_AT_upper_bound", "2");
+    const QByteArray variables = variableAt(1, 0x200, "mid", 0x120, 0x100) + variableAt(1, 0x202, "motor", 0x130, 0x200)
+                                 + variableAt(1, 0x204, "legacy", 0x170, 0x300)
+                                 + variableAt(1, 0x206, "hider", 0x140, 0x400)
+                                 + variableAt(1, 0x208, "motors", 0x180, 0x500) + variableAt(1, 0x20a, "vb", 0x150, 0x600)
+                                 + variableAt(1, 0x20c, "twice", 0x160, 0x700);
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(withUnit(types + variables)), 0u);
     unsigned long gotAddress = 1, gotSize = 1;
     QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
     QCOMPARE(qulonglong(gotAddress), address);

@@ -169,8 +169,8 @@ void tst_ReadelfRun::argumentsReachReadelfUnchanged()
     QFile args(m_dir.filePath(QStringLiteral("args.txt")));
     QVERIFY(args.open(QIODevice::ReadOnly));
     const QStringList got = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(got, (QStringList{QStringLiteral("-a"), QStringLiteral("-wi"), QStringLiteral("-wN"), QStringLiteral("--"),
-                               fileName, QStringLiteral("LC_ALL=C")}));
+    QCOMPARE(got, (QStringList{QStringLiteral("-a"), QStringLiteral("-wi"), QStringLiteral("-wA"), QStringLiteral("-wO"),
+                               QStringLiteral("-wN"), QStringLiteral("--"), fileName, QStringLiteral("LC_ALL=C")}));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("injected"))));
     unsigned long address = 0, size = 0;
     QCOMPARE(reader.GetAddress("counter", address, size), 0u);
