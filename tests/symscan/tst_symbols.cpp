@@ -7,6 +7,7 @@
 // members, is built plain, with its types in type units and as split DWARF.
 
 #include "elfreader.h"
+#include "gdbplaces.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -103,12 +104,6 @@ std::vector<const char *> agreedNamesOf(Language language)
     return std::vector<const char *>(std::begin(agreedMemberNames), std::end(agreedMemberNames));
 }
 
-struct Place
-{
-    quint64 address = 0;
-    quint64 size = 0;
-};
-
 // One ELF file built from the fixture, with what gdb says about it.
 struct Build
 {
@@ -149,48 +144,6 @@ bool run(const QString &program, const QStringList &arguments, QByteArray *outpu
     return true;
 }
 
-// One gdb run printing address and size of every name, each pair after a
-// marker line so that a name gdb refuses cannot shift the others.
-std::map<QString, Place> askGdb(const QString &gdb, const QString &file, const QStringList &names)
-{
-    QStringList arguments{QStringLiteral("-batch"), QStringLiteral("-nx")};
-    for (const QString &name : names) {
-        arguments << QStringLiteral("-ex") << QStringLiteral("echo @@%1\\n").arg(name)
-                  << QStringLiteral("-ex") << QStringLiteral("print &%1").arg(name)
-                  << QStringLiteral("-ex") << QStringLiteral("print sizeof(%1)").arg(name);
-    }
-    arguments << file;
-    QByteArray output;
-    QProcess process;
-    process.start(gdb, arguments);
-    process.waitForFinished(120000);
-    output = process.readAllStandardOutput();
-
-    static const QRegularExpression addressLine(QStringLiteral("^\\$\\d+ = \\(.*?\\) 0x([0-9a-f]+)"));
-    static const QRegularExpression sizeLine(QStringLiteral("^\\$\\d+ = (\\d+)$"));
-    std::map<QString, Place> places;
-    QString current;
-    int seen = 0;
-    Place place;
-    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("@@"))) {
-            current = line.mid(2);
-            seen = 0;
-            continue;
-        }
-        const QRegularExpressionMatch isAddress = addressLine.match(line);
-        const QRegularExpressionMatch isSize = sizeLine.match(line);
-        if (seen == 0 && isAddress.hasMatch()) {
-            place.address = isAddress.captured(1).toULongLong(nullptr, 16);
-            seen = 1;
-        } else if (seen == 1 && isSize.hasMatch()) {
-            place.size = isSize.captured(1).toULongLong();
-            places[current] = place;
-            seen = 2;
-        }
-    }
-    return places;
-}
 
 } // namespace
 
