@@ -1,10 +1,12 @@
 // MainWindow: the three settings stores (per installation, global, settings.ini)
 // and the settings dialog.
 #include "mainwindow.h"
+#include "settingsini.h"
 
 #include "apppaths.h"
 #include "quillpanel.h"
 #include "settingsdialog.h"
+#include "settingsini.h"
 #include "tyklink.h"
 #include "windowconsole.h"
 
@@ -37,57 +39,11 @@ void MainWindow::readSettings()
     m_settings.toolbarEnabled = store->value(QStringLiteral("ToolbarEnabled"), 1).toInt() != 0;
 }
 
-static bool iniBool(const QVariant &value)
-{
-    // INI values come back as text: "true"/"false", "1"/"0".
-    const QString text = value.toString().trimmed();
-    bool isNumber = false;
-    const int number = text.toInt(&isNumber);
-    if (isNumber)
-        return number != 0;
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
 void MainWindow::readSettingsIni(QString &file)
 {
     auto ini = AppPaths::openSettingsIni();
     m_settings.settingsIniPath = AppPaths::settingsIniPath();
-    const QStringList keys = ini->allKeys();
-    for (const QString &key : keys) {
-        const QVariant value = ini->value(key);
-        const QString name = key.toLower();
-        if (name == QLatin1String("enablesign"))
-            m_settings.switches.enableSign = iniBool(value);
-        else if (name == QLatin1String("enablevalidate"))
-            m_settings.switches.enableValidate = iniBool(value);
-        else if (name == QLatin1String("enableshowlocks"))
-            m_settings.switches.enableShowLocks = iniBool(value);
-        else if (name == QLatin1String("enableshowsvdtree"))
-            m_settings.switches.enableShowSvdTree = iniBool(value);
-        else if (name == QLatin1String("enableshowportmapping"))
-            m_settings.switches.enableShowPortMapping = quint16(value.toString().trimmed().toUInt());
-        else if (name == QLatin1String("enableeditgui"))
-            m_settings.switches.enableEditGui = iniBool(value);
-        else if (name == QLatin1String("enablegeneratexmlfromsvd"))
-            m_settings.switches.enableGenerateXmlFromSvd = iniBool(value);
-        else if (name == QLatin1String("enablekeil"))
-            m_settings.keil = iniBool(value);
-        else if (name == QLatin1String("integrateviaharbik"))
-            m_settings.harbikToolId = value.toString();
-        else if (name == QLatin1String("enablescriptrecording"))
-            m_settings.switches.enableScriptRecording = iniBool(value);
-        else if (name == QLatin1String("enablefullscreen"))
-            m_settings.switches.enableFullscreen = iniBool(value);
-        else if (name == QLatin1String("checkfwversiononload"))
-            m_settings.switches.checkFwVersionOnLoad = iniBool(value);
-        else if (name == QLatin1String("loadonstart")) {
-            if (file.isEmpty())
-                file = AppPaths::normalizePanelPath(value.toString());
-        } else if (name == QLatin1String("externaleditor"))
-            m_settings.switches.externalEditor = value.toString();
-        else if (name == QLatin1String("disableproductstatestorage"))
-            m_settings.switches.disableProductStateStorage = iniBool(value);
-    }
+    applySettingsIni(*ini, m_settings, file);
 }
 
 void MainWindow::writeSettings()

@@ -1,10 +1,11 @@
 #include "updatecheck.h"
-#include "applog.h"
 
+#include "applog.h"
 #include "apppaths.h"
 #include "httpfetch.h"
 #include "programversion.h"
 #include "prompt.h"
+#include "settingsini.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -142,11 +143,7 @@ void checkForUpdates()
     QString sitesSetting;
     {
         auto ini = AppPaths::openSettingsIni();
-        const QStringList keys = ini->allKeys();
-        for (const QString &key : keys) {
-            if (key.toLower() == QLatin1String("updatesites"))
-                sitesSetting = ini->value(key).toStringList().join(QLatin1Char(';'));
-        }
+        sitesSetting = settingsIniValue(*ini, "updatesites").toStringList().join(QLatin1Char(';'));
     }
     const QString feature = UpdateCheck::featureId(QCoreApplication::applicationFilePath());
     const qint64 own = programVersion().number();
