@@ -11,9 +11,11 @@
 #include "windowoptions.h"
 #include "windowpolling.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
@@ -50,6 +52,9 @@ private slots:
     void isXmlFileLooksAtTheContent();
     void editGuiNeedsAPanel();
     void windowGoesWithACellEditorOpenWhileRecording();
+    void untouchedExamplesStayUnmodified_data();
+    void untouchedExamplesStayUnmodified();
+    void demoWaveRunsWhileItsButtonIsOn();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -354,6 +359,58 @@ void TestMainWindow::windowGoesWithACellEditorOpenWhileRecording()
     QVERIFY(editor);
     editor->setText(QStringLiteral("0x10"));
     window.reset(); // the sanitizer pass sees any use of the window after it went
+}
+
+void TestMainWindow::untouchedExamplesStayUnmodified_data()
+{
+    QTest::addColumn<QString>("name");
+    const QDir examples(QStringLiteral(QUILLMATE_EXAMPLES));
+    for (const QString &name : examples.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        QFile file(examples.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (file.readAll().contains("<zelmlcfg"))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+// An example opened in the window and left alone for a while (its timers
+// ticking, its formulas following them) is no changed document: quitting it
+// asks nothing.
+void TestMainWindow::untouchedExamplesStayUnmodified()
+{
+    QFETCH(QString, name);
+    const QDir examples(QStringLiteral(QUILLMATE_EXAMPLES));
+    for (const QString &file : examples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(examples.filePath(file), env->path(file)));
+    auto window = makeWindow();
+    QVERIFY(window->open(env->path(name)));
+    window->initLoadedConfiguration(true);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(1500);
+    QVERIFY(!window->isWindowModified());
+}
+
+// The demo's timer ticks only while the user keeps its button on.
+void TestMainWindow::demoWaveRunsWhileItsButtonIsOn()
+{
+    const QDir examples(QStringLiteral(QUILLMATE_EXAMPLES));
+    for (const QString &file : examples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(examples.filePath(file), env->path(file)));
+    auto window = makeWindow();
+    QVERIFY(window->open(env->path(QStringLiteral("demo.xml"))));
+    window->initLoadedConfiguration(true);
+    auto *ticks = window->findChild<QLabel *>(QStringLiteral("DEMO_TICKS"));
+    auto *run = window->findChild<QAbstractButton *>(QStringLiteral("DEMO_RUN"));
+    QVERIFY(ticks && run);
+    QTest::qWait(300);
+    QCOMPARE(ticks->text(), QStringLiteral("0"));
+    run->click();
+    QTRY_VERIFY(ticks->text().toInt() > 2);
+    run->click();
+    const QString stopped = ticks->text();
+    QTest::qWait(300);
+    QCOMPARE(ticks->text(), stopped);
 }
 
 QTEST_MAIN(TestMainWindow)
