@@ -33,8 +33,14 @@ ensure_packages() {
 # executables; a tree configured before keeps the generator it has.
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 
+# Configures and builds the given targets (every target when none is given),
+# showing the build's progress.
 build_quillmate() {
   BUILD_DIR=${BUILD_DIR:-build}
   cmake -S . -B "$BUILD_DIR" -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
-  cmake --build "$BUILD_DIR" -j"$(nproc)"
+  if [ $# -gt 0 ]; then
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target "$@"
+  else
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
+  fi
 }
