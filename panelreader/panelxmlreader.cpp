@@ -211,10 +211,10 @@ bool PanelXmlReader::verifyChecksum()
     XmlFileKind::setXmlDevice(ahead, &aheadBytes);
     const bool hasChild = ahead.readNextStartElement() && ahead.readNextStartElement();
     if (!hasChild || ahead.name() != QLatin1String("checksum")) {
-        // A broken file is reported by the walk that runs into the fault.
-        if (!ahead.hasError())
-            reportMissingChecksum(currentFile());
-        return true;
+        // An unsigned file is a manipulated one; its first child is still
+        // read by the walk. A broken file is reported by the walk that runs
+        // into the fault.
+        return ahead.hasError();
     }
     m_xml->readNextStartElement();
     const QString written = m_xml->readElementText();

@@ -513,7 +513,8 @@ void TestNonInteractive::runsOnDoubtfulInput_data()
         << "stale.xml" << QStringList{"-q", "-sFOLDER/out.qlmp"} << 1 << "Unknown element, not read: <gadget>"
         << QStringList();
     QTest::newRow("-s on an unsigned panel that starts with its version")
-        << "unsigned.xml" << QStringList{"-q", "-sFOLDER/out.qlmp"} << 0 << "No checksum element found" << written;
+        << "unsigned.xml" << QStringList{"-q", "-sFOLDER/out.qlmp"} << 0
+        << "File FOLDER/unsigned.xml has been manipulated\nDo not use it!" << written;
     // -s writes projects only.
     QTest::newRow("-s onto the panel itself") << "panel.xml" << QStringList{"-q", "-sFOLDER/panel.xml"} << 1
                                               << "it is the panel" << QStringList();
@@ -701,7 +702,7 @@ void TestNonInteractive::unattendedBatchRuns_data()
         << QStringList();
     QTest::newRow("an unsigned panel without -q")
         << "unsigned.xml" << QByteArray("ASSERT(LEVEL, value, 42)\n") << QStringList() << 0
-        << QStringList{"Assert(LEVEL(42) == 42) OK"} << QStringList{"No checksum element found"}
+        << QStringList{"Assert(LEVEL(42) == 42) OK"} << QStringList{"File FOLDER/unsigned.xml has been manipulated"}
         << QStringList();
     QTest::newRow("SELECTDATA shows no catalog")
         << "panel.xml" << QByteArray("SELECTDATA(catalog.xml)\nASSERT(LEVEL, value, 42)\n") << quiet << 0

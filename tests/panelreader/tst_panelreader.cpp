@@ -297,9 +297,10 @@ void TestPanelReader::rootVersionAndChecksum_data()
     QTest::newRow("self-closing checksum")
         << QByteArray("<zelmlcfg version=\"2.0.0\"><checksum/>" + body + "</zelmlcfg>") << true
         << QStringList{"No checksum element found in $FILE", manipulated};
-    // Without a checksum the first child is read like any other; the
-    // missing signature is a warning and nothing else.
-    const QString noChecksum = QStringLiteral("No checksum element found in $FILE");
+    // Without a checksum the first child is read like any other; the file
+    // is said to be manipulated (as any unsigned file is) and read on. "No
+    // checksum element" is only for a checksum without its closing tag.
+    const QString noChecksum = manipulated;
     QTest::newRow("no checksum, a version element first")
         << QByteArray("<zelmlcfg version=\"2.0.0\"><version label=\"1\"/>" + body + "</zelmlcfg>") << true
         << QStringList{noChecksum};
@@ -469,7 +470,7 @@ void TestPanelReader::includedPanelWithoutChecksumKeepsItsFirstElement()
     QVERIFY2(outcome.stoppedEarly.isEmpty(), qPrintable(outcome.stoppedEarly));
     QCOMPARE(fx->panel.getActiveElement(QStringLiteral("GROUPED"))->header(), QStringLiteral("in.h"));
     QCOMPARE(fx->panel.getActiveElement(QStringLiteral("LOOSE"))->header(), QString());
-    QCOMPARE(transcript(), QStringList{"No checksum element found in " + path("parts/unsigned.xml")});
+    QCOMPARE(transcript(), QStringList{"File " + path("parts/unsigned.xml") + " has been manipulated\nDo not use it!"});
 }
 
 void TestPanelReader::homePanelIsKnownByItsFlagNotByItsPath()
