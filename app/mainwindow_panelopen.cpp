@@ -114,13 +114,20 @@ bool MainWindow::open(const QString &fileName)
     if (!m_panel->elementCodeRunning())
         m_panelShell->deleteRetiredPanelWidgets();
 
+    const int waitsBeforeRead = Prompt::userWaitCount();
     if (!readPanelFile(fileName)) {
         // A missing file whose choice was cancelled is not asked for again.
-        const QString reason = m_openRecord->takeReadFailure();
+        bool said = false;
+        const QString reason = m_openRecord->takeReadFailure(&said);
         if (reason.isEmpty())
             return false;
+        // A reason the read reported already (each mistake once, and where
+        // the read ended) is not said again by the choice; at a display that
+        // is a reason a box said, since the console's lines are no box.
+        if (Prompt::instance().isInteractive())
+            said = Prompt::userWaitCount() > waitsBeforeRead;
         const QString other = chooseInstead(fileName, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
-                                            reason, QStringLiteral("*.xml (*.xml)"));
+                                            said ? QString() : reason, QStringLiteral("*.xml (*.xml)"));
         // Without a user there is no window to bring forward (and offscreen
         // platforms complain about it).
         if (Prompt::instance().isInteractive()) {
@@ -166,7 +173,7 @@ QString MainWindow::chooseInstead(const QString &file, const QString &caption, c
                                   const QString &filter)
 {
     // Without a user the prompt says the reason itself, once.
-    if (Prompt::instance().isInteractive()) {
+    if (Prompt::instance().isInteractive() && !reason.isEmpty()) {
         ::logMessage(QStringLiteral("<font color=\"orange\"><b>Warning: </b></font>%1 %2<br>")
                          .arg(caption.toHtmlEscaped(), reason.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     }
@@ -231,7 +238,8 @@ bool MainWindow::readPanelFile(const QString &file)
     // decoded a UTF-16 file.
     if (!openInputFile(device, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(path, openError);
-        m_openRecord->setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError));
+        m_openRecord->setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError),
+                                     true);
         return false;
     }
     m_panel->setDefaultDisclaimer(QStringLiteral("disclaimer.txt"));
@@ -243,6 +251,7 @@ bool MainWindow::readPanelFile(const QString &file)
     bool ok = false;
     QString errorLink;
     QString failure; // why the read failed, said before another file is chosen
+    bool failureSaid = true; // the read reported it already
     {
         m_panel->editFlags().readOrResetInProgress = true;
         // A long read says how far it is: a text in the status bar, painted
@@ -302,6 +311,7 @@ bool MainWindow::readPanelFile(const QString &file)
         } else {
             errorLink = reader.xmlErrorLink();
             failure = tr("%1 could not be read as a panel: %2").arg(QDir::toNativeSeparators(path), reader.failureReason());
+            failureSaid = reader.failureReported();
         }
     }
     if (ok) {
@@ -317,10 +327,13 @@ bool MainWindow::readPanelFile(const QString &file)
     // index.xml would open itself without end.
     m_panel->clear();
     m_pinMapping->resetPinMapping();
-    if (!chosenAfterMissing && !m_openingHomePanel)
+    if (!chosenAfterMissing && !m_openingHomePanel) {
+        if (m_console)
+            m_console->keepThroughNextPanelRead();
         newProject();
+    }
     // After the home panel's open, which has a record of its own.
-    m_openRecord->setReadFailure(failure);
+    m_openRecord->setReadFailure(failure, failureSaid);
     return false;
 }
 
@@ -535,7 +548,7 @@ void MainWindow::clearPanelState()
     m_pinMapping->resetPinMapping();
     m_projectFile.clear();
     if (m_console)
-        m_console->clear();
+        m_console->clearForPanelRead();
 }
 
 void MainWindow::stopPollingThreads()

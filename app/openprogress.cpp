@@ -1,11 +1,14 @@
 #include "openprogress.h"
 
+#include "prompt.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 
 void OpenProgress::start(const QString &name, int afterMs)
 {
     m_clock.start();
+    m_userWaitAtStart = Prompt::userWaitMs();
     m_name = name;
     m_afterMs = afterMs;
     m_lastMs = -1;
@@ -13,11 +16,18 @@ void OpenProgress::start(const QString &name, int afterMs)
     m_elements = -1;
 }
 
+qint64 OpenProgress::elapsedMs() const
+{
+    if (!m_clock.isValid())
+        return 0;
+    return qMax<qint64>(0, m_clock.elapsed() - (Prompt::userWaitMs() - m_userWaitAtStart));
+}
+
 bool OpenProgress::due(Step step)
 {
     if (!m_clock.isValid())
         return false;
-    const qint64 ms = m_clock.elapsed();
+    const qint64 ms = elapsedMs();
     if (ms < m_afterMs)
         return false;
     if (m_lastMs >= 0 && step == m_lastStep && ms - m_lastMs < 100)

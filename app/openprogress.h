@@ -23,7 +23,9 @@ public:
     bool due(Step step);
     // Whether anything was said for this open.
     bool spoken() const { return m_lastMs >= 0; }
-    qint64 elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
+    // The time the open took, without the time its prompts waited for the
+    // user (a box that reported a mistake while the panel was read).
+    qint64 elapsedMs() const;
     // Ends the open; the clock stops.
     void finish() { m_clock.invalidate(); }
 
@@ -45,6 +47,7 @@ public:
 
 private:
     QElapsedTimer m_clock;
+    qint64 m_userWaitAtStart = 0;
     QString m_name;
     int m_afterMs = 0;
     qint64 m_lastMs = -1;

@@ -34,8 +34,10 @@ QStringList PanelOpenRecord::takeFoldersSearched()
     return std::exchange(m_foldersSearched, {});
 }
 
-QString PanelOpenRecord::takeReadFailure()
+QString PanelOpenRecord::takeReadFailure(bool *said)
 {
+    if (said)
+        *said = std::exchange(m_readFailureSaid, false);
     return std::exchange(m_readFailure, {});
 }
 

@@ -31,9 +31,14 @@ public:
 
     // Why the last panel read failed, for the choice of another file; empty
     // when nothing is left to say (the user cancelled the choice already).
-    // Taken once.
-    void setReadFailure(const QString &reason) { m_readFailure = reason; }
-    QString takeReadFailure();
+    // said: the read reported the reason itself, so the choice does not say
+    // it again. Taken once.
+    void setReadFailure(const QString &reason, bool said = false)
+    {
+        m_readFailure = reason;
+        m_readFailureSaid = said;
+    }
+    QString takeReadFailure(bool *said = nullptr);
 
     // An open of file was refused for reason, or went through (which
     // forgets an earlier refusal).
@@ -50,5 +55,6 @@ private:
     };
     QStringList m_foldersSearched;
     QString m_readFailure;
+    bool m_readFailureSaid = false;
     QHash<QString, RefusedPanel> m_refusedPanels;
 };

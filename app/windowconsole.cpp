@@ -15,6 +15,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <utility>
+
 WindowConsole::WindowConsole(QMainWindow *window, QAction *clearAction)
     : QObject(window)
     , m_clearAction(clearAction)
@@ -101,6 +103,12 @@ void WindowConsole::printTerminal(const QString &html)
 void WindowConsole::clear()
 {
     m_log->clear();
+}
+
+void WindowConsole::clearForPanelRead()
+{
+    if (!std::exchange(m_keepThroughPanelRead, false))
+        m_log->clear();
 }
 
 void WindowConsole::showTerminal()

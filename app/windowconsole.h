@@ -34,6 +34,12 @@ public:
     // shows the dock.
     void printTerminal(const QString &html);
     void clear();
+    // The next panel read keeps the log (clearForPanelRead does not clear it
+    // once): the home panel that replaces a panel that could not be read
+    // leaves the lines that said why.
+    void keepThroughNextPanelRead() { m_keepThroughPanelRead = true; }
+    // Empties the log before a panel is read, unless it is kept once.
+    void clearForPanelRead();
     // Adds the terminal's tab (once) and brings it and the dock to the front.
     void showTerminal();
     void hideDock();
@@ -62,4 +68,5 @@ private:
     QTabWidget *m_tabs = nullptr;
     QDockWidget *m_dock = nullptr;
     bool m_keptHidden = false;
+    bool m_keepThroughPanelRead = false;
 };

@@ -419,6 +419,11 @@ QString PanelXmlReader::failureReason() const
     return tr("It is no panel this program reads (the root element is not zelmlcfg, or no container follows it).");
 }
 
+bool PanelXmlReader::failureReported() const
+{
+    return m_rootName.isEmpty() || m_rootName == QLatin1String("zelmlcfg");
+}
+
 QString PanelXmlReader::xmlErrorLink() const
 {
     return QStringLiteral("<b><a href=\"%1\">file</a> line %2, column %3</b><b><br>")

@@ -96,6 +96,10 @@ public:
     // error: an include without a name or not found, a file not
     // well-formed, a version too new), for the choice of another file.
     QString failureReason() const;
+    // Whether the read reported why it failed itself (every failure but a
+    // file whose root element is no panel's: the version report it gets
+    // does not say so).
+    bool failureReported() const;
     // Why a successful read did not get through the whole file (XML not
     // well-formed, elements skipped beyond the nesting limit, an included
     // file that did not read to its end); empty when it did. Interactive

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 
+#include <atomic>
 #include <cstdio>
 
 static std::unique_ptr<Prompt> &currentPrompt()
@@ -30,15 +31,52 @@ QStringList Prompt::openFileNames(QWidget *parent, const QString &caption, const
 QString Prompt::openFileInstead(QWidget *parent, const QString &caption, const QString &reason, const QString &dir,
                                 const QString &filter)
 {
-    PromptMessage box;
-    box.parent = parent;
-    box.icon = QMessageBox::Warning;
-    box.title = caption;
-    // The caption again in the text: without a window manager a box shows no title.
-    box.text = caption + QLatin1Char('\n') + reason;
-    box.textFormat = Qt::PlainText;
-    message(box);
+    // A reason said already (a read that failed reported its mistakes) gets
+    // no box of its own: the dialog's caption is enough.
+    if (!reason.isEmpty()) {
+        PromptMessage box;
+        box.parent = parent;
+        box.icon = QMessageBox::Warning;
+        box.title = caption;
+        // The caption again in the text: without a window manager a box shows no title.
+        box.text = caption + QLatin1Char('\n') + reason;
+        box.textFormat = Qt::PlainText;
+        message(box);
+    }
     return openFileName(parent, caption, dir, filter);
+}
+
+static std::atomic<qint64> &userWaitTotal()
+{
+    static std::atomic<qint64> total{0};
+    return total;
+}
+
+static std::atomic<int> &userWaits()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+qint64 Prompt::userWaitMs()
+{
+    return userWaitTotal().load();
+}
+
+int Prompt::userWaitCount()
+{
+    return userWaits().load();
+}
+
+Prompt::UserWait::UserWait()
+{
+    ++userWaits();
+    m_clock.start();
+}
+
+Prompt::UserWait::~UserWait()
+{
+    userWaitTotal() += m_clock.elapsed();
 }
 
 Prompt &Prompt::instance()
@@ -102,6 +140,7 @@ PromptAnswer GuiPrompt::message(const PromptMessage &message)
         box.setCheckBox(check);
     }
     PromptAnswer answer;
+    const UserWait wait;
     answer.button = static_cast<QMessageBox::StandardButton>(box.exec());
     answer.checked = check && check->isChecked();
     return answer;
@@ -114,18 +153,21 @@ void GuiPrompt::errorBox(const QString &text)
         m_errorBox->setWindowFlags(m_errorBox->windowFlags() | Qt::WindowStaysOnTopHint);
     }
     m_errorBox->setText(text);
+    const UserWait wait;
     m_errorBox->exec();
 }
 
 QString GuiPrompt::openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                 const QString &filter)
 {
+    const UserWait wait;
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
 QString GuiPrompt::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                 const QString &filter)
 {
+    const UserWait wait;
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
@@ -135,6 +177,7 @@ QStringList GuiPrompt::openFileNames(QWidget *parent, const QString &caption, co
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setLabelText(QFileDialog::Accept, acceptLabel);
+    const UserWait wait;
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
@@ -142,12 +185,14 @@ QStringList GuiPrompt::openFileNames(QWidget *parent, const QString &caption, co
 
 QString GuiPrompt::existingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
+    const UserWait wait;
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
 QString GuiPrompt::item(QWidget *parent, const QString &title, const QString &label,
                         const QStringList &items, int current, bool *ok)
 {
+    const UserWait wait;
     return QInputDialog::getItem(parent, title, label, items, current, false, ok);
 }
 
@@ -167,7 +212,7 @@ NonInteractivePrompt::NonInteractivePrompt(const QStringList &answers)
 
 void NonInteractivePrompt::note(const QString &title, const QString &text, bool toLog)
 {
-    const QString line = title.isEmpty() ? text : title + QStringLiteral(": ") + text;
+    const QString line = title.isEmpty() ? text : text.isEmpty() ? title : title + QStringLiteral(": ") + text;
     m_transcript.append(line);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);

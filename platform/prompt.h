@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMessageBox>
@@ -58,7 +59,8 @@ public:
                                       const QString &dir) = 0;
     // The choice of another file after one could not be opened: the reason
     // comes first (a warning box titled caption), then the file dialog with
-    // that caption. Empty when the user cancelled.
+    // that caption; an empty reason (said already) gets no box. Empty when
+    // the user cancelled.
     virtual QString openFileInstead(QWidget *parent, const QString &caption, const QString &reason,
                                     const QString &dir, const QString &filter);
     // Returns the chosen item; ok is false when the user cancelled.
@@ -83,6 +85,27 @@ public:
 
     // Convenience forms.
     static PromptAnswer ask(const PromptMessage &message) { return instance().message(message); }
+
+    // The time prompts have waited for the user since the program started,
+    // in ms: what a timed operation that showed one leaves out of its time.
+    static qint64 userWaitMs();
+    // How many times prompts have waited for the user since the program
+    // started: a caller tells by it whether a box said something meanwhile.
+    static int userWaitCount();
+
+    // Counts its life as waiting for the user; every prompt that waits for
+    // an answer holds one while it does.
+    class UserWait
+    {
+    public:
+        UserWait();
+        ~UserWait();
+        UserWait(const UserWait &) = delete;
+        UserWait &operator=(const UserWait &) = delete;
+
+    private:
+        QElapsedTimer m_clock;
+    };
 };
 
 class GuiPrompt final : public Prompt

@@ -259,6 +259,10 @@ void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice_data()
     QTest::newRow("not a panel") << QStringList{"-g", "work/sub/catalog.xml"}
                                  << "Could not read catalog.xml!: FOLDER/work/sub/catalog.xml could not be read as a "
                                     "panel: The file is no panel: its root element is <catalog>, not <zelmlcfg>.";
+    // The include's report is the one line that names the missing file; the
+    // choice of another file says no reason of its own.
+    QTest::newRow("missing include") << QStringList{"-g", "work/broken.xml"}
+                                     << "Cannot open file FOLDER/work/missing_part.xml:\nNo such file or directory";
 }
 
 void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice()
@@ -269,12 +273,23 @@ void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice()
     QVERIFY(catalog.open(QIODevice::WriteOnly));
     catalog.write("<?xml version=\"1.0\"?>\n<catalog/>\n");
     catalog.close();
+    QFile broken(dir.filePath("work/broken.xml"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("<?xml version=\"1.0\"?>\n<zelmlcfg version=\"2.0.0\">\n<verticalcontainer>\n"
+                 "<include>missing_part.xml</include>\n</verticalcontainer>\n</zelmlcfg>\n");
+    broken.close();
 
     const Result result = run(arguments);
     QVERIFY2(result.finished, "the run did not end by itself");
     QCOMPARE(result.exitCode, 1);
     reason.replace("FOLDER", dir.path());
     QVERIFY2(result.stdErr.count(reason) == 1, qPrintable(result.stdErr));
+    if (reason.contains("missing_part.xml")) {
+        QVERIFY2(result.stdErr.count("missing_part.xml") == 1, qPrintable(result.stdErr));
+        QVERIFY2(result.stdErr.contains("Cannot read file " + dir.filePath("work/broken.xml") + ":\n"
+                                        + dir.filePath("work/broken.xml") + " line 4"),
+                 qPrintable(result.stdErr));
+    }
     // The file dialog that was not shown leaves no line (its folder and filter).
     QVERIFY2(!result.stdErr.contains("*.xml (*.xml)"), qPrintable(result.stdErr));
 }

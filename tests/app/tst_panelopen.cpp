@@ -241,7 +241,7 @@ void TestPanelOpen::failedOpenSaysWhyBeforeTheChoice_data()
         << "inc.xml"
         << QByteArray("<?xml version=\"1.0\"?>\n<zelmlcfg version=\"2.0.0\">\n<verticalcontainer>\n"
                       "<checkbox define=\"EN\"/>\n<include file=\"part.xml\"/>\n</verticalcontainer>\n</zelmlcfg>\n")
-        << "Could not read inc.xml!: PATH could not be read as a panel: An include names no file (PATH line 5, column";
+        << "The include names no file (the file name is the text of the include element)";
 }
 
 void TestPanelOpen::failedOpenSaysWhyBeforeTheChoice()
@@ -258,10 +258,14 @@ void TestPanelOpen::failedOpenSaysWhyBeforeTheChoice()
     QVERIFY(!window->open(path));
     QVERIFY(window->isHomePanelShown());
 
-    // Said once, then the choice (its folder and filter in the transcript only).
+    // Said once, then the choice (its folder and filter in the transcript
+    // only): by the choice when nothing else said it, else by the read's own
+    // report on the console, and the choice says no reason again.
     const QStringList transcript = env->prompt()->transcript();
+    const QString console = window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText();
     const QString reason = said.replace("PATH", path);
-    QVERIFY2(transcript.filter(reason).size() == 1, qPrintable(transcript.join("\n")));
+    QVERIFY2((transcript.join("\n") + "\n" + console).count(reason) == 1,
+             qPrintable(transcript.join("\n") + "\n--\n" + console));
     const int choice = transcript.indexOf(QRegularExpression("^Could not (find|read) " + QRegularExpression::escape(name)
                                                              + "!: .*\\*\\.xml \\(\\*\\.xml\\)$"));
     QVERIFY2(choice > transcript.indexOf(QRegularExpression("^" + QRegularExpression::escape(reason))),
@@ -269,7 +273,6 @@ void TestPanelOpen::failedOpenSaysWhyBeforeTheChoice()
     // A cancelled choice is not asked again for the same file.
     QCOMPARE(transcript.filter(QRegularExpression("^Could not (find|read) " + QRegularExpression::escape(name))).size(),
              2);
-    const QString console = window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText();
     QVERIFY2(console.contains(path + " was not opened: no other file was chosen."), qPrintable(console));
 }
 

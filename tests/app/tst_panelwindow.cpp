@@ -9,9 +9,13 @@
 #include "panelfixture.h"
 #include "panelmistakes.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGraphicsView>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
 #include <QRegularExpression>
 #include <QtTest>
@@ -59,6 +63,64 @@ bool startWithDefines(PanelFixture &f, const char *elements, const QString &defi
     return true;
 }
 
+// Plays a user at a display: records every box and file dialog the window
+// shows and answers each at once (a box with its default, a dialog
+// cancelled); each box takes the user readMs to read, counted as waiting for
+// the user.
+class UserAtTheScreen : public Prompt
+{
+public:
+    explicit UserAtTheScreen(int readMs = 0)
+        : m_readMs(readMs)
+    {
+    }
+    bool isInteractive() const override { return true; }
+    PromptAnswer message(const PromptMessage &message) override
+    {
+        boxes << message.text;
+        read();
+        return {};
+    }
+    void errorBox(const QString &text) override
+    {
+        boxes << text;
+        read();
+    }
+    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        dialogs << caption;
+        return {};
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        dialogs << caption;
+        return {};
+    }
+    QString existingDirectory(QWidget *, const QString &caption, const QString &) override
+    {
+        dialogs << caption;
+        return {};
+    }
+    QString item(QWidget *, const QString &title, const QString &, const QStringList &, int, bool *ok) override
+    {
+        dialogs << title;
+        *ok = false;
+        return {};
+    }
+
+    QStringList boxes;
+    QStringList dialogs;
+
+private:
+    void read() const
+    {
+        const UserWait wait;
+        if (m_readMs > 0)
+            QTest::qSleep(m_readMs);
+    }
+    int m_readMs = 0;
+};
+
 } // namespace
 
 class TestPanelWindow : public QObject
@@ -89,6 +151,10 @@ private slots:
     // A formula that does not parse shows no number, before and after its
     // inputs change.
     void formulaThatDoesNotParseShowsNoValue();
+    void brokenPanelGivesOneBoxPerMistake_data();
+    void brokenPanelGivesOneBoxPerMistake();
+    void openTimeLeavesOutTheUsersWait();
+    void boxesCountTheirWaitForTheUser();
 };
 
 void TestPanelWindow::lockGraphDoubleClickRaisesTheElement()
@@ -332,6 +398,126 @@ void TestPanelWindow::formulaThatDoesNotParseShowsNoValue()
     f.element(QStringLiteral("T_A"))->setValue(QStringLiteral("2"), KeywordValue);
     QCOMPARE(broken->text(), QString());
     QCOMPARE(sound->text(), QStringLiteral("6"));
+}
+
+void TestPanelWindow::brokenPanelGivesOneBoxPerMistake_data()
+{
+    QTest::addColumn<QString>("body");    // the root container's content
+    QTest::addColumn<bool>("opens");      // the window goes on with what was read
+    QTest::addColumn<QString>("box");     // the one box's text, empty for a console line only; FOLDER for the panel's folder
+    QTest::addColumn<QString>("console"); // a console line with the file and line of the mistake
+
+    QTest::newRow("missing include") << "<include>missing_part.xml</include>" << false
+                                     << "Cannot open file FOLDER/missing_part.xml:\nNo such file or directory"
+                                     << "FOLDER/broken.xml line ";
+    // The reader's XML errors are console lines, with their place.
+    QTest::newRow("XML not well-formed")
+        << "<checkbox define=\"B\"></spinbox>" << true << QString()
+        << "XML not well-formed: Opening and ending tag mismatch. (FOLDER/broken.xml line ";
+}
+
+// A panel that cannot be read says each mistake once, in at most one box,
+// and the console names where it is; the choice of another file says no
+// reason again.
+void TestPanelWindow::brokenPanelGivesOneBoxPerMistake()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, opens);
+    QFETCH(QString, box);
+    QFETCH(QString, console);
+    PanelFixture f;
+    const QString path = writeTestFile(f.env->path(QStringLiteral("broken.xml")),
+                                       signedPanelText(QStringLiteral("<verticalcontainer><checkbox define=\"A\"/>%1"
+                                                                      "</verticalcontainer>")
+                                                           .arg(body)));
+    QVERIFY(!path.isEmpty());
+    const QString folder = QFileInfo(path).path();
+    auto user = std::make_unique<UserAtTheScreen>();
+    UserAtTheScreen *seen = user.get();
+    Prompt::install(std::move(user));
+    const auto restore = qScopeGuard([&f] { f.env->installPrompt({}); });
+    f.clearConsole();
+
+    QCOMPARE(f.window->open(path), opens);
+
+    // The test's program folder has no home panel to fall back to.
+    const QStringList boxes = seen->boxes.filter(QRegularExpression(QStringLiteral("^(?!No .*index\\.xml found)")));
+    if (box.isEmpty()) {
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String("\n--\n"))));
+    } else {
+        QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(QLatin1String("\n--\n"))));
+        QCOMPARE(boxes.first(), box.replace(QLatin1String("FOLDER"), folder));
+    }
+    QCOMPARE(seen->dialogs, opens ? QStringList() : QStringList{QStringLiteral("Could not read broken.xml!")});
+    QStringList plain;
+    for (const QString &line : f.consoleLines())
+        plain << ErrorReporter::plainText(line).simplified();
+    QVERIFY2(!plain.filter(console.replace(QLatin1String("FOLDER"), folder)).isEmpty(), qPrintable(plain.join('\n')));
+}
+
+// "Opened ... in N s" counts the open, not the time the user spent reading
+// the boxes it showed.
+void TestPanelWindow::openTimeLeavesOutTheUsersWait()
+{
+    PanelFixture f;
+    const QString path = writeTestFile(
+        f.env->path(QStringLiteral("mistake.xml")),
+        signedPanelText(QStringLiteral("<verticalcontainer><spinbox define=\"T_B\" header=\"t.h\" range=\"0;10\" "
+                                       "default=\"abc\"/></verticalcontainer>")));
+    QVERIFY(!path.isEmpty());
+    constexpr int readMs = 1500;
+    auto user = std::make_unique<UserAtTheScreen>(readMs);
+    UserAtTheScreen *seen = user.get();
+    Prompt::install(std::move(user));
+    const auto restore = qScopeGuard([&f] {
+        f.env->installPrompt({});
+        MainWindow::setReadProgressAfterMs(1000);
+    });
+    MainWindow::setReadProgressAfterMs(0);
+
+    QElapsedTimer whole;
+    whole.start();
+    QVERIFY(f.window->open(path));
+    f.window->initLoadedConfiguration(true);
+    const qint64 wholeMs = whole.elapsed();
+
+    QVERIFY(!seen->boxes.isEmpty());
+    const QString shown = f.window->statusBar()->currentMessage();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Opened mistake\\.xml(?:: \\d+ elements)? in (\\d+\\.\\d) s$")).match(shown);
+    QVERIFY2(match.hasMatch(), qPrintable(shown));
+    // The text is rounded to a tenth of a second.
+    const double shownMs = match.captured(1).toDouble() * 1000.0;
+    QVERIFY2(shownMs <= double(wholeMs - readMs * seen->boxes.size()) + 50.0,
+             qPrintable(QStringLiteral("%1 shown, %2 ms in all, %3 boxes").arg(shown).arg(wholeMs).arg(seen->boxes.size())));
+}
+
+// A box on the screen counts the time until the user closes it as waiting.
+void TestPanelWindow::boxesCountTheirWaitForTheUser()
+{
+    GuiPrompt prompt;
+    const qint64 waitedBefore = Prompt::userWaitMs();
+    const int waitsBefore = Prompt::userWaitCount();
+    // The user reads the box for readMs from the moment it is on the screen.
+    constexpr int readMs = 300;
+    QElapsedTimer shown;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&shown] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (!shown.isValid())
+            shown.start();
+        else if (shown.elapsed() >= readMs)
+            box->close();
+    });
+    user.start(10);
+    PromptMessage message;
+    message.text = QStringLiteral("Read me");
+    prompt.message(message);
+    QCOMPARE(Prompt::userWaitCount(), waitsBefore + 1);
+    QVERIFY2(Prompt::userWaitMs() - waitedBefore >= readMs,
+             qPrintable(QString::number(Prompt::userWaitMs() - waitedBefore)));
 }
 
 QTEST_MAIN(TestPanelWindow)

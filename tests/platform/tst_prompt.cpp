@@ -125,6 +125,10 @@ void TestPrompt::choiceInsteadSaysTheReasonFirst()
                                          "The panel file /p/a.xml does not exist.")
                               .arg(int(QMessageBox::Warning)),
                           "open: Could not find a.xml!"}));
+    // A reason said already gets no box: the dialog alone.
+    prompt.asked.clear();
+    prompt.openFileInstead(nullptr, "Could not read b.xml!", QString(), "/p", "*.xml (*.xml)");
+    QCOMPARE(prompt.asked, QStringList{"open: Could not read b.xml!"});
 }
 
 void TestPrompt::choiceInsteadWithoutADisplaySaysTheReasonOnce()
@@ -139,6 +143,11 @@ void TestPrompt::choiceInsteadWithoutADisplaySaysTheReasonOnce()
     // The reason is said; the dialog's folder and filter are no line of the run.
     QCOMPARE(logged, QStringList({"Could not read a.xml!: No panel.\n", "Could not read b.xml!: No panel.\n"}));
     QCOMPARE(prompt.transcript().filter("Could not read a.xml!").size(), 2);
+    // Without a reason of its own the caption alone is the line.
+    Prompt::setLogSink([&logged](const QString &text) { logged << text; });
+    prompt.openFileInstead(nullptr, "Could not read c.xml!", QString(), "/dir", "*.xml (*.xml)");
+    Prompt::setLogSink({});
+    QCOMPARE(logged.last(), QString("Could not read c.xml!\n"));
 }
 
 QTEST_APPLESS_MAIN(TestPrompt)
