@@ -1,4 +1,4 @@
-# Third-party packages, all from Debian (see README.md for the package list).
+# Third-party packages, all from Debian (tools/bootstrap.sh lists the packages and installs them).
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Xml Network SerialPort Svg Test)
 
 # Qwt ships no CMake config on Debian.
