@@ -307,7 +307,8 @@ const QMap<QString, QSet<QString>> &TestManual::asked()
     PanelAttributeLog log;
     if (fx.readPanelFile(dir.filePath(QStringLiteral("kinds.xml")), fileBytes(kindsFixture)))
         m_asked = log.asked();
-    if (qEnvironmentVariableIsSet("MANUAL_DUMP")) {
+    // QUILLMATE_DUMP_ATTRIBUTES=1 prints the lists, for writing the manual's lines.
+    if (qEnvironmentVariableIsSet("QUILLMATE_DUMP_ATTRIBUTES")) {
         for (auto it = m_asked.cbegin(); it != m_asked.cend(); ++it)
             qInfo("%s: %s", qPrintable(it.key()), qPrintable(sorted(it.value()).join(QLatin1Char(' '))));
     }
@@ -657,6 +658,9 @@ void TestManual::settingsIniSwitches()
     QString problems = comparison(firstCells(rows), keys);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
+    // Every key is given "1"; loadonstart then names a file "1" of the run's folder.
+    const QString startFolder = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
     const auto entries = [](const QString &ini) {
         TestEnvironment env;
         env.writeSettingsIni(QStringLiteral("[General]\n") + ini);
@@ -688,6 +692,7 @@ void TestManual::settingsIniSwitches()
         for (const QString &entry : brought)
             switchOf.insert(entry, key);
     }
+    QDir::setCurrent(startFolder);
     // Paragraphs and table rows outside the table that name a switched entry.
     QString paragraph;
     bool inTable = false;
