@@ -271,6 +271,9 @@ void PanelXmlReader::readRootContainer()
 {
     const QXmlStreamAttributes attributes = m_xml->attributes();
     const QString name = m_xml->name().toString();
+    // The root container is read apart from the containers below it: an
+    // attribute log counts what the dispatcher's builders read.
+    const PanelAttributeLog::Scope scope{QString()};
     const int stretch = text(attributes, "stretch").toInt();
     QWidget *root = nullptr;
     Container *container = nullptr;

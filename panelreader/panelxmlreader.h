@@ -295,7 +295,7 @@ private:
     // exactly two parts. A number beyond 64 bits reads as the nearest one.
     static void readRange(const QXmlStreamAttributes &attributes, qint64 *min, bool *minOk, qint64 *max,
                           bool *maxOk);
-    static QColor colorAttribute(const QXmlStreamAttributes &attributes, const QString &name);
+    static QColor colorAttribute(const QXmlStreamAttributes &attributes, const char *name);
     static QSize readSize(const QXmlStreamAttributes &attributes, bool *ok);
     // The "label" text; a reference to a field of the parameter map ($NAME.Text) gives that field.
     QString readLabel(const QXmlStreamAttributes &attributes) const;

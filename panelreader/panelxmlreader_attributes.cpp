@@ -164,10 +164,10 @@ static QColor colorFromParts(const QStringList &parts, bool *allNumbers)
     return color;
 }
 
-QColor PanelXmlReader::colorAttribute(const QXmlStreamAttributes &attributes, const QString &name)
+QColor PanelXmlReader::colorAttribute(const QXmlStreamAttributes &attributes, const char *name)
 {
     bool allNumbers = false;
-    return colorFromParts(attributes.value(name).toString().split(listSeparator), &allNumbers);
+    return colorFromParts(text(attributes, name).split(listSeparator), &allNumbers);
 }
 
 QColor PanelXmlReader::readColor(const QXmlStreamAttributes &attributes)

@@ -146,7 +146,7 @@ void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes
             m_headerlessDefines->append(define);
     }
     // A default is mostly a short number that many elements share.
-    setElementProperty(element, "my_default", m_recordTexts.value(attributes.value(QLatin1String("default"))));
+    setElementProperty(element, "my_default", m_recordTexts.value(attributeValue(attributes, "default")));
     setElementProperty(element, "header", header);
     // Without an SVD file the element needs no "svd" property: an absent one
     // reads as empty all the same.
@@ -206,6 +206,7 @@ void PanelXmlReader::readActions(QObject *element, int number)
 
 void PanelXmlReader::readAction(QObject *element, int number)
 {
+    const PanelAttributeLog::Scope scope(QStringLiteral("action"));
     const QXmlStreamAttributes attributes = m_xml->attributes();
     checkAttributeNames(attributes, QStringLiteral("action"));
     const QString event = text(attributes, "event");

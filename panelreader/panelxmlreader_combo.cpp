@@ -58,6 +58,7 @@ void PanelXmlReader::readCombo(const QString &header, Container *parent)
 // are filed under its key: the entry's index in the list.
 void PanelXmlReader::readComboItem(ComboBox *combo)
 {
+    const PanelAttributeLog::Scope scope(QStringLiteral("item"));
     const QXmlStreamAttributes attributes = m_xml->attributes();
     checkAttributeNames(attributes, QStringLiteral("item"));
     if (has(attributes, "startcond") && !checkStartCondition(attributes)) {

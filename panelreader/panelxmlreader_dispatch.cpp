@@ -55,9 +55,13 @@ void PanelXmlReader::readElements(Container *parent, const QString &header, Butt
             m_xml->skipCurrentElement();
             continue;
         }
-        if (has(m_xml->attributes(), "startcond") && !checkStartCondition(m_xml->attributes())) {
-            m_xml->skipCurrentElement();
-            continue;
+        {
+            // Asked of every element, before its own reader.
+            const PanelAttributeLog::Scope everyElement(QStringLiteral("*"));
+            if (has(m_xml->attributes(), "startcond") && !checkStartCondition(m_xml->attributes())) {
+                m_xml->skipCurrentElement();
+                continue;
+            }
         }
         if (!dispatchElement(name, parent, header, radioGroup)) {
             // A name no kind has (a misspelled element): its define would be
@@ -247,6 +251,8 @@ bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, con
                                      ButtonGroup *radioGroup)
 {
     const BuildPlace place{parent, header, radioGroup};
+    // The checks below ask of every element: the log counts only what its builder reads.
+    const PanelAttributeLog::Scope checks{QString()};
     if (const Builder *found = builderNamed(name)) {
         const Builder &builder = *found;
         // The writer saves the element from this record and the live widget.
@@ -260,10 +266,13 @@ bool PanelXmlReader::dispatchElement(const QString &name, Container *parent, con
         if (m_snapshotParent.container != parent)
             m_snapshotParent = PanelXmlRecord::Snapshot::parentOf(parent);
         PanelXmlRecord::Snapshot snapshot(m_snapshotParent);
-        if (builder.branchForm && text(m_xml->attributes(), "uielement") == QLatin1String("branch"))
-            readBranch(header, parent, radioGroup);
-        else
-            builder.build(*this, place);
+        {
+            const PanelAttributeLog::Scope element(name);
+            if (builder.branchForm && text(m_xml->attributes(), "uielement") == QLatin1String("branch"))
+                readBranch(header, parent, radioGroup);
+            else
+                builder.build(*this, place);
+        }
         snapshot.record(name, written, &m_recordTexts);
         checkBuiltElement(written, startTag);
         noteElementRead();

@@ -19,6 +19,7 @@ using namespace PanelXml;
 bool PanelXmlReader::readHeaderElement()
 {
     const QString name = m_xml->name().toString();
+    const PanelAttributeLog::Scope scope(name);
     const QXmlStreamAttributes attributes = m_xml->attributes();
     const auto value = [&attributes](const char *attribute) { return text(attributes, attribute); };
 

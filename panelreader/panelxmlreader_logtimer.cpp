@@ -47,6 +47,7 @@ void PanelXmlReader::readLog(const QString &header, Container *parent)
 void PanelXmlReader::readLogItems(LogLabel *log)
 {
     while (m_xml->readNextStartElement()) {
+        const PanelAttributeLog::Scope scope(m_xml->name());
         const QXmlStreamAttributes attributes = m_xml->attributes();
         checkAttributeNames(attributes, m_xml->name().toString());
         // An item without its source or its label is no column, and its

@@ -4,6 +4,7 @@
 
 #include "activeelement.h"
 #include "elementsignals.h"
+#include "panelattributelog.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -15,8 +16,10 @@ namespace PanelXml {
 // The first attribute of that qualified name, as QXmlStreamAttributes finds
 // it; nullptr when absent. Written out here: an element's readers ask for
 // some thirty names among its few attributes, and most differ in length.
+// Every reader asks through it, so an open PanelAttributeLog sees each name.
 inline const QXmlStreamAttribute *attributeNamed(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
+    PanelAttributeLog::note(name);
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringRef written = attribute.qualifiedName();
         if (written.size() == name.size() && written == name)
@@ -30,6 +33,13 @@ inline QString text(const QXmlStreamAttributes &attributes, const char *name)
 {
     const QXmlStreamAttribute *attribute = attributeNamed(attributes, QLatin1String(name));
     return attribute ? attribute->value().toString() : QString();
+}
+
+// The attribute's text without a copy; a null reference when absent.
+inline QStringRef attributeValue(const QXmlStreamAttributes &attributes, const char *name)
+{
+    const QXmlStreamAttribute *attribute = attributeNamed(attributes, QLatin1String(name));
+    return attribute ? attribute->value() : QStringRef();
 }
 
 inline bool has(const QXmlStreamAttributes &attributes, const char *name)

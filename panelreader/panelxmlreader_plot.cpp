@@ -135,6 +135,7 @@ void PanelXmlReader::readPlot(const QString &header, Container *parent)
             m_xml->skipCurrentElement();
             continue;
         }
+        const PanelAttributeLog::Scope scope(QStringLiteral("curve"));
         const QXmlStreamAttributes curveAttributes = m_xml->attributes();
         checkAttributeNames(curveAttributes, QStringLiteral("curve"));
         auto *curve = new QwtPlotCurve;
@@ -212,11 +213,11 @@ void PanelXmlReader::readThermo(const QString &header, Container *parent)
     }
 
     if (has(attributes, "normalcolor"))
-        setRoleColor(thermo, QPalette::ButtonText, colorAttribute(attributes, QStringLiteral("normalcolor")));
+        setRoleColor(thermo, QPalette::ButtonText, colorAttribute(attributes, "normalcolor"));
     else
         setRoleColor(thermo, QPalette::ButtonText, thermoFillColor(thermo->palette()));
     if (has(attributes, "alarmcolor"))
-        setRoleColor(thermo, QPalette::Highlight, colorAttribute(attributes, QStringLiteral("alarmcolor")));
+        setRoleColor(thermo, QPalette::Highlight, colorAttribute(attributes, "alarmcolor"));
     thermo->setAlarmLevel(has(attributes, "alarmlevel") ? text(attributes, "alarmlevel").toInt() : 30);
     if (has(attributes, "min") || has(attributes, "max")) {
         const double min = has(attributes, "min") ? thermoBound(attributes, "min") : thermo->lowerBound();

@@ -75,6 +75,7 @@ void PanelXmlReader::readTable(const QString &header, Container *parent)
             skipUnreadChild(QStringLiteral("table"), owner);
             continue;
         }
+        const PanelAttributeLog::Scope scope(QStringLiteral("column"));
         const QXmlStreamAttributes column = m_xml->attributes();
         checkAttributeNames(column, QStringLiteral("column"));
         checkReadAttributes(column, QStringLiteral("column"), columnAttributes, owner);
