@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
@@ -39,8 +40,10 @@ QNEBlock::QNEBlock(QGraphicsItem *parent)
 QNEPort *QNEBlock::addPort(const QString &name, bool isOutput, int portFlags)
 {
     auto *port = new QNEPort(this, name, isOutput, portFlags);
-    const QFontMetrics metrics(scene() ? scene()->font() : QApplication::font());
-    const int w = metrics.horizontalAdvance(name);
+    // Measured as the label is drawn (a name bold, a type italic, with the
+    // text item's margins), so that every label stays inside its block.
+    const QFontMetrics metrics(port->label()->font());
+    const int w = qCeil(port->label()->boundingRect().width());
     const int h = metrics.height();
     if (width - horzMargin < w)
         width = horzMargin + w;

@@ -4,7 +4,9 @@
 #include "shellfixture.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPainterPath>
+#include <QtMath>
 #include <QtTest>
 
 class TestLockGraph : public QObject
@@ -90,14 +92,35 @@ void TestLockGraph::lockGraphPortsOfChoices()
 void TestLockGraph::lockGraphDrawing()
 {
     LockDialog dialog;
-    const QFontMetrics metrics(dialog.scene()->font());
     dialog.clearGraph();
     QNEBlock *first = dialog.addElementBlock(nullptr, QStringLiteral("A_LONG_NAME"), QStringLiteral("START"), 0, 0, 2);
     QCOMPARE(first->pos(), QPointF(180, 240));
-    QCOMPARE(first->path().boundingRect().width(), qreal(metrics.horizontalAdvance("A_LONG_NAME") + 20));
+    // The block is as wide as its bold name is drawn, and every label lies
+    // inside it.
+    QGraphicsTextItem *title = first->ports().at(0)->label();
+    QVERIFY(title->font().bold());
+    const QFontMetrics metrics(title->font());
+    QCOMPARE(first->path().boundingRect().width(), qreal(qCeil(title->boundingRect().width()) + 20));
     QCOMPARE(first->path().boundingRect().height(), qreal(5 + metrics.height()));
     first->addOutputPort(QStringLiteral("on"));
     QCOMPARE(first->path().boundingRect().height(), qreal(5 + 2 * metrics.height()));
+    for (const char *name : {"W", "MMMMMMMMMMMMMMMMMMMMMMMM", "A_LONG_NAME_OF_AN_ELEMENT"}) {
+        QNEBlock *block = dialog.addElementBlock(nullptr, QString::fromLatin1(name), QStringLiteral("1"), 0, 0, 2);
+        const QRectF outline = block->mapRectToScene(block->path().boundingRect());
+        for (QNEPort *port : block->ports()) {
+            const QRectF label = port->label()->mapRectToScene(port->label()->boundingRect());
+            QVERIFY2(label.left() >= outline.left() && label.right() <= outline.right(),
+                     qPrintable(QStringLiteral("%1: label %2..%3, block %4..%5")
+                                    .arg(port->portName())
+                                    .arg(label.left())
+                                    .arg(label.right())
+                                    .arg(outline.left())
+                                    .arg(outline.right())));
+        }
+    }
+    dialog.clearGraph();
+    first = dialog.addElementBlock(nullptr, QStringLiteral("A_LONG_NAME"), QStringLiteral("START"), 0, 0, 2);
+    first->addOutputPort(QStringLiteral("on"));
 
     QNEBlock *second = dialog.addElementBlock(nullptr, QStringLiteral("B"), QStringLiteral("1"), 0, 1, 2);
     QCOMPARE(second->sourceBlock(), first);
