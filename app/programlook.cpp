@@ -121,7 +121,36 @@ void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
             painter->fillRect(option->rect, QApplication::palette().brush(QPalette::Window));
         return;
     }
+    if (element == PE_IndicatorBranch && (option->state & State_Children)) {
+        drawBranchArrow(option, painter);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void ProgramStyle::drawBranchArrow(const QStyleOption *option, QPainter *painter)
+{
+    // A filled arrow in the row's text colour, big enough to find: the
+    // base style's small grey one all but vanishes on a dark base.
+    const QRectF rect(option->rect);
+    const qreal side = qBound<qreal>(8.0, qMin(rect.width(), rect.height()) / 2.0, 12.0);
+    const QPointF centre = rect.center();
+    QPolygonF arrow;
+    if (option->state & State_Open) {
+        arrow << QPointF(centre.x() - side / 2, centre.y() - side / 4) << QPointF(centre.x() + side / 2, centre.y() - side / 4)
+              << QPointF(centre.x(), centre.y() + side / 4);
+    } else {
+        arrow << QPointF(centre.x() - side / 4, centre.y() - side / 2) << QPointF(centre.x() - side / 4, centre.y() + side / 2)
+              << QPointF(centre.x() + side / 4, centre.y());
+    }
+    const QPalette::ColorGroup group = option->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const QPalette::ColorRole role = option->state & State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(option->palette.color(group, role));
+    painter->drawPolygon(arrow);
+    painter->restore();
 }
 
 void ProgramStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,

@@ -33,6 +33,8 @@ public:
                            const QWidget *widget) const override;
 
 private:
+    // A tree row's branch arrow (open: down, closed: right).
+    static void drawBranchArrow(const QStyleOption *option, QPainter *painter);
     // Fills the window's own tool bars; false for any other widget.
     static bool fillToolBar(const QRect &rect, QPainter *painter, const QWidget *widget);
 };

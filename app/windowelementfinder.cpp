@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimerEvent>
@@ -116,8 +118,17 @@ void WindowElementFinder::markWidget(QWidget *widget, const QColor &other)
     if (isEditableElement(widget, true)) {
         // By style sheet: the program's style sheet would hide a palette
         // change. The digits on the mark take a colour that reads on it.
-        widget->setStyleSheet(QStringLiteral("background-color: rgb(0,0,255); color: %1;")
-                                  .arg(readableTextColor(QColor(Qt::blue)).name()));
+        const QString text = readableTextColor(QColor(Qt::blue)).name();
+        QString sheet = QStringLiteral("background-color: rgb(0,0,255); color: %1;").arg(text);
+        // A button or combo box would be drawn with the style's gradient,
+        // lighter than the blue the text was chosen for: with a border of
+        // its own the sheet fills it with the blue itself.
+        if (qobject_cast<QAbstractButton *>(widget) && !qobject_cast<QCheckBox *>(widget)
+            && !qobject_cast<QRadioButton *>(widget))
+            sheet += QStringLiteral(" border: 1px solid %1; padding: 3px 8px;").arg(text);
+        else if (qobject_cast<QComboBox *>(widget))
+            sheet += QStringLiteral(" border: 1px solid %1; padding: 1px 4px;").arg(text);
+        widget->setStyleSheet(sheet);
     } else {
         m_mark.palette = widget->palette();
         fillPalette(widget, other);

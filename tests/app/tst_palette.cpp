@@ -25,12 +25,16 @@
 #include "windowpanelshell.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QGraphicsScene>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -174,6 +178,7 @@ public:
     QVector<Sample> wordmark();
     QVector<Sample> foundElement();
     QVector<Sample> tableSelection();
+    QVector<Sample> editorSelection();
 
 private:
     void openExample(const QStringList &files);
@@ -490,6 +495,72 @@ QVector<Sample> TestPalette::foundElement()
     return samples;
 }
 
+// Every element of the demo the panel editor selects, as the window marks
+// it: where the mark paints the element blue, the element's own text (its
+// value, its label) in the colour drawn on the mark.
+QVector<Sample> TestPalette::editorSelection()
+{
+    openExample(demoFiles);
+    QVector<Sample> samples;
+    auto *area = qobject_cast<QScrollArea *>(m_fixture->window->centralWidget());
+    if (!area)
+        return samples;
+    // The window's own editor, which marks what it selects.
+    m_fixture->window->editGUI();
+    ShowXMLDialog *opened = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<ShowXMLDialog *>(top))
+            opened = dialog;
+    }
+    if (!opened)
+        return samples;
+    const std::unique_ptr<ShowXMLDialog> owned(opened);
+    ShowXMLDialog &editor = *opened;
+    const QColor blue(Qt::blue);
+    const QList<ActiveElement *> elements = m_fixture->window->panel()->getAllElements();
+    for (ActiveElement *element : elements) {
+        auto *widget = qobject_cast<QWidget *>(objectOf(element));
+        const QString name = widget ? widget->objectName() : QString();
+        if (!widget || name.startsWith(QLatin1Char('$')))
+            continue;
+        const QModelIndex index = editor.indexOf(widget);
+        if (!index.isValid())
+            continue;
+        editor.treeView()->setCurrentIndex(index);
+        editor.on_clicked(index);
+        QCoreApplication::processEvents();
+        if (!widget->isVisible())
+            continue;
+        const QImage drawn = asShown(widget);
+        int bluePixels = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                bluePixels += drawn.pixelColor(x, y) == blue;
+        // A push or toggle button and a combo box are measured on what the
+        // mark paints beside their text (a style's gradient would be lighter
+        // than the blue); the others where the mark fills a good part of them.
+        const auto *pushed = qobject_cast<QPushButton *>(widget);
+        if (pushed || qobject_cast<QComboBox *>(widget)) {
+            const QColor painted = drawn.pixelColor(3, drawn.height() / 2);
+            samples.append({QStringLiteral("selected %1 (%2)").arg(name, QString::fromLatin1(widget->metaObject()->className())),
+                            inkIn(drawn, drawn.rect().adjusted(2, 2, -2, -2), painted), painted});
+            m_fixture->window->panelShell().cancelHighlight();
+            continue;
+        }
+        if (bluePixels * 4 < drawn.width() * drawn.height())
+            continue;
+        // A check box without a text and a slider show a frame or a handle
+        // on the mark, no text.
+        const auto *button = qobject_cast<QAbstractButton *>(widget);
+        const bool textless = (button && button->text().isEmpty()) || qobject_cast<QSlider *>(widget);
+        samples.append({QStringLiteral("selected %1 (%2)").arg(name, QString::fromLatin1(widget->metaObject()->className())),
+                        inkIn(drawn, drawn.rect().adjusted(2, 2, -2, -2), blue), blue,
+                        textless ? 3.0 : readableTextContrast});
+        m_fixture->window->panelShell().cancelHighlight();
+    }
+    return samples;
+}
+
 namespace {
 
 using Collect = QVector<Sample> (TestPalette::*)();
@@ -504,7 +575,7 @@ const struct {
     {"panel editor", &TestPalette::panelEditor},  {"check box", &TestPalette::checkBox},
     {"found element", &TestPalette::foundElement}, {"table selection", &TestPalette::tableSelection},
     {"settings dialog", &TestPalette::settingsDialog}, {"thermometer", &TestPalette::thermometer},
-    {"wordmark", &TestPalette::wordmark},
+    {"wordmark", &TestPalette::wordmark},         {"editor selection", &TestPalette::editorSelection},
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 // same colours for the window's tool bars and background.
 #include "programlook.h"
 
+#include "contrast.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -16,6 +18,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -93,6 +96,8 @@ private slots:
     void toolButtonsTakeTheSheetsSizes();
     void textBrowsersAreMonospace();
     void windowChromeTakesTheApplicationColours();
+    void treeBranchArrowsShowInEveryPalette_data();
+    void treeBranchArrowsShowInEveryPalette();
 };
 
 void TestProgramLook::groupBoxesTakeTheSheetsPlaces_data()
@@ -207,6 +212,66 @@ void TestProgramLook::windowChromeTakesTheApplicationColours()
     const QPoint below(mainBar->geometry().center().x(), mainBar->geometry().bottom() + 4);
     QVERIFY(below.y() < window.centralWidget()->geometry().top());
     QCOMPARE(image.pixelColor(below), application.color(QPalette::Window));
+}
+
+void TestProgramLook::treeBranchArrowsShowInEveryPalette_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+// A tree row with children shows an arrow that reads on the tree's base
+// (3:1, as lines do) and is more than a dot, open and closed alike.
+void TestProgramLook::treeBranchArrowsShowInEveryPalette()
+{
+    QFETCH(bool, dark);
+    QPalette palette = QApplication::style()->standardPalette();
+    if (dark) {
+        for (auto [role, colour] : {std::pair{QPalette::Base, QColor(0x2a, 0x2a, 0x2a)},
+                                    std::pair{QPalette::Window, QColor(0x3c, 0x3c, 0x3c)},
+                                    std::pair{QPalette::Text, QColor(0xe0, 0xe0, 0xe0)},
+                                    std::pair{QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0)},
+                                    std::pair{QPalette::Button, QColor(0x3c, 0x3c, 0x3c)},
+                                    std::pair{QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0)}})
+            palette.setColor(role, colour);
+    }
+    QTreeWidget tree;
+    tree.setPalette(palette);
+    tree.setHeaderHidden(true);
+    auto *open = new QTreeWidgetItem(&tree, {QStringLiteral("UART")});
+    new QTreeWidgetItem(open, {QStringLiteral("Parity")});
+    auto *closed = new QTreeWidgetItem(&tree, {QStringLiteral("SPI")});
+    new QTreeWidgetItem(closed, {QStringLiteral("Mode")});
+    open->setExpanded(true);
+    tree.resize(300, 200);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    const QImage drawn = tree.viewport()->grab().toImage();
+    const QColor base = palette.color(QPalette::Base);
+    for (QTreeWidgetItem *item : {open, closed}) {
+        const QRect row = tree.visualItemRect(item);
+        const QRect branch(0, row.top(), row.left(), row.height());
+        QVERIFY(branch.width() > 0);
+        int ink = 0;
+        QRect extent;
+        for (int y = branch.top(); y <= branch.bottom(); ++y) {
+            for (int x = branch.left(); x <= branch.right(); ++x) {
+                if (contrastRatio(drawn.pixelColor(x, y), base) >= 3.0) {
+                    ++ink;
+                    extent |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        // An arrow, not a dot: at least 8 pixels along and 4 across.
+        const QSize size = extent.size();
+        QVERIFY2(ink >= 20 && qMax(size.width(), size.height()) >= 8 && qMin(size.width(), size.height()) >= 4,
+                 qPrintable(QStringLiteral("%1: %2 pixels of arrow in %3 x %4")
+                                .arg(item->text(0))
+                                .arg(ink)
+                                .arg(size.width())
+                                .arg(size.height())));
+    }
 }
 
 int main(int argc, char *argv[])
