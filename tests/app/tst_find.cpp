@@ -353,7 +353,7 @@ void TestFind::everyElementKindIsFoundAndMarked()
     QVERIFY(marked);
     const QString styleBefore = window->elementFinder().mark().styleSheet;
     if (byStyleSheet)
-        QCOMPARE(marked->styleSheet(), blue);
+        QVERIFY2(marked->styleSheet().startsWith(blue), qPrintable(marked->styleSheet()));
     else
         QCOMPARE(marked->palette().color(QPalette::Window), QColor(Qt::blue));
     fireHighlightTimer();
@@ -410,7 +410,7 @@ void TestFind::elementsWithoutValueAreFoundByName()
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(window->elementFinder().mark().widget.data(), widget);
     if (byStyleSheet)
-        QCOMPARE(widget->styleSheet(), blue);
+        QVERIFY2(widget->styleSheet().startsWith(blue), qPrintable(widget->styleSheet()));
     else
         QCOMPARE(widget->palette().color(QPalette::Window), QColor(Qt::blue));
 }

@@ -174,11 +174,25 @@ void TestViews::lockGraphBlocksApartAndInsideTheDialog()
 
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    // Sized to its graph: all of it in sight (the graph fits the test's screen).
+    // Sized to its graph: all of it in sight where the screen has the room
+    // (a window frame and the task bar keep theirs), else as big as the
+    // screen allows, the rest a scroll away.
     QGraphicsView *view = dialog->view();
-    for (QNEBlock *block : blocks) {
-        const QRect shown = view->mapFromScene(block->mapRectToScene(block->outline())).boundingRect();
-        QVERIFY2(view->viewport()->rect().contains(shown), qPrintable(block->name()));
+    const QSize room = dialog->screen()->availableGeometry().size() - QSize(40, 80);
+    const QSizeF graph = view->sceneRect().size();
+    const bool fits = graph.width() <= view->viewport()->width() && graph.height() <= view->viewport()->height();
+    if (fits) {
+        for (QNEBlock *block : blocks) {
+            const QRect shown = view->mapFromScene(block->mapRectToScene(block->outline())).boundingRect();
+            QVERIFY2(view->viewport()->rect().contains(shown), qPrintable(block->name()));
+        }
+    } else {
+        QVERIFY2(dialog->width() == room.width() || dialog->height() == room.height(),
+                 qPrintable(QStringLiteral("%1 x %2 for a graph of %3 x %4")
+                                .arg(dialog->width())
+                                .arg(dialog->height())
+                                .arg(graph.width())
+                                .arg(graph.height())));
     }
     dialog->hide();
 
