@@ -5,6 +5,7 @@
 // header the manual shows, every script example runs in a batch run without
 // a script error, every command line uses options the program has.
 #include "commandline.h"
+#include "documenttext.h"
 #include "activeelement.h"
 #include "elementkinds.h"
 #include "mainwindow.h"
@@ -33,22 +34,6 @@
 
 namespace {
 
-// The manual's lines from the "## title" heading to the next "## " heading.
-QStringList sectionLines(const QStringList &manual, const QString &title)
-{
-    QStringList lines;
-    bool inside = false;
-    for (const QString &line : manual) {
-        if (line.startsWith(QLatin1String("## "))) {
-            inside = line.mid(3).trimmed() == title;
-            continue;
-        }
-        if (inside)
-            lines << line;
-    }
-    return lines;
-}
-
 // The texts in backticks of a line.
 QStringList backticked(const QString &line)
 {
@@ -60,41 +45,9 @@ QStringList backticked(const QString &line)
     return texts;
 }
 
-// The first backticked text of each table row ("| `name` | ...") of the lines.
-QStringList firstCells(const QStringList &lines)
-{
-    QStringList names;
-    for (const QString &line : lines) {
-        if (!line.startsWith(QLatin1String("| `")))
-            continue;
-        const QString cell = line.section(QLatin1Char('|'), 1, 1);
-        names << backticked(cell).value(0);
-    }
-    return names;
-}
-
-// The names listed more than once, then those only in documented, then those
-// only in actual; empty when both hold the same names once each.
 QString comparison(const QStringList &documented, const QStringList &actual)
 {
-    QStringList problems;
-    QSet<QString> seen;
-    for (const QString &name : documented) {
-        if (seen.contains(name))
-            problems << QStringLiteral("listed twice: ") + name;
-        seen.insert(name);
-    }
-    const QSet<QString> real(actual.cbegin(), actual.cend());
-    for (const QString &name : seen) {
-        if (!real.contains(name))
-            problems << QStringLiteral("does not exist: ") + name;
-    }
-    for (const QString &name : real) {
-        if (!seen.contains(name))
-            problems << QStringLiteral("not documented: ") + name;
-    }
-    problems.sort();
-    return problems.join(QLatin1Char('\n'));
+    return namesComparison(documented, QSet<QString>(actual.cbegin(), actual.cend()));
 }
 
 QStringList sorted(const QSet<QString> &names)
@@ -133,7 +86,7 @@ struct KindSection {
 QVector<KindSection> kindSections(const QStringList &manual)
 {
     QVector<KindSection> sections;
-    for (const QString &line : sectionLines(manual, QStringLiteral("Element kinds"))) {
+    for (const QString &line : documentSection(manual, QStringLiteral("Element kinds"))) {
         if (line.startsWith(QLatin1String("### ")))
             sections.append({backticked(line), {}});
         else if (!sections.isEmpty())
@@ -317,7 +270,7 @@ const QMap<QString, QSet<QString>> &TestManual::asked()
 
 QSet<QString> TestManual::groupAttributes(const QString &label) const
 {
-    for (const QString &line : sectionLines(m_manual, QStringLiteral("Element kinds"))) {
+    for (const QString &line : documentSection(m_manual, QStringLiteral("Element kinds"))) {
         if (line.startsWith(label)) {
             const QStringList names = backticked(line);
             return QSet<QString>(names.cbegin(), names.cend());
@@ -441,7 +394,7 @@ void TestManual::kindEvents()
 // One table row per attribute of the schema's panelAttributes group.
 void TestManual::attributes()
 {
-    const QStringList documented = firstCells(sectionLines(m_manual, QStringLiteral("Attributes")));
+    const QStringList documented = firstBacktickedCells(documentSection(m_manual, QStringLiteral("Attributes")));
     const QString problems = comparison(documented, PanelXmlReader::schemaAttributeNames());
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
@@ -463,7 +416,7 @@ void TestManual::attributeReaders()
     }
 
     QStringList problems;
-    for (const QString &row : sectionLines(m_manual, QStringLiteral("Attributes"))) {
+    for (const QString &row : documentSection(m_manual, QStringLiteral("Attributes"))) {
         if (!row.startsWith(QLatin1String("| `")))
             continue;
         const QString attribute = backticked(row.section(QLatin1Char('|'), 1, 1)).value(0);
@@ -498,7 +451,7 @@ void TestManual::attributeReaders()
 // The attribute row of that name, split into its cells; empty when none.
 static QStringList attributeRow(const QStringList &manual, const QString &name)
 {
-    for (const QString &row : sectionLines(manual, QStringLiteral("Attributes"))) {
+    for (const QString &row : documentSection(manual, QStringLiteral("Attributes"))) {
         if (row.startsWith(QStringLiteral("| `%1` |").arg(name)))
             return row.split(QLatin1Char('|'));
     }
@@ -571,17 +524,11 @@ void TestManual::orientations()
 void TestManual::commandLineOptions()
 {
     QStringList documented;
-    for (const QString &cell : firstCells(sectionLines(m_manual, QStringLiteral("Command line"))))
+    for (const QString &cell : firstBacktickedCells(documentSection(m_manual, QStringLiteral("Command line"))))
         documented << cell.left(2);
-    QStringList actual;
-    static const QRegularExpression option(QStringLiteral("^\\s+(-.)"));
-    for (const QString &line : QString::fromLatin1(usageText).split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch match = option.match(line);
-        if (match.hasMatch())
-            actual << match.captured(1);
-    }
+    const QSet<QString> actual = usageOptionLetters();
     QVERIFY(actual.size() > 5);
-    const QString problems = comparison(documented, actual);
+    const QString problems = namesComparison(documented, actual);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -589,13 +536,7 @@ void TestManual::commandLineOptions()
 // text, its tables and its blocks) uses options of the usage text only.
 void TestManual::commandLineExamples()
 {
-    QSet<QString> options;
-    static const QRegularExpression usageOption(QStringLiteral("^\\s+(-.)"));
-    for (const QString &line : QString::fromLatin1(usageText).split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch match = usageOption.match(line);
-        if (match.hasMatch())
-            options.insert(match.captured(1));
-    }
+    const QSet<QString> options = usageOptionLetters();
     static const QRegularExpression commandLine(QStringLiteral("(?:^|`|\\s)(quillmate\\s[^`|]*)"));
     static const QRegularExpression word(QStringLiteral("\"[^\"]*\"|\\S+"));
     QStringList problems;
@@ -622,15 +563,9 @@ void TestManual::commandLineExamples()
 // parameters the command requires.
 void TestManual::scriptCommands()
 {
-    QMap<QString, int> required;
-    const QVector<QVector<ScriptCommand>> families = {outputCommands(), loopCommands(), dumpCommands(),
-                                                      assertionCommands(), windowCommandFamilies(nullptr)};
-    for (const QVector<ScriptCommand> &family : families) {
-        for (const ScriptCommand &command : family)
-            required.insert(command.keyword, command.parameterCount);
-    }
+    const QMap<QString, int> required = scriptCommandParameters();
     QStringList documented;
-    for (const QString &cell : firstCells(sectionLines(m_manual, QStringLiteral("Script commands")))) {
+    for (const QString &cell : firstBacktickedCells(documentSection(m_manual, QStringLiteral("Script commands")))) {
         // The command table's rows; the selector table's are in lower case.
         if (!cell.at(0).isUpper())
             continue;
@@ -651,11 +586,11 @@ void TestManual::scriptCommands()
 // (in the same paragraph or table row) it names the switch too.
 void TestManual::settingsIniSwitches()
 {
-    const QStringList rows = sectionLines(m_manual, QStringLiteral("settings.ini"));
+    const QStringList rows = documentSection(m_manual, QStringLiteral("settings.ini"));
     QStringList keys;
     for (const SettingsIniKey &key : settingsIniKeys())
         keys << QString::fromLatin1(key.name);
-    QString problems = comparison(firstCells(rows), keys);
+    QString problems = comparison(firstBacktickedCells(rows), keys);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
     // Every key is given "1"; loadonstart then names a file "1" of the run's folder.
@@ -680,7 +615,7 @@ void TestManual::settingsIniSwitches()
     for (const QString &row : rows) {
         if (!row.startsWith(QLatin1String("| `")))
             continue;
-        const QString key = firstCells({row}).value(0);
+        const QString key = firstBacktickedCells({row}).value(0);
         const QSet<QString> brought = entries(key + QStringLiteral("=1\n")) - always;
         QSet<QString> named;
         auto matches = quoted.globalMatch(row);
@@ -856,7 +791,7 @@ void TestManual::scriptTableExamples()
                                            QStringLiteral("WRITEBSL")};
     QStringList problems;
     int examples = 0;
-    for (const QString &row : sectionLines(m_manual, QStringLiteral("Script commands"))) {
+    for (const QString &row : documentSection(m_manual, QStringLiteral("Script commands"))) {
         const QString name = backticked(row.section(QLatin1Char('|'), 1, 1)).value(0);
         if (!row.startsWith(QLatin1String("| `")) || name.isEmpty() || !name.at(0).isUpper())
             continue;
@@ -897,7 +832,7 @@ void TestManual::assertSelectors()
 
     QStringList lines;
     int rows = 0;
-    for (const QString &row : sectionLines(m_manual, QStringLiteral("Script commands"))) {
+    for (const QString &row : documentSection(m_manual, QStringLiteral("Script commands"))) {
         static const QRegularExpression selectorRow(QStringLiteral("^\\| `([a-z]+)` \\((\\d)\\) \\|"));
         const QRegularExpressionMatch match = selectorRow.match(row);
         if (!match.hasMatch())

@@ -3,6 +3,7 @@
 // settings.ini table holds every key the program reads, and its list of
 // outputs names every kind of file the program writes.
 #include "commandline.h"
+#include "documenttext.h"
 #include "mainwindow.h"
 #include "scriptcommandfamilies.h"
 #include "scriptengine.h"
@@ -23,22 +24,6 @@
 namespace {
 
 const QString sourceDir = QStringLiteral(QUILLMATE_SOURCE_DIR);
-
-// The lines from the "## title" heading to the next "## " heading.
-QStringList sectionLines(const QStringList &lines, const QString &title)
-{
-    QStringList section;
-    bool inside = false;
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("## "))) {
-            inside = line.mid(3).trimmed() == title;
-            continue;
-        }
-        if (inside)
-            section << line;
-    }
-    return section;
-}
 
 // Every match of the first capture of pattern in the lines.
 QStringList captures(const QStringList &lines, const QString &pattern)
@@ -73,56 +58,12 @@ QStringList codeLines(const QStringList &lines)
     return code;
 }
 
-// The first backticked text of each table row ("| `name` | ...").
-QStringList firstCells(const QStringList &lines)
-{
-    QStringList names;
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("| `")))
-            names << backticked({line.section(QLatin1Char('|'), 1, 1)}).value(0);
-    }
-    return names;
-}
-
-// The option letters of the usage text ("-g", "-c", ...).
-QSet<QString> usageOptions()
-{
-    QSet<QString> options;
-    static const QRegularExpression option(QStringLiteral("^\\s+(-.)"));
-    for (const QString &line : QString::fromLatin1(usageText).split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch match = option.match(line);
-        if (match.hasMatch())
-            options.insert(match.captured(1));
-    }
-    return options;
-}
-
 QSet<QString> settingsIniKeyNames()
 {
     QSet<QString> names;
     for (const SettingsIniKey &key : settingsIniKeys())
         names.insert(QString::fromLatin1(key.name));
     return names;
-}
-
-// The names listed twice, those not in actual and those of actual not listed.
-QString comparison(const QStringList &documented, const QSet<QString> &actual)
-{
-    QStringList problems;
-    QSet<QString> seen;
-    for (const QString &name : documented) {
-        if (seen.contains(name))
-            problems << QStringLiteral("listed twice: ") + name;
-        seen.insert(name);
-        if (!actual.contains(name))
-            problems << QStringLiteral("does not exist: ") + name;
-    }
-    for (const QString &name : actual) {
-        if (!seen.contains(name))
-            problems << QStringLiteral("not listed: ") + name;
-    }
-    problems.sort();
-    return problems.join(QLatin1Char('\n'));
 }
 
 // What the README's list of outputs says about a kind of written file: a
@@ -183,11 +124,11 @@ void TestReadme::initTestCase()
 void TestReadme::commandLineTable()
 {
     QStringList documented;
-    for (const QString &cell : firstCells(sectionLines(m_readme, QStringLiteral("Command line"))))
+    for (const QString &cell : firstBacktickedCells(documentSection(m_readme, QStringLiteral("Command line"))))
         documented << cell.left(2);
-    const QSet<QString> actual = usageOptions();
+    const QSet<QString> actual = usageOptionLetters();
     QVERIFY(actual.size() > 5);
-    const QString problems = comparison(documented, actual);
+    const QString problems = namesComparison(documented, actual);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -195,7 +136,7 @@ void TestReadme::commandLineTable()
 // line in backticks or a code block) is one of the usage text.
 void TestReadme::optionsExist()
 {
-    const QSet<QString> options = usageOptions();
+    const QSet<QString> options = usageOptionLetters();
     QStringList texts = backticked(m_readme);
     texts << codeLines(m_readme);
     static const QRegularExpression optionWord(QStringLiteral("^-[A-Za-z?]"));
@@ -216,8 +157,8 @@ void TestReadme::optionsExist()
 // reads.
 void TestReadme::settingsIniTable()
 {
-    const QStringList documented = firstCells(sectionLines(m_readme, QStringLiteral("settings.ini")));
-    const QString problems = comparison(documented, settingsIniKeyNames());
+    const QStringList documented = firstBacktickedCells(documentSection(m_readme, QStringLiteral("settings.ini")));
+    const QString problems = namesComparison(documented, settingsIniKeyNames());
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -226,7 +167,7 @@ void TestReadme::settingsIniTable()
 // the program matches them.
 void TestReadme::settingsIniKeysExist()
 {
-    const QStringList section = sectionLines(m_readme, QStringLiteral("settings.ini"));
+    const QStringList section = documentSection(m_readme, QStringLiteral("settings.ini"));
     QSet<QString> known;
     for (const QString &name : settingsIniKeyNames())
         known.insert(name.toLower());
@@ -251,13 +192,8 @@ void TestReadme::settingsIniKeysExist()
 // command.
 void TestReadme::scriptCommandsExist()
 {
-    QSet<QString> commands;
-    const QVector<QVector<ScriptCommand>> families = {outputCommands(), loopCommands(), dumpCommands(),
-                                                      assertionCommands(), windowCommandFamilies(nullptr)};
-    for (const QVector<ScriptCommand> &family : families) {
-        for (const ScriptCommand &command : family)
-            commands.insert(command.keyword);
-    }
+    const QStringList keywords = scriptCommandParameters().keys();
+    const QSet<QString> commands(keywords.cbegin(), keywords.cend());
     QVERIFY(commands.contains(QStringLiteral("SAVETABLE")));
     static const QRegularExpression command(QStringLiteral("^([A-Z][A-Z0-9]+)(\\(.*\\))?$"));
     int named = 0;
@@ -303,7 +239,7 @@ void TestReadme::menuEntriesExist()
 // writes: whole files before its list of logs, streamed files in it.
 void TestReadme::outputsCoverEveryWriter()
 {
-    const QString section = sectionLines(m_readme, QStringLiteral("Where the output goes")).join(QLatin1Char('\n'));
+    const QString section = documentSection(m_readme, QStringLiteral("Where the output goes")).join(QLatin1Char('\n'));
     const QString logsMark = QStringLiteral("Logs, written line by line");
     const int logs = section.indexOf(logsMark);
     QVERIFY2(logs > 0, qPrintable(QStringLiteral("no \"%1\" entry").arg(logsMark)));
