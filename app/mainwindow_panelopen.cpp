@@ -122,10 +122,10 @@ bool MainWindow::open(const QString &fileName)
         if (reason.isEmpty())
             return false;
         // A reason the read reported already (each mistake once, and where
-        // the read ended) is not said again by the choice; at a display that
-        // is a reason a box said, since the console's lines are no box.
+        // the read ended) is not said again by the choice; at a display only
+        // one a box said, since the console's lines are no box.
         if (Prompt::instance().isInteractive())
-            said = Prompt::userWaitCount() > waitsBeforeRead;
+            said = said && Prompt::userWaitCount() > waitsBeforeRead;
         const QString other = chooseInstead(fileName, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
                                             said ? QString() : reason, QStringLiteral("*.xml (*.xml)"));
         // Without a user there is no window to bring forward (and offscreen

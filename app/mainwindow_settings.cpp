@@ -1,7 +1,6 @@
 // MainWindow: the three settings stores (per installation, global, settings.ini)
 // and the settings dialog.
 #include "mainwindow.h"
-#include "settingsini.h"
 
 #include "apppaths.h"
 #include "quillpanel.h"

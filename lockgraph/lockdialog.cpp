@@ -2,14 +2,13 @@
 
 #include "contrast.h"
 
-#include <QApplication>
 #include <QBrush>
 #include <QFontMetrics>
-#include <QtMath>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QMap>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +16,7 @@
 #include <QScreen>
 #include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
