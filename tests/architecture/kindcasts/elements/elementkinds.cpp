@@ -1,11 +1,16 @@
-// A kind table of two rows, as the real one writes them.
+// A kind table, as the real one writes its rows.
 QList<ElementKind> makeKinds()
 {
     QList<ElementKind> kinds;
-    kinds << kind("Gauge", {"gauge"}, {});
+    ElementKind gauge = kind("Gauge", {"gauge"}, {});
+    gauge.setRule = DefineSetRule::Gauge;
+    gauge.userForm = UserSetForm::Position;
+    kinds << gauge;
     ElementKind wide = kind("Gauge", {"gauge"}, {});
     wide.className = "WideGauge";
     wide.xmlNames = QStringList{"widegauge"};
     kinds << wide;
+    kinds << kind("Note", {"note"}, {}) << kind("Choice", {"choice"}, {}) << kind("Counter", {"counter"}, {});
+    kinds << kind("QRadioButton", {"radiobutton"}, {}) << kind("QwtDial", {"dial"}, {});
     return kinds;
 }

@@ -1,4 +1,4 @@
-class Gauge : public QWidget
+class Gauge : public QwtThermo, public NumericElement
 {
 };
 class WideGauge : public Gauge

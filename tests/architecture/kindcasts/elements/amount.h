@@ -1,0 +1,3 @@
+class Amount : public QDoubleSpinBox, public NumericElement
+{
+};

@@ -1,0 +1,4 @@
+class Choice : public QButtonGroup,
+               public ValueElement
+{
+};

@@ -1,0 +1,4 @@
+// What holds elements: an interface any container kind implements.
+class Container
+{
+};

@@ -1,0 +1,3 @@
+class Counter : public WideSpinBox, public NumericElement
+{
+};

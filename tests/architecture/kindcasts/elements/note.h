@@ -1,0 +1,3 @@
+class Note : public QTextEdit, public TextElement
+{
+};

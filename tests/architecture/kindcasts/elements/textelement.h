@@ -1,0 +1,3 @@
+class TextElement : public ValueElement, public SettableElement
+{
+};

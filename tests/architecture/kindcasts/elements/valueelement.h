@@ -1,0 +1,3 @@
+class ValueElement : public ActiveElement
+{
+};
