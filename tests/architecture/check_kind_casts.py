@@ -135,6 +135,25 @@ def kinds_and_files(root):
     for m in re.finditer(r'(\w+)\.className\s*=\s*"([A-Za-z_]\w*)"\s*;', table):
         xml = re.search(m.group(1) + r'\.xmlNames\s*=\s*QStringList\{([^}]*)\}', table)
         rows[m.group(2)] = re.findall(r'"([^"]+)"', xml.group(1)) if xml else []
+    # Each kind registers its row from its own file: "ElementKind fooKind() { ... }".
+    elements_dir = os.path.join(root, "elements")
+    row_files = {}
+    for name in sorted(os.listdir(elements_dir)):
+        if not name.endswith(".cpp"):
+            continue
+        text = read(os.path.join(elements_dir, name))
+        for m in re.finditer(r'\bElementKind\s+\w+\s*\(\s*\)\s*\{(.*?)\n\}', text, re.S):
+            body = m.group(1)
+            cls = re.search(r'\bkind\.className\s*=\s*"([A-Za-z_]\w*)"', body)
+            if not cls:
+                continue
+            xml = re.search(r'\bkind\.xmlNames\s*=\s*QStringList\{([^}]*)\}', body)
+            names = re.findall(r'"([^"]+)"', xml.group(1)) if xml else []
+            written = re.search(r'\bkind\.writtenName\s*=\s*"([^"]+)"', body)
+            if written:
+                names.append(written.group(1))
+            rows[cls.group(1)] = names
+            row_files[cls.group(1)] = "elements/" + name
 
     declared = {}
     elements = os.path.join(root, "elements")
@@ -166,6 +185,8 @@ def kinds_and_files(root):
         # continue it without a header of their own (tablefile.cpp, tablerun.cpp).
         stem = header[:-2]
         files = {header, stem + ".cpp", "elements/elementkinds.cpp"}
+        if cls in row_files:
+            files.add(row_files[cls])
         for name in os.listdir(os.path.join(root, "elements")):
             path = "elements/" + name
             if name.endswith(".cpp") and path.startswith(stem) and not os.path.exists(
