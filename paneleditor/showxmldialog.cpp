@@ -4,6 +4,7 @@
 #include "activeelement.h"
 #include "container.h"
 #include "dataclass.h"
+#include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
@@ -138,7 +139,7 @@ ShowXMLDialog::ShowXMLDialog(QWidget *panelRoot, QWidget *parent, Panel *panel)
             add->addSeparator();
             containers = false;
         }
-        const QString text = QLatin1String(kind->editor.menuText);
+        const QString text = QLatin1String(elementEditorKindNamed(QLatin1String(kind->className))->entry.menuText);
         connect(add->addAction(editorIcon(text), text), &QAction::triggered, this,
                 [this, kind] { addElement(*kind); });
     }
@@ -223,17 +224,12 @@ QStandardItem *ShowXMLDialog::buildEditorTree(QObject *object, QStandardItem *pa
     bool container = true;
     auto *widget = qobject_cast<QWidget *>(object);
     const ElementKind *kind = elementKindOf(object);
-    if (kind && kind->editorIcon) {
+    const ElementEditorKind *shown = kind ? elementEditorKindNamed(QLatin1String(kind->className)) : nullptr;
+    if (shown && shown->icon) {
         container = kind->container;
-        icon = QLatin1String(kind->editorIcon);
-        switch (kind->editorTitle) {
-        case EditorTitle::Define: text = object->objectName(); break;
-        case EditorTitle::Icon: text = icon; break;
-        case EditorTitle::Text: text = object->property("text").toString(); break;
-        case EditorTitle::Title: text = object->property("title").toString(); break;
-        case EditorTitle::ClassName: text = QLatin1String(kind->className); break;
-        }
-        if (kind->formulaToolTip) {
+        icon = QLatin1String(shown->icon);
+        text = shown->title ? shown->title(object) : object->objectName();
+        if (shown->formulaToolTip) {
             toolTip = elementPropertyOf(object, "expression").toString();
             if (toolTip.isEmpty())
                 toolTip = elementPropertyOf(object, "formula").toString();

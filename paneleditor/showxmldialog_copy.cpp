@@ -5,14 +5,13 @@
 #include "showxmldialog.h"
 
 #include "activeelement.h"
-#include "buttongroup.h"
+#include "elementeditorkinds.h"
 #include "container.h"
 #include "quillpanel.h"
 #include "panelxmlreader.h"
 #include "panelxmlrecord.h"
 #include "panelxmlwriter.h"
 
-#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeView>
@@ -135,14 +134,13 @@ QWidget *ShowXMLDialog::pasteElement()
 
     // A radio button pasted where its group's buttons are joins the group
     // (a group is saved as one element of the container that holds it).
-    auto *sourceButton = qobject_cast<QRadioButton *>(m_copied.data());
-    ButtonGroup *sourceGroup = radioGroupOf(sourceButton);
-    if (sourceGroup && containerOf(sourceButton) == container) {
+    const ElementEditorKind *copiedKind = elementEditorKindOf(m_copied);
+    QObject *sourceGroup = copiedKind && copiedKind->joinableGroup ? copiedKind->joinableGroup(m_copied) : nullptr;
+    if (sourceGroup && containerOf(m_copied) == container) {
         const QList<QObject *> before = currentChildren(target);
-        QRadioButton *button = addRadioToGroup(sourceGroup, container, sourceButton->text(), -1);
+        QWidget *button = addToGroup(*copiedKind, sourceGroup, container, m_copied->property("text").toString(), -1);
         if (button)
-            button->setObjectName(sourceButton->objectName() + QStringLiteral("_Copy")
-                                  + QString::number(m_pasteCount));
+            button->setObjectName(m_copied->objectName() + QStringLiteral("_Copy") + QString::number(m_pasteCount));
         ++m_pasteCount;
         return placePasted(target, targetIndex, pos, before);
     }

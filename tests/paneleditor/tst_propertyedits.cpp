@@ -8,6 +8,7 @@
 #include "floatseriesdata.h"
 #include "errorreporter.h"
 #include "gridwidget.h"
+#include "kindedits.h"
 #include "knob.h"
 #include "led.h"
 #include "lineedit.h"
