@@ -143,6 +143,7 @@ ElementEditorKind verticalWidgetEditorKind()
     ElementEditorKind kind;
     kind.className = "VerticalWidget";
     kind.icon = "Vertical";
+    kind.childrenInLayout = true;
     kind.title = [](const QObject *) { return QStringLiteral("Vertical"); };
     kind.entry = editorEntry("Vertical", 0, 1, "Vertical", "");
     return kind;
@@ -168,6 +169,7 @@ ElementEditorKind horizontalWidgetEditorKind()
     ElementEditorKind kind;
     kind.className = "HorizontalWidget";
     kind.icon = "Horizontal";
+    kind.childrenInLayout = true;
     kind.title = [](const QObject *) { return QStringLiteral("Horizontal"); };
     kind.entry = editorEntry("Horizontal", 1, 2, "Horizontal", "");
     return kind;
@@ -193,6 +195,7 @@ ElementEditorKind groupBoxEditorKind()
     ElementEditorKind kind;
     kind.className = "GroupBox";
     kind.icon = "Group";
+    kind.childrenInLayout = true;
     kind.title = &titleFromTitle;
     kind.titleFollowsLabel = true;
     kind.editRow = &editGroupBoxRow;

@@ -61,6 +61,13 @@ struct ElementEditorKind {
     // not the Window role.
     bool buttonColour = false;
 
+    // A container's children in the order it shows them: its pages (a tab
+    // container's; the title of a page is set through setPageTitle), else
+    // the order of its layout when childrenInLayout, else its children.
+    QList<QWidget *> (*pages)(QWidget *container) = nullptr;
+    void (*setPageTitle)(QWidget *container, QWidget *page, const QString &title) = nullptr;
+    bool childrenInLayout = false;
+
     // Kinds whose elements stand in groups (radio buttons in radio groups);
     // null for the others.
     // The group an element belongs to and the group's members (removing all

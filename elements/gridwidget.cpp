@@ -141,6 +141,7 @@ ElementEditorKind gridWidgetEditorKind()
     ElementEditorKind kind;
     kind.className = "GridWidget";
     kind.icon = "Grid";
+    kind.childrenInLayout = true;
     kind.title = [](const QObject *) { return QStringLiteral("Grid"); };
     kind.entry = editorEntry("Grid", 2, 3, "Grid", "");
     kind.editRow = &editGridRow;

@@ -171,6 +171,25 @@ bool TabWidget::laterPageHasSelectLists(int index) const
 
 namespace {
 
+QList<QWidget *> tabPages(QWidget *container)
+{
+    QList<QWidget *> pages;
+    if (auto *tabs = qobject_cast<TabWidget *>(container)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            pages.append(tabs->widget(i));
+    }
+    return pages;
+}
+
+void setTabTitle(QWidget *container, QWidget *page, const QString &title)
+{
+    if (auto *tabs = qobject_cast<TabWidget *>(container)) {
+        const int tab = tabs->indexOf(page);
+        if (tab >= 0)
+            tabs->setTabText(tab, title);
+    }
+}
+
 ElementKind tabWidgetKind()
 {
     ElementKind kind;
@@ -191,6 +210,8 @@ ElementEditorKind tabWidgetEditorKind()
     ElementEditorKind kind;
     kind.className = "TabWidget";
     kind.icon = "Tab";
+    kind.pages = &tabPages;
+    kind.setPageTitle = &setTabTitle;
     kind.title = [](const QObject *) { return QStringLiteral("Tab"); };
     kind.entry = editorEntry("Tab", 3, 4, "Tab", "");
     return kind;

@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
-#include <QTabWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -194,15 +193,15 @@ static QList<QObject *> orderedChildren(QObject *object)
     const ElementKind *kind = elementKindOf(object);
     if (!kind || !kind->container)
         return object->children();
-    if (auto *tabs = qobject_cast<QTabWidget *>(object)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            children.append(tabs->widget(i));
+    const ElementEditorKind *shown = elementEditorKindNamed(QLatin1String(kind->className));
+    if (shown && shown->pages) {
+        for (QWidget *page : shown->pages(widget))
+            children.append(page);
         return children;
     }
     // The box containers place their children in a layout; an absolute
     // container and a tree have none to go by.
-    const bool layoutOrder = kind->xmlName() != QLatin1String("absolutecontainer")
-        && kind->xmlName() != QLatin1String("treecontainer");
+    const bool layoutOrder = shown && shown->childrenInLayout;
     if (widget && layoutOrder && widget->layout()) {
         QLayout *layout = widget->layout();
         for (int i = 0; i < layout->count(); ++i) {

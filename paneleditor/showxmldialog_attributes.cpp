@@ -20,7 +20,6 @@
 
 #include <QStandardItem>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -283,12 +282,12 @@ void ShowXMLDialog::setLabel(QWidget *element, const QString &value)
     }
     if (dynamic_cast<Container *>(element)) {
         setElementPropertyOf(element, "my_label", value);
+        // A page of a tab container: its tab shows the label.
         QWidget *up = element->parentWidget();
-        if (auto *tabs = qobject_cast<QTabWidget *>(up ? up->parentWidget() : nullptr)) {
-            const int tab = tabs->indexOf(element);
-            if (tab >= 0)
-                tabs->setTabText(tab, value);
-        }
+        QWidget *holder = up ? up->parentWidget() : nullptr;
+        const ElementEditorKind *holderKind = elementEditorKindOf(holder);
+        if (holderKind && holderKind->setPageTitle)
+            holderKind->setPageTitle(holder, element, value);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "panelxmlwriter.h"
 
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTreeView>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -96,9 +95,10 @@ static Container *containerOf(QWidget *element)
 static QList<QObject *> currentChildren(QWidget *container)
 {
     QList<QObject *> children = container->children();
-    if (auto *tabs = qobject_cast<QTabWidget *>(container)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            children.append(tabs->widget(i));
+    const ElementEditorKind *kind = elementEditorKindOf(container);
+    if (kind && kind->pages) {
+        for (QWidget *page : kind->pages(container))
+            children.append(page);
     }
     return children;
 }
