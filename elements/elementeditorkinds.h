@@ -57,6 +57,9 @@ struct ElementEditorKind {
     // filed under (a radio button's are its group's, under its number);
     // null: the element itself, under its only key.
     QObject *(*actionHolder)(QWidget *element, QString *key) = nullptr;
+    // Its "data" attribute names the define it shows (a display's); any
+    // other kind's "data" is a value. Renaming a define renames it there.
+    bool dataNamesDefine = false;
     // Its "Color" row is the Button role of its palette (a button's face),
     // not the Window role.
     bool buttonColour = false;

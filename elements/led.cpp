@@ -246,6 +246,7 @@ ElementEditorKind ledEditorKind()
     ElementEditorKind kind;
     kind.className = "Led";
     kind.icon = "LED";
+    kind.dataNamesDefine = true;
     kind.title = [](const QObject *) { return QStringLiteral("Led"); };
     kind.editRow = &editLedRow;
     kind.listRows = &listLedRows;

@@ -109,6 +109,7 @@ ElementEditorKind dialEditorKind()
     ElementEditorKind kind;
     kind.className = "QwtDial";
     kind.icon = "Dial";
+    kind.dataNamesDefine = true;
     kind.listRows = &listDialRows;
     kind.editRow = &editDialRow;
     kind.entry = editorEntry("Dial", 23, 27, "DialDefine", "Dial");
@@ -133,6 +134,7 @@ ElementEditorKind thermoEditorKind()
     ElementEditorKind kind;
     kind.className = "QwtThermo";
     kind.icon = "Thermo";
+    kind.dataNamesDefine = true;
     kind.listRows = &listThermoRows;
     kind.editRow = &editThermoRow;
     kind.entry = editorEntry("Thermo", 24, 28, "ThermoDefine", "Thermo");

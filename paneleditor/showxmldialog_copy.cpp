@@ -5,8 +5,9 @@
 #include "showxmldialog.h"
 
 #include "activeelement.h"
-#include "elementeditorkinds.h"
 #include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "quillpanel.h"
 #include "panelxmlreader.h"
 #include "panelxmlrecord.h"
@@ -41,6 +42,16 @@ static bool isPart(const QStringRef &name)
         || name == QLatin1String("column") || name == QLatin1String("fragment");
 }
 
+// An element whose define the copy keeps: a part, or an element of a kind
+// whose name is made from its data (a LED's), not from its define.
+static bool keepsDefine(const QStringRef &name)
+{
+    if (isPart(name))
+        return true;
+    const ElementKind *kind = elementKindForXml(name);
+    return kind && !kind->writesObjectName;
+}
+
 // The fragment with every define renamed to define + "_Copy" + number.
 static QByteArray renameDefines(const QByteArray &fragment, const QString &suffix)
 {
@@ -51,7 +62,7 @@ static QByteArray renameDefines(const QByteArray &fragment, const QString &suffi
         reader.readNext();
         if (reader.isStartElement()) {
             writer.writeStartElement(reader.name().toString());
-            const bool renamed = !isPart(reader.name()) && reader.name() != QLatin1String("led");
+            const bool renamed = !keepsDefine(reader.name());
             for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                 QString value = attribute.value().toString();
                 if (renamed && attribute.name() == QLatin1String("define") && !value.isEmpty())
@@ -73,7 +84,7 @@ static QStringList definesOf(const QByteArray &fragment)
     QXmlStreamReader reader(fragment);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && !isPart(reader.name()) && reader.name() != QLatin1String("led")) {
+        if (reader.isStartElement() && !keepsDefine(reader.name())) {
             const QString define = reader.attributes().value(QStringLiteral("define")).toString();
             if (!define.isEmpty())
                 defines << define;
