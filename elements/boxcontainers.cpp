@@ -1,6 +1,9 @@
 #include "boxcontainers.h"
 
 #include "activeelement.h"
+#include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "kindedits.h"
 #include "tabwidget.h"
 
@@ -114,3 +117,99 @@ void addChildStretch(QWidget *child)
     if (index >= 0)
         box->addStretch(index);
 }
+
+// ---------------------------------------------------------------------------
+// The kinds: their rows of the kind table and the parts the panel editor shows.
+
+namespace {
+
+ElementKind verticalWidgetKind()
+{
+    ElementKind kind;
+    kind.className = "VerticalWidget";
+    kind.factorySlot = 32;
+    // The reader builds it itself, so no element name finds it here; the
+    // writer writes its element name.
+    kind.writtenName = "verticalcontainer";
+    kind.container = true;
+    kind.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+        return p->createVerticalWidget(d, -1);
+    };
+    return kind;
+}
+
+ElementEditorKind verticalWidgetEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "VerticalWidget";
+    kind.icon = "Vertical";
+    kind.childrenInLayout = true;
+    kind.title = [](const QObject *) { return QStringLiteral("Vertical"); };
+    kind.entry = editorEntry("Vertical", 0, 1, "Vertical", "");
+    return kind;
+}
+
+ElementKind horizontalWidgetKind()
+{
+    ElementKind kind;
+    kind.className = "HorizontalWidget";
+    kind.factorySlot = 30;
+    // The reader builds it itself, so no element name finds it here; the
+    // writer writes its element name.
+    kind.writtenName = "horizontalcontainer";
+    kind.container = true;
+    kind.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+        return p->createHorizontalWidget(d, -1);
+    };
+    return kind;
+}
+
+ElementEditorKind horizontalWidgetEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "HorizontalWidget";
+    kind.icon = "Horizontal";
+    kind.childrenInLayout = true;
+    kind.title = [](const QObject *) { return QStringLiteral("Horizontal"); };
+    kind.entry = editorEntry("Horizontal", 1, 2, "Horizontal", "");
+    return kind;
+}
+
+ElementKind groupBoxKind()
+{
+    ElementKind kind;
+    kind.className = "GroupBox";
+    kind.factorySlot = 29;
+    // The reader builds it itself, so no element name finds it here; the
+    // writer writes its element name.
+    kind.writtenName = "groupcontainer";
+    kind.container = true;
+    kind.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+        return p->createGroupBox(d, -1);
+    };
+    return kind;
+}
+
+ElementEditorKind groupBoxEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "GroupBox";
+    kind.icon = "Group";
+    kind.childrenInLayout = true;
+    kind.title = &titleFromTitle;
+    kind.titleFollowsLabel = true;
+    kind.editRow = &editGroupBoxRow;
+    kind.entry = editorEntry("Group", 5, 6, "Group", "");
+    return kind;
+}
+
+[[maybe_unused]] const bool verticalWidgetRegistered =
+    registerElementKind(verticalWidgetKind()) && registerElementEditorKind(verticalWidgetEditorKind());
+
+[[maybe_unused]] const bool horizontalWidgetRegistered =
+    registerElementKind(horizontalWidgetKind()) && registerElementEditorKind(horizontalWidgetEditorKind());
+
+[[maybe_unused]] const bool groupBoxRegistered =
+    registerElementKind(groupBoxKind()) && registerElementEditorKind(groupBoxEditorKind());
+
+} // namespace

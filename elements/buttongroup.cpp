@@ -1,14 +1,20 @@
 #include "buttongroup.h"
 
+#include "container.h"
 #include "definevalue.h"
 #include "elementconditions.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
+#include "kindedits.h"
 #include "numberliteral.h"
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QRadioButton>
 
+#include <algorithm>
 #include <climits>
 
 ButtonGroup::ButtonGroup(const QString &name, QObject *parent)
@@ -390,3 +396,157 @@ ButtonGroup *radioGroupOf(const QAbstractButton *button)
 {
     return button ? qobject_cast<ButtonGroup *>(button->group()) : nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// The kinds: their rows of the kind table and the parts the panel editor shows.
+// A radio button is a Qt radio button as it is; its group is its value.
+
+void listRadioButtonRows(QWidget *element, QStringList *rows)
+{
+    if (auto *radio = qobject_cast<QRadioButton *>(element))
+        rows->append(QStringLiteral("Label!") + radio->text());
+}
+
+bool editRadioButtonRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes)
+{
+    auto *radio = qobject_cast<QRadioButton *>(element);
+    if (!radio || row != QLatin1String("Label"))
+        return false;
+    radio->setText(value);
+    writes->append({QStringLiteral("label"), value});
+    return true;
+}
+
+namespace {
+
+QObject *radioGroupAndButtons(QWidget *element, QList<QObject *> *members)
+{
+    auto *radio = qobject_cast<QRadioButton *>(element);
+    QButtonGroup *group = radio ? radio->group() : nullptr;
+    if (!group)
+        return nullptr;
+    for (QAbstractButton *member : group->buttons())
+        members->append(member);
+    return group;
+}
+
+// A radio button added beside a button of a radio group joins that group.
+QObject *joinableRadioGroup(QWidget *element)
+{
+    return radioGroupOf(qobject_cast<QRadioButton *>(element));
+}
+
+QWidget *addRadioToGroup(QObject *group, Container *container, const QString &text, int pos,
+                         AttributeWrites *record)
+{
+    auto *radioGroup = qobject_cast<ButtonGroup *>(group);
+    if (!radioGroup || !container)
+        return nullptr;
+    QRadioButton *button = container->createRadioButton(text, pos);
+    if (!button)
+        return nullptr;
+    const QList<QAbstractButton *> members = radioGroup->buttons();
+    QString value;
+    for (int number = int(members.size());; ++number) {
+        value = QString::number(number);
+        const bool used = std::any_of(members.cbegin(), members.cend(), [&value](const QAbstractButton *member) {
+            return member->property("userData").toString() == value;
+        });
+        if (!used)
+            break;
+    }
+    radioGroup->addRadioButton(button, text, value);
+    record->append({QStringLiteral("label"), text});
+    record->append({QStringLiteral("value"), value});
+    return button;
+}
+
+// A new radio button needs its group: it starts one of its own.
+QObject *startRadioGroup(QWidget *element, const QString &define, const QString &text, QObject *owner,
+                         AttributeWrites *record)
+{
+    auto *button = qobject_cast<QRadioButton *>(element);
+    if (!button)
+        return nullptr;
+    auto *group = new ButtonGroup(define, owner);
+    group->addRadioButton(button, text, QStringLiteral("0"));
+    record->append({QStringLiteral("label"), text});
+    record->append({QStringLiteral("value"), QStringLiteral("0")});
+    return group;
+}
+
+// A radio button's actions are its group's, under the button's number.
+QObject *radioActionHolder(QWidget *element, QString *key)
+{
+    auto *radio = qobject_cast<QRadioButton *>(element);
+    if (!radio || !radio->group())
+        return nullptr;
+    *key = QString::number(radio->group()->id(radio));
+    return radio->group();
+}
+
+ElementKind buttonGroupKind()
+{
+    ElementKind kind;
+    kind.className = "ButtonGroup";
+    kind.xmlNames = QStringList{"radio"};
+    kind.events = QStringList{"selected_sendUSB", "selected_recData", "selected_setDef", "unselected_sendUSB",
+                              "unselected_setDef"};
+    kind.sendsLocks = kind.recorded = true;
+    kind.setRule = DefineSetRule::Button;
+    kind.switchLocks = [](QObject *element, bool on, QAbstractButton *button) {
+        if (auto *radioGroup = qobject_cast<ButtonGroup *>(element); radioGroup && button)
+            radioGroup->sendLocks(on, button);
+    };
+    kind.userForm = UserSetForm::RadioItem;
+    kind.actionEventNames = QStringList{"selected", "unselected"};
+    kind.actionTypeName = "Radio";
+    return kind;
+}
+
+ElementEditorKind buttonGroupEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "ButtonGroup";
+    kind.icon = "Radio";
+    return kind;
+}
+
+ElementKind radioButtonKind()
+{
+    ElementKind kind;
+    kind.className = "QRadioButton";
+    kind.factorySlot = 10;
+    kind.xmlNames = QStringList{"radiobutton"};
+    kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.create = [](Container *p, const QString &, const QString &c, int at) -> QWidget * {
+        return p->createRadioButton(c, at);
+    };
+    return kind;
+}
+
+ElementEditorKind radioButtonEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "QRadioButton";
+    kind.icon = "Radio";
+    kind.actionEvents = QStringList{"selected", "unselected"};
+    kind.listRows = &listRadioButtonRows;
+    kind.editRow = &editRadioButtonRow;
+    kind.actionHolder = &radioActionHolder;
+    kind.groupOf = &radioGroupAndButtons;
+    kind.joinableGroup = &joinableRadioGroup;
+    kind.addToGroup = &addRadioToGroup;
+    kind.startGroup = &startRadioGroup;
+    kind.entry = editorEntry("Radio", 6, 10, "RadioButtonDefine", "RadioButton");
+    kind.entry.joinsRadioGroup = true;
+    return kind;
+}
+
+[[maybe_unused]] const bool buttonGroupRegistered =
+    registerElementKind(buttonGroupKind()) && registerElementEditorKind(buttonGroupEditorKind());
+
+[[maybe_unused]] const bool radioButtonRegistered =
+    registerElementKind(radioButtonKind()) && registerElementEditorKind(radioButtonEditorKind());
+
+} // namespace

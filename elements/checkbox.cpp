@@ -1,7 +1,10 @@
 #include "checkbox.h"
 
 #include "checkboxframe.h"
+#include "container.h"
 #include "definevalue.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "kindedits.h"
 
@@ -156,3 +159,52 @@ QList<TestInputLine> CheckBox::testInputLines() const
 {
     return {{TestInputLine::Set, 0, 2}};
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind checkBoxKind()
+{
+    ElementKind kind;
+    kind.className = "CheckBox";
+    kind.factorySlot = 11;
+    kind.xmlNames = QStringList{"checkbox"};
+    kind.events = checkActionEvents();
+    kind.sendsLocks = kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.setRule = DefineSetRule::Bit;
+    kind.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
+        if (auto *box = qobject_cast<CheckBox *>(element))
+            box->sendLocks(on);
+    };
+    kind.userForm = UserSetForm::Check;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createCheckBox(d, c, at);
+    };
+    kind.takesDefine = true;
+    kind.colorSlot = ColorSlot::WindowText;
+    kind.setDefEvent = "checked_setDef";
+    kind.setDefInvEvent = "unchecked_setDef";
+    kind.actionEventNames = QStringList{"checked", "unchecked"};
+    kind.actionTypeName = "CheckBox";
+    return kind;
+}
+
+ElementEditorKind checkBoxEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "CheckBox";
+    kind.icon = "Checkbox";
+    kind.actionEvents = QStringList{"checked", "unchecked"};
+    kind.editRow = &editCheckBoxRow;
+    kind.listRows = &listCheckBoxRows;
+    kind.entry = editorEntry("Checkbox", 8, 12, "CheckBoxDefine", "CheckBox");
+    kind.entry.labelled = true;
+    return kind;
+}
+
+[[maybe_unused]] const bool checkBoxRegistered =
+    registerElementKind(checkBoxKind()) && registerElementEditorKind(checkBoxEditorKind());
+
+} // namespace

@@ -1,8 +1,10 @@
 #include "combobox.h"
 
 #include "consolelinks.h"
+#include "container.h"
 #include "definevalue.h"
 #include "elementkinds.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
 #include "errorreporter.h"
 #include "eventfilters.h"
@@ -516,3 +518,50 @@ void writeComboBoxItems(QWidget *combo, QXmlStreamWriter &xml)
         xml.writeEndElement();
     }
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind comboBoxKind()
+{
+    ElementKind kind;
+    kind.className = "ComboBox";
+    kind.factorySlot = 13;
+    kind.xmlNames = QStringList{"combo"};
+    kind.events = QStringList{"selected_sendUSB", "selected_recData",  "selected_setDef",    "selected_runScript",
+                              "selected_loadFile", "unselected_setDef", "unselected_sendUSB", "unselected_recData"};
+    kind.sendsLocks = kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.setRule = DefineSetRule::Index;
+    kind.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
+        if (auto *box = qobject_cast<ComboBox *>(element))
+            box->sendLocks(on);
+    };
+    kind.userForm = UserSetForm::Item;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createComboBox(d, c, at);
+    };
+    kind.takesDefine = true;
+    kind.writeContent = &writeComboBoxItems;
+    kind.setDefEvent = "selected_setDef";
+    kind.actionEventNames = QStringList{"selected", "unselected"};
+    kind.actionTypeName = "ComboBox";
+    return kind;
+}
+
+ElementEditorKind comboBoxEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "ComboBox";
+    kind.icon = "Combo";
+    kind.actionEvents = QStringList{"selected", "unselected"};
+    kind.listRows = &listComboBoxRows;
+    kind.entry = editorEntry("Combo", 7, 11, "ComboBoxDefine", "ComboBox");
+    return kind;
+}
+
+[[maybe_unused]] const bool comboBoxRegistered =
+    registerElementKind(comboBoxKind()) && registerElementEditorKind(comboBoxEditorKind());
+
+} // namespace

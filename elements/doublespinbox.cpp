@@ -1,6 +1,9 @@
 #include "doublespinbox.h"
 
+#include "container.h"
 #include "definevalue.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "eventfilters.h"
 #include "kindedits.h"
@@ -238,3 +241,44 @@ QString DoubleSpinBox::rangeToolTip() const
 {
     return QStringLiteral("Range: %1..%2").arg(QString::number(minimum(), 'g', 6), QString::number(maximum(), 'g', 6));
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind doubleSpinBoxKind()
+{
+    ElementKind kind;
+    kind.className = "DoubleSpinBox";
+    kind.factorySlot = 17;
+    kind.xmlNames = QStringList{"doublespinbox"};
+    kind.events = QStringList{"changed_sendUSB", "changed_recData", "changed_setDef"};
+    kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.setRule = DefineSetRule::Double;
+    kind.userForm = UserSetForm::SpinValue;
+    kind.actionEventNames = QStringList{"changed"};
+    kind.actionTypeName = "DoubleSpinBox";
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createDoubleSpinBox(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind doubleSpinBoxEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "DoubleSpinBox";
+    kind.icon = "DoubleSpinbox";
+    kind.actionEvents = QStringList{"changed"};
+    kind.editRow = &editDoubleSpinBoxRow;
+    kind.listRows = &listDoubleSpinBoxRows;
+    kind.entry = editorEntry("DoubleSpinbox", 11, 15, "DoubleSpinBoxDefine", "DoubleSpinBox");
+    return kind;
+}
+
+[[maybe_unused]] const bool doubleSpinBoxRegistered =
+    registerElementKind(doubleSpinBoxKind()) && registerElementEditorKind(doubleSpinBoxEditorKind());
+
+} // namespace

@@ -52,24 +52,6 @@ constexpr unsigned userSetFormBit(UserSetForm form)
     return 1u << unsigned(form);
 }
 
-// What the panel editor's tree shows as an element's title.
-enum class EditorTitle {
-    Define,    // its define (object name)
-    Icon,      // the name of its icon ("Vertical")
-    Text,      // its widget's text (a text, a push button)
-    Title,     // its widget's title (a group box)
-    ClassName, // its class name ("Led")
-};
-
-// The events the panel editor's action dialog offers for the kind.
-enum class ActionEvents {
-    None,
-    Selection, // selected, unselected (combo box, radio button)
-    Check,     // checked, unchecked (check box, toggle button)
-    Change,    // changed (formula and timer labels, spin boxes)
-    Click,     // clicked (push button)
-};
-
 // How the panel reader's "color" attribute colours an element of the kind
 // (containers and push buttons are coloured their own way whatever this says).
 // setDef's background colour takes the Button role for a Button slot too.
@@ -81,26 +63,18 @@ enum class ColorSlot {
     OwnRole,    // slider: its own background role
 };
 
-// What the panel editor's "Add" menu makes of a kind: a new element with a
-// free define, made by the kind's create function, and the record the writer
-// saves of it until its properties are edited.
-struct EditorEntry {
-    const char *menuText = nullptr; // the Add menu's entry and its icon; null: the kind has none
-    int menuPlace = 0;              // the entries' order in the menu (containers first)
-    const char *defineBase = "";    // a new element's define: the first free "<base>_<n>"
-    const char *caption = "";       // the new element's text
-    bool takesDefine = false;       // its panel XML element carries the define
-    bool labelled = false;          // the caption is recorded as its "label"
-    bool joinsRadioGroup = false;   // added beside a button of a radio group, it joins the group
-    QList<QPair<const char *, const char *>> attributes; // more attributes of its first record
-};
-
 // What the program knows of one element class, in one place: the panel
-// reader, the panel editor and writer, the project file, the lock and define
-// code and the colour slots look it up here instead of keeping class lists of
-// their own.
+// reader, the panel writer, the project file, the lock and define code and
+// the colour slots look it up here instead of keeping class lists of their
+// own. Each kind registers its row from its own file (registerElementKind);
+// what the panel editor shows of it is its other part, registered beside it
+// (elementeditorkinds.h).
 struct ElementKind {
     const char *className = nullptr; // the Qt class name ("CheckBox")
+    // Its factory's place among the Container interface's factories (2 to
+    // 33, the order the kinds are listed in); 0 for a kind no container
+    // makes.
+    int factorySlot = 0;
     QStringList xmlNames;      // the panel XML elements that build it
     QStringList events;        // the action signals it raises ("checked_setDef", ...)
     bool sendsLocks = false;   // it locks other elements (lockon)
@@ -120,17 +94,6 @@ struct ElementKind {
     // container builders read).
     const char *writtenName = nullptr;
     bool container = false;    // it holds other elements (a layout container)
-    // The panel editor: the icon of its tree entry (none: the editor shows
-    // its children in its place), the entry's title, and whether the entry's
-    // tool tip is its formula instead of its define.
-    const char *editorIcon = nullptr;
-    EditorTitle editorTitle = EditorTitle::Define;
-    bool formulaToolTip = false;
-    ActionEvents actionEvents = ActionEvents::None;
-    // The editor's property rows of its own (kindedits.h); null for none.
-    bool (*editRow)(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes) = nullptr;
-    // The editor's property rows of its own, after the define (kindedits.h); null for none.
-    void (*listRows)(QWidget *element, QStringList *rows) = nullptr;
     // The panel reader's attributes:
     // "color": where it takes the colour.
     ColorSlot colorSlot = ColorSlot::Base;
@@ -152,11 +115,12 @@ struct ElementKind {
     // makes its elements through it, and so does the panel reader for a kind
     // without a builder of its own.
     QWidget *(*create)(Container *parent, const QString &define, const QString &caption, int pos) = nullptr;
+    // Its panel XML element carries the define: the reader requires it, and
+    // the editor records it for a new element.
+    bool takesDefine = false;
     // The panel reader, for a kind without a builder of its own: the kind's
     // own attributes, read after the common ones; null for none.
     void (*readAttributes)(QWidget *element, const QXmlStreamAttributes &attributes) = nullptr;
-    // The panel editor's Add entry.
-    EditorEntry editor;
     // The panel writer: the element name of an element of the kind whose
     // kind has two written forms (a text drawn as a line, an image with its
     // SVG embedded); null when xmlName() is always the one.
@@ -189,19 +153,24 @@ struct ElementKind {
     bool raises(const QString &signalName) const;
 };
 
-// Every element kind, in no particular order.
+// Every element kind: those of a factory in the factories' order, then the
+// others in the order they were registered.
 const QList<ElementKind> &elementKinds();
 
-// Adds a kind to the table: the one step, beside the kind's own files, that
-// makes an element class from outside the table's file (a test's kind) known
-// to the reader, the editor and the writer; the program's own kinds are the
-// rows of elementkinds.cpp. Kinds are registered while no other thread looks
-// kinds up (at start-up, in a test's set-up); false for a class that has a
-// row already.
+// Adds a kind to the table, from the kind's own file: the program's kinds
+// at start-up (a static registration beside the class), a test's kind in
+// its set-up. Kinds are registered while no other thread looks kinds up;
+// false (and a warning) for a class that has a row already or a factory slot
+// another kind has.
 bool registerElementKind(const ElementKind &kind);
 
-// The kinds the panel editor's Add menu offers, in the menu's order.
-QList<const ElementKind *> addableElementKinds();
+// The kind of that class name; null for none.
+const ElementKind *elementKindNamed(QLatin1String className);
+
+// The action events of the bit kinds (check box, toggle button) and of the
+// number kinds (spin box, slider, knob), which several kinds share.
+QStringList checkActionEvents();
+QStringList changeActionEvents();
 
 // The kind whose panel XML element the writer writes under that name (a
 // container's name included); null for none.

@@ -1,5 +1,8 @@
 #include "gridwidget.h"
 
+#include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "kindedits.h"
 #include "tabwidget.h"
 
@@ -108,3 +111,46 @@ int GridWidget::layoutIndexOf(QWidget *child) const
 {
     return indexInLayout(child);
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind gridWidgetKind()
+{
+    ElementKind kind;
+    kind.className = "GridWidget";
+    kind.factorySlot = 31;
+    // The reader builds it itself, so no element name finds it here; the
+    // writer writes its element name.
+    kind.writtenName = "gridcontainer";
+    kind.container = true;
+    kind.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+        return p->createGridWidget(d, -1);
+    };
+    kind.unrecordedAttributes = [](const QWidget *element, AttributeWrites *attributes) {
+        if (auto *layout = qobject_cast<QGridLayout *>(element->layout()))
+            attributes->append({QStringLiteral("columns"), QString::number(layout->columnCount())});
+    };
+    return kind;
+}
+
+ElementEditorKind gridWidgetEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "GridWidget";
+    kind.icon = "Grid";
+    kind.childrenInLayout = true;
+    kind.title = [](const QObject *) { return QStringLiteral("Grid"); };
+    kind.entry = editorEntry("Grid", 2, 3, "Grid", "");
+    kind.editRow = &editGridRow;
+    kind.listRows = &listGridRows;
+    kind.entry.attributes = {{"columns", "2"}};
+    return kind;
+}
+
+[[maybe_unused]] const bool gridWidgetRegistered =
+    registerElementKind(gridWidgetKind()) && registerElementEditorKind(gridWidgetEditorKind());
+
+} // namespace

@@ -1,5 +1,9 @@
 #include "hexspinbox.h"
 
+#include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
+
 #include <QValidator>
 
 HexSpinBox::HexSpinBox(const QString &name, QWidget *parent)
@@ -53,3 +57,45 @@ QList<TestInputLine> HexSpinBox::testInputLines() const
     const QList<TestInputLine> line = SpinBox::testInputLines();
     return line + line;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind hexSpinBoxKind()
+{
+    ElementKind kind;
+    kind.className = "HexSpinBox";
+    kind.factorySlot = 18;
+    kind.xmlNames = QStringList{"hexspinbox"};
+    kind.events = changeActionEvents();
+    kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.setRule = DefineSetRule::Integer;
+    kind.userForm = UserSetForm::SpinValue;
+    // A hex spin box is a spin box to its actions.
+    kind.actionEventNames = QStringList{"changed"};
+    kind.actionTypeName = "SpinBox";
+    kind.takesDefine = true;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createHexSpinBox(d, c, at);
+    };
+    return kind;
+}
+
+ElementEditorKind hexSpinBoxEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "HexSpinBox";
+    kind.icon = "HexSpinbox";
+    kind.actionEvents = QStringList{"changed"};
+    kind.editRow = &editSpinBoxRow;
+    kind.listRows = &listSpinBoxRows;
+    kind.entry = editorEntry("HexSpinbox", 10, 14, "HexSpinBoxDefine", "HexSpinBox");
+    return kind;
+}
+
+[[maybe_unused]] const bool hexSpinBoxRegistered =
+    registerElementKind(hexSpinBoxKind()) && registerElementEditorKind(hexSpinBoxEditorKind());
+
+} // namespace

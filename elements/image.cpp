@@ -3,6 +3,7 @@
 #include "activeelement.h"
 #include "apppaths.h"
 #include "container.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
@@ -335,3 +336,47 @@ bool editImageRow(QWidget *element, const QString &row, const QString &value, At
     writes->append({QStringLiteral("file"), value});
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+// An image whose SVG text the panel holds is written with it.
+QString imageForm(const QObject *element)
+{
+    return element->property("File").toString() == Image::embeddedSvgMark ? QStringLiteral("svgembed")
+                                                                          : QStringLiteral("image");
+}
+
+ElementKind imageKind()
+{
+    ElementKind kind;
+    kind.className = "Image";
+    kind.factorySlot = 19;
+    // An image with its SVG text embedded in the panel is written as svgembed.
+    kind.xmlNames = QStringList{"image", "svgembed"};
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createImage(QStringLiteral("Filename"), d, c, at);
+    };
+    kind.takesDefine = true;
+    kind.writtenForm = &imageForm;
+    return kind;
+}
+
+ElementEditorKind imageEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "Image";
+    kind.icon = "Image";
+    kind.editRow = &editImageRow;
+    kind.listRows = &listImageRows;
+    kind.entry = editorEntry("Image", 16, 22, "", "Image");
+    kind.entry.attributes = {{"file", "Filename"}};
+    return kind;
+}
+
+[[maybe_unused]] const bool imageRegistered =
+    registerElementKind(imageKind()) && registerElementEditorKind(imageEditorKind());
+
+} // namespace

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QPalette>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class MathLabel;
 class QWidget;
+class QwtPlotCurve;
 class QXmlStreamWriter;
 
 // The panel XML attributes an editor change writes, in order: attribute and
@@ -15,9 +21,9 @@ using AttributeWrites = QList<QPair<QString, QString>>;
 // The panel editor's property rows that only some kinds have, each kind's in
 // its own file. Each applies the row to the element's widget, keeps what the
 // writer reads, adds the attributes to record to writes and returns true;
-// false when the kind has no such row. The kind table (ElementKind::editRow)
-// names the one of each kind. Some rows every labelled or ranged kind has,
-// each applied its own way: "Label" (the shown text; "label" recorded where
+// false when the kind has no such row. The editor's part of each kind
+// (ElementEditorKind::editRow) names the one of each kind. Some rows every
+// labelled or ranged kind has, each applied its own way: "Label" (the shown text; "label" recorded where
 // the file keeps it), "Range" ("low..high"), "File" (an image or icon file).
 bool editCheckBoxRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes);
 bool editTextRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes);
@@ -36,10 +42,14 @@ bool editLedRow(QWidget *element, const QString &row, const QString &value, Attr
 bool editToggleButtonRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes);
 bool editGridRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes);
 bool editPlotRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes);
+bool editRadioButtonRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes);
+bool editDialRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes);
+bool editThermoRow(QWidget *element, const QString &row, const QString &value, AttributeWrites *writes);
 
 // The panel editor's property rows of an element of the kind, after its
-// define: "name!value" texts in the order the editor shows them. The kind
-// table (ElementKind::listRows) names the one of each kind.
+// define: "name!value" texts in the order the editor shows them. The
+// editor's part of each kind (ElementEditorKind::listRows) names the one of
+// each kind.
 void listCheckBoxRows(QWidget *element, QStringList *rows);
 void listToggleButtonRows(QWidget *element, QStringList *rows);
 void listPushButtonRows(QWidget *element, QStringList *rows);
@@ -57,6 +67,9 @@ void listTimerLabelRows(QWidget *element, QStringList *rows);
 void listLedRows(QWidget *element, QStringList *rows);
 void listPlotRows(QWidget *element, QStringList *rows);
 void listTableRows(QWidget *element, QStringList *rows);
+void listRadioButtonRows(QWidget *element, QStringList *rows);
+void listDialRows(QWidget *element, QStringList *rows);
+void listThermoRows(QWidget *element, QStringList *rows);
 
 // The panel writer's child elements of the kinds that have some, each kind's
 // in its own file; the kind table (ElementKind::writeContent) names them.
@@ -71,6 +84,39 @@ bool splitRangeRow(const QString &value, QString *low, QString *high);
 // The combo box items the editor's item dialog wrote: each item's text and
 // value replace the combo's items. False when the element is no combo box.
 bool replaceComboItems(QWidget *element, const QList<QPair<QString, QString>> &items);
+
+// A colour row's "r;g;b"; invalid when a part is missing.
+QColor rowColour(const QString &value);
+// Gives the element's palette that colour in that role in every colour group.
+void setBrushEverywhere(QWidget *element, QPalette::ColorRole role, const QColor &color);
+
+// The keyword of a register table column type ("regname", "address", ...);
+// empty for a number that is none.
+QString columnTypeName(int type);
+// The editor's column dialog of a table: each declared column as its texts
+// (label, type keyword, tool tip, width, format, default, source), and a
+// row of such texts applied to the declared column at index (a width that
+// is no number keeps the column's); false for no such column.
+QList<QStringList> declaredColumnRows(QWidget *element);
+bool editDeclaredColumnRow(QWidget *element, int index, const QStringList &cells);
+
+// The editor's curve dialog of a plot: each curve's label, colour
+// ("r;g;b") and data source; a new curve labelled "label" that reads source
+// (added() is told of it before it is given its samples), as the dialog's
+// row (number, label, colour, source), empty for no plot; and the dialog's
+// rows (number, label, colour, source) applied, sourceChanged() told of
+// each curve whose source changed.
+QList<QStringList> plotCurveRows(QWidget *element);
+QStringList addPlotCurve(QWidget *element, const QString &source, const std::function<void(QwtPlotCurve *)> &added);
+void editPlotCurves(QWidget *element, const QList<QStringList> &rows,
+                    const std::function<void(QwtPlotCurve *, const QString &)> &sourceChanged);
+
+// A formula label as the editor meets it in the panel's formula registry:
+// the label (setLabelFormula in mathlabel.h gives formulas), its widget and
+// the names its formula reads now.
+MathLabel *setLabelFormula(QWidget *element, const QString &formula);
+QWidget *formulaWidget(MathLabel *label);
+QStringList formulaNames(MathLabel *label);
 
 // The value of a row the editor opens a dialog for.
 QString editorDetailsText();

@@ -1,6 +1,9 @@
 #include "knob.h"
 
+#include "container.h"
 #include "definevalue.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "eventfilters.h"
 #include "kindedits.h"
@@ -208,3 +211,44 @@ QString Knob::rangeToolTip() const
     return QStringLiteral("Range: %1..%2").arg(QString::number(lowerBound(), 'g', 6),
                                                QString::number(upperBound(), 'g', 6));
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind knobKind()
+{
+    ElementKind kind;
+    kind.className = "Knob";
+    kind.factorySlot = 16;
+    kind.xmlNames = QStringList{"knob"};
+    kind.events = changeActionEvents();
+    kind.recorded = true;
+    kind.setRule = DefineSetRule::Knob;
+    kind.userForm = UserSetForm::Position;
+    kind.colorSlot = ColorSlot::Button;
+    kind.actionEventNames = QStringList{"changed"};
+    kind.actionTypeName = "Knob";
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createKnob(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind knobEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "Knob";
+    kind.icon = "Knob";
+    kind.editRow = &editKnobRow;
+    kind.listRows = &listKnobRows;
+    kind.entry = editorEntry("Knob", 22, 16, "KnobDefine", "Knob");
+    return kind;
+}
+
+[[maybe_unused]] const bool knobRegistered =
+    registerElementKind(knobKind()) && registerElementEditorKind(knobEditorKind());
+
+} // namespace

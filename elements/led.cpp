@@ -1,6 +1,9 @@
 #include "led.h"
 
 #include "activeelement.h"
+#include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "kindedits.h"
 #include "programstate.h"
 #include "resources.h"
@@ -217,3 +220,41 @@ bool setLedLit(QObject *object, bool on)
         led->setValue(on);
     return led != nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind ledKind()
+{
+    ElementKind kind;
+    kind.className = "Led";
+    kind.factorySlot = 20;
+    kind.xmlNames = QStringList{"led"};
+    // Set by its data, never by a user; its name is made from its data and
+    // mask, so the writer keeps its define.
+    kind.writesObjectName = false;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createLed(d, c, at);
+    };
+    return kind;
+}
+
+ElementEditorKind ledEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "Led";
+    kind.icon = "LED";
+    kind.dataNamesDefine = true;
+    kind.title = [](const QObject *) { return QStringLiteral("Led"); };
+    kind.editRow = &editLedRow;
+    kind.listRows = &listLedRows;
+    kind.entry = editorEntry("LED", 17, 23, "LedDefine", "Led");
+    return kind;
+}
+
+[[maybe_unused]] const bool ledRegistered =
+    registerElementKind(ledKind()) && registerElementEditorKind(ledEditorKind());
+
+} // namespace

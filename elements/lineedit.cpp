@@ -1,7 +1,10 @@
 #include "lineedit.h"
 
+#include "container.h"
 #include "definevalue.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "kindedits.h"
 #include "numberliteral.h"
@@ -285,3 +288,41 @@ bool LineEdit::takeChosenFile(const QString &file)
     valueChangedByUser(file);
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind lineEditKind()
+{
+    ElementKind kind;
+    kind.className = "LineEdit";
+    kind.factorySlot = 24;
+    kind.xmlNames = QStringList{"edit"};
+    kind.events = QStringList{"changed_sendUSB", "changed_setDef", "changed_runScript"};
+    kind.recorded = kind.styledColours = true;
+    kind.setRule = DefineSetRule::LineText;
+    kind.userForm = UserSetForm::Text;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createLineEdit(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind lineEditEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "LineEdit";
+    kind.icon = "LineEdit";
+    kind.editRow = &editLineEditRow;
+    kind.listRows = &listLineEditRows;
+    kind.entry = editorEntry("LineEdit", 12, 18, "LineEditDefine", "LineEdit");
+    return kind;
+}
+
+[[maybe_unused]] const bool lineEditRegistered =
+    registerElementKind(lineEditKind()) && registerElementEditorKind(lineEditEditorKind());
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "loglabel.h"
 
 #include "activeelement.h"
+#include "container.h"
+#include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "writeguard.h"
@@ -214,3 +216,25 @@ void writeLogItems(QWidget *log, QXmlStreamWriter &xml)
         xml.writeEndElement();
     }
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind logLabelKind()
+{
+    ElementKind kind;
+    kind.className = "LogLabel";
+    kind.factorySlot = 7;
+    kind.xmlNames = QStringList{"log"};
+    // A log has no define of its own: it is named by one and registered by
+    // the sources it logs.
+    kind.countsAsDefine = false;
+    kind.writeContent = &writeLogItems;
+    return kind;
+}
+
+[[maybe_unused]] const bool logLabelRegistered = registerElementKind(logLabelKind());
+
+} // namespace

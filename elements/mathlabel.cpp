@@ -1,7 +1,10 @@
 #include "mathlabel.h"
 
 #include "consolelinks.h"
+#include "container.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "expression.h"
 #include "kindedits.h"
@@ -455,3 +458,57 @@ MathLabel *setLabelFormula(QWidget *element, const QString &formula)
     math->setElementProperty("expression", formula);
     return math;
 }
+
+QWidget *formulaWidget(MathLabel *label)
+{
+    return label;
+}
+
+QStringList formulaNames(MathLabel *label)
+{
+    return label ? label->variables() : QStringList();
+}
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind mathLabelKind()
+{
+    ElementKind kind;
+    kind.className = "MathLabel";
+    kind.factorySlot = 23;
+    kind.xmlNames = QStringList{"math"};
+    kind.events = QStringList{"changed_sendUSB", "changed_recData", "changed_setDef"};
+    kind.countsAsDefine = false;
+    kind.styledColours = kind.styledTextColour = true;
+    kind.liveAttribute = "formula";
+    kind.liveProperty = "expression";
+    kind.hiddenForm = true;
+    kind.actionEventNames = QStringList{"changed"};
+    kind.actionTypeName = "Math";
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createMathLabel(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind mathLabelEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "MathLabel";
+    kind.icon = "MathLabel";
+    kind.formulaToolTip = true;
+    kind.actionEvents = QStringList{"changed"};
+    kind.editRow = &editMathLabelRow;
+    kind.listRows = &listMathLabelRows;
+    kind.entry = editorEntry("MathLabel", 14, 20, "MathLabelDefine", "MathLabel");
+    return kind;
+}
+
+[[maybe_unused]] const bool mathLabelRegistered =
+    registerElementKind(mathLabelKind()) && registerElementEditorKind(mathLabelEditorKind());
+
+} // namespace

@@ -1,11 +1,15 @@
 #include "myqwtplot.h"
 
 #include "activeelement.h"
+#include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "floatseriesdata.h"
 #include "kindedits.h"
 #include "timescaledraw.h"
 
 #include <QXmlStreamWriter>
+#include <qwt_legend.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_widget.h>
@@ -276,3 +280,124 @@ void writePlotCurves(QWidget *widget, QXmlStreamWriter &xml)
         ++k;
     }
 }
+
+// ---------------------------------------------------------------------------
+// The editor's curve dialog
+
+namespace {
+
+QString colourText(const QColor &color)
+{
+    return QStringLiteral("%1;%2;%3").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+} // namespace
+
+QList<QStringList> plotCurveRows(QWidget *element)
+{
+    QList<QStringList> rows;
+    auto *plot = qobject_cast<QwtPlot *>(element);
+    if (!plot)
+        return rows;
+    const QStringList data = plot->property("data").toStringList();
+    int number = 0;
+    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        auto *curve = static_cast<QwtPlotCurve *>(item);
+        rows.append({curve->title().text(), colourText(curve->pen().color()), data.value(number)});
+        ++number;
+    }
+    return rows;
+}
+
+QStringList addPlotCurve(QWidget *element, const QString &source, const std::function<void(QwtPlotCurve *)> &added)
+{
+    auto *plot = qobject_cast<QwtPlot *>(element);
+    if (!plot)
+        return {};
+    const int number = plot->itemList(QwtPlotItem::Rtti_PlotCurve).size();
+    auto *curve = new QwtPlotCurve(QString());
+    curve->attach(plot);
+    curve->setTitle(QStringLiteral("label"));
+    plot->insertLegend(new QwtLegend, QwtPlot::RightLegend, -1);
+    added(curve);
+    // One data entry per curve, in curve order.
+    QStringList data = plot->property("data").toStringList();
+    while (data.size() < number)
+        data << QString();
+    data << source;
+    plot->setProperty("data", data);
+    curve->setSamples(new FloatSeriesData(FloatSeriesData::clampedCapacity(plot->property("maxX").toUInt()),
+                                          plot->property("oszi").toInt() != 0,
+                                          plot->property("history").toString().isEmpty()
+                                              || plot->property("history").toInt() != 0));
+    return {QString::number(number), QStringLiteral("label"), colourText(curve->pen().color()), source};
+}
+
+void editPlotCurves(QWidget *element, const QList<QStringList> &rows,
+                    const std::function<void(QwtPlotCurve *, const QString &)> &sourceChanged)
+{
+    auto *plot = qobject_cast<QwtPlot *>(element);
+    if (!plot)
+        return;
+    const QwtPlotItemList curves = plot->itemList(QwtPlotItem::Rtti_PlotCurve);
+    QStringList data = plot->property("data").toStringList();
+    while (data.size() < curves.size())
+        data << QString();
+    for (const QStringList &row : rows) {
+        bool ok = false;
+        const int number = row.value(0).toInt(&ok);
+        if (!ok || number < 0 || number >= curves.size())
+            continue;
+        auto *curve = static_cast<QwtPlotCurve *>(curves.at(number));
+        curve->setTitle(row.value(1));
+        const QStringList parts = row.value(2).split(QLatin1Char(';'));
+        if (parts.size() >= 3) {
+            QPen pen = curve->pen();
+            pen.setColor(QColor(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt()));
+            curve->setPen(pen);
+        }
+        const QString source = row.value(3).trimmed();
+        if (source != data.at(number)) {
+            sourceChanged(curve, source);
+            data[number] = source;
+        }
+    }
+    plot->setProperty("data", data);
+    plot->replot();
+}
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind plotKind()
+{
+    ElementKind kind;
+    kind.className = "MyQwtPlot";
+    kind.factorySlot = 3;
+    kind.xmlNames = QStringList{"plot"};
+    kind.colorSlot = ColorSlot::Canvas;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createPlot(d, c, at);
+    };
+    kind.takesDefine = true;
+    kind.writeContent = &writePlotCurves;
+    return kind;
+}
+
+ElementEditorKind plotEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "MyQwtPlot";
+    kind.icon = "Plot";
+    kind.editRow = &editPlotRow;
+    kind.listRows = &listPlotRows;
+    kind.entry = editorEntry("Plot", 25, 29, "Plot", "Plot");
+    return kind;
+}
+
+[[maybe_unused]] const bool plotRegistered =
+    registerElementKind(plotKind()) && registerElementEditorKind(plotEditorKind());
+
+} // namespace

@@ -1,5 +1,8 @@
 #include "pinmapping.h"
 
+#include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "pinmappingdetailsdialog.h"
 #include "pinmappingview.h"
 
@@ -51,3 +54,23 @@ void PinMapping::onTimer()
     if (m_scene)
         m_scene->update();
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind pinMappingKind()
+{
+    ElementKind kind;
+    kind.className = "PinMapping";
+    kind.factorySlot = 26;
+    kind.xmlNames = QStringList{"pinmapper"};
+    // The chip picture has no value: no project records it.
+    kind.countsAsDefine = false;
+    return kind;
+}
+
+[[maybe_unused]] const bool pinMappingRegistered = registerElementKind(pinMappingKind());
+
+} // namespace

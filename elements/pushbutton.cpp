@@ -1,7 +1,10 @@
 #include "pushbutton.h"
 
 #include "apppaths.h"
+#include "container.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "elementsignals.h"
 #include "errorreporter.h"
 #include "expression.h"
@@ -145,3 +148,49 @@ bool editPushButtonRow(QWidget *element, const QString &row, const QString &valu
     }
     return false;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind pushButtonKind()
+{
+    ElementKind kind;
+    kind.className = "PushButton";
+    kind.factorySlot = 2;
+    kind.xmlNames = QStringList{"button"};
+    kind.events = QStringList{"clicked_loadFile",     "clicked_sendUSB",   "clicked_recData",  "clicked_setDef",
+                              "clicked_startProgram", "clicked_runScript", "clicked_resetGUI", "pressed_setDef",
+                              "pressed_sendUSB",      "pressed_recData",   "released_setDef",  "released_sendUSB",
+                              "released_recData"};
+    kind.styledTextColour = kind.editable = true;
+    kind.actionEventNames = QStringList{"clicked", "pressed", "released"};
+    kind.actionTypeName = "Button";
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createPushButton(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind pushButtonEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "PushButton";
+    kind.icon = "Button";
+    kind.buttonColour = true;
+    kind.title = &titleFromText;
+    kind.titleFollowsLabel = true;
+    kind.actionEvents = QStringList{"clicked"};
+    kind.editRow = &editPushButtonRow;
+    kind.listRows = &listPushButtonRows;
+    kind.entry = editorEntry("Button", 18, 24, "ButtonDefine", "Button");
+    kind.entry.labelled = true;
+    return kind;
+}
+
+[[maybe_unused]] const bool pushButtonRegistered =
+    registerElementKind(pushButtonKind()) && registerElementEditorKind(pushButtonEditorKind());
+
+} // namespace

@@ -1,7 +1,10 @@
 #include "registerview.h"
 
+#include "container.h"
 #include "contrast.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "numberliteral.h"
 #include "registermodel.h"
@@ -494,3 +497,37 @@ bool registerViewModuleOf(const ActiveElement *element, QString *module)
     *module = view->moduleName();
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind registerViewKind()
+{
+    ElementKind kind;
+    kind.className = "RegisterView";
+    kind.factorySlot = 8;
+    kind.xmlNames = QStringList{"registerview"};
+    kind.recorded = true;
+    kind.setDefValueAsWritten = true;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createRegisterView(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind registerViewEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "RegisterView";
+    kind.icon = "RegView";
+    kind.entry = editorEntry("RegView", 26, 30, "RegViewDefine", "RegView");
+    return kind;
+}
+
+[[maybe_unused]] const bool registerViewRegistered =
+    registerElementKind(registerViewKind()) && registerElementEditorKind(registerViewEditorKind());
+
+} // namespace

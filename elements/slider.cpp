@@ -1,6 +1,9 @@
 #include "slider.h"
 
+#include "container.h"
 #include "definevalue.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "eventfilters.h"
 #include "kindedits.h"
 
@@ -129,3 +132,41 @@ bool Slider::prepareRangeLimit(bool lower, double bound, qint64 wholeBound, Rang
               [this, lower, taken] { lower ? setMinimum(taken) : setMaximum(taken); }};
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind sliderKind()
+{
+    ElementKind kind;
+    kind.className = "Slider";
+    kind.factorySlot = 15;
+    kind.xmlNames = QStringList{"slider"};
+    kind.events = changeActionEvents();
+    kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.setRule = DefineSetRule::Slider;
+    kind.userForm = UserSetForm::Position;
+    kind.colorSlot = ColorSlot::OwnRole;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createSlider(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind sliderEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "Slider";
+    kind.icon = "Slider";
+    kind.editRow = &editSliderRow;
+    kind.entry = editorEntry("Slider", 21, 17, "SliderDefine", "Slider");
+    return kind;
+}
+
+[[maybe_unused]] const bool sliderRegistered =
+    registerElementKind(sliderKind()) && registerElementEditorKind(sliderEditorKind());
+
+} // namespace

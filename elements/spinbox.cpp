@@ -1,6 +1,9 @@
 #include "spinbox.h"
 
+#include "container.h"
 #include "definevalue.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "eventfilters.h"
 #include "kindedits.h"
 
@@ -152,3 +155,45 @@ QList<TestInputLine> SpinBox::testInputLines() const
 {
     return {{TestInputLine::Set, double(qMax<qint64>(minimum(), 0)), double(qMin<qint64>(maximum(), 32767))}};
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind spinBoxKind()
+{
+    ElementKind kind;
+    kind.className = "SpinBox";
+    kind.factorySlot = 14;
+    kind.xmlNames = QStringList{"spinbox"};
+    kind.events = changeActionEvents();
+    kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.setRule = DefineSetRule::Integer;
+    kind.userForm = UserSetForm::SpinValue;
+    // A hex spin box is a spin box to its actions.
+    kind.actionEventNames = QStringList{"changed"};
+    kind.actionTypeName = "SpinBox";
+    kind.takesDefine = true;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createSpinBox(d, c, at);
+    };
+    return kind;
+}
+
+ElementEditorKind spinBoxEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "SpinBox";
+    kind.icon = "Spinbox";
+    kind.actionEvents = QStringList{"changed"};
+    kind.editRow = &editSpinBoxRow;
+    kind.listRows = &listSpinBoxRows;
+    kind.entry = editorEntry("Spinbox", 9, 13, "SpinBoxDefine", "SpinBox");
+    return kind;
+}
+
+[[maybe_unused]] const bool spinBoxRegistered =
+    registerElementKind(spinBoxKind()) && registerElementEditorKind(spinBoxEditorKind());
+
+} // namespace

@@ -1,6 +1,9 @@
 #include "svdtree.h"
 
+#include "container.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "registermodel.h"
 
 #include <QStandardItemModel>
@@ -146,3 +149,21 @@ void SvdTree::valueChangedByUser(const QString &text)
         return;
     m_storedText = text;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind svdTreeKind()
+{
+    ElementKind kind;
+    kind.className = "SvdTree";
+    kind.factorySlot = 25;
+    kind.xmlNames = QStringList{"svdtree"};
+    return kind;
+}
+
+[[maybe_unused]] const bool svdTreeRegistered = registerElementKind(svdTreeKind());
+
+} // namespace

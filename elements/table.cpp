@@ -1,6 +1,9 @@
 #include "table.h"
 
+#include "container.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "kindedits.h"
 #include "numberliteral.h"
@@ -509,12 +512,40 @@ void Table::loadRecordInto(ActiveElement *element, const QString &value)
         other->m_loadAtCurrentRow = 0;
 }
 
-// The keyword of a column type as the reader knows it.
-static QString columnTypeName(int type)
+QString columnTypeName(int type)
 {
     static const char *const names[] = {"regname", "address", "func",   "value", "delay",
                                         "answer",  "comment", "delete", "math"};
     return type >= 0 && type < int(sizeof names / sizeof *names) ? QLatin1String(names[type]) : QString();
+}
+
+QList<QStringList> declaredColumnRows(QWidget *element)
+{
+    QList<QStringList> rows;
+    for (const TableColumn &column : declaredColumnsOf(element)) {
+        rows.append({column.label, columnTypeName(column.type), column.tooltip, QString::number(column.width),
+                     column.format, column.defaultText, column.source});
+    }
+    return rows;
+}
+
+bool editDeclaredColumnRow(QWidget *element, int index, const QStringList &cells)
+{
+    // As the table has it now: an earlier row may have set the same column.
+    const QList<TableColumn> columns = declaredColumnsOf(element);
+    if (index < 0 || index >= columns.size())
+        return false;
+    TableColumn column;
+    column.type = tableColumnType(cells.value(1));
+    column.label = cells.value(0);
+    column.tooltip = cells.value(2);
+    column.format = cells.value(4);
+    bool widthOk = false;
+    const int width = cells.value(3).toInt(&widthOk);
+    column.width = widthOk ? qint16(qBound(0, width, 32767)) : columns.at(index).width;
+    column.defaultText = cells.value(5);
+    column.source = cells.value(6);
+    return editDeclaredColumn(element, index, column);
 }
 
 void writeTableColumns(QWidget *widget, QXmlStreamWriter &xml)
@@ -535,3 +566,40 @@ void writeTableColumns(QWidget *widget, QXmlStreamWriter &xml)
             xml.writeAttribute(QStringLiteral("source"), column.source);
     }
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind tableKind()
+{
+    ElementKind kind;
+    kind.className = "Table";
+    kind.factorySlot = 9;
+    kind.xmlNames = QStringList{"table"};
+    kind.events = QStringList{"changed_sendUSB", "changed_setDef"};
+    kind.recorded = true;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createTable(d, c, at);
+    };
+    kind.takesDefine = true;
+    kind.writeContent = &writeTableColumns;
+    kind.setDefValueAsWritten = true;
+    return kind;
+}
+
+ElementEditorKind tableEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "Table";
+    kind.icon = "Table";
+    kind.listRows = &listTableRows;
+    kind.entry = editorEntry("Table", 27, 31, "TableDefine", "Table");
+    return kind;
+}
+
+[[maybe_unused]] const bool tableRegistered =
+    registerElementKind(tableKind()) && registerElementEditorKind(tableEditorKind());
+
+} // namespace

@@ -2,7 +2,10 @@
 
 #include "absolutewidget.h"
 #include "boxcontainers.h"
+#include "container.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "gridwidget.h"
 #include "treewidget.h"
 
@@ -162,3 +165,59 @@ bool TabWidget::laterPageHasSelectLists(int index) const
     }
     return false;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+QList<QWidget *> tabPages(QWidget *container)
+{
+    QList<QWidget *> pages;
+    if (auto *tabs = qobject_cast<TabWidget *>(container)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            pages.append(tabs->widget(i));
+    }
+    return pages;
+}
+
+void setTabTitle(QWidget *container, QWidget *page, const QString &title)
+{
+    if (auto *tabs = qobject_cast<TabWidget *>(container)) {
+        const int tab = tabs->indexOf(page);
+        if (tab >= 0)
+            tabs->setTabText(tab, title);
+    }
+}
+
+ElementKind tabWidgetKind()
+{
+    ElementKind kind;
+    kind.className = "TabWidget";
+    kind.factorySlot = 27;
+    // The reader builds it itself, so no element name finds it here; the
+    // writer writes its element name.
+    kind.writtenName = "tabcontainer";
+    kind.container = true;
+    kind.create = [](Container *p, const QString &d, const QString &, int) -> QWidget * {
+        return p->createTabWidget(d, -1);
+    };
+    return kind;
+}
+
+ElementEditorKind tabWidgetEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "TabWidget";
+    kind.icon = "Tab";
+    kind.pages = &tabPages;
+    kind.setPageTitle = &setTabTitle;
+    kind.title = [](const QObject *) { return QStringLiteral("Tab"); };
+    kind.entry = editorEntry("Tab", 3, 4, "Tab", "");
+    return kind;
+}
+
+[[maybe_unused]] const bool tabWidgetRegistered =
+    registerElementKind(tabWidgetKind()) && registerElementEditorKind(tabWidgetEditorKind());
+
+} // namespace

@@ -1,5 +1,8 @@
 #include "text.h"
 
+#include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "kindedits.h"
 #include "programstate.h"
 
@@ -31,3 +34,48 @@ bool editTextRow(QWidget *element, const QString &row, const QString &value, Att
     writes->append({QStringLiteral("label"), value});
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+// A text drawn as a line is written as one.
+QString textForm(const QObject *element)
+{
+    auto *frame = qobject_cast<const QFrame *>(element);
+    return frame && frame->frameShape() == QFrame::HLine ? QStringLiteral("horizontalline") : QStringLiteral("text");
+}
+
+ElementKind textKind()
+{
+    ElementKind kind;
+    kind.className = "Text";
+    kind.factorySlot = 21;
+    // A horizontal line is a text drawn as a line; the writer tells the two apart.
+    kind.xmlNames = QStringList{"text", "stretch", "horizontalline"};
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createText(d, c, at);
+    };
+    kind.writtenForm = &textForm;
+    return kind;
+}
+
+ElementEditorKind textEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "Text";
+    kind.icon = "Text";
+    kind.title = &titleFromText;
+    kind.titleFollowsLabel = true;
+    kind.editRow = &editTextRow;
+    kind.listRows = &listTextRows;
+    kind.entry = editorEntry("Text", 15, 21, "TextDefine", "Text");
+    kind.entry.labelled = true;
+    return kind;
+}
+
+[[maybe_unused]] const bool textRegistered =
+    registerElementKind(textKind()) && registerElementEditorKind(textEditorKind());
+
+} // namespace

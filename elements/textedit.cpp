@@ -1,6 +1,9 @@
 #include "textedit.h"
 
+#include "container.h"
 #include "definevalue.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "kindedits.h"
 
@@ -189,3 +192,41 @@ bool TextEdit::takeChosenFile(const QString &file)
     valueChanged(file);
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind textEditKind()
+{
+    ElementKind kind;
+    kind.className = "TextEdit";
+    kind.factorySlot = 22;
+    kind.xmlNames = QStringList{"editbox"};
+    kind.events = QStringList{"changed_sendUSB", "changed_setDef"};
+    kind.recorded = kind.styledColours = true;
+    kind.setRule = DefineSetRule::RichText;
+    kind.userForm = UserSetForm::Text;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createTextEdit(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind textEditEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "TextEdit";
+    kind.icon = "TextEdit";
+    kind.editRow = &editTextEditRow;
+    kind.listRows = &listTextEditRows;
+    kind.entry = editorEntry("TextEdit", 13, 19, "TextEditDefine", "TextEdit");
+    return kind;
+}
+
+[[maybe_unused]] const bool textEditRegistered =
+    registerElementKind(textEditKind()) && registerElementEditorKind(textEditEditorKind());
+
+} // namespace

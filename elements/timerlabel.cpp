@@ -1,6 +1,9 @@
 #include "timerlabel.h"
 
+#include "container.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "kindedits.h"
 #include "programstate.h"
 
@@ -193,3 +196,45 @@ void listTimerLabelRows(QWidget *element, QStringList *rows)
     rows->append(attributeRow(e, "singleShot", "singleShot"));
     rows->append(attributeRow(e, "interval", "interval"));
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind timerLabelKind()
+{
+    ElementKind kind;
+    kind.className = "TimerLabel";
+    kind.factorySlot = 6;
+    kind.xmlNames = QStringList{"timer"};
+    kind.events = QStringList{"changed_setDef",  "changed_sendUSB",      "changed_recData",
+                              "changed_loadFile", "changed_startProgram", "changed_runScript"};
+    kind.countsAsDefine = false;
+    kind.hiddenForm = true;
+    kind.actionEventNames = QStringList{"changed"};
+    kind.actionTypeName = "Timer";
+    kind.changesByItself = true;
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createTimerLabel(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind timerLabelEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "TimerLabel";
+    kind.icon = "Timer";
+    kind.actionEvents = QStringList{"changed"};
+    kind.editRow = &editTimerLabelRow;
+    kind.listRows = &listTimerLabelRows;
+    kind.entry = editorEntry("Timer", 20, 26, "TimerDefine", "Timer");
+    return kind;
+}
+
+[[maybe_unused]] const bool timerLabelRegistered =
+    registerElementKind(timerLabelKind()) && registerElementEditorKind(timerLabelEditorKind());
+
+} // namespace

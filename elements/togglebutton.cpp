@@ -1,7 +1,10 @@
 #include "togglebutton.h"
 
+#include "container.h"
 #include "definevalue.h"
+#include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "kindedits.h"
 #include "pushbutton.h"
@@ -221,3 +224,50 @@ bool ToggleButton::clickAsUser()
         click();
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind toggleButtonKind()
+{
+    ElementKind kind;
+    kind.className = "ToggleButton";
+    kind.factorySlot = 12;
+    kind.xmlNames = QStringList{"togglebutton"};
+    kind.events = checkActionEvents() + QStringList{"checked_resetGUI", "unchecked_resetGUI", "checked_runScript"};
+    kind.sendsLocks = kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.setRule = DefineSetRule::QueuedCheck;
+    kind.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
+        if (auto *button = qobject_cast<ToggleButton *>(element))
+            button->sendLocks(on);
+    };
+    kind.userForm = UserSetForm::Check;
+    kind.actionEventNames = QStringList{"checked", "unchecked"};
+    kind.actionTypeName = "ToggleButton";
+    kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
+        return p->createToggleButton(d, c, at);
+    };
+    kind.takesDefine = true;
+    return kind;
+}
+
+ElementEditorKind toggleButtonEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "ToggleButton";
+    kind.icon = "ToggleButton";
+    kind.buttonColour = true;
+    kind.actionEvents = QStringList{"checked", "unchecked"};
+    kind.editRow = &editToggleButtonRow;
+    kind.listRows = &listToggleButtonRows;
+    kind.entry = editorEntry("ToggleButton", 19, 25, "ToggleButtonDefine", "ToggleButton");
+    kind.entry.labelled = true;
+    return kind;
+}
+
+[[maybe_unused]] const bool toggleButtonRegistered =
+    registerElementKind(toggleButtonKind()) && registerElementEditorKind(toggleButtonEditorKind());
+
+} // namespace

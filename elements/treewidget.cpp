@@ -1,6 +1,8 @@
 #include "treewidget.h"
 
 #include "activeelement.h"
+#include "container.h"
+#include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "tabwidget.h"
 #include "treewidgetitem.h"
@@ -276,3 +278,32 @@ TreeWidgetItem *addBranchTo(Container *container, const QString &text, QWidget *
         return item->addBranch(text, widget);
     return nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// The kind: its row of the kind table and the part the panel editor shows.
+
+namespace {
+
+ElementKind treeWidgetKind()
+{
+    ElementKind kind;
+    kind.className = "TreeWidget";
+    kind.factorySlot = 33;
+    kind.writtenName = "treecontainer";
+    kind.container = true;
+    kind.rowView = &treeViewOf;
+    return kind;
+}
+
+ElementEditorKind treeWidgetEditorKind()
+{
+    ElementEditorKind kind;
+    kind.className = "TreeWidget";
+    // No icon: the editor shows the tree's branches in its place.
+    return kind;
+}
+
+[[maybe_unused]] const bool treeWidgetRegistered =
+    registerElementKind(treeWidgetKind()) && registerElementEditorKind(treeWidgetEditorKind());
+
+} // namespace

@@ -2,6 +2,8 @@
 // by the words of the names they hold; and the saved form of references.
 #include "definereferenceindex.h"
 
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "expressionrename.h"
 #include "quillpanel.h"
 
@@ -30,7 +32,9 @@ const QStringList &formulaAttributes()
 // Only displays name a define by "data"; elsewhere it is a value.
 bool isDisplay(const QString &element)
 {
-    return element == QLatin1String("led") || element == QLatin1String("dial") || element == QLatin1String("thermo");
+    const ElementKind *kind = elementKindForXml(element);
+    const ElementEditorKind *shown = kind ? elementEditorKindNamed(QLatin1String(kind->className)) : nullptr;
+    return shown && shown->dataNamesDefine;
 }
 
 bool isWordCharacter(QChar c)

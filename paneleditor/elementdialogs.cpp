@@ -2,31 +2,17 @@
 // curves and register table columns.
 #include "elementdialogs.h"
 
-#include "elementkinds.h"
-#include "floatseriesdata.h"
+#include "elementeditorkinds.h"
 #include "quillpanel.h"
 #include "propertydelegates.h"
-#include "table.h"
+#include "kindedits.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <qwt_legend.h>
-#include <qwt_plot.h>
-#include <qwt_plot_curve.h>
-
-QString columnTypeName(int type)
-{
-    static const char *const names[] = {"regname", "address", "func",   "value", "delay",
-                                        "answer",  "comment", "delete", "math"};
-    return type >= 0 && type < int(sizeof names / sizeof *names) ? QLatin1String(names[type]) : QString();
-}
 
 // The text of a cell; empty for a cell never filled.
 static QString cell(const QStandardItemModel *model, int row, int column)
@@ -96,11 +82,14 @@ EditActionsDialog::EditActionsDialog(QWidget *element, QWidget *parent)
     , m_holder(element)
 {
     setWindowTitle(tr("Actions of the UI element %1").arg(element ? element->objectName() : QString()));
-    // A radio button's actions are its group's, under the button's number.
-    auto *radio = qobject_cast<QRadioButton *>(element);
-    if (radio && radio->group()) {
-        m_holder = radio->group();
-        m_defaultKey = QString::number(radio->group()->id(radio));
+    // Some kinds file their actions elsewhere (a radio button's are its group's).
+    const ElementEditorKind *kind = elementEditorKindOf(element);
+    if (kind && kind->actionHolder) {
+        QString key;
+        if (QObject *holder = kind->actionHolder(element, &key)) {
+            m_holder = holder;
+            m_defaultKey = key;
+        }
     }
 
     const QVariantMap map = elementPropertyOf(m_holder, "data").toMap();
@@ -130,24 +119,13 @@ EditActionsDialog::EditActionsDialog(QWidget *element, QWidget *parent)
         }
     }
 
+    // The events the kind offers, each with its number among all events.
+    static const QStringList allEvents = {QStringLiteral("checked"),  QStringLiteral("unchecked"),
+                                          QStringLiteral("selected"), QStringLiteral("unselected"),
+                                          QStringLiteral("changed"),  QStringLiteral("clicked")};
     QList<ChoiceEntry> events;
-    const ElementKind *kind = elementKindOf(element);
-    switch (kind ? kind->actionEvents : ActionEvents::None) {
-    case ActionEvents::Selection:
-        events = {{QStringLiteral("selected"), 2}, {QStringLiteral("unselected"), 3}};
-        break;
-    case ActionEvents::Check:
-        events = {{QStringLiteral("checked"), 0}, {QStringLiteral("unchecked"), 1}};
-        break;
-    case ActionEvents::Change:
-        events = {{QStringLiteral("changed"), 4}};
-        break;
-    case ActionEvents::Click:
-        events = {{QStringLiteral("clicked"), 5}};
-        break;
-    case ActionEvents::None:
-        break;
-    }
+    for (const QString &event : kind ? kind->actionEvents : QStringList())
+        events.append({event, int(allEvents.indexOf(event))});
     m_view->setItemDelegateForColumn(EventColumn, new ComboBoxActionDelegate(this, events));
     m_view->setItemDelegateForColumn(
         CmdColumn, new ComboBoxActionDelegate(this, {{QStringLiteral("sendUSB"), 0},
@@ -235,92 +213,55 @@ void EditItemsDialog::accept()
 // ---------------------------------------------------------------------------
 // Plot curves
 
-static QString colorText(const QColor &color)
-{
-    return QStringLiteral("%1;%2;%3").arg(color.red()).arg(color.green()).arg(color.blue());
-}
-
-EditCurvesDialog::EditCurvesDialog(QwtPlot *plot, QWidget *parent, Panel *panel)
+EditCurvesDialog::EditCurvesDialog(QWidget *plot, QWidget *parent, Panel *panel)
     : ElementTableDialog(plot, parent,
                          {QStringLiteral("Index"), QStringLiteral("Label"), QStringLiteral("Color"),
                           QStringLiteral("Data")})
     , m_panel(panel)
 {
     setWindowTitle(tr("Curves within the plot element"));
-    if (plot) {
-        const QStringList data = plot->property("data").toStringList();
-        int number = 0;
-        for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
-            auto *curve = static_cast<QwtPlotCurve *>(item);
-            m_model->appendRow({textItem(QString::number(number)), textItem(curve->title().text()),
-                                textItem(colorText(curve->pen().color())), textItem(data.value(number))});
-            ++number;
-        }
+    int number = 0;
+    for (const QStringList &curve : plotCurveRows(plot)) {
+        QList<QStandardItem *> items{textItem(QString::number(number++))};
+        for (const QString &text : curve)
+            items.append(textItem(text));
+        m_model->appendRow(items);
     }
     finishTable(4);
 }
 
 void EditCurvesDialog::insertLine()
 {
-    auto *plot = qobject_cast<QwtPlot *>(m_element.data());
-    if (!plot)
+    const QString source = QStringLiteral("MYDATA");
+    const QStringList row = addPlotCurve(m_element.data(), source, [this, &source](QwtPlotCurve *curve) {
+        if (m_panel)
+            m_panel->addCurve(source, curve);
+    });
+    if (row.isEmpty())
         return;
-    const int number = plot->itemList(QwtPlotItem::Rtti_PlotCurve).size();
-    auto *curve = new QwtPlotCurve(QString());
-    curve->attach(plot);
-    curve->setTitle(QStringLiteral("label"));
-    plot->insertLegend(new QwtLegend, QwtPlot::RightLegend, -1);
-    if (m_panel)
-        m_panel->addCurve(QStringLiteral("MYDATA"), curve);
-    // One data entry per curve, in curve order.
-    QStringList data = plot->property("data").toStringList();
-    while (data.size() < number)
-        data << QString();
-    data << QStringLiteral("MYDATA");
-    plot->setProperty("data", data);
-    curve->setSamples(new FloatSeriesData(FloatSeriesData::clampedCapacity(plot->property("maxX").toUInt()),
-                                          plot->property("oszi").toInt() != 0,
-                                          plot->property("history").toString().isEmpty()
-                                              || plot->property("history").toInt() != 0));
-    m_model->appendRow({textItem(QString::number(number)), textItem(QStringLiteral("label")),
-                        textItem(colorText(curve->pen().color())), textItem(QStringLiteral("MYDATA"))});
+    QList<QStandardItem *> items;
+    for (const QString &text : row)
+        items.append(textItem(text));
+    m_model->appendRow(items);
 }
 
 void EditCurvesDialog::accept()
 {
-    auto *plot = qobject_cast<QwtPlot *>(m_element.data());
-    if (plot) {
-        const QwtPlotItemList curves = plot->itemList(QwtPlotItem::Rtti_PlotCurve);
-        QStringList data = plot->property("data").toStringList();
-        while (data.size() < curves.size())
-            data << QString();
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            bool ok = false;
-            const int number = cell(m_model, row, 0).toInt(&ok);
-            if (!ok || number < 0 || number >= curves.size())
-                continue;
-            auto *curve = static_cast<QwtPlotCurve *>(curves.at(number));
-            curve->setTitle(cell(m_model, row, 1));
-            const QStringList parts = cell(m_model, row, 2).split(QLatin1Char(';'));
-            if (parts.size() >= 3) {
-                QPen pen = curve->pen();
-                pen.setColor(QColor(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt()));
-                curve->setPen(pen);
-            }
-            const QString source = cell(m_model, row, 3).trimmed();
-            if (source != data.at(number)) {
-                // The curve now takes the samples of its new source.
-                if (m_panel) {
-                    m_panel->removeCurve(curve);
-                    if (!source.isEmpty())
-                        m_panel->addCurve(source, curve);
-                }
-                data[number] = source;
-            }
-        }
-        plot->setProperty("data", data);
-        plot->replot();
+    QList<QStringList> rows;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column)
+            cells << cell(m_model, row, column);
+        rows.append(cells);
     }
+    // A curve whose source changed takes the samples of its new source.
+    editPlotCurves(m_element.data(), rows, [this](QwtPlotCurve *curve, const QString &source) {
+        if (m_panel) {
+            m_panel->removeCurve(curve);
+            if (!source.isEmpty())
+                m_panel->addCurve(source, curve);
+        }
+    });
     QDialog::accept();
 }
 
@@ -334,13 +275,12 @@ EditColumnsDialog::EditColumnsDialog(QWidget *table, QWidget *parent)
                           QStringLiteral("Default"), QStringLiteral("Source")})
 {
     setWindowTitle(tr("Columns within the table element"));
-    const QList<TableColumn> columns = declaredColumnsOf(table);
+    const QList<QStringList> columns = declaredColumnRows(table);
     for (int i = 0; i < columns.size(); ++i) {
-        const TableColumn &column = columns.at(i);
-        m_model->appendRow({textItem(QString::number(i)), textItem(column.label),
-                            textItem(columnTypeName(column.type)), textItem(column.tooltip),
-                            textItem(QString::number(column.width)), textItem(column.format),
-                            textItem(column.defaultText), textItem(column.source)});
+        QList<QStandardItem *> items{textItem(QString::number(i))};
+        for (const QString &text : columns.at(i))
+            items.append(textItem(text));
+        m_model->appendRow(items);
     }
     finishTable(7);
 }
@@ -355,21 +295,12 @@ void EditColumnsDialog::accept()
     for (int row = 0; row < m_model->rowCount(); ++row) {
         bool ok = false;
         const int index = cell(m_model, row, 0).toInt(&ok);
-        // As the table has it now: an earlier row may have set the same column.
-        const QList<TableColumn> columns = declaredColumnsOf(m_element.data());
-        if (!ok || index < 0 || index >= columns.size())
+        if (!ok)
             continue;
-        TableColumn column;
-        column.type = tableColumnType(cell(m_model, row, 2));
-        column.label = cell(m_model, row, 1);
-        column.tooltip = cell(m_model, row, 3);
-        column.format = cell(m_model, row, 5);
-        bool widthOk = false;
-        const int width = cell(m_model, row, 4).toInt(&widthOk);
-        column.width = widthOk ? qint16(qBound(0, width, 32767)) : columns.at(index).width;
-        column.defaultText = cell(m_model, row, 6);
-        column.source = cell(m_model, row, 7);
-        editDeclaredColumn(m_element.data(), index, column);
+        QStringList cells;
+        for (int column = 1; column <= 7; ++column)
+            cells << cell(m_model, row, column);
+        editDeclaredColumnRow(m_element.data(), index, cells);
     }
     QDialog::accept();
 }

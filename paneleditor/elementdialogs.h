@@ -3,14 +3,9 @@
 #include <QDialog>
 #include <QPointer>
 
-class QwtPlot;
 class Panel;
 class QStandardItemModel;
 class QTableView;
-
-// The keyword of a register table column type ("regname", "address", ...);
-// empty for a type outside the list.
-QString columnTypeName(int type);
 
 // The table dialogs the property table opens for what does not fit into one
 // cell: actions, combo items, plot curves and register table columns. Each
@@ -77,7 +72,7 @@ class EditCurvesDialog : public ElementTableDialog
 {
     Q_OBJECT
 public:
-    EditCurvesDialog(QwtPlot *plot, QWidget *parent, Panel *panel = nullptr);
+    EditCurvesDialog(QWidget *plot, QWidget *parent, Panel *panel = nullptr);
 
 public slots:
     void insertLine() override;

@@ -4,7 +4,7 @@
 
 #include "activeelement.h"
 #include "elementdialogs.h"
-#include "elementkinds.h"
+#include "elementeditorkinds.h"
 #include "panelxmlrecord.h"
 #include "panelxmlwriter.h"
 #include "showxmldialog.h"
@@ -14,10 +14,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <qwt_plot.h>
 
 static const struct {
     const char *name;
@@ -137,7 +135,7 @@ QWidget *ColumnsDelegate::createEditor(QWidget *, const QStyleOptionViewItem &, 
 QWidget *CurvesDelegate::createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const
 {
     auto *dialog =
-        new EditCurvesDialog(qobject_cast<QwtPlot *>(m_window->currentElement()), m_window, m_window->panel());
+        new EditCurvesDialog(m_window->currentElement(), m_window, m_window->panel());
     closeWith(dialog);
     return dialog;
 }
@@ -164,7 +162,7 @@ QWidget *ColorDelegate::createEditor(QWidget *, const QStyleOptionViewItem &, co
     auto *dialog = new QColorDialog(m_window);
     dialog->setOption(QColorDialog::DontUseNativeDialog);
     if (QWidget *element = m_window->currentElement())
-        dialog->setCurrentColor(element->palette().color(qobject_cast<QPushButton *>(element) ? QPalette::Button
+        dialog->setCurrentColor(element->palette().color(colouredAsButton(element) ? QPalette::Button
                                                                                             : QPalette::Window));
     endEditingOnClose(this, dialog);
     return dialog;
@@ -183,7 +181,7 @@ void ColorDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     QPalette::ColorRole role = QPalette::Highlight;
     if (m_kind == 0) {
         element->setAutoFillBackground(true);
-        role = qobject_cast<QPushButton *>(element) ? QPalette::Button : QPalette::Window;
+        role = colouredAsButton(element) ? QPalette::Button : QPalette::Window;
     } else if (m_kind == 1) {
         role = QPalette::ButtonText;
     }
@@ -273,7 +271,7 @@ void FileDelegate::setEditorData(QWidget *, const QModelIndex &) const
 void FileDelegate::applyFile(ShowXMLDialog *, QWidget *element, const QString &file)
 {
     // An image shows the file; a slider, a toggle or push button draws itself with it.
-    const ElementKind *kind = elementKindOf(element);
+    const ElementEditorKind *kind = elementEditorKindOf(element);
     AttributeWrites writes;
     if (!kind || !kind->editRow || !kind->editRow(element, QStringLiteral("File"), file, &writes))
         return;

@@ -4,6 +4,7 @@
 #include "activeelement.h"
 #include "container.h"
 #include "dataclass.h"
+#include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
-#include <QTabWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -138,7 +138,7 @@ ShowXMLDialog::ShowXMLDialog(QWidget *panelRoot, QWidget *parent, Panel *panel)
             add->addSeparator();
             containers = false;
         }
-        const QString text = QLatin1String(kind->editor.menuText);
+        const QString text = QLatin1String(elementEditorKindNamed(QLatin1String(kind->className))->entry.menuText);
         connect(add->addAction(editorIcon(text), text), &QAction::triggered, this,
                 [this, kind] { addElement(*kind); });
     }
@@ -193,15 +193,15 @@ static QList<QObject *> orderedChildren(QObject *object)
     const ElementKind *kind = elementKindOf(object);
     if (!kind || !kind->container)
         return object->children();
-    if (auto *tabs = qobject_cast<QTabWidget *>(object)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            children.append(tabs->widget(i));
+    const ElementEditorKind *shown = elementEditorKindNamed(QLatin1String(kind->className));
+    if (shown && shown->pages) {
+        for (QWidget *page : shown->pages(widget))
+            children.append(page);
         return children;
     }
     // The box containers place their children in a layout; an absolute
     // container and a tree have none to go by.
-    const bool layoutOrder = kind->xmlName() != QLatin1String("absolutecontainer")
-        && kind->xmlName() != QLatin1String("treecontainer");
+    const bool layoutOrder = shown && shown->childrenInLayout;
     if (widget && layoutOrder && widget->layout()) {
         QLayout *layout = widget->layout();
         for (int i = 0; i < layout->count(); ++i) {
@@ -223,17 +223,12 @@ QStandardItem *ShowXMLDialog::buildEditorTree(QObject *object, QStandardItem *pa
     bool container = true;
     auto *widget = qobject_cast<QWidget *>(object);
     const ElementKind *kind = elementKindOf(object);
-    if (kind && kind->editorIcon) {
+    const ElementEditorKind *shown = kind ? elementEditorKindNamed(QLatin1String(kind->className)) : nullptr;
+    if (shown && shown->icon) {
         container = kind->container;
-        icon = QLatin1String(kind->editorIcon);
-        switch (kind->editorTitle) {
-        case EditorTitle::Define: text = object->objectName(); break;
-        case EditorTitle::Icon: text = icon; break;
-        case EditorTitle::Text: text = object->property("text").toString(); break;
-        case EditorTitle::Title: text = object->property("title").toString(); break;
-        case EditorTitle::ClassName: text = QLatin1String(kind->className); break;
-        }
-        if (kind->formulaToolTip) {
+        icon = QLatin1String(shown->icon);
+        text = shown->title ? shown->title(object) : object->objectName();
+        if (shown->formulaToolTip) {
             toolTip = elementPropertyOf(object, "expression").toString();
             if (toolTip.isEmpty())
                 toolTip = elementPropertyOf(object, "formula").toString();

@@ -11,10 +11,9 @@
 
 #include <functional>
 
-class ButtonGroup;
 class Container;
-class QRadioButton;
 class QMenu;
+struct ElementEditorKind;
 struct ElementKind;
 class QStandardItem;
 class QStandardItemModel;
@@ -104,12 +103,13 @@ public:
     // the first number from 0 to 9999 that no registered define has.
     QString defaultDefineName(const ElementKind &kind) const;
     // Creates an element of the kind (one with an Add entry) in parent at pos
-    // and registers it. A radio button joins radioGroup when one is given,
-    // else starts a group.
-    QWidget *createElement(Container *parent, const ElementKind &kind, int pos, ButtonGroup *radioGroup = nullptr);
-    // A new radio button with text in container at pos (-1 appends), added
-    // to group under the next number no button of the group has as value.
-    static QRadioButton *addRadioToGroup(ButtonGroup *group, Container *container, const QString &text, int pos);
+    // and registers it. An element of a kind that joins groups (a radio
+    // button) joins group when one is given, else starts a group.
+    QWidget *createElement(Container *parent, const ElementKind &kind, int pos, QObject *group = nullptr);
+    // A new element of the kind with text in container at pos (-1 appends),
+    // added to group (the kind's addToGroup), with its first record.
+    static QWidget *addToGroup(const ElementEditorKind &kind, QObject *group, Container *container,
+                               const QString &text, int pos);
     // Adds an element of the kind at the tree's current item: inside a
     // container, else beside the current element.
     void addElement(const ElementKind &kind);

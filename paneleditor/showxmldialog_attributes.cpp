@@ -8,24 +8,19 @@
 #include "activeelement.h"
 #include "container.h"
 #include "definereferenceindex.h"
-#include "elementkinds.h"
+#include "elementeditorkinds.h"
 #include "errorreporter.h"
 #include "expression.h"
 #include "expressionrename.h"
-#include "mathlabel.h"
+#include "kindedits.h"
 #include "quillpanel.h"
 #include "panelxmlrecord.h"
 #include "panelxmlwriter.h"
 #include "propertydelegates.h"
 
-#include <QPushButton>
-#include <QRadioButton>
 #include <QStandardItem>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTreeWidget>
-#include <qwt_dial.h>
-#include <qwt_thermo.h>
 
 namespace {
 
@@ -68,23 +63,6 @@ QString boolText(const QString &value)
     return value;
 }
 
-// A colour "r;g;b"; invalid when a part is missing.
-QColor colorOf(const QString &value)
-{
-    const QStringList parts = value.split(QLatin1Char(';'));
-    if (parts.size() < 3)
-        return QColor();
-    return QColor(parts.at(0).trimmed().toInt(), parts.at(1).trimmed().toInt(), parts.at(2).trimmed().toInt(), 255);
-}
-
-void setBrushEverywhere(QWidget *element, QPalette::ColorRole role, const QColor &color)
-{
-    QPalette palette = element->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setBrush(group, role, QBrush(color, Qt::SolidPattern));
-    element->setPalette(palette);
-}
-
 // The "Pos" and "Sizepolicy" texts the writer reads, from the live widget.
 void recordPos(QWidget *element)
 {
@@ -102,7 +80,7 @@ void recordSizePolicy(QWidget *element)
 // recorded; false when the kind has no such row.
 bool editKindRow(QWidget *element, const QString &row, const QString &value)
 {
-    const ElementKind *kind = elementKindOf(element);
+    const ElementEditorKind *kind = elementEditorKindOf(element);
     AttributeWrites writes;
     if (!kind || !kind->editRow || !kind->editRow(element, row, value, &writes))
         return false;
@@ -139,7 +117,6 @@ void ShowXMLDialog::setAttribute(QWidget *element, const QString &name, const QS
     if (name != QLatin1String("Define"))
         m_references.markStale();
     ActiveElement *active = activeElementOf(element);
-    auto *thermo = qobject_cast<QwtThermo *>(element);
 
     if (name == QLatin1String("X")) {
         element->move(value.toInt(), element->y());
@@ -169,34 +146,11 @@ void ShowXMLDialog::setAttribute(QWidget *element, const QString &name, const QS
         element->setSizePolicy(policy);
         recordSizePolicy(element);
     } else if (name == QLatin1String("Color")) {
-        const QColor color = colorOf(value);
+        const QColor color = rowColour(value);
         if (color.isValid()) {
-            setBrushEverywhere(element, qobject_cast<QPushButton *>(element) ? QPalette::Button : QPalette::Window,
+            setBrushEverywhere(element, colouredAsButton(element) ? QPalette::Button : QPalette::Window,
                                color);
             setElementPropertyOf(element, "Color", value);
-        }
-    } else if (name == QLatin1String("alarmcolor") || name == QLatin1String("normalcolor")) {
-        const QColor color = colorOf(value);
-        if (thermo && color.isValid()) {
-            setBrushEverywhere(element, name == QLatin1String("alarmcolor") ? QPalette::Highlight
-                                                                            : QPalette::ButtonText,
-                               color);
-            setElementPropertyOf(element, name.toLatin1().constData(), value);
-            recordAttribute(element, name, value);
-        }
-    } else if (name == QLatin1String("alarmlevel")) {
-        if (thermo) {
-            thermo->setAlarmLevel(value.toDouble());
-            setElementPropertyOf(element, "alarmlevel", value);
-            recordAttribute(element, name, value);
-        }
-    } else if (name == QLatin1String("orientation")) {
-        if (thermo) {
-            thermo->setOrientation(Qt::Orientation(value.toInt()));
-            setElementPropertyOf(element, "orientation", value);
-            recordAttribute(element, name, value);
-        } else {
-            editKindRow(element, name, value);
         }
     } else if (name == QLatin1String("Define")) {
         renameElement(element, value);
@@ -286,11 +240,12 @@ void ShowXMLDialog::renameElement(QWidget *element, const QString &value)
     renameSavedReferences(holders, old, value);
     m_references.update(holders);
     const QList<MathLabel *> readers = m_panel->registries().mathLabelsByDefine.value(old);
-    for (MathLabel *label : readers) {
+    for (MathLabel *reader : readers) {
+        QWidget *label = formulaWidget(reader);
         if (!label || label == element)
             continue;
         const QString formula =
-            renameFormulaReferences(label->elementProperty("expression").toString(), old, value);
+            renameFormulaReferences(elementPropertyOf(label, "expression").toString(), old, value);
         setFormula(label, formula);
         if (QStandardItem *item = m_treeModel->itemFromIndex(indexOf(label)))
             item->setToolTip(formula);
@@ -320,23 +275,19 @@ void ShowXMLDialog::renameSavedReferences(const DefineReferenceIndex::Holders &h
 
 void ShowXMLDialog::setLabel(QWidget *element, const QString &value)
 {
-    if (auto *radio = qobject_cast<QRadioButton *>(element)) {
-        radio->setText(value);
-        recordAttribute(element, QStringLiteral("label"), value);
-    } else if (editKindRow(element, QStringLiteral("Label"), value)) {
+    if (editKindRow(element, QStringLiteral("Label"), value)) {
         // An entry titled by the element's text or title shows the new one.
-        const ElementKind *kind = elementKindOf(element);
-        if (kind->editorTitle == EditorTitle::Text || kind->editorTitle == EditorTitle::Title)
+        if (elementEditorKindOf(element)->titleFollowsLabel)
             setCurrentItemText(value);
     }
     if (dynamic_cast<Container *>(element)) {
         setElementPropertyOf(element, "my_label", value);
+        // A page of a tab container: its tab shows the label.
         QWidget *up = element->parentWidget();
-        if (auto *tabs = qobject_cast<QTabWidget *>(up ? up->parentWidget() : nullptr)) {
-            const int tab = tabs->indexOf(element);
-            if (tab >= 0)
-                tabs->setTabText(tab, value);
-        }
+        QWidget *holder = up ? up->parentWidget() : nullptr;
+        const ElementEditorKind *holderKind = elementEditorKindOf(holder);
+        if (holderKind && holderKind->setPageTitle)
+            holderKind->setPageTitle(holder, element, value);
     }
 }
 
@@ -346,23 +297,8 @@ void ShowXMLDialog::setRange(QWidget *element, const QString &value)
     QString highText;
     if (!splitRangeRow(value, &lowText, &highText))
         return; // no high part: the range stays
-    // The spin boxes and the knob take theirs in their own files.
-    if (editKindRow(element, QStringLiteral("Range"), value))
-        return;
-    // Fractional bounds are kept as written.
-    const double low = lowText.toDouble();
-    const double high = highText.toDouble();
-    const QString lowWritten = QString::number(low, 'g', 15);
-    const QString highWritten = QString::number(high, 'g', 15);
-    if (auto *dial = qobject_cast<QwtDial *>(element)) {
-        dial->setScale(low, high);
-        recordAttribute(element, QStringLiteral("min"), lowWritten);
-        recordAttribute(element, QStringLiteral("max"), highWritten);
-    } else if (auto *thermo = qobject_cast<QwtThermo *>(element)) {
-        thermo->setScale(low, high);
-        recordAttribute(element, QStringLiteral("min"), lowWritten);
-        recordAttribute(element, QStringLiteral("max"), highWritten);
-    }
+    // Each ranged kind takes its own in its own file.
+    editKindRow(element, QStringLiteral("Range"), value);
 }
 
 void ShowXMLDialog::setFormula(QWidget *element, const QString &value)
@@ -374,6 +310,6 @@ void ShowXMLDialog::setFormula(QWidget *element, const QString &value)
     if (m_panel) {
         // The label is told of changes of the names it reads now.
         m_panel->removeMathLabel(math);
-        m_panel->addMathLabel(math->variables(), math);
+        m_panel->addMathLabel(formulaNames(math), math);
     }
 }

@@ -5,16 +5,15 @@
 #include "showxmldialog.h"
 
 #include "activeelement.h"
-#include "buttongroup.h"
 #include "container.h"
+#include "elementeditorkinds.h"
+#include "elementkinds.h"
 #include "quillpanel.h"
 #include "panelxmlreader.h"
 #include "panelxmlrecord.h"
 #include "panelxmlwriter.h"
 
-#include <QRadioButton>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTreeView>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -43,6 +42,16 @@ static bool isPart(const QStringRef &name)
         || name == QLatin1String("column") || name == QLatin1String("fragment");
 }
 
+// An element whose define the copy keeps: a part, or an element of a kind
+// whose name is made from its data (a LED's), not from its define.
+static bool keepsDefine(const QStringRef &name)
+{
+    if (isPart(name))
+        return true;
+    const ElementKind *kind = elementKindForXml(name);
+    return kind && !kind->writesObjectName;
+}
+
 // The fragment with every define renamed to define + "_Copy" + number.
 static QByteArray renameDefines(const QByteArray &fragment, const QString &suffix)
 {
@@ -53,7 +62,7 @@ static QByteArray renameDefines(const QByteArray &fragment, const QString &suffi
         reader.readNext();
         if (reader.isStartElement()) {
             writer.writeStartElement(reader.name().toString());
-            const bool renamed = !isPart(reader.name()) && reader.name() != QLatin1String("led");
+            const bool renamed = !keepsDefine(reader.name());
             for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                 QString value = attribute.value().toString();
                 if (renamed && attribute.name() == QLatin1String("define") && !value.isEmpty())
@@ -75,7 +84,7 @@ static QStringList definesOf(const QByteArray &fragment)
     QXmlStreamReader reader(fragment);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && !isPart(reader.name()) && reader.name() != QLatin1String("led")) {
+        if (reader.isStartElement() && !keepsDefine(reader.name())) {
             const QString define = reader.attributes().value(QStringLiteral("define")).toString();
             if (!define.isEmpty())
                 defines << define;
@@ -97,9 +106,10 @@ static Container *containerOf(QWidget *element)
 static QList<QObject *> currentChildren(QWidget *container)
 {
     QList<QObject *> children = container->children();
-    if (auto *tabs = qobject_cast<QTabWidget *>(container)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            children.append(tabs->widget(i));
+    const ElementEditorKind *kind = elementEditorKindOf(container);
+    if (kind && kind->pages) {
+        for (QWidget *page : kind->pages(container))
+            children.append(page);
     }
     return children;
 }
@@ -135,14 +145,13 @@ QWidget *ShowXMLDialog::pasteElement()
 
     // A radio button pasted where its group's buttons are joins the group
     // (a group is saved as one element of the container that holds it).
-    auto *sourceButton = qobject_cast<QRadioButton *>(m_copied.data());
-    ButtonGroup *sourceGroup = radioGroupOf(sourceButton);
-    if (sourceGroup && containerOf(sourceButton) == container) {
+    const ElementEditorKind *copiedKind = elementEditorKindOf(m_copied);
+    QObject *sourceGroup = copiedKind && copiedKind->joinableGroup ? copiedKind->joinableGroup(m_copied) : nullptr;
+    if (sourceGroup && containerOf(m_copied) == container) {
         const QList<QObject *> before = currentChildren(target);
-        QRadioButton *button = addRadioToGroup(sourceGroup, container, sourceButton->text(), -1);
+        QWidget *button = addToGroup(*copiedKind, sourceGroup, container, m_copied->property("text").toString(), -1);
         if (button)
-            button->setObjectName(sourceButton->objectName() + QStringLiteral("_Copy")
-                                  + QString::number(m_pasteCount));
+            button->setObjectName(m_copied->objectName() + QStringLiteral("_Copy") + QString::number(m_pasteCount));
         ++m_pasteCount;
         return placePasted(target, targetIndex, pos, before);
     }

@@ -3,12 +3,12 @@
 #include "paneleditorlog.h"
 
 #include "activeelement.h"
-#include "buttongroup.h"
 #include "container.h"
 #include "dataclass.h"
+#include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
-#include "mathlabel.h"
+#include "kindedits.h"
 #include "quillpanel.h"
 #include "panelxmlrecord.h"
 #include "panelxmlwriter.h"
@@ -16,14 +16,10 @@
 #include "prompt.h"
 #include "registermodel.h"
 
-#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDropEvent>
 #include <QInputDialog>
-#include <QRadioButton>
 #include <QStandardItemModel>
-
-#include <algorithm>
 
 namespace {
 
@@ -36,7 +32,7 @@ bool isContainerWidget(const QObject *object)
 
 QString ShowXMLDialog::defaultDefineName(const ElementKind &kind) const
 {
-    const QString base = QLatin1String(kind.editor.defineBase);
+    const QString base = QLatin1String(elementEditorKindNamed(QLatin1String(kind.className))->entry.defineBase);
     QString candidate;
     for (int number = 0; number <= 9999; ++number) {
         candidate = base + QLatin1Char('_') + QString::number(number);
@@ -46,43 +42,32 @@ QString ShowXMLDialog::defaultDefineName(const ElementKind &kind) const
     return candidate;
 }
 
-QRadioButton *ShowXMLDialog::addRadioToGroup(ButtonGroup *group, Container *container, const QString &text,
-                                              int pos)
+QWidget *ShowXMLDialog::addToGroup(const ElementEditorKind &kind, QObject *group, Container *container,
+                                   const QString &text, int pos)
 {
-    if (!group || !container)
+    AttributeWrites attributes;
+    QWidget *element = kind.addToGroup ? kind.addToGroup(group, container, text, pos, &attributes) : nullptr;
+    if (!element)
         return nullptr;
-    QRadioButton *button = container->createRadioButton(text, pos);
-    if (!button)
-        return nullptr;
-    const QList<QAbstractButton *> members = group->buttons();
-    QString value;
-    for (int number = int(members.size());; ++number) {
-        value = QString::number(number);
-        const bool used = std::any_of(members.cbegin(), members.cend(), [&value](const QAbstractButton *member) {
-            return member->property("userData").toString() == value;
-        });
-        if (!used)
-            break;
-    }
-    group->addRadioButton(button, text, value);
     PanelXmlRecord::Element record;
-    record.name = QStringLiteral("radiobutton");
-    record.set(QStringLiteral("label"), text);
-    record.set(QStringLiteral("value"), value);
-    PanelXmlRecord::setRecord(button, record);
-    return button;
+    record.name = PanelXmlWriter::elementNameOf(element);
+    for (const auto &attribute : qAsConst(attributes))
+        record.set(attribute.first, attribute.second);
+    PanelXmlRecord::setRecord(element, record);
+    return element;
 }
 
-QWidget *ShowXMLDialog::createElement(Container *parent, const ElementKind &kind, int pos, ButtonGroup *radioGroup)
+QWidget *ShowXMLDialog::createElement(Container *parent, const ElementKind &kind, int pos, QObject *group)
 {
-    const EditorEntry &entry = kind.editor;
-    if (!parent || !kind.create)
+    const ElementEditorKind *shown = elementEditorKindNamed(QLatin1String(kind.className));
+    if (!parent || !kind.create || !shown)
         return nullptr;
+    const EditorEntry &entry = shown->entry;
     // A new element may name defines (a radio button its group's).
     m_references.markStale();
     const QString text = QLatin1String(entry.caption);
-    if (entry.joinsRadioGroup && radioGroup)
-        return addRadioToGroup(radioGroup, parent, text, pos);
+    if (entry.joinsRadioGroup && group)
+        return addToGroup(*shown, group, parent, text, pos);
     const QString name = defaultDefineName(kind);
     QWidget *widget = kind.create(parent, name, text, pos);
     if (!widget)
@@ -91,32 +76,35 @@ QWidget *ShowXMLDialog::createElement(Container *parent, const ElementKind &kind
     // What the writer saves of the new element until its properties are edited.
     PanelXmlRecord::Element record;
     record.name = PanelXmlWriter::elementNameOf(widget);
-    if (entry.takesDefine)
+    if (kind.takesDefine)
         record.set(QStringLiteral("define"), name);
     if (!text.isEmpty() && entry.labelled)
         record.set(QStringLiteral("label"), text);
     for (const auto &attribute : entry.attributes)
         record.set(QLatin1String(attribute.first), QLatin1String(attribute.second));
 
-    if (auto *button = qobject_cast<QRadioButton *>(widget)) {
-        // A radio button needs its group: the new button starts one of its own.
+    // An element of a grouped kind starts a group of its own, which holds
+    // its define.
+    QObject *startedGroup = nullptr;
+    if (shown->startGroup) {
         QObject *owner = dynamic_cast<QObject *>(parent);
-        auto *group = new ButtonGroup(name, owner ? owner : widget->parentWidget());
-        group->addRadioButton(button, text, QStringLiteral("0"));
-        PanelXmlRecord::Element groupRecord;
-        groupRecord.name = QStringLiteral("radio");
-        groupRecord.set(QStringLiteral("define"), name);
-        PanelXmlRecord::setRecord(group, groupRecord);
-        record.name = QStringLiteral("radiobutton");
-        record.set(QStringLiteral("label"), text);
-        record.set(QStringLiteral("value"), QStringLiteral("0"));
-        if (m_panel) {
-            if (ActiveElement *element = activeElementOf(group))
-                m_panel->assignRegisterField(name, QString(), element, false);
+        AttributeWrites attributes;
+        startedGroup = shown->startGroup(widget, name, text, owner ? owner : widget->parentWidget(), &attributes);
+        if (startedGroup) {
+            PanelXmlRecord::Element groupRecord;
+            groupRecord.name = PanelXmlWriter::elementNameOf(startedGroup);
+            groupRecord.set(QStringLiteral("define"), name);
+            PanelXmlRecord::setRecord(startedGroup, groupRecord);
+            for (const auto &attribute : qAsConst(attributes))
+                record.set(attribute.first, attribute.second);
+            if (m_panel) {
+                if (ActiveElement *element = activeElementOf(startedGroup))
+                    m_panel->assignRegisterField(name, QString(), element, false);
+            }
         }
     }
     PanelXmlRecord::setRecord(widget, record);
-    if (m_panel && record.name != QLatin1String("radiobutton")) {
+    if (m_panel && !startedGroup) {
         if (ActiveElement *element = activeElementOf(widget))
             m_panel->assignRegisterField(name, QString(), element, false);
     }
@@ -160,9 +148,11 @@ void ShowXMLDialog::addElement(const ElementKind &kind)
                                                     qobject_cast<QWidget *>(object));
         if (layoutPosition >= 0)
             position = layoutPosition;
-        // A radio button added beside a button of a group joins that group.
-        auto *button = qobject_cast<QRadioButton *>(object);
-        ButtonGroup *group = radioGroupOf(button);
+        // An element added beside a member of a group may join that group
+        // (a radio button beside a button of a radio group).
+        const ElementEditorKind *beside = elementEditorKindOf(object);
+        QObject *group = beside && beside->joinableGroup ? beside->joinableGroup(qobject_cast<QWidget *>(object))
+                                                         : nullptr;
         created = createElement(parentContainer, kind, position, group);
         createdItem = buildEditorTree(created, m_treeModel->itemFromIndex(parentIndex), current.row());
     }
@@ -241,22 +231,29 @@ bool ShowXMLDialog::contains(const QObject *ancestor, const QObject *widget)
 }
 
 // Every object the removal takes with it: the object, what it contains, and
-// the groups of radio buttons inside it.
-static QList<QObject *> objectsGoingWith(QObject *object)
+// the groups (of radio buttons) all of whose members go; those groups are
+// added to groups too.
+static QList<QObject *> objectsGoingWith(QObject *object, QList<QObject *> *groups)
 {
     QList<QObject *> objects{object};
     objects += object->findChildren<QObject *>();
-    const QList<QAbstractButton *> buttons = object->findChildren<QAbstractButton *>();
-    QList<QAbstractButton *> all = buttons;
-    if (auto *button = qobject_cast<QAbstractButton *>(object))
-        all.append(button);
-    for (QAbstractButton *button : all) {
-        if (button->group() && !objects.contains(button->group())) {
-            bool allGoing = true;
-            for (QAbstractButton *member : button->group()->buttons())
-                allGoing = allGoing && (member == object || objects.contains(member));
-            if (allGoing)
-                objects.append(button->group());
+    QList<QObject *> members = objects.mid(1);
+    members.append(object);
+    for (QObject *member : qAsConst(members)) {
+        const ElementEditorKind *kind = elementEditorKindOf(member);
+        auto *widget = qobject_cast<QWidget *>(member);
+        if (!kind || !kind->groupOf || !widget)
+            continue;
+        QList<QObject *> together;
+        QObject *group = kind->groupOf(widget, &together);
+        if (!group || objects.contains(group))
+            continue;
+        bool allGoing = true;
+        for (QObject *other : qAsConst(together))
+            allGoing = allGoing && (other == object || objects.contains(other));
+        if (allGoing) {
+            objects.append(group);
+            groups->append(group);
         }
     }
     return objects;
@@ -294,7 +291,8 @@ void ShowXMLDialog::removeWidget()
         return; // the root container and the hidden elements stay
 
     // Refused while something else of the panel names what would go.
-    const QList<QObject *> going = objectsGoingWith(object);
+    QList<QObject *> groups;
+    const QList<QObject *> going = objectsGoingWith(object, &groups);
     QStringList defines;
     for (QObject *each : going) {
         if (activeElementOf(each) && !each->objectName().isEmpty())
@@ -303,7 +301,8 @@ void ShowXMLDialog::removeWidget()
     if (m_panel) {
         for (const QString &define : qAsConst(defines)) {
             const QList<MathLabel *> readers = m_panel->registries().mathLabelsByDefine.value(define);
-            for (MathLabel *reader : readers) {
+            for (MathLabel *formula : readers) {
+                QWidget *reader = formulaWidget(formula);
                 if (!going.contains(reader)) {
                     reportError(tr("%1 is not removed: the formula of %2 reads it.")
                                     .arg(define, reader->objectName()));
@@ -362,9 +361,9 @@ void ShowXMLDialog::removeWidget()
     m_treeModel->removeRow(current.row(), current.parent());
     m_propertyModel->removeRows(0, m_propertyModel->rowCount());
     // Groups of the buttons go with them.
-    for (QObject *each : going) {
-        if (qobject_cast<QButtonGroup *>(each) && !contains(object, each))
-            delete each;
+    for (QObject *group : qAsConst(groups)) {
+        if (!contains(object, group))
+            delete group;
     }
     if (auto *widget = qobject_cast<QWidget *>(object))
         widget->setParent(nullptr);

@@ -5,18 +5,14 @@
 #include "activeelement.h"
 #include "container.h"
 #include "contrast.h"
-#include "elementkinds.h"
+#include "elementeditorkinds.h"
 #include "errorreporter.h"
 #include "propertydelegates.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <qwt_dial.h>
-#include <qwt_thermo.h>
 
 QString ShowXMLDialog::sizePolicyName(int policy)
 {
@@ -40,20 +36,9 @@ QStringList ShowXMLDialog::propertyRows(QWidget *widget)
     // Name.
     rows << (activeElementOf(widget) ? QStringLiteral("Define!") : QStringLiteral("define!")) + widget->objectName();
 
-    // The rows of the element's kind; the Qt classes the panel uses as they are have theirs here.
-    if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
-        rows << QStringLiteral("Label!") + radio->text();
-    } else if (auto *dial = qobject_cast<QwtDial *>(widget)) {
-        rows << QStringLiteral("Range!%1..%2").arg(dial->minimum(), 0, 'g').arg(dial->maximum(), 0, 'g');
-        always("data", "data");
-    } else if (auto *thermo = qobject_cast<QwtThermo *>(widget)) {
-        rows << QStringLiteral("Range!%1..%2")
-                    .arg(thermo->lowerBound(), 0, 'g')
-                    .arg(thermo->upperBound(), 0, 'g');
-        always("data", "data");
-    } else if (const ElementKind *kind = elementKindOf(widget); kind && kind->listRows) {
+    // The rows of the element's kind.
+    if (const ElementEditorKind *kind = elementEditorKindOf(widget); kind && kind->listRows)
         kind->listRows(widget, &rows);
-    }
 
     // Optional rows.
     const bool container = dynamic_cast<Container *>(widget) != nullptr;
@@ -78,7 +63,7 @@ QStringList ShowXMLDialog::propertyRows(QWidget *widget)
     rows << QStringLiteral("Width!%1").arg(widget->width()) << QStringLiteral("Height!%1").arg(widget->height());
     rows << QStringLiteral("SizePolH!") + sizePolicyName(widget->sizePolicy().horizontalPolicy());
     rows << QStringLiteral("SizePolV!") + sizePolicyName(widget->sizePolicy().verticalPolicy());
-    const QColor color = widget->palette().color(qobject_cast<QPushButton *>(widget) ? QPalette::Button
+    const QColor color = widget->palette().color(colouredAsButton(widget) ? QPalette::Button
                                                                                      : QPalette::Window);
     rows << QStringLiteral("Color!%1;%2;%3").arg(color.red()).arg(color.green()).arg(color.blue());
     rows << QStringLiteral("Font!%1").arg(widget->font().toString());

@@ -190,7 +190,7 @@ void PanelXmlReader::readKindFromTable(const QString &header, Container *parent)
         return;
     }
     if (element) {
-        if (kind->editor.takesDefine)
+        if (kind->takesDefine)
             requireDefine(define, QLatin1String(kind->className));
         readDefineAttributes(attributes, widget, header, define);
     }

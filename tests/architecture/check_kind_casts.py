@@ -165,13 +165,8 @@ STILL_TO_MOVE = {
     "panel/panelregistries.h": 12,
     "panel/panelscripthost.cpp": 1,
     "panel/panelteardown.cpp": 1,
-    "paneleditor/elementdialogs.cpp": 9,
-    "paneleditor/propertydelegates.cpp": 3,
-    "paneleditor/showxmldialog.cpp": 7,
-    "paneleditor/showxmldialog_attributes.cpp": 8,
-    "paneleditor/showxmldialog_copy.cpp": 2,
-    "paneleditor/showxmldialog_operations.cpp": 6,
-    "paneleditor/showxmldialog_properties.cpp": 4,
+    "paneleditor/showxmldialog_attributes.cpp": 1,
+    "paneleditor/showxmldialog_operations.cpp": 1,
     "panelreader/panelxmlreader.h": 1,
     "panelreader/panelxmlreader_attributes.cpp": 8,
     "panelreader/panelxmlrecord.cpp": 4,
@@ -427,7 +422,17 @@ def kind_rows(root):
             # Its panel XML names: the next ones set on that variable, else the last before.
             xml = next((n for n in names if n.start() > m.end()), None) or next(
                 (n for n in reversed(names) if n.start() < m.start()), None)
-            rows[m.group(2) or m.group(3)] = re.findall(r'"([^"]+)"', xml.group(1)) if xml else []
+            found = re.findall(r'"([^"]+)"', xml.group(1)) if xml else []
+            # A container's row names the element the writer writes for it
+            # (its builder reads that one): up to the variable's next row.
+            following = re.compile(r'\b' + re.escape(m.group(1)) + r'\s*(?:\.|->)\s*className\s*=').search(text, m.end())
+            segment = text[m.end():following.start() if following else len(text)]
+            written = re.search(r'\b' + re.escape(m.group(1)) + r'\s*(?:\.|->)\s*writtenName\s*=\s*"([^"]+)"', segment)
+            if written:
+                found.append(written.group(1))
+            # The editor's row of the class names it again: the names add up.
+            known = rows.setdefault(m.group(2) or m.group(3), [])
+            known.extend(name for name in found if name not in known)
         for pattern in ROW_CLASS:
             for m in pattern.finditer(text):
                 rows.setdefault(m.group(1), [])

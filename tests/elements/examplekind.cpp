@@ -1,6 +1,7 @@
 #include "examplekind.h"
 
 #include "container.h"
+#include "elementeditorkinds.h"
 #include "elementkinds.h"
 
 #include <QXmlStreamAttributes>
@@ -74,21 +75,23 @@ bool editBadgeRow(QWidget *element, const QString &row, const QString &value, At
 
 bool registerExampleKind()
 {
+    // What the reader and the writer know of it.
     ElementKind badge;
     badge.className = "ExampleBadge";
     badge.xmlNames = QStringList{QStringLiteral("badge")};
     badge.countsAsDefine = false;
     badge.create = &createBadge;
     badge.readAttributes = &readBadgeAttributes;
-    badge.editorIcon = "Text";
-    badge.editorTitle = EditorTitle::Text;
-    badge.listRows = &listBadgeRows;
-    badge.editRow = &editBadgeRow;
-    badge.editor.menuText = "Badge";
-    badge.editor.menuPlace = 40;
-    badge.editor.defineBase = "BadgeDefine";
-    badge.editor.caption = "Badge";
-    badge.editor.takesDefine = false;
-    badge.editor.labelled = true;
-    return registerElementKind(badge);
+    // What the panel editor shows of it: no type code of the program's, the
+    // Add menu's last place.
+    ElementEditorKind shown;
+    shown.className = badge.className;
+    shown.icon = "Text";
+    shown.title = &titleFromText;
+    shown.titleFollowsLabel = true;
+    shown.listRows = &listBadgeRows;
+    shown.editRow = &editBadgeRow;
+    shown.entry = editorEntry("Badge", -1, 40, "BadgeDefine", "Badge");
+    shown.entry.labelled = true;
+    return registerElementKind(badge) && registerElementEditorKind(shown);
 }

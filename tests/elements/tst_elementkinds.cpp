@@ -4,6 +4,7 @@
 #include "checkbox.h"
 #include "combobox.h"
 #include "doublespinbox.h"
+#include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "hexspinbox.h"
 #include "knob.h"
@@ -48,6 +49,9 @@ private slots:
     void rowsDecideWhatTypeNamesDecidedBefore();
     void settableKindsApplyTheirRule_data();
     void settableKindsApplyTheirRule();
+    void kindsAreListedInTheFactoriesOrder();
+    void editorTypeCodesAndAddMenuOrder();
+    void takenPlacesAreRefused();
 };
 
 void TestElementKinds::kindOfAnElement_data()
@@ -168,7 +172,7 @@ void TestElementKinds::rowsDecideWhatTypeNamesDecidedBefore()
             byItself << QLatin1String(kind.className);
     }
     // setDef takes a table's and a register view's value as written.
-    QCOMPARE(asWritten, (QStringList{"Table", "RegisterView"}));
+    QCOMPARE(asWritten, (QStringList{"RegisterView", "Table"}));
     // A timer ticking is no change of the project.
     QCOMPARE(byItself, QStringList{"TimerLabel"});
     // A hex spin box is a spin box to its actions.
@@ -219,6 +223,145 @@ void TestElementKinds::settableKindsApplyTheirRule()
         QCOMPARE(int(applyElementText(element, QStringLiteral("1"), ApplyRule::User).outcome),
                  int(ApplyResult::NotSettable));
     }
+}
+
+void TestElementKinds::kindsAreListedInTheFactoriesOrder()
+{
+    // The Container factories, slots 2 to 33, each registered by its kind's
+    // own file; the dial's and thermometer's file is referred to by nothing
+    // else, so the program and its tests see them only when every kind's
+    // file is linked.
+    const QStringList factories = {
+        "PushButton", "MyQwtPlot",     "QwtDial",    "QwtThermo",  "TimerLabel",     "LogLabel",   "RegisterView",
+        "Table",      "QRadioButton",  "CheckBox",   "ToggleButton", "ComboBox",     "SpinBox",    "Slider",
+        "Knob",       "DoubleSpinBox", "HexSpinBox", "Image",      "Led",            "Text",       "TextEdit",
+        "MathLabel",  "LineEdit",      "SvdTree",    "PinMapping", "TabWidget",      "AbsoluteWidget", "GroupBox",
+        "HorizontalWidget", "GridWidget", "VerticalWidget", "TreeWidget"};
+    QStringList listed;
+    int slot = 2;
+    for (const ElementKind &kind : elementKinds()) {
+        if (!kind.factorySlot)
+            continue;
+        QCOMPARE(kind.factorySlot, slot++);
+        listed << QLatin1String(kind.className);
+    }
+    QCOMPARE(listed, factories);
+    // The kinds of a factory come first, in its order; the radio group has none.
+    QCOMPARE(QLatin1String(elementKinds().constFirst().className), QLatin1String("PushButton"));
+    QCOMPARE(elementKinds().at(factories.size()).factorySlot, 0);
+    QCOMPARE(QLatin1String(elementKinds().at(factories.size()).className), QLatin1String("ButtonGroup"));
+}
+
+void TestElementKinds::editorTypeCodesAndAddMenuOrder()
+{
+    struct Code {
+        const char *menu;
+        const char *className;
+        const char *defineBase;
+    };
+    // The editor's element type codes 0 to 27, each with its kind.
+    const QList<Code> codes = {
+        {"Vertical", "VerticalWidget", "Vertical"},
+        {"Horizontal", "HorizontalWidget", "Horizontal"},
+        {"Grid", "GridWidget", "Grid"},
+        {"Tab", "TabWidget", "Tab"},
+        {"Absolute", "AbsoluteWidget", "Absolute"},
+        {"Group", "GroupBox", "Group"},
+        {"Radio", "QRadioButton", "RadioButtonDefine"},
+        {"Combo", "ComboBox", "ComboBoxDefine"},
+        {"Checkbox", "CheckBox", "CheckBoxDefine"},
+        {"Spinbox", "SpinBox", "SpinBoxDefine"},
+        {"HexSpinbox", "HexSpinBox", "HexSpinBoxDefine"},
+        {"DoubleSpinbox", "DoubleSpinBox", "DoubleSpinBoxDefine"},
+        {"LineEdit", "LineEdit", "LineEditDefine"},
+        {"TextEdit", "TextEdit", "TextEditDefine"},
+        {"MathLabel", "MathLabel", "MathLabelDefine"},
+        {"Text", "Text", "TextDefine"},
+        {"Image", "Image", ""},
+        {"LED", "Led", "LedDefine"},
+        {"Button", "PushButton", "ButtonDefine"},
+        {"ToggleButton", "ToggleButton", "ToggleButtonDefine"},
+        {"Timer", "TimerLabel", "TimerDefine"},
+        {"Slider", "Slider", "SliderDefine"},
+        {"Knob", "Knob", "KnobDefine"},
+        {"Dial", "QwtDial", "DialDefine"},
+        {"Thermo", "QwtThermo", "ThermoDefine"},
+        {"Plot", "MyQwtPlot", "Plot"},
+        {"RegView", "RegisterView", "RegViewDefine"},
+        {"Table", "Table", "TableDefine"},
+    };
+    QHash<int, const ElementEditorKind *> byCode;
+    for (const ElementEditorKind &kind : elementEditorKinds()) {
+        if (kind.entry.menuText && kind.entry.typeCode >= 0) {
+            QVERIFY2(!byCode.contains(kind.entry.typeCode), kind.className);
+            byCode.insert(kind.entry.typeCode, &kind);
+        }
+    }
+    QCOMPARE(byCode.size(), codes.size());
+    for (int code = 0; code < codes.size(); ++code) {
+        const ElementEditorKind *kind = byCode.value(code);
+        QVERIFY2(kind, qPrintable(QString::number(code)));
+        QCOMPARE(QLatin1String(kind->entry.menuText), QLatin1String(codes.at(code).menu));
+        QCOMPARE(QLatin1String(kind->className), QLatin1String(codes.at(code).className));
+        QCOMPARE(QLatin1String(kind->entry.defineBase), QLatin1String(codes.at(code).defineBase));
+        // The menu's entry makes an element of the kind.
+        const ElementKind *model = elementKindNamed(QLatin1String(kind->className));
+        QVERIFY2(model && model->create, kind->className);
+    }
+
+    // The Add menu: the containers, then the other kinds, not in the codes' order.
+    const QStringList menu = {"Vertical",   "Horizontal", "Grid",     "Tab",          "Absolute",  "Group",
+                              "Radio",      "Combo",      "Checkbox", "Spinbox",      "HexSpinbox", "DoubleSpinbox",
+                              "Knob",       "Slider",     "LineEdit", "TextEdit",     "MathLabel", "Text",
+                              "Image",      "LED",        "Button",   "ToggleButton", "Timer",     "Dial",
+                              "Thermo",     "Plot",       "RegView",  "Table"};
+    QStringList offered;
+    for (const ElementKind *kind : addableElementKinds())
+        offered << QLatin1String(elementEditorKindNamed(QLatin1String(kind->className))->entry.menuText);
+    QCOMPARE(offered, menu);
+}
+
+void TestElementKinds::takenPlacesAreRefused()
+{
+    // A kind that takes another's place is refused with a warning, and the
+    // tables stay as they were.
+    const int kinds = elementKinds().size();
+    const int editorKinds = elementEditorKinds().size();
+
+    ElementKind clash;
+    clash.className = "ClashingKind";
+    clash.factorySlot = 11;
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Element kind not registered: ClashingKind takes the factory slot 11 of CheckBox");
+    QVERIFY(!registerElementKind(clash));
+    ElementKind again;
+    again.className = "Knob";
+    QTest::ignoreMessage(QtWarningMsg, "Element kind not registered: Knob has a row already");
+    QVERIFY(!registerElementKind(again));
+    QCOMPARE(elementKinds().size(), kinds);
+
+    ElementEditorKind byCode;
+    byCode.className = "ClashingKind";
+    byCode.entry = editorEntry("Clash", 22, 90, "ClashDefine", "Clash");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Element kind not registered: ClashingKind takes the editor's type code 22 of Knob");
+    QVERIFY(!registerElementEditorKind(byCode));
+    ElementEditorKind byPlace = byCode;
+    byPlace.entry.typeCode = -1;
+    byPlace.entry.menuPlace = 16;
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Element kind not registered: ClashingKind takes the Add menu's place 16 of Knob");
+    QVERIFY(!registerElementEditorKind(byPlace));
+    ElementEditorKind twice;
+    twice.className = "Knob";
+    QTest::ignoreMessage(QtWarningMsg, "Element kind not registered: Knob has an editor part already");
+    QVERIFY(!registerElementEditorKind(twice));
+    QCOMPARE(elementEditorKinds().size(), editorKinds);
+
+    // A free place is taken.
+    byPlace.entry.menuPlace = 90;
+    QVERIFY(registerElementEditorKind(byPlace));
+    QCOMPARE(elementEditorKinds().size(), editorKinds + 1);
 }
 
 QTEST_MAIN(TestElementKinds)

@@ -38,6 +38,7 @@ private:
 void TestExampleKind::initTestCase()
 {
     QVERIFY(registerExampleKind());
+    QTest::ignoreMessage(QtWarningMsg, "Element kind not registered: ExampleBadge has a row already");
     QVERIFY(!registerExampleKind()); // one row a class
     fx = std::make_unique<ElementFixture>();
     fx->reset();

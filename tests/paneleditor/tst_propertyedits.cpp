@@ -8,6 +8,7 @@
 #include "floatseriesdata.h"
 #include "errorreporter.h"
 #include "gridwidget.h"
+#include "kindedits.h"
 #include "knob.h"
 #include "led.h"
 #include "lineedit.h"
@@ -324,6 +325,8 @@ void TestPropertyEdits::editsReachWidgetAndSavedPanel_data()
     QTest::newRow("plot grid") << "class:MyQwtPlot" << "grid" << "2" << "2" << "";
     QTest::newRow("thermo alarm") << "class:QwtThermo" << "alarmlevel" << "60" << "60" << "";
     QTest::newRow("thermo colour") << "class:QwtThermo" << "normalcolor" << "0;255;0" << "0;255;0" << "";
+    QTest::newRow("thermo range") << "class:QwtThermo" << "Range" << "10..90" << "10..90" << "";
+    QTest::newRow("radio label") << "class:QRadioButton" << "Label" << "Walk" << "Walk" << "";
     QTest::newRow("define") << "CB" << "Define" << "CB2" << "CB2" << "";
     QTest::newRow("colour") << "class:Text" << "Color" << "255;0;0" << "255;0;0" << "color=\"255;0;0\"";
 }

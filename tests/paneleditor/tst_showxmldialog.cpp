@@ -5,6 +5,7 @@
 #include "buttongroup.h"
 #include "checkbox.h"
 #include "dataclass.h"
+#include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "led.h"
