@@ -71,8 +71,8 @@ private slots:
         PanelFixture fixture;
         for (const char *name : {"registers.xml", "demo.svd"})
             QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/") + name, fixture.env->path(name)));
-        QVERIFY(fixture.window->open(fixture.env->path("registers.xml")));
-        fixture.window->initLoadedConfiguration(true);
+        QVERIFY(fixture.window->panelOpen().open(fixture.env->path("registers.xml")));
+        fixture.window->panelOpen().initLoadedConfiguration(true);
         QCOMPARE(fixture.errors(), QStringList());
         for (const QString &line : fixture.consoleLines())
             QVERIFY2(!line.contains("Error"), qPrintable(line));

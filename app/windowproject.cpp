@@ -1,6 +1,6 @@
-// MainWindow: the project file (.qlmp). Writing it, reading it back into the
-// open panel, and reading it only to compare it with the panel's values.
-#include "mainwindow.h"
+// The project file (.qlmp). Writing it, reading it back into the open panel,
+// and reading it only to compare it with the panel's values.
+#include "windowproject.h"
 
 #include "apppaths.h"
 #include "consolelinks.h"
@@ -23,11 +23,16 @@
 #include "textfilewriter.h"
 #include "unresolveddialog.h"
 #include "valuesource.h"
+#include "windowmigration.h"
+#include "windowpanelopen.h"
+#include "windowsettingsstore.h"
+#include "windowstate.h"
 #include "writeguard.h"
 #include "xmlfilekind.h"
 #include "xmltext.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -193,8 +198,9 @@ struct ValueRecord {
 class ProjectFileReader
 {
 public:
-    ProjectFileReader(MainWindow *owner, bool differenceMode)
+    ProjectFileReader(WindowProject *owner, WindowPanelOpen *panelOpen, bool differenceMode)
         : m_owner(owner)
+        , m_panelOpen(panelOpen)
         , m_differenceMode(differenceMode)
     {
     }
@@ -227,7 +233,8 @@ private:
     void applyMigration();
     QStringList missingDefinesOf(const QList<ActiveElement *> &elements) const;
 
-    MainWindow *m_owner;
+    WindowProject *m_owner;
+    WindowPanelOpen *m_panelOpen;
     bool m_differenceMode;
     QXmlStreamReader m_xml;
     // Bytes that are not valid in the file's encoding: the first such place.
@@ -352,12 +359,12 @@ bool ProjectFileReader::openPanel(const QString &name)
 {
     // Beside the project first, then in the scripts folder.
     const QString relative = AppPaths::normalizePanelPath(name);
-    const QStringList folders{m_projectDir, m_owner->getScriptsDir()};
+    const QStringList folders{m_projectDir, m_owner->scriptsDir()};
     QString path;
     for (const QString &folder : folders) {
         path = QDir(folder).filePath(relative);
         if (!relative.isEmpty() && QFileInfo(path).isFile())
-            return m_owner->open(path);
+            return m_panelOpen->open(path);
     }
     reportScriptNotFound(path);
     if (QDir::isRelativePath(relative))
@@ -529,18 +536,48 @@ void ProjectFileReader::applyMigration()
 
 } // namespace
 
+// The window's words, in the window's translation context.
+static QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
+{
+    return QCoreApplication::translate("MainWindow", text, disambiguation, n);
+}
+
+void WindowProject::setDialogs(UnresolvedDialog *unresolved, DiffDialog *differences)
+{
+    m_unresolvedDialog = unresolved;
+    m_diffDialog = differences;
+}
+
+QString WindowProject::scriptsDir() const
+{
+    return m_parts.settings->scriptsDir();
+}
+
+void WindowProject::setCurrentFile(const QString &file)
+{
+    m_parts.settings->setWorkingDir(QFileInfo(file).absolutePath());
+    m_projectFile = file;
+    m_parts.window->setWindowTitle(QStringLiteral("Quillmate ") + QDir::toNativeSeparators(file) + QStringLiteral("[*]"));
+    m_parts.window->setWindowModified(false);
+}
+
+QString WindowProject::getCurrentFileName() const
+{
+    return QFileInfo(m_projectFile).fileName();
+}
+
 // ---------------------------------------------------------------------------
 // Loading
 
-bool MainWindow::load(const QString &fileName)
+bool WindowProject::load(const QString &fileName)
 {
-    stopPollingThreads();
-    m_tykValues->resetTimeouts();
+    m_parts.panelOpen->stopPollingThreads();
+    m_parts.tykValues->resetTimeouts();
     QString file = fileName;
     if (file.isEmpty()) {
         if (!maybeSave())
             return false;
-        file = Prompt::instance().openFileName(this, tr("Open Configuration File"), m_settings.workingDir,
+        file = Prompt::instance().openFileName(m_parts.window, tr("Open Configuration File"), m_parts.settings->settings().workingDir,
                                                tr("Configuration Files (*.qlmp)"));
         if (file.isEmpty())
             return false;
@@ -553,7 +590,7 @@ bool MainWindow::load(const QString &fileName)
         return false;
     }
     if (!isXmlFile(file))
-        return loadOld(file);
+        return m_parts.migration->loadOld(file);
     QFile device(file);
     // Read as it is: the reader decodes it and makes its line ends LF itself.
     QString openError;
@@ -564,23 +601,23 @@ bool MainWindow::load(const QString &fileName)
     // The project's own name, taken before the working folder moves to it:
     // a relative name would lead elsewhere afterwards.
     const QString projectPath = QFileInfo(file).absoluteFilePath();
-    setWorkingDir(QFileInfo(file).absolutePath());
+    m_parts.settings->setWorkingDir(QFileInfo(file).absolutePath());
     QString errorText;
     if (!loadProject(&device, true, &errorText)) {
         // A project whose panel did not open is not adopted either.
         if (!errorText.isEmpty())
             logCannotReadFile(file, errorText);
-        newProject();
+        m_parts.panelOpen->newProject();
         return false;
     }
     setCurrentFile(projectPath);
-    initLoadedConfiguration(false);
+    m_parts.panelOpen->initLoadedConfiguration(false);
     return true;
 }
 
-bool MainWindow::loadProject(QIODevice *device, bool setValues, QString *errorText)
+bool WindowProject::loadProject(QIODevice *device, bool setValues, QString *errorText)
 {
-    ProjectFileReader reader(this, !setValues);
+    ProjectFileReader reader(this, m_parts.panelOpen, !setValues);
     const bool ok = reader.loadProject(device);
     if (errorText)
         *errorText = reader.errorText();
@@ -609,22 +646,44 @@ bool MainWindow::loadProject(QIODevice *device, bool setValues, QString *errorTe
     return ok;
 }
 
-bool MainWindow::headerFilesToExport() const
+void WindowProject::showDifferences()
 {
-    return HeaderExport::hasHeaders(*m_panel);
+    m_parts.panelOpen->stopPollingThreads();
+    m_parts.tykValues->resetTimeouts();
+    const QString file = Prompt::instance().openFileName(m_parts.window, tr("Open Configuration File"),
+                                                         m_parts.settings->workingDir(),
+                                                         tr("Configuration Files (*.qlmp)"));
+    // Only a project in XML form compares; an older header does not.
+    if (file.isEmpty() || !isXmlFile(file))
+        return;
+    QFile device(file);
+    QString openError;
+    if (!openInputFile(device, QIODevice::ReadOnly, &openError)) {
+        reportCannotOpenFile(file, openError);
+        return;
+    }
+    m_parts.settings->setWorkingDir(QFileInfo(file).absolutePath());
+    // The loader leaves the values alone and fills and shows the dialog.
+    QString errorText;
+    if (!loadProject(&device, false, &errorText)) {
+        logCannotReadFile(file, errorText);
+        m_parts.panelOpen->newProject();
+        return;
+    }
+    m_diffDialog->setFileColumnTitle(QFileInfo(file).fileName());
 }
 
-bool MainWindow::exportHeaderFiles()
+bool WindowProject::headerFilesToExport() const
 {
-    return exportHeaderFiles(false);
+    return HeaderExport::hasHeaders(*m_parts.panel);
 }
 
-bool MainWindow::exportHeaderFiles(bool all)
+bool WindowProject::exportHeaderFiles(bool all)
 {
-    return HeaderExport(*m_panel, m_settings.workingDir).exportHeaders(all);
+    return HeaderExport(*m_parts.panel, m_parts.settings->settings().workingDir).exportHeaders(all);
 }
 
-void MainWindow::reportUnresolved(QStringList links, QStringList lines, const QStringList &dropNames,
+void WindowProject::reportUnresolved(QStringList links, QStringList lines, const QStringList &dropNames,
                                   const QString &lineTitle, const QString &moreTitle)
 {
     for (const QString &drop : dropNames) {
@@ -660,12 +719,12 @@ void MainWindow::reportUnresolved(QStringList links, QStringList lines, const QS
         m_unresolvedDialog->setTexts(links.join(QLatin1Char('\n')), lines.join(QLatin1Char('\n')));
         m_unresolvedDialog->setWindowFlags(m_unresolvedDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
         // A run that ends by itself has listed the entries in its log.
-        if (!m_run.endsAfterStartUp)
+        if (!m_parts.run->endsAfterStartUp)
             m_unresolvedDialog->show();
     }
 }
 
-void MainWindow::setRegisterFromDefineLine(RegisterRecord *reg, QStringList *words)
+void WindowProject::setRegisterFromDefineLine(RegisterRecord *reg, QStringList *words)
 {
     if (!reg || !words || words->size() < 3)
         return;
@@ -693,15 +752,15 @@ void MainWindow::setRegisterFromDefineLine(RegisterRecord *reg, QStringList *wor
 // ---------------------------------------------------------------------------
 // Saving
 
-bool MainWindow::saveProjectFile(const QString &name, bool sorted)
+bool WindowProject::saveProjectFile(const QString &name, bool sorted)
 {
     const bool saved = writeProjectFile(name, sorted);
     if (!saved)
-        ++m_run.failedSaveCount;
+        ++m_parts.run->failedSaveCount;
     return saved;
 }
 
-bool MainWindow::writeProjectFile(const QString &name, bool sorted)
+bool WindowProject::writeProjectFile(const QString &name, bool sorted)
 {
     if (name.isEmpty())
         return false; // a cancelled dialog
@@ -719,14 +778,14 @@ bool MainWindow::writeProjectFile(const QString &name, bool sorted)
     // a project whose headers cannot be written is not written either.
     const bool sameFile = !m_projectFile.isEmpty()
         && QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_projectFile).absoluteFilePath();
-    HeaderExport headers(*m_panel, QFileInfo(fileName).absolutePath());
+    HeaderExport headers(*m_parts.panel, QFileInfo(fileName).absolutePath());
     if (!headers.prepare(!sameFile))
         return false;
-    setWorkingDir(QFileInfo(fileName).absolutePath());
+    m_parts.settings->setWorkingDir(QFileInfo(fileName).absolutePath());
 
     TextFileWriter writer(fileName, WrittenKind::Project);
     writer.setDiskBytes(
-        projectDiskBytes(projectText(m_panel->getAllElements(), sorted, m_panel->header().xmlFile, m_panel->header().xmlVersion)));
+        projectDiskBytes(projectText(m_parts.panel->getAllElements(), sorted, m_parts.panel->header().xmlFile, m_parts.panel->header().xmlVersion)));
     if (!writeReported(writer))
         return false;
 
@@ -737,15 +796,15 @@ bool MainWindow::writeProjectFile(const QString &name, bool sorted)
     return exported;
 }
 
-void MainWindow::warnWhenPanelNotFound(const QString &projectPath)
+void WindowProject::warnWhenPanelNotFound(const QString &projectPath)
 {
     // The project keeps only the panel's file name; loading looks for it
     // beside the project, then in the scripts folder.
-    if (m_panel->header().xmlFile.isEmpty())
+    if (m_parts.panel->header().xmlFile.isEmpty())
         return;
-    const QString name = QFileInfo(m_panel->header().xmlFile).fileName();
+    const QString name = QFileInfo(m_parts.panel->header().xmlFile).fileName();
     const QString beside = QFileInfo(projectPath).absoluteDir().filePath(name);
-    const QString inScripts = QDir(m_settings.scriptsDir).filePath(name);
+    const QString inScripts = QDir(m_parts.settings->settings().scriptsDir).filePath(name);
     if (QFileInfo(beside).isFile() || QFileInfo(inScripts).isFile())
         return;
     ::logMessage(tr("<font color=\"orange\"><b>Warning: </b></font>The project %1 cannot be opened again "
@@ -771,7 +830,7 @@ static QStringList headerNamesOf(const Panel &panel)
     return names;
 }
 
-QString MainWindow::projectSaveRefusal(const QString &fileName) const
+QString WindowProject::projectSaveRefusal(const QString &fileName) const
 {
     const QFileInfo target(fileName);
     // The headers are written beside the project right after it: a project
@@ -779,7 +838,7 @@ QString MainWindow::projectSaveRefusal(const QString &fileName) const
     // name is looked at once.
     const QDir projectDir = target.absoluteDir();
     const QString targetPath = target.absoluteFilePath();
-    for (const QString &header : headerNamesOf(*m_panel)) {
+    for (const QString &header : headerNamesOf(*m_parts.panel)) {
         if (QFileInfo(projectDir.filePath(AppPaths::normalizePanelPath(header))).absoluteFilePath() == targetPath)
             return tr("the panel writes its header file %1 there.").arg(header);
     }
@@ -789,27 +848,27 @@ QString MainWindow::projectSaveRefusal(const QString &fileName) const
     return WriteGuard::refusal(project);
 }
 
-WriteGuard::ProtectedFiles MainWindow::protectedFiles() const
+WriteGuard::ProtectedFiles WindowProject::protectedFiles() const
 {
-    const PanelHeader &header = m_panel->header();
+    const PanelHeader &header = m_parts.panel->header();
     WriteGuard::ProtectedFiles files;
     files.loadedPanel = header.xmlFile;
-    files.runningScripts = m_scripts->runningScripts();
+    files.runningScripts = m_parts.scripts->runningScripts();
     files.loadedProject = m_projectFile;
     files.panelFiles = header.companionFiles;
     // Looked for beside the panel, then in the scripts folder (loadSvdFile).
     if (!header.svdFile.isEmpty()) {
         const QString svd = AppPaths::normalizePanelPath(header.svdFile);
-        for (const QString &folder : {header.xmlDir, m_settings.scriptsDir})
+        for (const QString &folder : {header.xmlDir, m_parts.settings->settings().scriptsDir})
             files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(svd), tr("SVD file"), std::nullopt});
     }
     // Written into the working directory, which is the panel's folder once
     // the panel is open (and while it is read, the folder it will be);
     // each header name once.
     QStringList folders{header.xmlDir};
-    if (m_settings.workingDir != header.xmlDir)
-        folders.append(m_settings.workingDir);
-    for (const QString &header : headerNamesOf(*m_panel)) {
+    if (m_parts.settings->settings().workingDir != header.xmlDir)
+        folders.append(m_parts.settings->settings().workingDir);
+    for (const QString &header : headerNamesOf(*m_parts.panel)) {
         const QString name = AppPaths::normalizePanelPath(header);
         for (const QString &folder : qAsConst(folders))
             files.panelFiles.append(
@@ -818,14 +877,14 @@ WriteGuard::ProtectedFiles MainWindow::protectedFiles() const
     return files;
 }
 
-bool MainWindow::maybeSave()
+bool WindowProject::maybeSave()
 {
-    if (!isWindowModified() || !m_panel->header().loadSaveAllowed)
+    if (!m_parts.window->isWindowModified() || !m_parts.panel->header().loadSaveAllowed)
         return true;
     PromptMessage question;
-    question.parent = this;
+    question.parent = m_parts.window;
     question.icon = QMessageBox::Warning;
-    question.title = QFileInfo(m_panel->header().xmlFile).baseName();
+    question.title = QFileInfo(m_parts.panel->header().xmlFile).baseName();
     question.text = tr("The document has been modified.\nDo you want to save changes?");
     question.buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     switch (Prompt::ask(question).button) {
@@ -838,21 +897,21 @@ bool MainWindow::maybeSave()
     }
 }
 
-bool MainWindow::refuseSaveWithoutPanel(const QString &fileName)
+bool WindowProject::refuseSaveWithoutPanel(const QString &fileName)
 {
     // The home panel (or no panel, when even that could not be read) is
     // what stays after an open that failed: there is no project to write,
     // and an existing one must not be replaced by an empty one.
-    if (!m_homePanelShown && !m_panel->header().xmlFile.isEmpty())
+    if (!m_parts.panelOpen->isHomePanelShown() && !m_parts.panel->header().xmlFile.isEmpty())
         return false;
     ::reportError(tr("Cannot save the project to %1:\n%2")
                       .arg(fileName.isEmpty() ? tr("a new file") : QFileInfo(fileName).absoluteFilePath(),
                            tr("no panel is open; the home panel has no project.")));
-    ++m_run.failedSaveCount;
+    ++m_parts.run->failedSaveCount;
     return true;
 }
 
-bool MainWindow::save()
+bool WindowProject::save()
 {
     if (refuseSaveWithoutPanel(m_projectFile))
         return false;
@@ -861,15 +920,15 @@ bool MainWindow::save()
     return saveAs();
 }
 
-bool MainWindow::saveAs()
+bool WindowProject::saveAs()
 {
-    QString name = Prompt::instance().saveFileName(this, tr("Save Configuration"), m_settings.workingDir,
+    QString name = Prompt::instance().saveFileName(m_parts.window, tr("Save Configuration"), m_parts.settings->settings().workingDir,
                                                    tr("Configuration Files (*.qlmp)"));
     // A name typed without a suffix is a project name.
     if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".qlmp");
     // A relative answer names a file in the folder the question started in.
-    if (!name.isEmpty() && QDir::isRelativePath(name) && !m_settings.workingDir.isEmpty())
-        name = QDir(m_settings.workingDir).absoluteFilePath(name);
+    if (!name.isEmpty() && QDir::isRelativePath(name) && !m_parts.settings->settings().workingDir.isEmpty())
+        name = QDir(m_parts.settings->settings().workingDir).absoluteFilePath(name);
     return saveProjectFile(name, false);
 }
