@@ -1039,7 +1039,11 @@ void MainWindow::writeSettings()
 void MainWindow::applySettings(quint16 loggingMode, bool timeStamps, QString logFile,
                                unsigned updatePeriod, bool toolbarOn)
 {
-    const bool toolbarChanged = m_settingsStore.apply(loggingMode, timeStamps, logFile, updatePeriod, toolbarOn);
+    followSettings(m_settingsStore.apply(loggingMode, timeStamps, logFile, updatePeriod, toolbarOn));
+}
+
+void MainWindow::followSettings(bool toolbarChanged)
+{
     if (m_console)
         m_console->scrollToEnd();
     if (toolbarChanged && m_harbikToolBar)
@@ -1054,12 +1058,7 @@ void MainWindow::showSettingsDialog()
     store.reset();
 
     SettingsDialog dialog(this, m_settingsStore, *m_tykAdapter);
-    connect(&dialog, &SettingsDialog::applied, this, [this](bool toolbarChanged) {
-        if (m_console)
-            m_console->scrollToEnd();
-        if (toolbarChanged && m_harbikToolBar)
-            m_harbikToolBar->setVisible(m_settingsStore.settings().toolbarEnabled && !m_fullScreen);
-    });
+    connect(&dialog, &SettingsDialog::applied, this, &MainWindow::followSettings);
     dialog.setWorkingDirText(QDir(m_settingsStore.settings().workingDir).absolutePath());
     dialog.setScriptsDir(QDir(m_settingsStore.settings().scriptsDir).absolutePath());
     dialog.setValues(m_settingsStore.settings().tykLoggingMode, m_settingsStore.settings().tykLoggingTimeStamps, m_settingsStore.settings().tykLoggingFilename, updatePeriod);

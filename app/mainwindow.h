@@ -155,6 +155,8 @@ private:
     // The window's geometry and the stored settings.
     void readSettings();
     void writeSettings();
+    // The console and the tool bar follow settings just stored.
+    void followSettings(bool toolbarChanged);
     bool openDropped(const QString &path);
     void expandOrCollapseBranch(bool expand);
     // Gives the panel and the script engine the window's Python host.

@@ -13,6 +13,7 @@
 #include "quillpanel.h"
 #include "parameterrecord.h"
 #include "prompt.h"
+#include "windowtext.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -381,15 +382,14 @@ bool selectFromCatalog(QWidget *parent, Panel &panel, const QString &workingDir,
                        bool *catalogRead)
 {
     const QString path = QDir(workingDir).filePath(catalogFile);
-    panel.editHeader().addCompanionFile(path, QCoreApplication::translate("MainWindow", "catalog"));
+    panel.editHeader().addCompanionFile(path, windowTr("catalog"));
     SelectFromCatalogDialog dialog(parent, path, &panel);
     if (catalogRead)
         *catalogRead = dialog.catalogRead();
     // The dialog is modal: a run without a user only reads the catalog (its
     // errors are reported) and goes on.
     if (!Prompt::instance().isInteractive()) {
-        ::logMessage(QCoreApplication::translate(
-                         "MainWindow", "<font color=\"orange\"><b>Catalog not shown: </b></font>%1 (no user to pick a record)<br>")
+        ::logMessage(windowTr("<font color=\"orange\"><b>Catalog not shown: </b></font>%1 (no user to pick a record)<br>")
                          .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
         return false;
     }

@@ -17,6 +17,7 @@
 #include "windowpanelopen.h"
 #include "windowproject.h"
 #include "windowsettingsstore.h"
+#include "windowtext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,12 +36,6 @@ RegisterRecord *registerOfPath(Panel *panel, const QString &path)
 {
     ModuleRecord *module = panel->getModule(PanelNames::getModuleName(path));
     return module ? module->getRegister(PanelNames::getRegisterName(path)) : nullptr;
-}
-
-// The window's words, in the window's translation context.
-QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
-{
-    return QCoreApplication::translate("MainWindow", text, disambiguation, n);
 }
 
 } // namespace
@@ -63,7 +58,7 @@ bool WindowMigration::loadOld(const QString &fileName)
     if (named.isEmpty() || !QFileInfo(panelPath).isFile())
         panelPath = QDir(folders.last()).filePath(named);
     if (named.isEmpty()) {
-        logCannotReadFile(fileName, tr("No \"#define Config_File\" line names its panel."));
+        logCannotReadFile(fileName, windowTr("No \"#define Config_File\" line names its panel."));
         m_parts.panelOpen->newProject();
         return false;
     }
@@ -162,19 +157,19 @@ bool WindowMigration::loadOld(const QString &fileName)
             links.append(QStringLiteral("<a href=\"%1\">%2</a><br>")
                              .arg(linkTarget(registerPathsByDefine.value(name)), name.toHtmlEscaped()));
     }
-    m_parts.project->reportUnresolved(links, unresolved, dropNames, tr("Header define matches no element: "),
-                     tr("Header defines matching no element: "));
+    m_parts.project->reportUnresolved(links, unresolved, dropNames, windowTr("Header define matches no element: "),
+                     windowTr("Header defines matching no element: "));
 
     // A copy of the header as it was; one from an earlier import is never
     // overwritten.
     const QString backup = fileName + QStringLiteral(".bak");
     if (!QFileInfo::exists(backup) && !QFile::copy(fileName, backup))
-        reportCannotOpenFile(backup, tr("The header could not be copied."));
+        reportCannotOpenFile(backup, windowTr("The header could not be copied."));
     // The header is the source of a new project, not its file: Save asks for
     // a project name, and the header itself is never written over.
     m_parts.project->setCurrentFile(QString());
     m_parts.settings->setWorkingDir(QFileInfo(fileName).absolutePath());
-    m_parts.window->setWindowTitle(tr("Quillmate %1 (imported)[*]").arg(QDir::toNativeSeparators(fileName)));
+    m_parts.window->setWindowTitle(windowTr("Quillmate %1 (imported)[*]").arg(QDir::toNativeSeparators(fileName)));
     m_parts.panelOpen->initLoadedConfiguration(false);
     return true;
 }

@@ -35,6 +35,7 @@
 #include "windowsettingsstore.h"
 #include "windowstartup.h"
 #include "windowtykadapter.h"
+#include "windowtext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,12 +62,6 @@
 // How long a read (and an open) goes on before the status bar says how far it is.
 static int readProgressAfterMs = PanelReadOptions().progressAfterMs;
 
-// The window's words, in the window's translation context.
-static QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
-{
-    return QCoreApplication::translate("MainWindow", text, disambiguation, n);
-}
-
 WindowPanelOpen::WindowPanelOpen(const Parts &parts, Menus menus) : m_parts(parts), m_menus(std::move(menus)) {}
 
 void WindowPanelOpen::open()
@@ -74,8 +69,8 @@ void WindowPanelOpen::open()
     if (!m_parts.project->maybeSave())
         return;
     m_parts.window->setProperty("loaded", false);
-    const QString file = Prompt::instance().openFileName(m_parts.window, tr("Open XML File"), m_parts.settings->settings().lastDir,
-                                                         tr("XML Files (*.xml)"));
+    const QString file = Prompt::instance().openFileName(m_parts.window, windowTr("Open XML File"), m_parts.settings->settings().lastDir,
+                                                         windowTr("XML Files (*.xml)"));
     if (!file.isNull())
         m_parts.settings->edit().lastDir = QFileInfo(file).path();
     if (file.isEmpty())
@@ -139,7 +134,7 @@ bool WindowPanelOpen::open(const QString &fileName)
         // one a box said, since the console's lines are no box.
         if (Prompt::instance().isInteractive())
             said = said && Prompt::userWaitCount() > waitsBeforeRead;
-        const QString other = chooseInstead(fileName, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
+        const QString other = chooseInstead(fileName, windowTr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
                                             said ? QString() : reason, QStringLiteral("*.xml (*.xml)"));
         // Without a user there is no window to bring forward (and offscreen
         // platforms complain about it).
@@ -192,7 +187,7 @@ QString WindowPanelOpen::chooseInstead(const QString &file, const QString &capti
     }
     const QString chosen = Prompt::instance().openFileInstead(m_parts.window, caption, reason, m_parts.settings->settings().lastDir, filter);
     if (chosen.isEmpty())
-        ::logMessage(tr("%1 was not opened: no other file was chosen.<br>")
+        ::logMessage(windowTr("%1 was not opened: no other file was chosen.<br>")
                          .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toHtmlEscaped()));
     return chosen;
 }
@@ -230,11 +225,11 @@ bool WindowPanelOpen::readPanelFile(const QString &file)
     const QStringList searched = m_parts.openRecord->takeFoldersSearched();
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(file).fileName();
-        QString reason = tr("The panel file %1 does not exist.")
+        QString reason = windowTr("The panel file %1 does not exist.")
                              .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
         if (!searched.isEmpty())
             reason += QLatin1Char('\n') + foldersSearchedText(name, searched);
-        path = chooseInstead(file, tr("Could not find %1!").arg(name), reason, QStringLiteral("*.xml (*.xml)"));
+        path = chooseInstead(file, windowTr("Could not find %1!").arg(name), reason, QStringLiteral("*.xml (*.xml)"));
         if (path.isEmpty())
             return false;
         chosenAfterMissing = true;
@@ -251,7 +246,7 @@ bool WindowPanelOpen::readPanelFile(const QString &file)
     // decoded a UTF-16 file.
     if (!openInputFile(device, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(path, openError);
-        m_parts.openRecord->setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError),
+        m_parts.openRecord->setReadFailure(windowTr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError),
                                      true);
         return false;
     }
@@ -323,7 +318,7 @@ bool WindowPanelOpen::readPanelFile(const QString &file)
             }
         } else {
             errorLink = reader.xmlErrorLink();
-            failure = tr("%1 could not be read as a panel: %2").arg(QDir::toNativeSeparators(path), reader.failureReason());
+            failure = windowTr("%1 could not be read as a panel: %2").arg(QDir::toNativeSeparators(path), reader.failureReason());
             failureSaid = reader.failureReported();
         }
     }
@@ -583,11 +578,11 @@ bool WindowPanelOpen::loadSvdFile()
         path = QDir(folders.last()).filePath(svdFile);
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(path).fileName();
-        QString reason = tr("The SVD file %1 that the panel names does not exist.").arg(QDir::toNativeSeparators(svdFile));
+        QString reason = windowTr("The SVD file %1 that the panel names does not exist.").arg(QDir::toNativeSeparators(svdFile));
         if (QDir::isRelativePath(svdFile))
             reason += QLatin1Char('\n') + foldersSearchedText(svdFile, folders);
         const QString missing = path;
-        path = chooseInstead(missing, tr("Could not find %1!").arg(name), reason, tr("%1 (%1)").arg(name));
+        path = chooseInstead(missing, windowTr("Could not find %1!").arg(name), reason, windowTr("%1 (%1)").arg(name));
         if (path.isEmpty()) {
             newProject();
             return false;

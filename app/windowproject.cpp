@@ -30,6 +30,7 @@
 #include "writeguard.h"
 #include "xmlfilekind.h"
 #include "xmltext.h"
+#include "windowtext.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -536,12 +537,6 @@ void ProjectFileReader::applyMigration()
 
 } // namespace
 
-// The window's words, in the window's translation context.
-static QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
-{
-    return QCoreApplication::translate("MainWindow", text, disambiguation, n);
-}
-
 void WindowProject::setDialogs(UnresolvedDialog *unresolved, DiffDialog *differences)
 {
     m_unresolvedDialog = unresolved;
@@ -577,8 +572,8 @@ bool WindowProject::load(const QString &fileName)
     if (file.isEmpty()) {
         if (!maybeSave())
             return false;
-        file = Prompt::instance().openFileName(m_parts.window, tr("Open Configuration File"), m_parts.settings->settings().workingDir,
-                                               tr("Configuration Files (*.qlmp)"));
+        file = Prompt::instance().openFileName(m_parts.window, windowTr("Open Configuration File"), m_parts.settings->settings().workingDir,
+                                               windowTr("Configuration Files (*.qlmp)"));
         if (file.isEmpty())
             return false;
     }
@@ -642,7 +637,7 @@ bool WindowProject::loadProject(QIODevice *device, bool setValues, QString *erro
                          .arg(linkTarget(name), name));
     }
     reportUnresolved(links, reader.unknownDefineLines, reader.dropNames,
-                     tr("Project entry matches no element: "), tr("Project entries matching no element: "));
+                     windowTr("Project entry matches no element: "), windowTr("Project entries matching no element: "));
     return ok;
 }
 
@@ -650,9 +645,9 @@ void WindowProject::showDifferences()
 {
     m_parts.panelOpen->stopPollingThreads();
     m_parts.tykValues->resetTimeouts();
-    const QString file = Prompt::instance().openFileName(m_parts.window, tr("Open Configuration File"),
+    const QString file = Prompt::instance().openFileName(m_parts.window, windowTr("Open Configuration File"),
                                                          m_parts.settings->workingDir(),
-                                                         tr("Configuration Files (*.qlmp)"));
+                                                         windowTr("Configuration Files (*.qlmp)"));
     // Only a project in XML form compares; an older header does not.
     if (file.isEmpty() || !isXmlFile(file))
         return;
@@ -771,7 +766,7 @@ bool WindowProject::writeProjectFile(const QString &name, bool sorted)
     // Never over the panel, a header or any other file that is not a project.
     const QString refusal = projectSaveRefusal(fileName);
     if (!refusal.isEmpty()) {
-        ::reportError(tr("Cannot save the project to %1:\n%2").arg(QFileInfo(fileName).absoluteFilePath(), refusal));
+        ::reportError(windowTr("Cannot save the project to %1:\n%2").arg(QFileInfo(fileName).absoluteFilePath(), refusal));
         return false;
     }
     // The headers are checked line by line before the project is written:
@@ -807,7 +802,7 @@ void WindowProject::warnWhenPanelNotFound(const QString &projectPath)
     const QString inScripts = QDir(m_parts.settings->settings().scriptsDir).filePath(name);
     if (QFileInfo(beside).isFile() || QFileInfo(inScripts).isFile())
         return;
-    ::logMessage(tr("<font color=\"orange\"><b>Warning: </b></font>The project %1 cannot be opened again "
+    ::logMessage(windowTr("<font color=\"orange\"><b>Warning: </b></font>The project %1 cannot be opened again "
                     "as it is: its panel %2 must be at %3 or at %4.<br>")
                      .arg(QDir::toNativeSeparators(QFileInfo(projectPath).absoluteFilePath()).toHtmlEscaped(),
                           name.toHtmlEscaped(), QDir::toNativeSeparators(beside).toHtmlEscaped(),
@@ -840,7 +835,7 @@ QString WindowProject::projectSaveRefusal(const QString &fileName) const
     const QString targetPath = target.absoluteFilePath();
     for (const QString &header : headerNamesOf(*m_parts.panel)) {
         if (QFileInfo(projectDir.filePath(AppPaths::normalizePanelPath(header))).absoluteFilePath() == targetPath)
-            return tr("the panel writes its header file %1 there.").arg(header);
+            return windowTr("the panel writes its header file %1 there.").arg(header);
     }
     WriteTarget project;
     project.fileName = fileName;
@@ -860,7 +855,7 @@ WriteGuard::ProtectedFiles WindowProject::protectedFiles() const
     if (!header.svdFile.isEmpty()) {
         const QString svd = AppPaths::normalizePanelPath(header.svdFile);
         for (const QString &folder : {header.xmlDir, m_parts.settings->settings().scriptsDir})
-            files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(svd), tr("SVD file"), std::nullopt});
+            files.panelFiles.append(WriteGuard::PanelFile{QDir(folder).filePath(svd), windowTr("SVD file"), std::nullopt});
     }
     // Written into the working directory, which is the panel's folder once
     // the panel is open (and while it is read, the folder it will be);
@@ -872,7 +867,7 @@ WriteGuard::ProtectedFiles WindowProject::protectedFiles() const
         const QString name = AppPaths::normalizePanelPath(header);
         for (const QString &folder : qAsConst(folders))
             files.panelFiles.append(
-                WriteGuard::PanelFile{QDir(folder).filePath(name), tr("header file"), WrittenKind::Header});
+                WriteGuard::PanelFile{QDir(folder).filePath(name), windowTr("header file"), WrittenKind::Header});
     }
     return files;
 }
@@ -885,7 +880,7 @@ bool WindowProject::maybeSave()
     question.parent = m_parts.window;
     question.icon = QMessageBox::Warning;
     question.title = QFileInfo(m_parts.panel->header().xmlFile).baseName();
-    question.text = tr("The document has been modified.\nDo you want to save changes?");
+    question.text = windowTr("The document has been modified.\nDo you want to save changes?");
     question.buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     switch (Prompt::ask(question).button) {
     case QMessageBox::Save:
@@ -904,9 +899,9 @@ bool WindowProject::refuseSaveWithoutPanel(const QString &fileName)
     // and an existing one must not be replaced by an empty one.
     if (!m_parts.panelOpen->isHomePanelShown() && !m_parts.panel->header().xmlFile.isEmpty())
         return false;
-    ::reportError(tr("Cannot save the project to %1:\n%2")
-                      .arg(fileName.isEmpty() ? tr("a new file") : QFileInfo(fileName).absoluteFilePath(),
-                           tr("no panel is open; the home panel has no project.")));
+    ::reportError(windowTr("Cannot save the project to %1:\n%2")
+                      .arg(fileName.isEmpty() ? windowTr("a new file") : QFileInfo(fileName).absoluteFilePath(),
+                           windowTr("no panel is open; the home panel has no project.")));
     ++m_parts.run->failedSaveCount;
     return true;
 }
@@ -922,8 +917,8 @@ bool WindowProject::save()
 
 bool WindowProject::saveAs()
 {
-    QString name = Prompt::instance().saveFileName(m_parts.window, tr("Save Configuration"), m_parts.settings->settings().workingDir,
-                                                   tr("Configuration Files (*.qlmp)"));
+    QString name = Prompt::instance().saveFileName(m_parts.window, windowTr("Save Configuration"), m_parts.settings->settings().workingDir,
+                                                   windowTr("Configuration Files (*.qlmp)"));
     // A name typed without a suffix is a project name.
     if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".qlmp");

@@ -6,6 +6,7 @@
 #include "panelsigning.h"
 #include "prompt.h"
 #include "windowsettingsstore.h"
+#include "windowtext.h"
 
 #include <QCoreApplication>
 
@@ -27,10 +28,9 @@ bool WindowSigning::signXmlChecksum(const QString &path)
 
 void WindowSigning::signFile()
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
-    const QStringList paths = Prompt::instance().openFileNames(m_dialogParent, tr("Sign XML File"),
-                                                               m_settings.workingDir(), tr("XML Files (*.xml)"),
-                                                               tr("Sign"));
+    const QStringList paths = Prompt::instance().openFileNames(m_dialogParent, windowTr("Sign XML File"),
+                                                               m_settings.workingDir(), windowTr("XML Files (*.xml)"),
+                                                               windowTr("Sign"));
     QStringList signedPaths;
     for (const QString &each : paths) {
         if (signXmlChecksum(each))

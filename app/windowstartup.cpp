@@ -15,6 +15,7 @@
 #include "valuechangewatch.h"
 #include "valuesource.h"
 #include "writeguard.h"
+#include "windowtext.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -28,12 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-
-// The window's words, in the window's translation context.
-static QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
-{
-    return QCoreApplication::translate("MainWindow", text, disambiguation, n);
-}
 
 bool WindowStartUp::openFileArgument(const QString &file)
 {
@@ -50,7 +45,7 @@ bool WindowStartUp::openFileArgument(const QString &file)
     if (!file.isEmpty()) {
         // The same words in the window as in a run without one: in the box
         // (when there is a user) and on the console.
-        const QString reason = tr("Not a panel (.xml) or project (.qlmp) file");
+        const QString reason = windowTr("Not a panel (.xml) or project (.qlmp) file");
         reportCannotOpenFile(file, reason);
         if (!ErrorReporter::instance().reportsToConsole())
             ::logMessage(QStringLiteral("<font color=\"red\"><b>Cannot open file %1:</b></font> %2<br>")
@@ -113,7 +108,7 @@ struct TakenItem {
 // then why.
 static void reportDefineItem(const QString &text, const QString &why)
 {
-    ::logMessage(tr("<font color=\"red\"><b>-d item %1</b></font>%2<br>")
+    ::logMessage(windowTr("<font color=\"red\"><b>-d item %1</b></font>%2<br>")
                      .arg(text.trimmed().toHtmlEscaped(), why));
 }
 
@@ -133,16 +128,16 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         // An empty item (after a trailing ";") sets nothing and is no mistake.
         if (item.text.trimmed().isEmpty())
             return true;
-        reportDefineItem(item.text, tr(": an \"=\" and a value were expected (NAME=VALUE)"));
+        reportDefineItem(item.text, windowTr(": an \"=\" and a value were expected (NAME=VALUE)"));
         return false;
     }
     if (item.name.isEmpty()) {
-        reportDefineItem(item.text, tr(": no define name before the \"=\""));
+        reportDefineItem(item.text, windowTr(": no define name before the \"=\""));
         return false;
     }
     // NAME=a=b would set a alone: the rest would be lost without a word.
     if (item.text.section(QLatin1Char('='), 1).contains(QLatin1Char('='))) {
-        reportDefineItem(item.text, tr(": the value holds a second \"=\" (one NAME=VALUE an item)"));
+        reportDefineItem(item.text, windowTr(": the value holds a second \"=\" (one NAME=VALUE an item)"));
         return false;
     }
     qCDebug(lcApp).noquote() << item.name + QStringLiteral(" / ") + item.value;
@@ -150,7 +145,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     const bool variable = panel.registries().variablesByName.contains(item.name);
     ActiveElement *element = variable ? nullptr : panel.getActiveElement(item.name);
     if (!variable && !element && panel.registries().pushButtonsByName.contains(item.name)) {
-        reportDefineItem(item.text, tr(": %1 is a push button, which holds no value")
+        reportDefineItem(item.text, windowTr(": %1 is a push button, which holds no value")
                                         .arg(item.name.toHtmlEscaped()));
         return false;
     }
@@ -166,7 +161,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     watch.watch(object);
     bool set = false;
     {
-        const ValueSourceScope source({tr("the -d item %1").arg(item.text.trimmed()), QString(), 0});
+        const ValueSourceScope source({windowTr("the -d item %1").arg(item.text.trimmed()), QString(), 0});
         set = panel.setElementByDefine(item.name, item.value);
     }
     if (!set) {
@@ -174,7 +169,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         if (!variable && !element && panel.header().startConditionNames.contains(item.name))
             return true;
         if (!variable && !element)
-            reportDefineItem(item.text, tr(": no element or variable has the define %1")
+            reportDefineItem(item.text, windowTr(": no element or variable has the define %1")
                                             .arg(item.name.toHtmlEscaped()));
         return false;
     }
@@ -186,7 +181,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         return true;
     const QString value = element->valueText(KeywordValue);
     if (!lock.name.isEmpty() && value != before) {
-        reportDefineItem(item.text, tr(": %1 is locked to %2 by %3")
+        reportDefineItem(item.text, windowTr(": %1 is locked to %2 by %3")
                                         .arg(item.name.toHtmlEscaped(), shownValue(before),
                                              lock.name.toHtmlEscaped()));
         // The element as it was: its stored value, shown once the lock goes,
@@ -197,7 +192,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     }
     const QString cause = watch.cause(object);
     if (!cause.isEmpty()) {
-        reportDefineItem(item.text, tr(" was changed to %1 by the panel (%2)")
+        reportDefineItem(item.text, windowTr(" was changed to %1 by the panel (%2)")
                                         .arg(shownValue(value), cause.toHtmlEscaped()));
         return false;
     }
@@ -218,7 +213,7 @@ static bool reportItemsNotHeld(const QVector<TakenItem> &taken, const ValueChang
         // An action that opened another file took the element with the panel.
         if (!item.element) {
             allHeld = false;
-            reportDefineItem(item.text, tr(": its element went away (another file was opened)"));
+            reportDefineItem(item.text, windowTr(": its element went away (another file was opened)"));
             continue;
         }
         if (last.value(item.element.data()) != i)
@@ -229,7 +224,7 @@ static bool reportItemsNotHeld(const QVector<TakenItem> &taken, const ValueChang
         allHeld = false;
         // Named by the setDef or lock that changed it last, where one did.
         const QString cause = watch.cause(item.element);
-        QString why = tr(" was changed to %1 by the panel").arg(shownValue(value));
+        QString why = windowTr(" was changed to %1 by the panel").arg(shownValue(value));
         if (!cause.isEmpty())
             why += QStringLiteral(" (%1)").arg(cause.toHtmlEscaped());
         reportDefineItem(item.text, why);
@@ -269,11 +264,11 @@ void WindowStartUp::refuseWritesAfterMistakes()
     if (mistakes.count > 0)
         reason = mistakesReason(mistakes.count, mistakes.first);
     else if (refusedValueCount() > 0)
-        reason = tr("%n value(s) given to the panel's elements were refused (each named above)", nullptr,
+        reason = windowTr("%n value(s) given to the panel's elements were refused (each named above)", nullptr,
                                 refusedValueCount());
     if (reason.isEmpty())
         return;
-    ::logMessage(tr("<font color=\"red\"><b>Nothing is written: </b></font>%1<br>")
+    ::logMessage(windowTr("<font color=\"red\"><b>Nothing is written: </b></font>%1<br>")
                      .arg(reason.toHtmlEscaped()));
     exitNonInteractive(1);
 }
@@ -306,7 +301,7 @@ void WindowStartUp::runNonInteractiveExits(const QString &file, bool fileOpened,
         }
         const QString refusal = m_parts.project->projectSaveRefusal(saveFile);
         if (!refusal.isEmpty()) {
-            reportError(tr("Cannot save the project to %1:\n%2")
+            reportError(windowTr("Cannot save the project to %1:\n%2")
                             .arg(QFileInfo(saveFile).absoluteFilePath(), refusal));
             exitNonInteractive(1);
         }
@@ -323,8 +318,8 @@ void WindowStartUp::endUnattendedBatchRun()
     const int failed = m_parts.scripts->failedAssertCount();
     const int errors = m_parts.scripts->scriptErrorCount();
     if (m_parts.scripts->runStoppedEarly())
-        ::logMessage(tr("The batch run stopped before its last line: it fails.<br>"));
-    ::logMessage(tr("Batch run ended without EXIT: %1 failed assertion(s), %2 script error(s), exit code %3<br>")
+        ::logMessage(windowTr("The batch run stopped before its last line: it fails.<br>"));
+    ::logMessage(windowTr("Batch run ended without EXIT: %1 failed assertion(s), %2 script error(s), exit code %3<br>")
                      .arg(failed)
                      .arg(errors)
                      .arg(m_run.batchExitCode));

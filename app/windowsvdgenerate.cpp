@@ -4,6 +4,7 @@
 #include "prompt.h"
 #include "svdpanelgeneration.h"
 #include "windowsettingsstore.h"
+#include "windowtext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,9 +22,8 @@ WindowSvdGenerate::WindowSvdGenerate(QWidget *dialogParent, Panel &panel, const 
 
 void WindowSvdGenerate::generateXMLFromSVD()
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
-    const QString svdFile = Prompt::instance().openFileName(m_dialogParent, tr("Open SVD File"),
-                                                            m_settings.settings().lastDir, tr("SVD Files (*.svd)"));
+    const QString svdFile = Prompt::instance().openFileName(m_dialogParent, windowTr("Open SVD File"),
+                                                            m_settings.settings().lastDir, windowTr("SVD Files (*.svd)"));
     if (svdFile.isEmpty())
         return;
     // "Tree" is the box's first button: answered 0.
@@ -41,7 +41,7 @@ void WindowSvdGenerate::generateXMLFromSVD()
     PromptMessage open;
     open.icon = QMessageBox::Information;
     open.title = QStringLiteral("XML generated");
-    open.text = tr("Written to %1\n\n").arg(QDir::toNativeSeparators(generated))
+    open.text = windowTr("Written to %1\n\n").arg(QDir::toNativeSeparators(generated))
                 + QStringLiteral("Do you want to open the created XML?");
     open.buttons = QMessageBox::Yes | QMessageBox::No;
     if (Prompt::ask(open).button == QMessageBox::Yes)
