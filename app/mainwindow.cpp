@@ -19,6 +19,7 @@
 #include "pythonhost.h"
 #include "quillpanel.h"
 #include "registermodel.h"
+#include "registertooltip.h"
 #include "resources.h"
 #include "scriptengine.h"
 #include "settingsdialog.h"
@@ -216,7 +217,7 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     m_lockDialog = new LockDialog(this);
     m_panel->locks().setLockGraph(m_lockDialog);
     m_lockDialog->setActivation([this](ActiveElement *element) { m_elementFinder->raiseElement(element); });
-    m_lockDialog->setToolTipSource([this](ActiveElement *element) { return registerToolTip(element); });
+    m_lockDialog->setToolTipSource([this](ActiveElement *element) { return registerToolTip(*m_panel, element); });
 
     // 14.
     setWindowTitle(QStringLiteral("Quillmate [*]"));
@@ -274,24 +275,6 @@ MainWindow::MainWindow(const CommandLineOptions &options)
 
     // 22.
     m_xmlDialog = nullptr;
-}
-
-// The descriptions of the register (and field) an element bound to the SVD
-// file stands for; empty when the register model does not have them.
-QString MainWindow::registerToolTip(ActiveElement *element) const
-{
-    if (!element || element->elementProperty("svd").toString().isEmpty())
-        return QString();
-    const QString path = PanelNames::getObjectName(element);
-    ModuleRecord *module = m_panel->getModule(PanelNames::getModuleName(path));
-    RegisterRecord *reg = module ? module->getRegister(PanelNames::getRegisterName(path)) : nullptr;
-    if (!reg)
-        return QString();
-    QString tip = reg->description;
-    const QString fieldName = PanelNames::getFieldName(path);
-    if (FieldRecord *field = fieldName.isEmpty() ? nullptr : reg->getField(fieldName))
-        tip += QLatin1Char('\n') + field->description;
-    return tip;
 }
 
 MainWindow::~MainWindow()

@@ -116,8 +116,6 @@ public:
     // The settings the settings dialog stored: the console and the tool bar follow.
     void applySettings(quint16 loggingMode, bool timeStamps, QString logFile, unsigned updatePeriod,
                        bool toolbarEnabled);
-    // The lock graph's tool tip of an element bound to a register.
-    QString registerToolTip(ActiveElement *element) const;
 
 public slots:
     // ---- File and Extras menus

@@ -12,16 +12,15 @@
 #include "lineedit.h"
 #include "panelopenrecord.h"
 #include "panelvalidation.h"
-#include "quillpanel.h"
 #include "panelxmlreader.h"
 #include "pinmapping.h"
+#include "prompt.h"
+#include "quillpanel.h"
 #include "scriptengine.h"
 #include "svdstreamreader.h"
-#include "prompt.h"
 #include "tabwidget.h"
 #include "terminalport.h"
 #include "timerlabel.h"
-#include "treewidgetitem.h"
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "windowconsole.h"
@@ -34,26 +33,19 @@
 #include "windowscripts.h"
 #include "windowsettingsstore.h"
 #include "windowstartup.h"
-#include "windowtykadapter.h"
 #include "windowtext.h"
+#include "windowtykadapter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScopeGuard>
 #include <QSerialPortInfo>
-#include <QScrollBar>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTextBrowser>
-#include <QTextCursor>
-#include <QTreeWidget>
 
-#include <algorithm>
 #include <utility>
 
 // ---------------------------------------------------------------------------

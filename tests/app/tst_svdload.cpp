@@ -5,6 +5,7 @@
 #include "combobox.h"
 #include "panelfixture.h"
 #include "registermodel.h"
+#include "registertooltip.h"
 #include "registerview.h"
 
 #include <QStandardItemModel>
@@ -78,10 +79,11 @@ private slots:
             QVERIFY2(!line.contains("Error"), qPrintable(line));
 
         // The lock graph's tool tips of elements bound to registers.
-        QCOMPARE(fixture.window->registerToolTip(fixture.element("CLK.CTRL.OSCEN")),
+        QCOMPARE(registerToolTip(*fixture.window->panel(), fixture.element("CLK.CTRL.OSCEN")),
                  QStringLiteral("Clock control\nOscillator enable"));
-        QCOMPARE(fixture.window->registerToolTip(fixture.element("TIM.CH0[15:0]")), QStringLiteral("Channel period"));
-        QCOMPARE(fixture.window->registerToolTip(fixture.element("DEMO_REGISTER_SELECT")), QString());
+        QCOMPARE(registerToolTip(*fixture.window->panel(), fixture.element("TIM.CH0[15:0]")),
+                 QStringLiteral("Channel period"));
+        QCOMPARE(registerToolTip(*fixture.window->panel(), fixture.element("DEMO_REGISTER_SELECT")), QString());
 
         auto *peripherals = fixture.widget<ComboBox>("$PERIPHERALS$");
         auto *registers = fixture.widget<ComboBox>("DEMO_REGISTER_SELECT");
