@@ -1044,14 +1044,15 @@ void MainWindow::showSettingsDialog()
     connect(&dialog, &SettingsDialog::applied, this, &MainWindow::followSettings);
     dialog.setWorkingDirText(QDir(m_settingsStore.settings().workingDir).absolutePath());
     dialog.setScriptsDir(QDir(m_settingsStore.settings().scriptsDir).absolutePath());
-    dialog.setValues(m_settingsStore.settings().tykLoggingMode, m_settingsStore.settings().tykLoggingTimeStamps, m_settingsStore.settings().tykLoggingFilename, updatePeriod);
+    const WindowSettings &settings = m_settingsStore.settings();
+    dialog.setValues(settings.tykLoggingMode, settings.tykLoggingTimeStamps, settings.tykLoggingFilename, updatePeriod);
     dialog.setToolbarChecked(toolbarOn);
     dialog.exec();
 }
 
 void MainWindow::validateDefines()
 {
-    const QStringList files = Prompt::instance().openFileNames(this, tr("Validate XML File"), m_settingsStore.workingDir(),
-                                                               tr("XML Files (*.xml)"), tr("Validate"));
+    const QStringList files = Prompt::instance().openFileNames(
+        this, tr("Validate XML File"), m_settingsStore.workingDir(), tr("XML Files (*.xml)"), tr("Validate"));
     m_panelOpen.panelValidation().validateFiles(files);
 }

@@ -199,7 +199,8 @@ void WindowIntegration::runKeilStep()
     if (viaLauncher) {
         if (parentProgramPath().contains(QLatin1String("msvsmon"), Qt::CaseInsensitive)) {
             m_keilCommand = QStringLiteral("C:\\Orvanta\\Harbik\\Orvanta-Harbik.exe");
-            m_keilArguments = QStringLiteral("\"-clearPersistedState -harbik.service doStartTool ") + m_settings.settings().harbikToolId
+            m_keilArguments = QStringLiteral("\"-clearPersistedState -harbik.service doStartTool ")
+                + m_settings.settings().harbikToolId
                 + QStringLiteral(" $PRTE\\Device\\$D\\config.qlmp\"");
         } else {
             ownCommand.clear();
@@ -382,7 +383,8 @@ void WindowIntegration::setHarbikState()
 {
     const QString panelName = QFileInfo(m_panel.header().xmlFile).baseName();
     QString product;
-    if (!panelName.isEmpty() && panelName != QLatin1String("index") && !m_settings.settings().switches.disableProductStateStorage)
+    if (!panelName.isEmpty() && panelName != QLatin1String("index")
+        && !m_settings.settings().switches.disableProductStateStorage)
         product = QStringLiteral("product: ") + panelName + QStringLiteral("; ");
     const QString payload = product + QStringLiteral("description: tool started.");
     const QString body = QStringLiteral("{\"request\":\"setCurrentState\",\"currentState\":{\"state\":\"RUNNING\",\"payload\":")

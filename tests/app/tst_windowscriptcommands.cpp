@@ -62,7 +62,8 @@ void TstWindowScriptCommands::loadFallsBackToWorkingAndScriptsDirectory()
 {
     QDir::setCurrent(m_dir.filePath(QStringLiteral("empty")));
     QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETWORKINGDIR(%1)").arg(m_dir.filePath("work")), 1));
-    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETSCRIPTSDIR(%1)").arg(m_dir.filePath("scripts")), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(
+        QStringLiteral("SETSCRIPTSDIR(%1)").arg(m_dir.filePath("scripts")), 2));
     QCOMPARE(f->window->settingsStore().scriptsDir(), m_dir.filePath(QStringLiteral("scripts")));
     f->window->panel()->setXMLFile(QString());
     QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("LOAD(demo.xml)"), 3));
@@ -112,7 +113,8 @@ void TstWindowScriptCommands::saveWithoutNameNeedsAProject()
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Missing parameter: SAVE()")));
     QVERIFY(QFile::exists(project));
 
-    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETFILENAME(%1)").arg(m_dir.filePath("other.qlmp")), 4));
+    QVERIFY(f->window->scriptRunner().executeLine(
+        QStringLiteral("SETFILENAME(%1)").arg(m_dir.filePath("other.qlmp")), 4));
     QCOMPARE(f->window->project().currentProjectFile(), m_dir.filePath(QStringLiteral("other.qlmp")));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("other.qlmp"))));
 }
