@@ -11,7 +11,7 @@ class PanelShell;
 // check against QLM.xsd beside the program. Each prints its findings on the
 // console and changes nothing; the loaded panel and its polling threads go on
 // untouched. The window hands one out with its read options
-// (MainWindow::panelValidation).
+// (WindowPanelOpen::panelValidation).
 class PanelValidation
 {
 public:

@@ -12,8 +12,12 @@
 #include "myqwtplot.h"
 #include "quillpanel.h"
 #include "parameterrecord.h"
+#include "prompt.h"
+#include "windowtext.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -372,4 +376,22 @@ void SelectFromCatalogDialog::closeEditor(QWidget *editor, QAbstractItemDelegate
     Q_UNUSED(editor)
     Q_UNUSED(hint)
     updateFilters();
+}
+
+bool selectFromCatalog(QWidget *parent, Panel &panel, const QString &workingDir, const QString &catalogFile,
+                       bool *catalogRead)
+{
+    const QString path = QDir(workingDir).filePath(catalogFile);
+    panel.editHeader().addCompanionFile(path, windowTr("catalog"));
+    SelectFromCatalogDialog dialog(parent, path, &panel);
+    if (catalogRead)
+        *catalogRead = dialog.catalogRead();
+    // The dialog is modal: a run without a user only reads the catalog (its
+    // errors are reported) and goes on.
+    if (!Prompt::instance().isInteractive()) {
+        ::logMessage(windowTr("<font color=\"orange\"><b>Catalog not shown: </b></font>%1 (no user to pick a record)<br>")
+                         .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
+        return false;
+    }
+    return dialog.exec() == QDialog::Accepted;
 }

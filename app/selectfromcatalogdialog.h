@@ -108,3 +108,10 @@ private:
     std::unique_ptr<CatalogReader> m_reader;
     bool m_catalogRead = false;
 };
+
+// The catalog dialog on the file (relative to workingDir): the user picks a
+// record that fills the panel. Modal; true when it was closed with OK. A run
+// without a user does not show it. catalogRead tells whether the catalog
+// file was read whole (a failure is reported).
+bool selectFromCatalog(QWidget *parent, Panel &panel, const QString &workingDir, const QString &catalogFile,
+                       bool *catalogRead = nullptr);

@@ -2,7 +2,7 @@
 
 #include "apppaths.h"
 #include "checkboxframe.h"
-#include "mainwindow.h"
+#include "windowsettingsstore.h"
 #include "osinfo.h"
 #include "prompt.h"
 #include "windowtykadapter.h"
@@ -29,8 +29,10 @@ static bool readScaleFactor(const QString &text, double *factor)
     return true;
 }
 
-SettingsDialog::SettingsDialog(MainWindow *window)
-    : QDialog(window), m_mainWindow(window)
+SettingsDialog::SettingsDialog(QWidget *parent, WindowSettingsStore &settings, WindowTykAdapter &tykAdapter)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_tykAdapter(tykAdapter)
 {
     setWindowTitle(QStringLiteral("Settings"));
     auto *grid = new QGridLayout(this);
@@ -75,7 +77,7 @@ SettingsDialog::SettingsDialog(MainWindow *window)
     quint16 mode = 0;
     bool timeStamps = false;
     QString file;
-    if (m_mainWindow && m_mainWindow->tykAdapter().logSettings(mode, timeStamps, file)) {
+    if (m_tykAdapter.logSettings(mode, timeStamps, file)) {
         m_consoleCheck->setChecked(mode & 1);
         m_fileCheck->setChecked(mode & 2);
         m_timeStampsCheck->setChecked(timeStamps);
@@ -132,8 +134,7 @@ SettingsDialog::SettingsDialog(MainWindow *window)
 void SettingsDialog::setScriptsDir(const QString &dir)
 {
     m_scriptsDirBox->setCurrentText(dir);
-    if (m_mainWindow)
-        m_mainWindow->setScriptsDir(dir);
+    m_settings.setScriptsDir(dir);
 }
 
 void SettingsDialog::setValues(quint16 loggingMode, bool timeStamps, const QString &logFile,
@@ -187,17 +188,14 @@ void SettingsDialog::accept()
             global->setValue(QStringLiteral("ScriptDirList"), list);
         }
     }
-    if (m_mainWindow)
-        m_mainWindow->setScriptsDir(scripts);
+    m_settings.setScriptsDir(scripts);
 
     const quint16 mode = quint16((m_consoleCheck->isChecked() ? 1 : 0) | (m_fileCheck->isChecked() ? 2 : 0));
     const QString file = m_logFileEdit->text();
-    if (m_mainWindow) {
-        m_mainWindow->applySettings(mode, m_timeStampsCheck->isChecked(), file,
+    emit applied(m_settings.apply(mode, m_timeStampsCheck->isChecked(), file,
                                   unsigned(qMax(0, m_updatePeriodBox->currentIndex())),
-                                  m_harbikHeaderCheck->isChecked());
-        m_mainWindow->tykAdapter().openLog(mode, m_timeStampsCheck->isChecked(), file, false);
-    }
+                                  m_harbikHeaderCheck->isChecked()));
+    m_tykAdapter.openLog(mode, m_timeStampsCheck->isChecked(), file, false);
 
     const QString scale = m_scaleFactorEdit->text();
     if (!scale.isEmpty() && readScaleFactor(scale, nullptr)) {

@@ -2,11 +2,12 @@
 
 #include <QDialog>
 
-class MainWindow;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class WindowSettingsStore;
+class WindowTykAdapter;
 
 // The "Settings" dialog: scripts and working directory, Tyk logging, update
 // period, scaling factor and the launcher header.
@@ -14,13 +15,19 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SettingsDialog(MainWindow *window);
+    // The dialog changes the stored settings and the log of the adapter's link.
+    SettingsDialog(QWidget *parent, WindowSettingsStore &settings, WindowTykAdapter &tykAdapter);
 
     void setScriptsDir(const QString &dir);
     void setValues(quint16 loggingMode, bool timeStamps, const QString &logFile,
                    unsigned updatePeriod);
     void setWorkingDirText(const QString &text);
     void setToolbarChecked(bool checked);
+
+signals:
+    // The settings were stored; the window follows them (its tool bar when
+    // toolbarChanged).
+    void applied(bool toolbarChanged);
 
 public slots:
     void browseDir();
@@ -38,5 +45,6 @@ private:
     QCheckBox *m_harbikHeaderCheck;
     QComboBox *m_updatePeriodBox;
     QLineEdit *m_scaleFactorEdit;
-    MainWindow *m_mainWindow;
+    WindowSettingsStore &m_settings;
+    WindowTykAdapter &m_tykAdapter;
 };

@@ -2,7 +2,7 @@
 // seconds.
 #include "windowelementfinder.h"
 
-#include "mainwindow.h"
+#include "windowpinmapping.h"
 
 #include "container.h"
 #include "contrast.h"
@@ -27,7 +27,7 @@ static constexpr int highlightMilliseconds = 5000;
 
 void WindowElementFinder::search()
 {
-    FindDialog dialog(m_panel.registries().elementNames, m_window.pinMapping().portMappingDialog());
+    FindDialog dialog(m_panel.registries().elementNames, m_pins.portMappingDialog());
     dialog.exec();
     const QString name = dialog.text();
     if (name.isEmpty())

@@ -6,13 +6,13 @@
 #include <QString>
 
 class ActiveElement;
-class MainWindow;
 class Panel;
 class QColor;
 class QTimerEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class WindowPinMapping;
 
 // The element mark: one at a time, ended by its 5000 ms timer or by
 // WindowElementFinder::cancelHighlight, which keeps it.
@@ -35,7 +35,8 @@ class WindowElementFinder final : public QObject
     Q_OBJECT
 
 public:
-    WindowElementFinder(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
+    // The find dialog searches the open port-mapping window of pins too.
+    WindowElementFinder(Panel &panel, const WindowPinMapping &pins) : m_panel(panel), m_pins(pins) {}
     Q_DISABLE_COPY_MOVE(WindowElementFinder)
 
     // "Search GUI element": asks for a name, then raises the element, or
@@ -67,7 +68,7 @@ private:
     // rememberStyle keeps its style sheet for the mark's end.
     bool isEditableElement(QWidget *widget, bool rememberStyle);
 
-    MainWindow &m_window;
     Panel &m_panel;
+    const WindowPinMapping &m_pins;
     ElementMark m_mark;
 };

@@ -2,7 +2,8 @@
 // the launcher's local service and the help, which the launcher provides.
 #include "windowintegration.h"
 
-#include "mainwindow.h"
+#include "windowsettingsstore.h"
+#include "windowstate.h"
 
 #include "apppaths.h"
 #include "errorreporter.h"
@@ -25,7 +26,14 @@
 
 #include <unistd.h>
 
-WindowIntegration::WindowIntegration(MainWindow &window) : m_window(window) {}
+WindowIntegration::WindowIntegration(QWidget *dialogParent, const Panel &panel, const WindowRun &run,
+                                     const WindowSettingsStore &settings)
+    : m_dialogParent(dialogParent)
+    , m_panel(panel)
+    , m_run(run)
+    , m_settings(settings)
+{
+}
 
 WindowIntegration::~WindowIntegration() = default;
 
@@ -107,7 +115,7 @@ void WindowIntegration::integrateIntoKeil(int entry)
                                   "the tools menu has no free entry; Quillmate was not added.<br>"));
         return;
     }
-    const bool viaLauncher = !m_window.settings().harbikToolId.isEmpty();
+    const bool viaLauncher = !m_settings.settings().harbikToolId.isEmpty();
     store.setValue(keilName("Mtx", entry), keilTitle());
     store.setValue(keilName("Mex", entry), viaLauncher ? m_keilCommand : ownKeilCommand());
     store.setValue(keilName("Mag", entry),
@@ -187,11 +195,12 @@ void WindowIntegration::runKeilStep()
     QString ownCommand = ownKeilCommand().toUpper();
     m_keilCommand.clear();
     m_keilArguments.clear();
-    const bool viaLauncher = !m_window.settings().harbikToolId.isEmpty();
+    const bool viaLauncher = !m_settings.settings().harbikToolId.isEmpty();
     if (viaLauncher) {
         if (parentProgramPath().contains(QLatin1String("msvsmon"), Qt::CaseInsensitive)) {
             m_keilCommand = QStringLiteral("C:\\Orvanta\\Harbik\\Orvanta-Harbik.exe");
-            m_keilArguments = QStringLiteral("\"-clearPersistedState -harbik.service doStartTool ") + m_window.settings().harbikToolId
+            m_keilArguments = QStringLiteral("\"-clearPersistedState -harbik.service doStartTool ")
+                + m_settings.settings().harbikToolId
                 + QStringLiteral(" $PRTE\\Device\\$D\\config.qlmp\"");
         } else {
             ownCommand.clear();
@@ -224,7 +233,7 @@ void WindowIntegration::runKeilStep()
     if (ownCommand.isEmpty())
         return;
 
-    if (m_window.isQuiet() || others.isEmpty()) {
+    if (m_run.quiet || others.isEmpty()) {
         integrateIntoKeil(freeEntry);
         return;
     }
@@ -238,7 +247,7 @@ void WindowIntegration::runKeilStep()
     if (answer.button == QMessageBox::Yes) {
         integrateIntoKeil(freeEntry);
     } else if (answer.checked) {
-        QSettings ini(m_window.settings().settingsIniPath, QSettings::IniFormat);
+        QSettings ini(m_settings.settings().settingsIniPath, QSettings::IniFormat);
         ini.setValue(QStringLiteral("EnableKeil"), 0);
     }
 }
@@ -273,7 +282,7 @@ void WindowIntegration::integrateKeil()
             keilQuestion(QStringLiteral("Other Quillmate(s) were integrated into Keil µVision5.\n\nPaths:\n-%1\n\n"
                                         "Should the running Quillmate be also integrated?")
                              .arg(paths.join(QStringLiteral("\n-"))),
-                         &m_window, QMessageBox::NoButton);
+                         m_dialogParent, QMessageBox::NoButton);
         if (Prompt::ask(message).button != QMessageBox::Yes)
             return;
     }
@@ -335,7 +344,7 @@ static QString answerText(QNetworkReply *reply)
 void WindowIntegration::reportPanelToLauncher()
 {
     // A run that ends after start-up leaves no request behind.
-    if (m_harbikFeatureId.isEmpty() || m_window.runEndsAfterStartUp())
+    if (m_harbikFeatureId.isEmpty() || m_run.endsAfterStartUp)
         return;
     m_harbikPort = 50000;
     sendLauncherRequest(this, "GET", QStringLiteral("/harbik-service/register/allTools"), QByteArray(),
@@ -372,9 +381,10 @@ void WindowIntegration::onToolRegisterAttempt(QNetworkReply *reply)
 
 void WindowIntegration::setHarbikState()
 {
-    const QString panelName = QFileInfo(m_window.panel()->header().xmlFile).baseName();
+    const QString panelName = QFileInfo(m_panel.header().xmlFile).baseName();
     QString product;
-    if (!panelName.isEmpty() && panelName != QLatin1String("index") && !m_window.settings().switches.disableProductStateStorage)
+    if (!panelName.isEmpty() && panelName != QLatin1String("index")
+        && !m_settings.settings().switches.disableProductStateStorage)
         product = QStringLiteral("product: ") + panelName + QStringLiteral("; ");
     const QString payload = product + QStringLiteral("description: tool started.");
     const QString body = QStringLiteral("{\"request\":\"setCurrentState\",\"currentState\":{\"state\":\"RUNNING\",\"payload\":")

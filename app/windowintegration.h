@@ -5,9 +5,12 @@
 
 #include <memory>
 
-class MainWindow;
+class Panel;
 class QNetworkReply;
 class QProcess;
+class QWidget;
+struct WindowRun;
+class WindowSettingsStore;
 
 // The window's ties to the programs around it: the Keil µVision tools menu
 // (the clean-up and the entry written at start-up, the menu command), the
@@ -19,7 +22,9 @@ class WindowIntegration final : public QObject
     Q_OBJECT
 
 public:
-    explicit WindowIntegration(MainWindow &window);
+    // The boxes are dialogParent's.
+    WindowIntegration(QWidget *dialogParent, const Panel &panel, const WindowRun &run,
+                      const WindowSettingsStore &settings);
     ~WindowIntegration() override;
     Q_DISABLE_COPY_MOVE(WindowIntegration)
 
@@ -51,7 +56,10 @@ private:
     void readingRegisteredTools(QNetworkReply *reply);
     void onToolRegisterAttempt(QNetworkReply *reply);
 
-    MainWindow &m_window;
+    QWidget *m_dialogParent;
+    const Panel &m_panel;
+    const WindowRun &m_run;
+    const WindowSettingsStore &m_settings;
     // The command and arguments of this copy's entry when the launcher
     // starts it (set by runKeilStep, written by integrateIntoKeil).
     QString m_keilCommand;

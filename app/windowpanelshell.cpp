@@ -1,6 +1,7 @@
 #include "windowpanelshell.h"
 
-#include "mainwindow.h"
+#include "windowpanelopen.h"
+#include "windowsettingsstore.h"
 
 #include "errorreporter.h"
 #include "quillpanel.h"
@@ -12,6 +13,7 @@
 #include "windowtykadapter.h"
 
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTimer>
@@ -21,45 +23,45 @@
 
 QWidget *WindowPanelShell::dialogParent()
 {
-    return &m_window;
+    return m_parts.window;
 }
 
 QString WindowPanelShell::runningScriptFile() const
 {
-    return m_window.scripts().scriptFile();
+    return m_parts.scripts->scriptFile();
 }
 
 void WindowPanelShell::cancelHighlight()
 {
-    m_window.elementFinder().cancelHighlight();
+    m_parts.elementFinder->cancelHighlight();
 }
 
 TykLink *WindowPanelShell::tykLinkForTables(bool create)
 {
-    return m_window.tykAdapter().link(create);
+    return m_parts.tykAdapter->link(create);
 }
 
 QString WindowPanelShell::tableWorkingDirectory() const
 {
-    return m_window.getWorkingDir();
+    return m_parts.settings->workingDir();
 }
 
 void WindowPanelShell::setTableWorkingDirectory(const QString &dir)
 {
-    m_window.setWorkingDir(dir);
+    m_parts.settings->setWorkingDir(dir);
 }
 
 void WindowPanelShell::loadFile(const QString &name)
 {
     // An element's loadFile action that a script line set off: the failed
     // open counts against the run, as a failed LOAD does.
-    if (!m_window.loadFile(name, false) && m_window.scripts().runDepth() > 0)
-        m_window.scripts().addScriptError();
+    if (!m_parts.panelOpen->loadFile(name, false) && m_parts.scripts->runDepth() > 0)
+        m_parts.scripts->addScriptError();
 }
 
 void WindowPanelShell::setProjectModified()
 {
-    m_window.setWindowModified(true);
+    m_parts.window->setWindowModified(true);
 }
 
 void WindowPanelShell::showPanelWidget(QWidget *widget)
@@ -73,8 +75,8 @@ void WindowPanelShell::showPanelWidget(QWidget *widget)
     // the window first, each of its widgets would take the application's
     // style afresh (and each combo box would build its popup list for it),
     // which made dropping a large panel take minutes and gigabytes.
-    if (QWidget *old = m_window.centralWidget()) {
-        if (m_window.panel() && m_window.panel()->elementCodeRunning()) {
+    if (QWidget *old = m_parts.window->centralWidget()) {
+        if (m_parts.panel && m_parts.panel->elementCodeRunning()) {
             old->hide();
             old->deleteLater();
             m_retiredPanelWidgets.removeAll(QPointer<QWidget>());
@@ -83,12 +85,12 @@ void WindowPanelShell::showPanelWidget(QWidget *widget)
             deletePanelWidget(old);
         }
     }
-    m_window.setCentralWidget(widget);
+    m_parts.window->setCentralWidget(widget);
 }
 
 void WindowPanelShell::runScript(const QString &text)
 {
-    m_window.scripts().runText(text);
+    m_parts.scripts->runText(text);
 }
 
 void WindowPanelShell::startProgram(const QString &command)
@@ -101,7 +103,7 @@ void WindowPanelShell::startProgram(const QString &command)
     std::unique_ptr<QProgressDialog> progress;
     if (Prompt::instance().isInteractive()) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Executing command..."), QString(), 0, 100,
-                                                     &m_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+                                                     m_parts.window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         progress->setWindowModality(Qt::WindowModal);
         progress->setCancelButton(nullptr);
         progress->show();
@@ -128,22 +130,22 @@ void WindowPanelShell::startProgram(const QString &command)
 
 bool WindowPanelShell::isRecording() const
 {
-    return m_window.scripts().recorder().isRecording();
+    return m_parts.scripts->recorder().isRecording();
 }
 
 void WindowPanelShell::recordScriptLine(const QString &line, const QString &consoleLine)
 {
-    m_window.scripts().recorder().record(line, consoleLine);
+    m_parts.scripts->recorder().record(line, consoleLine);
 }
 
 void WindowPanelShell::sendUSB(const QString &values)
 {
-    m_window.tykValues().send(values);
+    m_parts.tykValues->send(values);
 }
 
 void WindowPanelShell::recData(const QString &values)
 {
-    m_window.tykValues().receive(values);
+    m_parts.tykValues->receive(values);
 }
 
 void WindowPanelShell::deleteRetiredPanelWidgets()

@@ -6,7 +6,14 @@
 #include <QPointer>
 #include <QWidget>
 
-class MainWindow;
+class Panel;
+class QMainWindow;
+class ScriptEngine;
+class TykValueExchange;
+class WindowElementFinder;
+class WindowPanelOpen;
+class WindowSettingsStore;
+class WindowTykAdapter;
 
 // The window as the panel sees it: showing the panel widget, the macro
 // recorder, and the element actions that reach beyond the panel (loading a
@@ -15,7 +22,22 @@ class MainWindow;
 class WindowPanelShell final : public PanelShell
 {
 public:
-    explicit WindowPanelShell(MainWindow &window) : m_window(window) {}
+    // What the shell reaches, each owned by the window; the panel widget is
+    // window's central widget. The panel and the parts made after it join
+    // through setParts.
+    struct Parts {
+        QMainWindow *window = nullptr;
+        ScriptEngine *scripts = nullptr;
+        WindowSettingsStore *settings = nullptr;
+        Panel *panel = nullptr;
+        WindowElementFinder *elementFinder = nullptr;
+        WindowTykAdapter *tykAdapter = nullptr;
+        TykValueExchange *tykValues = nullptr;
+        WindowPanelOpen *panelOpen = nullptr;
+    };
+
+    explicit WindowPanelShell(const Parts &parts) : m_parts(parts) {}
+    void setParts(const Parts &parts) { m_parts = parts; }
     Q_DISABLE_COPY_MOVE(WindowPanelShell)
 
     void showPanelWidget(QWidget *widget) override;
@@ -44,7 +66,7 @@ public:
     void deleteRetiredPanelWidgets();
 
 private:
-    MainWindow &m_window;
+    Parts m_parts;
     // Panel widgets replaced while an element walk ran: deleted later, or at
     // the next open when no walk runs then.
     QList<QPointer<QWidget>> m_retiredPanelWidgets;

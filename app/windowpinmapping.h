@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QPointer>
 
-class MainWindow;
+class QMainWindow;
 class Panel;
+class WindowElementFinder;
+class WindowSettingsStore;
 
 // The pin views as the window serves them: the pin-mapping data, elements and
 // operands of the window's panel, raising and finding elements, the working
@@ -19,7 +21,10 @@ class WindowPinMapping final : public QObject, public PinMappingHost
     Q_OBJECT
 
 public:
-    WindowPinMapping(MainWindow &window, Panel &panel);
+    // The port-mapping window shows the panel in window's central scroll area.
+    WindowPinMapping(QMainWindow *window, Panel &panel, const WindowSettingsStore &settings);
+    // The finder that raises and searches elements for the pin views.
+    void setElementFinder(WindowElementFinder *finder) { m_elementFinder = finder; }
     Q_DISABLE_COPY_MOVE(WindowPinMapping)
 
     PinMappingModel *pinMappingModel() override;
@@ -51,7 +56,9 @@ private:
     // A value changed: the open pin views repaint.
     void refreshPinViews(bool userChange);
 
-    MainWindow &m_window;
+    QMainWindow *m_window;
     Panel &m_panel;
+    const WindowSettingsStore &m_settings;
+    WindowElementFinder *m_elementFinder = nullptr;
     QPointer<QWidget> m_portMappingDialog;
 };

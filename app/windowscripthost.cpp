@@ -1,6 +1,10 @@
 #include "windowscripthost.h"
 
-#include "mainwindow.h"
+#include "selectfromcatalogdialog.h"
+#include "windowpanelopen.h"
+#include "windowproject.h"
+#include "windowsettingsstore.h"
+#include "windowsigning.h"
 
 #include "activeelement.h"
 #include "apppaths.h"
@@ -25,6 +29,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QStandardItemModel>
 
 #include <cstdio>
@@ -33,57 +38,57 @@
 // Each one-line accessor of the interfaces reads or sets the window's state.
 bool WindowScriptHost::quietMode() const
 {
-    return m_window.isQuiet();
+    return m_parts.run->quiet;
 }
 
 void WindowScriptHost::setQuietMode(bool on)
 {
-    m_window.setQuiet(on);
+    m_parts.run->quiet = on;
 }
 
 void WindowScriptHost::setScriptWorkingDir(const QString &dir)
 {
-    m_window.setWorkingDir(dir);
+    m_parts.settings->setWorkingDir(dir);
 }
 
 QWidget *WindowScriptHost::scriptDialogParent()
 {
-    return &m_window;
+    return m_parts.window;
 }
 
 QString WindowScriptHost::scriptCurrentFile() const
 {
-    return m_window.currentProjectFile();
+    return m_parts.project->currentProjectFile();
 }
 
 QString WindowScriptHost::scriptWorkingDir() const
 {
-    return m_window.getWorkingDir();
+    return m_parts.settings->workingDir();
 }
 
 QString WindowScriptHost::scriptScriptsDir() const
 {
-    return m_window.getScriptsDir();
+    return m_parts.settings->scriptsDir();
 }
 
 void WindowScriptHost::scriptSetWorkingDir(const QString &dir)
 {
-    m_window.setWorkingDir(dir);
+    m_parts.settings->setWorkingDir(dir);
 }
 
 void WindowScriptHost::scriptSetScriptsDir(const QString &dir)
 {
-    m_window.setScriptsDir(dir);
+    m_parts.settings->setScriptsDir(dir);
 }
 
 JLinkSettings WindowScriptHost::scriptJLinkSettings() const
 {
-    return m_window.polling().jlinkSettings();
+    return m_parts.polling->jlinkSettings();
 }
 
 void WindowScriptHost::setScriptJLinkSettings(const JLinkSettings &settings)
 {
-    m_window.polling().setJLinkSettings(settings);
+    m_parts.polling->setJLinkSettings(settings);
 }
 
 QVector<IntelHexBlock> &WindowScriptHost::scriptIntelHexBlocks()
@@ -93,7 +98,7 @@ QVector<IntelHexBlock> &WindowScriptHost::scriptIntelHexBlocks()
 
 void WindowScriptHost::printOnConsole(const QString &html)
 {
-    m_window.consolePrint(html);
+    m_side.print(html);
 }
 
 ActiveElement *WindowScriptHost::elementByDefine(const QString &define)
@@ -128,7 +133,7 @@ bool WindowScriptHost::registerValueText(const QString &objectName, QString *tex
 
 void WindowScriptHost::setDirEntry(const QString &entry)
 {
-    m_panel.setDirEntry(entry, &m_window);
+    m_panel.setDirEntry(entry, m_parts.window);
 }
 
 void WindowScriptHost::setLogSetDefs(bool on)
@@ -143,7 +148,7 @@ void WindowScriptHost::setIoCheckMode(quint16 mode)
 
 void WindowScriptHost::setTykLogging(int mode, bool timeStamps, const QString &file)
 {
-    m_window.tykAdapter().openLog(quint16(mode), timeStamps, file, true);
+    m_parts.tykAdapter->openLog(quint16(mode), timeStamps, file, true);
 }
 
 QStringList WindowScriptHost::versionTexts()
@@ -151,8 +156,8 @@ QStringList WindowScriptHost::versionTexts()
     return {programVersion().text(),
             QCoreApplication::applicationFilePath(),
             QDir::currentPath(),
-            m_window.getScriptsDir(),
-            m_window.getWorkingDir(),
+            m_parts.settings->scriptsDir(),
+            m_parts.settings->workingDir(),
             m_panel.header().xmlDir,
             WindowTykAdapter::firmwarePath(),
             m_panel.header().xmlFile,
@@ -163,22 +168,22 @@ QStringList WindowScriptHost::versionTexts()
 void WindowScriptHost::exitProgram(int mode, int exitCode)
 {
     switch (mode) {
-    case 1: m_window.setCloseMode(CloseMode::Save); break;
-    case 2: m_window.setCloseMode(CloseMode::Discard); break;
-    case 3: m_window.setCloseMode(CloseMode::Refuse); break;
-    default: m_window.setCloseMode(CloseMode::Ask); break;
+    case 1: m_side.setCloseMode(CloseMode::Save); break;
+    case 2: m_side.setCloseMode(CloseMode::Discard); break;
+    case 3: m_side.setCloseMode(CloseMode::Refuse); break;
+    default: m_side.setCloseMode(CloseMode::Ask); break;
     }
     // Quiet runs show no dialog from scripts: the close takes its default answers.
-    if (m_window.isQuiet() && Prompt::instance().isInteractive())
+    if (m_parts.run->quiet && Prompt::instance().isInteractive())
         Prompt::install(std::make_unique<NonInteractivePrompt>());
     // A save the close was told or asked to make and that was refused or
     // failed (the project as it stands is lost) fails the run.
-    const int failedSavesBefore = m_window.failedSaveCount();
-    m_window.close();
-    if (m_window.failedSaveCount() != failedSavesBefore)
+    const int failedSavesBefore = m_parts.run->failedSaveCount;
+    m_parts.window->close();
+    if (m_parts.run->failedSaveCount != failedSavesBefore)
         exitCode = qMin(exitCode + 1, 255);
     // The process ends with the count whatever the close decided.
-    m_window.stopPollingThreads();
+    m_parts.panelOpen->stopPollingThreads();
     closeLogFile();
     std::fflush(nullptr);
     std::exit(exitCode);
@@ -186,7 +191,7 @@ void WindowScriptHost::exitProgram(int mode, int exitCode)
 
 bool WindowScriptHost::scriptLoadFile(const QString &path)
 {
-    return m_window.loadFile(path, true);
+    return m_parts.panelOpen->loadFile(path, true);
 }
 
 // A panel with mistakes opens in a batch run, but nothing is written from
@@ -202,22 +207,22 @@ static bool refusedForMistakes(const Panel &panel, const QString &what)
 
 bool WindowScriptHost::scriptSaveProject(const QString &path, bool sorted)
 {
-    if (m_window.refuseSaveWithoutPanel(path))
+    if (m_parts.project->refuseSaveWithoutPanel(path))
         return false;
     if (refusedForMistakes(m_panel, QObject::tr("save the project to %1").arg(QFileInfo(path).absoluteFilePath())))
         return false;
-    return m_window.saveProjectFile(path, sorted);
+    return m_parts.project->saveProjectFile(path, sorted);
 }
 
 void WindowScriptHost::scriptSetCurrentFile(const QString &path)
 {
-    m_window.setCurrentFile(path);
+    m_parts.project->setCurrentFile(path);
 }
 
 bool WindowScriptHost::scriptSelectFromCatalog(const QString &file)
 {
     bool catalogRead = false;
-    m_window.selectFromCatalog(file, &catalogRead);
+    selectFromCatalog(m_parts.window, m_panel, m_parts.settings->workingDir(), file, &catalogRead);
     return catalogRead;
 }
 
@@ -225,25 +230,25 @@ bool WindowScriptHost::scriptExportHeaders()
 {
     // After an open that failed (or was refused for a mistake) only the home
     // panel, or nothing, is left: a script's EXPORT has no panel to write from.
-    if (m_window.isHomePanelShown() || m_panel.header().xmlFile.isEmpty()) {
+    if (m_parts.panelOpen->isHomePanelShown() || m_panel.header().xmlFile.isEmpty()) {
         ::reportError(QObject::tr("Cannot export the header files:\nno panel is open."));
         return false;
     }
     if (refusedForMistakes(m_panel, QObject::tr("export the header files")))
         return false;
-    return m_window.exportHeaderFiles(false);
+    return m_parts.project->exportHeaderFiles(false);
 }
 
 bool WindowScriptHost::scriptSign(const QString &file)
 {
     if (refusedForMistakes(m_panel, QObject::tr("sign %1").arg(QFileInfo(file).absoluteFilePath())))
         return false;
-    return m_window.signXmlChecksum(file);
+    return m_parts.signing->signXmlChecksum(file);
 }
 
 void WindowScriptHost::scriptValidate(const QString &file)
 {
-    m_window.panelValidation().validateXmlFile(file);
+    m_parts.panelOpen->panelValidation().validateXmlFile(file);
 }
 
 void WindowScriptHost::scriptCheckXsd(const QString &file)
@@ -258,35 +263,36 @@ ScriptPanelHost *WindowScriptHost::scriptPanel()
 
 void WindowScriptHost::scriptRaiseElement(ActiveElement *element)
 {
-    m_window.elementFinder().raiseElement(element);
+    m_parts.elementFinder->raiseElement(element);
 }
 
 void WindowScriptHost::scriptSetFullScreen(bool on)
 {
-    if (on != m_window.isFullScreenMode())
-        m_window.switchFullscreenMode();
+    if (on != m_side.isFullScreen())
+        m_side.switchFullScreen();
 }
 
 void WindowScriptHost::scriptMoveWindow(int x, int y, bool raiseWindow)
 {
-    m_window.move(x, y);
+    m_parts.window->move(x, y);
     if (raiseWindow)
-        m_window.raise();
+        m_parts.window->raise();
 }
 
 void WindowScriptHost::scriptClearConsole()
 {
-    m_window.clearConsole();
+    if (m_console)
+        m_console->clear();
 }
 
 void WindowScriptHost::scriptShowConsole(bool on)
 {
-    m_window.console().setShown(on);
+    m_console->setShown(on);
 }
 
 void WindowScriptHost::scriptShowPinMapper()
 {
-    m_window.pinMapping().openPortMappingDialog();
+    m_parts.pinMapping->openPortMappingDialog();
 }
 
 bool WindowScriptHost::scriptGenerateXmlFromSvd(const QString &svdFile, bool treeLayout, int *namesLeftOut)
@@ -305,11 +311,11 @@ QString WindowScriptHost::scriptFileDialog(const QString &caption, const QString
 {
     // Quiet runs show no dialog from scripts, and a run without a user gets
     // the prompt's cancel: nothing waits on it.
-    if (m_window.isQuiet())
+    if (m_parts.run->quiet)
         return QString();
     Prompt &prompt = Prompt::instance();
-    return open ? prompt.openFileName(&m_window, caption, directory, filter)
-                : prompt.saveFileName(&m_window, caption, directory, filter);
+    return open ? prompt.openFileName(m_parts.window, caption, directory, filter)
+                : prompt.saveFileName(m_parts.window, caption, directory, filter);
 }
 
 bool WindowScriptHost::scriptSendTask(const QString &file, quint8 header1, bool flag, quint8 header3, quint16 word,
@@ -322,7 +328,7 @@ bool WindowScriptHost::scriptSendTask(const QString &file, quint8 header1, bool 
             error->clear();
         return false;
     }
-    TykLink *link = m_window.tykAdapter().link(true);
+    TykLink *link = m_parts.tykAdapter->link(true);
     TykTaskDownload::TaskHeader header;
     header.header1 = header1;
     header.header2 = flag ? 1 : 0;

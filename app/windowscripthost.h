@@ -3,11 +3,25 @@
 #include "scripthost.h"
 #include "scriptwindowhost.h"
 
+#include "windowstate.h"
+
 #include <QtGlobal>
 
-class MainWindow;
+#include <functional>
+#include <utility>
+
 class Panel;
+class QMainWindow;
 class QObject;
+class WindowConsole;
+class WindowElementFinder;
+class WindowPanelOpen;
+class WindowPinMapping;
+class WindowPolling;
+class WindowProject;
+class WindowSettingsStore;
+class WindowSigning;
+class WindowTykAdapter;
 
 // The window as the script engine sees it: the console, the panel's
 // registries and the settings scripts change (ScriptHost), and the commands
@@ -16,7 +30,32 @@ class QObject;
 class WindowScriptHost final : public ScriptHost, public ScriptWindowHost
 {
 public:
-    WindowScriptHost(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
+    // What the commands act on, each owned by the window.
+    struct Parts {
+        QMainWindow *window = nullptr;
+        Panel *panel = nullptr;
+        WindowRun *run = nullptr;
+        WindowSettingsStore *settings = nullptr;
+        WindowProject *project = nullptr;
+        WindowPanelOpen *panelOpen = nullptr;
+        WindowSigning *signing = nullptr;
+        WindowElementFinder *elementFinder = nullptr;
+        WindowPinMapping *pinMapping = nullptr;
+        WindowPolling *polling = nullptr;
+        WindowTykAdapter *tykAdapter = nullptr;
+    };
+    // What only the window itself does.
+    struct WindowSide {
+        // A line on the console (and standard error, when the run echoes).
+        std::function<void(const QString &)> print;
+        std::function<bool()> isFullScreen;
+        std::function<void()> switchFullScreen;
+        std::function<void(CloseMode)> setCloseMode;
+    };
+
+    WindowScriptHost(const Parts &parts, WindowSide window) : m_parts(parts), m_panel(*parts.panel), m_side(std::move(window)) {}
+    // The console, once the window built it.
+    void setConsole(WindowConsole *console) { m_console = console; }
     Q_DISABLE_COPY_MOVE(WindowScriptHost)
 
     // ---- ScriptHost
@@ -74,8 +113,10 @@ public:
     QVector<IntelHexBlock> &scriptIntelHexBlocks() override;
 
 private:
-    MainWindow &m_window;
+    Parts m_parts;
     Panel &m_panel;
+    WindowSide m_side;
+    WindowConsole *m_console = nullptr;
     // The Intel HEX blocks WRITEBSL read, in reading order; never emptied.
     QVector<IntelHexBlock> m_intelHexBlocks;
 };

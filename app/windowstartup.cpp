@@ -3,7 +3,9 @@
 #include "windowstartup.h"
 #include "applog.h"
 
-#include "mainwindow.h"
+#include "windowpanelopen.h"
+#include "windowproject.h"
+#include "windowstate.h"
 
 #include "definelist.h"
 #include "errorreporter.h"
@@ -13,6 +15,7 @@
 #include "valuechangewatch.h"
 #include "valuesource.h"
 #include "writeguard.h"
+#include "windowtext.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,6 +23,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QThread>
+#include <QMainWindow>
 #include <QWindow>
 
 #include <cstdio>
@@ -29,19 +33,19 @@
 bool WindowStartUp::openFileArgument(const QString &file)
 {
     if (file.endsWith(QLatin1String(".xml"))) {
-        if (m_window.open(file)) {
-            m_window.initLoadedConfiguration(true);
+        if (m_parts.panelOpen->open(file)) {
+            m_parts.panelOpen->initLoadedConfiguration(true);
             return true;
         }
-        m_window.newProject();
+        m_parts.panelOpen->newProject();
         return false;
     }
     if (file.endsWith(QLatin1String(".qlmp")))
-        return m_window.load(file);
+        return m_parts.project->load(file);
     if (!file.isEmpty()) {
         // The same words in the window as in a run without one: in the box
         // (when there is a user) and on the console.
-        const QString reason = MainWindow::tr("Not a panel (.xml) or project (.qlmp) file");
+        const QString reason = windowTr("Not a panel (.xml) or project (.qlmp) file");
         reportCannotOpenFile(file, reason);
         if (!ErrorReporter::instance().reportsToConsole())
             ::logMessage(QStringLiteral("<font color=\"red\"><b>Cannot open file %1:</b></font> %2<br>")
@@ -52,11 +56,11 @@ bool WindowStartUp::openFileArgument(const QString &file)
 
 void WindowStartUp::showAndPaintBeforeOpen()
 {
-    m_window.show();
+    m_parts.window->show();
     // The window system maps the window and asks for its first paint; the
     // open that follows paints only its progress text. Nothing of a panel
     // exists yet: no element, timer or script can run here.
-    QWindow *handle = m_window.windowHandle();
+    QWindow *handle = m_parts.window->windowHandle();
     const QDeadlineTimer deadline(2000);
     while (handle && !handle->isExposed() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
@@ -64,7 +68,7 @@ void WindowStartUp::showAndPaintBeforeOpen()
             QThread::msleep(2);
     }
     if (handle && handle->isExposed())
-        m_window.repaint();
+        m_parts.window->repaint();
 }
 
 void WindowStartUp::settleCommandLineLogs()
@@ -104,7 +108,7 @@ struct TakenItem {
 // then why.
 static void reportDefineItem(const QString &text, const QString &why)
 {
-    ::logMessage(MainWindow::tr("<font color=\"red\"><b>-d item %1</b></font>%2<br>")
+    ::logMessage(windowTr("<font color=\"red\"><b>-d item %1</b></font>%2<br>")
                      .arg(text.trimmed().toHtmlEscaped(), why));
 }
 
@@ -124,16 +128,16 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         // An empty item (after a trailing ";") sets nothing and is no mistake.
         if (item.text.trimmed().isEmpty())
             return true;
-        reportDefineItem(item.text, MainWindow::tr(": an \"=\" and a value were expected (NAME=VALUE)"));
+        reportDefineItem(item.text, windowTr(": an \"=\" and a value were expected (NAME=VALUE)"));
         return false;
     }
     if (item.name.isEmpty()) {
-        reportDefineItem(item.text, MainWindow::tr(": no define name before the \"=\""));
+        reportDefineItem(item.text, windowTr(": no define name before the \"=\""));
         return false;
     }
     // NAME=a=b would set a alone: the rest would be lost without a word.
     if (item.text.section(QLatin1Char('='), 1).contains(QLatin1Char('='))) {
-        reportDefineItem(item.text, MainWindow::tr(": the value holds a second \"=\" (one NAME=VALUE an item)"));
+        reportDefineItem(item.text, windowTr(": the value holds a second \"=\" (one NAME=VALUE an item)"));
         return false;
     }
     qCDebug(lcApp).noquote() << item.name + QStringLiteral(" / ") + item.value;
@@ -141,7 +145,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     const bool variable = panel.registries().variablesByName.contains(item.name);
     ActiveElement *element = variable ? nullptr : panel.getActiveElement(item.name);
     if (!variable && !element && panel.registries().pushButtonsByName.contains(item.name)) {
-        reportDefineItem(item.text, MainWindow::tr(": %1 is a push button, which holds no value")
+        reportDefineItem(item.text, windowTr(": %1 is a push button, which holds no value")
                                         .arg(item.name.toHtmlEscaped()));
         return false;
     }
@@ -157,7 +161,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     watch.watch(object);
     bool set = false;
     {
-        const ValueSourceScope source({MainWindow::tr("the -d item %1").arg(item.text.trimmed()), QString(), 0});
+        const ValueSourceScope source({windowTr("the -d item %1").arg(item.text.trimmed()), QString(), 0});
         set = panel.setElementByDefine(item.name, item.value);
     }
     if (!set) {
@@ -165,7 +169,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         if (!variable && !element && panel.header().startConditionNames.contains(item.name))
             return true;
         if (!variable && !element)
-            reportDefineItem(item.text, MainWindow::tr(": no element or variable has the define %1")
+            reportDefineItem(item.text, windowTr(": no element or variable has the define %1")
                                             .arg(item.name.toHtmlEscaped()));
         return false;
     }
@@ -177,7 +181,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         return true;
     const QString value = element->valueText(KeywordValue);
     if (!lock.name.isEmpty() && value != before) {
-        reportDefineItem(item.text, MainWindow::tr(": %1 is locked to %2 by %3")
+        reportDefineItem(item.text, windowTr(": %1 is locked to %2 by %3")
                                         .arg(item.name.toHtmlEscaped(), shownValue(before),
                                              lock.name.toHtmlEscaped()));
         // The element as it was: its stored value, shown once the lock goes,
@@ -188,7 +192,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     }
     const QString cause = watch.cause(object);
     if (!cause.isEmpty()) {
-        reportDefineItem(item.text, MainWindow::tr(" was changed to %1 by the panel (%2)")
+        reportDefineItem(item.text, windowTr(" was changed to %1 by the panel (%2)")
                                         .arg(shownValue(value), cause.toHtmlEscaped()));
         return false;
     }
@@ -209,7 +213,7 @@ static bool reportItemsNotHeld(const QVector<TakenItem> &taken, const ValueChang
         // An action that opened another file took the element with the panel.
         if (!item.element) {
             allHeld = false;
-            reportDefineItem(item.text, MainWindow::tr(": its element went away (another file was opened)"));
+            reportDefineItem(item.text, windowTr(": its element went away (another file was opened)"));
             continue;
         }
         if (last.value(item.element.data()) != i)
@@ -220,7 +224,7 @@ static bool reportItemsNotHeld(const QVector<TakenItem> &taken, const ValueChang
         allHeld = false;
         // Named by the setDef or lock that changed it last, where one did.
         const QString cause = watch.cause(item.element);
-        QString why = MainWindow::tr(" was changed to %1 by the panel").arg(shownValue(value));
+        QString why = windowTr(" was changed to %1 by the panel").arg(shownValue(value));
         if (!cause.isEmpty())
             why += QStringLiteral(" (%1)").arg(cause.toHtmlEscaped());
         reportDefineItem(item.text, why);
@@ -235,7 +239,7 @@ bool WindowStartUp::applyDefines()
     // Applied once: the interactive step after the exits must not repeat it.
     // The text itself stays, start conditions of panels read it.
     m_definesApplied = true;
-    Panel &panel = *m_window.panel();
+    Panel &panel = *m_parts.panel;
     const QVector<DefineListItem> items = parseDefineList(m_run.definesText);
     // Each item is applied at once, with the actions it starts. The panel's
     // own actions may then replace what an earlier item set: the watch names
@@ -255,16 +259,16 @@ bool WindowStartUp::applyDefines()
 
 void WindowStartUp::refuseWritesAfterMistakes()
 {
-    const Panel::Mistakes &mistakes = m_window.panel()->mistakes();
+    const Panel::Mistakes &mistakes = m_parts.panel->mistakes();
     QString reason;
     if (mistakes.count > 0)
         reason = mistakesReason(mistakes.count, mistakes.first);
     else if (refusedValueCount() > 0)
-        reason = MainWindow::tr("%n value(s) given to the panel's elements were refused (each named above)", nullptr,
+        reason = windowTr("%n value(s) given to the panel's elements were refused (each named above)", nullptr,
                                 refusedValueCount());
     if (reason.isEmpty())
         return;
-    ::logMessage(MainWindow::tr("<font color=\"red\"><b>Nothing is written: </b></font>%1<br>")
+    ::logMessage(windowTr("<font color=\"red\"><b>Nothing is written: </b></font>%1<br>")
                      .arg(reason.toHtmlEscaped()));
     exitNonInteractive(1);
 }
@@ -295,27 +299,27 @@ void WindowStartUp::runNonInteractiveExits(const QString &file, bool fileOpened,
                             .arg(file));
             exitNonInteractive(1);
         }
-        const QString refusal = m_window.projectSaveRefusal(saveFile);
+        const QString refusal = m_parts.project->projectSaveRefusal(saveFile);
         if (!refusal.isEmpty()) {
-            reportError(MainWindow::tr("Cannot save the project to %1:\n%2")
+            reportError(windowTr("Cannot save the project to %1:\n%2")
                             .arg(QFileInfo(saveFile).absoluteFilePath(), refusal));
             exitNonInteractive(1);
         }
-        exitNonInteractive(m_window.saveProjectFile(saveFile, false) ? 0 : 1);
+        exitNonInteractive(m_parts.project->saveProjectFile(saveFile, false) ? 0 : 1);
     }
     if (m_run.generate)
-        exitNonInteractive(m_window.exportHeaderFiles(false) ? 0 : 1);
+        exitNonInteractive(m_parts.project->exportHeaderFiles(false) ? 0 : 1);
     if (exitAfterKeil)
         exitNonInteractive(0);
 }
 
 void WindowStartUp::endUnattendedBatchRun()
 {
-    const int failed = m_window.scripts().failedAssertCount();
-    const int errors = m_window.scripts().scriptErrorCount();
-    if (m_window.scripts().runStoppedEarly())
-        ::logMessage(MainWindow::tr("The batch run stopped before its last line: it fails.<br>"));
-    ::logMessage(MainWindow::tr("Batch run ended without EXIT: %1 failed assertion(s), %2 script error(s), exit code %3<br>")
+    const int failed = m_parts.scripts->failedAssertCount();
+    const int errors = m_parts.scripts->scriptErrorCount();
+    if (m_parts.scripts->runStoppedEarly())
+        ::logMessage(windowTr("The batch run stopped before its last line: it fails.<br>"));
+    ::logMessage(windowTr("Batch run ended without EXIT: %1 failed assertion(s), %2 script error(s), exit code %3<br>")
                      .arg(failed)
                      .arg(errors)
                      .arg(m_run.batchExitCode));
@@ -326,7 +330,7 @@ void WindowStartUp::exitNonInteractive(int exitCode)
 {
     exitCode = qMax(exitCode, m_run.batchExitCode);
     // The window never shows; stop what runs in the background and close the log.
-    m_window.stopPollingThreads();
+    m_parts.panelOpen->stopPollingThreads();
     closeLogFile();
     std::fflush(nullptr);
     std::exit(exitCode);

@@ -2,7 +2,11 @@
 
 #include <QString>
 
-class MainWindow;
+class Panel;
+class QMainWindow;
+class ScriptEngine;
+class WindowPanelOpen;
+class WindowProject;
 struct WindowRun;
 
 // The window's start-up steps around the file argument: opening it, showing
@@ -12,8 +16,18 @@ struct WindowRun;
 class WindowStartUp final
 {
 public:
-    // run is the window's record of what the command line asked of this run.
-    WindowStartUp(MainWindow &window, WindowRun &run) : m_window(window), m_run(run) {}
+    // What start-up drives, each owned by the window; run is the window's
+    // record of what the command line asked of this run.
+    struct Parts {
+        QMainWindow *window = nullptr;
+        WindowRun *run = nullptr;
+        Panel *panel = nullptr;
+        ScriptEngine *scripts = nullptr;
+        WindowProject *project = nullptr;
+        WindowPanelOpen *panelOpen = nullptr;
+    };
+
+    explicit WindowStartUp(const Parts &parts) : m_parts(parts), m_run(*parts.run) {}
     Q_DISABLE_COPY_MOVE(WindowStartUp)
 
     // Opens the panel (.xml) or project (.qlmp) named on the command line;
@@ -50,7 +64,7 @@ public:
     [[noreturn]] void exitNonInteractive(int exitCode);
 
 private:
-    MainWindow &m_window;
+    Parts m_parts;
     WindowRun &m_run;
     // The -d items were applied (once per run).
     bool m_definesApplied = false;

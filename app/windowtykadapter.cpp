@@ -2,7 +2,7 @@
 // cannot be opened, and the adapter's firmware version and update.
 #include "windowtykadapter.h"
 
-#include "mainwindow.h"
+#include "windowsettingsstore.h"
 
 #include "activeelement.h"
 #include "apppaths.h"
@@ -27,7 +27,7 @@
 TykLink *WindowTykAdapter::newLink()
 {
     auto *link = new TykLink(m_panel.header().ioPortName, m_panel.header().ioPortSettings);
-    link->setConsole([this](const QString &line) { m_window.consolePrint(line); });
+    link->setConsole([this](const QString &line) { m_print(line); });
     link->setOpenFailureReporter(
         [this](const QString &text, bool repeated) { reportOpenFailure(text, repeated); });
     return link;
@@ -38,16 +38,16 @@ void WindowTykAdapter::reportOpenFailure(const QString &text, bool repeated)
     // In a script, each line that needed the port and could not open it
     // fails once, however often it (or the polling meanwhile) retried.
     // Elsewhere the first failure in a row is said, not every retry.
-    const bool inScript = m_window.scripts().runDepth() > 0;
+    const bool inScript = m_scripts.runDepth() > 0;
     const QString step = inScript
-        ? QStringLiteral("%1:%2").arg(m_window.scripts().current().file).arg(m_window.scripts().current().lineNumber)
+        ? QStringLiteral("%1:%2").arg(m_scripts.current().file).arg(m_scripts.current().lineNumber)
         : QString();
     if (repeated && step == m_openFailureStep)
         return;
     m_openFailureStep = step;
     ::logMessage(QStringLiteral("<font color=\"red\">Tyk: %1</font><br>").arg(text.toHtmlEscaped()));
     if (inScript)
-        m_window.scripts().addScriptError();
+        m_scripts.addScriptError();
 }
 
 WindowTykAdapter::~WindowTykAdapter()
@@ -59,7 +59,7 @@ TykLink *WindowTykAdapter::link(bool create)
 {
     if (!m_link && create) {
         m_link = newLink();
-        const WindowSettings &settings = m_window.settings();
+        const WindowSettings &settings = m_settings.settings();
         openLinkLog(settings.tykLoggingMode, settings.tykLoggingTimeStamps, settings.tykLoggingFilename);
     }
     return m_link;
@@ -170,7 +170,7 @@ void WindowTykAdapter::queryFirmwareVersion(bool quiet)
         if (quiet)
             ::logMessage(QStringLiteral("<font color=\"orange\">%1</font><br>").arg(failure));
         else
-            showBox(&m_window, QMessageBox::Critical, failure);
+            showBox(m_dialogParent, QMessageBox::Critical, failure);
         return;
     }
 
@@ -199,7 +199,7 @@ void WindowTykAdapter::queryFirmwareVersion(bool quiet)
     }
 
     if (!quiet)
-        showBox(&m_window, QMessageBox::Information, text);
+        showBox(m_dialogParent, QMessageBox::Information, text);
     else if (!hasRange || result != 0)
         ::logMessage(text + QStringLiteral("<br>"));
 }
@@ -210,7 +210,7 @@ void WindowTykAdapter::updateFirmware()
 
     if (m_link) {
         PromptAnswer answer;
-        showBox(&m_window, QMessageBox::Warning,
+        showBox(m_dialogParent, QMessageBox::Warning,
                 QStringLiteral("Tyk is currently connected.\nAfter updating Tyk the device connected to Tyk "
                                "must be re-initialized.\nDo you want to continue ?"),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, &answer);
@@ -218,11 +218,11 @@ void WindowTykAdapter::updateFirmware()
             return;
     }
     if (!QFileInfo::exists(updater)) {
-        showBox(&m_window, QMessageBox::Critical, QStringLiteral("%1 not found.").arg(QLatin1String(updaterName)));
+        showBox(m_dialogParent, QMessageBox::Critical, QStringLiteral("%1 not found.").arg(QLatin1String(updaterName)));
         return;
     }
     const QString firmwareFile = Prompt::instance().openFileName(
-        &m_window, QStringLiteral("Open Firmware File"), firmwarePath(), QStringLiteral("Hex Files (*.hex)"));
+        m_dialogParent, QStringLiteral("Open Firmware File"), firmwarePath(), QStringLiteral("Hex Files (*.hex)"));
     if (firmwareFile.isEmpty())
         return;
 
@@ -242,7 +242,7 @@ void WindowTykAdapter::updateFirmware()
     // A progress dialog only where someone can see it.
     std::unique_ptr<QProgressDialog> progress;
     if (Prompt::instance().isInteractive()) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Updating Tyk..."), QString(), 0, 100, &m_window,
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Updating Tyk..."), QString(), 0, 100, m_dialogParent,
                                                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         progress->setWindowModality(Qt::WindowModal);
         progress->setCancelButton(nullptr);
@@ -268,10 +268,10 @@ void WindowTykAdapter::updateFirmware()
     // An updater that reports an error through its exit code has failed too.
     if (!processFailed && !stillRunning && process.exitStatus() == QProcess::NormalExit &&
         process.exitCode() == 0) {
-        showBox(&m_window, QMessageBox::Information,
+        showBox(m_dialogParent, QMessageBox::Information,
                 QStringLiteral("Update successfully finished\n(even if progress bar hasn't reached 100%)."));
     } else {
-        showBox(&m_window, QMessageBox::Critical, QStringLiteral("Update failed."));
+        showBox(m_dialogParent, QMessageBox::Critical, QStringLiteral("Update failed."));
     }
 
     if (m_link)

@@ -2,9 +2,14 @@
 
 #include <QString>
 
-class MainWindow;
+#include <functional>
+#include <utility>
+
 class Panel;
+class QWidget;
+class ScriptEngine;
 class TykLink;
+class WindowSettingsStore;
 
 // The window's side of the Tyk adapter: its link on the panel's port (made
 // when first needed, with the window's console and log settings, and kept
@@ -15,7 +20,16 @@ class TykLink;
 class WindowTykAdapter final
 {
 public:
-    WindowTykAdapter(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
+    // print puts a line on the window's console; the boxes are dialogParent's.
+    WindowTykAdapter(QWidget *dialogParent, Panel &panel, ScriptEngine &scripts, const WindowSettingsStore &settings,
+                     std::function<void(const QString &)> print)
+        : m_dialogParent(dialogParent)
+        , m_panel(panel)
+        , m_scripts(scripts)
+        , m_settings(settings)
+        , m_print(std::move(print))
+    {
+    }
     // The link goes with the adapter.
     ~WindowTykAdapter();
     Q_DISABLE_COPY_MOVE(WindowTykAdapter)
@@ -56,8 +70,11 @@ private:
     // failures reach the window; the caller opens its log.
     TykLink *newLink();
 
-    MainWindow &m_window;
+    QWidget *m_dialogParent;
     Panel &m_panel;
+    ScriptEngine &m_scripts;
+    const WindowSettingsStore &m_settings;
+    std::function<void(const QString &)> m_print;
     // The adapter link; null while none was made.
     TykLink *m_link = nullptr;
     // The script line whose failed open was counted last; empty outside scripts.

@@ -13,7 +13,25 @@ QVector<ScriptCommand> tableCommands(ScriptWindowHost *host);   // LOADTABLE, SE
 QVector<ScriptCommand> windowCommands(ScriptWindowHost *host);  // RAISE, SETTAB, END, ...
 QVector<ScriptCommand> targetCommands(ScriptWindowHost *host);  // DOWNLOAD, SENDTASK, WRITEBSL, READBSL
 
-// Every family above.
+// One family of script commands. The core families act through the
+// engine's ScriptHost alone; the window's take the ScriptWindowHost their
+// commands act through.
+struct ScriptCommandFamily
+{
+    enum Reach { Core, Window };
+    Reach reach;
+    QVector<ScriptCommand> (*commands)(ScriptWindowHost *host);
+};
+
+// Every family, in the order they are added: a later family's keyword
+// replaces an earlier one's.
+const QVector<ScriptCommandFamily> &scriptCommandFamilies();
+
+// The commands of the families of one reach, in that order.
+QVector<ScriptCommand> scriptCommandsOf(ScriptCommandFamily::Reach reach, ScriptWindowHost *host);
+// The core families, which the ScriptEngine constructor adds.
+QVector<ScriptCommand> coreCommandFamilies();
+// The window's families, added once the engine has a window host.
 QVector<ScriptCommand> windowCommandFamilies(ScriptWindowHost *host);
 
 // Helpers the families share.

@@ -5,11 +5,10 @@
 #include "elementkinds.h"
 #include "numberliteral.h"
 #include "scriptengine.h"
+#include "scriptfieldselectors.h"
 #include "scripthost.h"
 
 #include <cmath>
-
-static constexpr int registerValueSelector = 255;
 
 // The plain line goes to the output log, the HTML line to the console.
 static void verdict(ScriptEngine &engine, bool ok, const QString &plain, const QString &html)
@@ -45,32 +44,6 @@ static QString failedWith(bool ok, const QString &reason)
     return QStringLiteral("<font color=\"red\">FAILED</b></font>%1<br>").arg(reason.toHtmlEscaped());
 }
 
-static int fieldSelector(const QString &text)
-{
-    const QString word = text.trimmed().toLower();
-    if (word == QLatin1String("value"))
-        return KeywordValue;
-    if (word == QLatin1String("definevalue"))
-        return KeywordDefineValue;
-    if (word == QLatin1String("label"))
-        return KeywordLabel;
-    if (word == QLatin1String("index"))
-        return KeywordIndex;
-    if (word == QLatin1String("typeinfo"))
-        return KeywordTypeInfo;
-    if (word == QLatin1String("registervalue"))
-        return registerValueSelector;
-    // The number forms; any other number selects the value.
-    switch (word.toInt()) {
-    case 1: return KeywordDefineValue;
-    case 2: return KeywordLabel;
-    case 3: return KeywordIndex;
-    case 4: return KeywordTypeInfo;
-    case 5: return registerValueSelector;
-    default: return KeywordValue;
-    }
-}
-
 // The numeric comparison: actual cut to the decimals of expected, then read
 // as any number literal; expected is read as a plain number. A side that is
 // no number fails the comparison.
@@ -97,7 +70,7 @@ static bool assertValue(ScriptEngine &engine, const ScriptCall &call)
     if (!host)
         return true;
     const QString name = call.parameter(0);
-    const int selector = fieldSelector(call.parameter(1));
+    const int selector = ScriptFieldSelectors::assertField(call.parameter(1));
     QString expected = call.parameter(2).trimmed();
 
     auto print = [&](bool ok, const QString &actual, const QString &reason = QString()) {
@@ -121,7 +94,7 @@ static bool assertValue(ScriptEngine &engine, const ScriptCall &call)
         return true;
     }
     QString actual;
-    if (selector == registerValueSelector) {
+    if (selector == ScriptFieldSelectors::RegisterValue) {
         QObject *object = objectOf(element);
         if (!object || !host->registerValueText(object->objectName(), &actual)) {
             // No register to read: the assertion cannot hold.

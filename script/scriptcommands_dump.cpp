@@ -6,6 +6,7 @@
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "scriptengine.h"
+#include "scriptfieldselectors.h"
 #include "scripthost.h"
 #include "textfilewriter.h"
 
@@ -102,11 +103,7 @@ static bool dump(ScriptEngine &engine, const ScriptCall &call)
         engine.consolePrint(QStringLiteral("Dump(%1<b>) == %2<br>").arg(name.toHtmlEscaped(), QString::number(variable->value())));
         return true;
     }
-    static const ElementKeyword keywords[] = {KeywordValue, KeywordDefineValue, KeywordLabel, KeywordIndex, KeywordTypeInfo};
-    static const char *const words[] = {"Value", "DefineValue", "Label", "Index", "TypeInfo"};
-    int kind = call.parameter(1).toInt();
-    if (kind < 0 || kind > 4)
-        kind = 0;
+    const ScriptFieldSelectors::DumpField field = ScriptFieldSelectors::dumpField(call.parameter(1).toInt());
     ActiveElement *element = host->elementByObjectName(name);
     if (!element)
         return true;
@@ -115,9 +112,8 @@ static bool dump(ScriptEngine &engine, const ScriptCall &call)
     const QString part4 = lockedBy.isEmpty() ? QStringLiteral(" ") : QStringLiteral("Locked by: ") + lockedBy;
     const QString part5 = locking.isEmpty() ? QStringLiteral(" ") : QStringLiteral("Locking: ") + locking;
     engine.consolePrint(QStringLiteral("Dump(%1.%2<b>) == %3 <font color=\"red\">  %4 %5</b></font><br>")
-                            .arg(name.toHtmlEscaped(), QLatin1String(words[kind]),
-                                 element->value(keywords[kind], 1).toHtmlEscaped(), part4.toHtmlEscaped(),
-                                 part5.toHtmlEscaped()));
+                            .arg(name.toHtmlEscaped(), field.name, element->value(field.keyword, 1).toHtmlEscaped(),
+                                 part4.toHtmlEscaped(), part5.toHtmlEscaped()));
     return true;
 }
 

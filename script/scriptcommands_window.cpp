@@ -138,13 +138,3 @@ QVector<ScriptCommand> windowCommands(ScriptWindowHost *host)
         {QStringLiteral("OPENFILEDIALOG"), 5, bind(openFileDialog)},
     };
 }
-
-QVector<ScriptCommand> windowCommandFamilies(ScriptWindowHost *host)
-{
-    QVector<ScriptCommand> commands = fileCommands(host);
-    commands += elementCommands(host);
-    commands += tableCommands(host);
-    commands += windowCommands(host);
-    commands += targetCommands(host);
-    return commands;
-}

@@ -5,6 +5,7 @@
 #include "errorreporter.h"
 #include "inputfile.h"
 #include "prompt.h"
+#include "scriptcommandfamilies.h"
 #include "scripthost.h"
 #include "valuesource.h"
 #include "writeguard.h"
@@ -27,10 +28,7 @@ QString ScriptCall::parameter(int i) const
 
 ScriptEngine::ScriptEngine()
 {
-    addCommands(outputCommands());
-    addCommands(loopCommands());
-    addCommands(dumpCommands());
-    addCommands(assertionCommands());
+    addCommands(coreCommandFamilies());
 }
 
 ScriptEngine::~ScriptEngine() = default;

@@ -175,6 +175,9 @@ public:
     MacroRecorder &recorder() { return m_recorder; }
     const MacroRecorder &recorder() const { return m_recorder; }
 
+    // Whether a command of that keyword (any case) was added.
+    bool hasCommand(const QString &keyword) const { return findCommand(keyword) != nullptr; }
+
 private:
     const ScriptCommand *findCommand(const QString &keyword) const;
     bool runLines(ScriptRun &run);
@@ -196,7 +199,8 @@ private:
     MacroRecorder m_recorder;
 };
 
-// The core command families, added by the ScriptEngine constructor.
+// The core command families (scriptCommandFamilies, scriptcommandfamilies.h),
+// added by the ScriptEngine constructor.
 QVector<ScriptCommand> outputCommands();    // output, logging and timing; EXIT
 QVector<ScriptCommand> loopCommands();      // counting and directory loops
 QVector<ScriptCommand> dumpCommands();      // dumps, VERSION, test input

@@ -107,7 +107,7 @@ int windowChild(QApplication &app, const QString &panelFile, const QString &resu
 
     BenchTimer timer;
     timer.start();
-    window.open();
+    window.panelOpen().open();
     runUntilIdle();
     const qint64 ns = timer.nsecsElapsed();
     const bool opened = QFileInfo(window.panel()->header().xmlFile).fileName() == QFileInfo(panelFile).fileName();

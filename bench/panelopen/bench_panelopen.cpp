@@ -157,9 +157,9 @@ Q_NEVER_INLINE void dropForm(std::unique_ptr<QWidget> &form)
 // false when the open fails.
 Q_NEVER_INLINE bool showPanel(MainWindow &window, const QString &panelPath, double &openMs, const BenchTimer &timer)
 {
-    if (!window.open(panelPath))
+    if (!window.panelOpen().open(panelPath))
         return false;
-    window.initLoadedConfiguration(true);
+    window.panelOpen().initLoadedConfiguration(true);
     openMs = elapsedMs(timer);
     runUntilIdle();
     return true;
@@ -202,7 +202,7 @@ double tearDown(MainWindow &window)
 {
     BenchTimer timer;
     timer.start();
-    window.clearPanelState();
+    window.panelOpen().clearPanelState();
     deletePanelWidget(window.centralWidget());
     settleEvents();
     return elapsedMs(timer);
@@ -245,10 +245,10 @@ bool measure(MainWindow &window, const Forms &forms, const QString &panelPath, c
         return false;
     settleEvents();
     timer.restart();
-    if (!window.open(panelPath))
+    if (!window.panelOpen().open(panelPath))
         return false;
     const double readMs = elapsedMs(timer);
-    window.initLoadedConfiguration(true);
+    window.panelOpen().initLoadedConfiguration(true);
     const double openMs = elapsedMs(timer);
 
     times.open = qMin(times.open, openMs);
@@ -260,17 +260,17 @@ bool measure(MainWindow &window, const Forms &forms, const QString &panelPath, c
 
     settleEvents();
     timer.restart();
-    window.exportHeaderFiles(true);
+    window.project().exportHeaderFiles(true);
     times.exportHeaders = qMin(times.exportHeaders, elapsedMs(timer));
 
     timer.restart();
-    window.saveProjectFile(projectPath, false);
+    window.project().saveProjectFile(projectPath, false);
     times.save = qMin(times.save, elapsedMs(timer));
 
     settleEvents();
     tearDown(window);
     timer.restart();
-    if (!window.load(projectPath))
+    if (!window.project().load(projectPath))
         return false;
     times.load = qMin(times.load, elapsedMs(timer));
     settleEvents();
@@ -363,9 +363,9 @@ Memory measureMemory(MainWindow &window, const Forms &forms, const QString &pane
     tearDown(window);
     Memory memory;
     memory.openKb = peakGrowthKb([&window, &panelPath] {
-        if (!window.open(panelPath))
+        if (!window.panelOpen().open(panelPath))
             return false;
-        window.initLoadedConfiguration(true);
+        window.panelOpen().initLoadedConfiguration(true);
         return true;
     });
     memory.uiKb = peakGrowthKb([&forms] {
@@ -496,9 +496,9 @@ int main(int argc, char *argv[])
                 tearDown(window);
                 BenchTimer timer;
                 timer.start();
-                if (!window.open(paths[spread]))
+                if (!window.panelOpen().open(paths[spread]))
                     return 3;
-                window.initLoadedConfiguration(true);
+                window.panelOpen().initLoadedConfiguration(true);
                 times[spread] = qMin(times[spread], elapsedMs(timer));
                 settleEvents();
             }

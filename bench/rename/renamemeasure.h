@@ -64,9 +64,9 @@ inline Times measureRenameIn(const QString &path, const QString &define, int run
     CommandLineOptions options;
     options.quiet = true;
     MainWindow window(options);
-    if (!window.open(path))
+    if (!window.panelOpen().open(path))
         return Times();
-    window.initLoadedConfiguration(true);
+    window.panelOpen().initLoadedConfiguration(true);
     QCoreApplication::sendPostedEvents();
     auto *area = qobject_cast<QScrollArea *>(window.centralWidget());
     if (!area || !area->widget())

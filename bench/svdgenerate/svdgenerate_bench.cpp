@@ -282,7 +282,7 @@ int main(int argc, char **argv)
         const qint64 g = timer.nsecsElapsed();
         generate = generate < 0 ? g : std::min(generate, g);
         svd.close();
-        window.signXmlChecksum(generator.outputName());
+        window.signing().signXmlChecksum(generator.outputName());
         // BENCH_KEEP=DIR keeps the generated panel, its SVD file and the form
         // of the same widgets for a look.
         const QString keep = qEnvironmentVariable("BENCH_KEEP");
@@ -300,13 +300,13 @@ int main(int argc, char **argv)
             ProgramLook::applyToWindow(builder);
             builder.resize(1200, 800);
             timer.start();
-            ok = builder.open(generator.outputName()) && ok;
-            builder.initLoadedConfiguration(true);
+            ok = builder.panelOpen().open(generator.outputName()) && ok;
+            builder.panelOpen().initLoadedConfiguration(true);
             const qint64 o = timer.nsecsElapsed();
             open = open < 0 ? o : std::min(open, o);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            builder.clearPanelState();
+            builder.panelOpen().clearPanelState();
             delete builder.takeCentralWidget();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
@@ -319,8 +319,8 @@ int main(int argc, char **argv)
         opener.show();
         runUntilIdle();
         timer.start();
-        ok = opener.open(generator.outputName()) && ok;
-        opener.initLoadedConfiguration(true);
+        ok = opener.panelOpen().open(generator.outputName()) && ok;
+        opener.panelOpen().initLoadedConfiguration(true);
         runUntilIdle();
         const qint64 os = timer.nsecsElapsed();
         openShow = openShow < 0 ? os : std::min(openShow, os);
@@ -344,7 +344,7 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         opener.hide();
-        opener.clearPanelState();
+        opener.panelOpen().clearPanelState();
         delete opener.takeCentralWidget();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

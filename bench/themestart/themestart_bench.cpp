@@ -93,7 +93,7 @@ QString svdPanel(const QDir &dir)
     svd.close();
     const QString output = ok ? dir.filePath(generator.outputName()) : QString();
     if (ok)
-        window.signXmlChecksum(generator.outputName());
+        window.signing().signXmlChecksum(generator.outputName());
     QDir::setCurrent(previous);
     return output;
 }

@@ -62,7 +62,7 @@ const int scriptLines = 10000;
 
 void tearDown(MainWindow &window)
 {
-    window.clearPanelState();
+    window.panelOpen().clearPanelState();
     deletePanelWidget(window.centralWidget());
     settleEvents();
 }
@@ -169,9 +169,9 @@ double timeOpen(MainWindow &window, const QString &path)
     tearDown(window);
     BenchTimer timer;
     timer.start();
-    if (!window.open(path))
+    if (!window.panelOpen().open(path))
         return -1;
-    window.initLoadedConfiguration(true);
+    window.panelOpen().initLoadedConfiguration(true);
     const double ms = timer.elapsedMs();
     settleEvents();
     tearDown(window);
@@ -233,13 +233,13 @@ double measureScript(MainWindow &window, const QString &dir, int n, int runs)
     window.hide();
     for (int r = 0; r < runs; ++r) {
         tearDown(window);
-        if (!window.open(path))
+        if (!window.panelOpen().open(path))
             return -1;
-        window.initLoadedConfiguration(true);
+        window.panelOpen().initLoadedConfiguration(true);
         runUntilIdle();
         BenchTimer timer;
         timer.start();
-        window.runScriptFile(script);
+        window.scriptRunner().runFile(script);
         // What the lines left for the event loop is part of the run.
         runUntilIdle();
         best = qMin(best, timer.elapsedMs());
@@ -263,15 +263,15 @@ bool measureLoad(MainWindow &window, const QString &dir, int n, int runs, double
         tearDown(window);
         BenchTimer timer;
         timer.start();
-        if (!window.open(path))
+        if (!window.panelOpen().open(path))
             return false;
-        window.initLoadedConfiguration(true);
+        window.panelOpen().initLoadedConfiguration(true);
         openMs = qMin(openMs, timer.elapsedMs());
         settleEvents();
-        window.saveProjectFile(project, false);
+        window.project().saveProjectFile(project, false);
         tearDown(window);
         timer.restart();
-        if (!window.load(project))
+        if (!window.project().load(project))
             return false;
         loadMs = qMin(loadMs, timer.elapsedMs());
         settleEvents();

@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(generate(n)) < 0)
             return 2;
         file.close();
-        const double validate = bestOf3([&] { window.panelValidation().validateXmlFile(path); });
+        const double validate = bestOf3([&] { window.panelOpen().panelValidation().validateXmlFile(path); });
         const double xsd = bestOf3([&] { PanelValidation::checkXsd(path); });
         bool linted = true;
         const double lint = bestOf3([&] {
@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
         }
         bool opened = true;
         const double open = bestOf3([&] {
-            opened = window.open(path) && opened;
+            opened = window.panelOpen().open(path) && opened;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
         if (!opened)

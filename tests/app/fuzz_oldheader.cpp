@@ -81,7 +81,7 @@ void FuzzOldHeader::mutatedHeadersImportSafely()
         QFile::remove(header + ".bak");
         if (auto *dialog = m_fixture->window->findChild<UnresolvedDialog *>())
             dialog->hide();
-        m_fixture->window->loadOld(header);
+        m_fixture->window->migration().loadOld(header);
         m_fixture->clearConsole();
     }
 }

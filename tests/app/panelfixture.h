@@ -45,9 +45,9 @@ public:
         const QString path = writeTestFile(env->path(QStringLiteral("panel.xml")), signedPanelText(body, header));
         if (path.isEmpty())
             return false;
-        if (!window->open(path))
+        if (!window->panelOpen().open(path))
             return false;
-        window->initLoadedConfiguration(true);
+        window->panelOpen().initLoadedConfiguration(true);
         return true;
     }
 
@@ -62,9 +62,9 @@ public:
         }
         window->resize(1280, 1000);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()) || !window->open(env->path(files.first())))
+        if (!QTest::qWaitForWindowExposed(window.get()) || !window->panelOpen().open(env->path(files.first())))
             return false;
-        window->initLoadedConfiguration(true);
+        window->panelOpen().initLoadedConfiguration(true);
         return true;
     }
 

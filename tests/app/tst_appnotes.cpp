@@ -97,13 +97,13 @@ void TestAppNotes::notesWithOddNamesOpenTheirFile()
 void TestAppNotes::portMappingNeedsItsSwitch()
 {
     auto off = makeWindow(QString());
-    off->showPortMapping();
+    off->pinMapping().openPortMappingDialog();
     QVERIFY(!off->pinMapping().portMappingDialog());
     off.reset();
     // With the switch on but no panel shown in the scroll area, nothing opens either.
     auto on = makeWindow("enableshowportmapping=1\n");
     on->setCentralWidget(new QWidget);
-    on->showPortMapping();
+    on->pinMapping().openPortMappingDialog();
     QVERIFY(!on->pinMapping().portMappingDialog());
 }
 

@@ -274,8 +274,9 @@ void TestCatalogDialog::missingCatalogLeavesAnEmptyDialog()
 
     // The window's entry point resolves the name against the working
     // directory and shows nothing in a run without a user.
-    m_fixture->window->setWorkingDir(m_fixture->env->path(QString()));
-    QVERIFY(!m_fixture->window->selectFromCatalog("catalog.xml"));
+    m_fixture->window->settingsStore().setWorkingDir(m_fixture->env->path(QString()));
+    QVERIFY(!selectFromCatalog(m_fixture->window.get(), *m_fixture->window->panel(),
+                              m_fixture->window->settingsStore().workingDir(), "catalog.xml"));
     QVERIFY(m_fixture->consoleLines().join('\n').contains("Catalog not shown"));
 }
 
@@ -308,8 +309,8 @@ void TestCatalogDialog::exampleCatalog()
         QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/") + name, dir + "/" + name));
     MainWindow *window = m_fixture->window.get();
     m_fixture->clearErrors();
-    QVERIFY(window->open(dir + "/catalog.xml"));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(dir + "/catalog.xml"));
+    window->panelOpen().initLoadedConfiguration(true);
     QVERIFY2(m_fixture->errors().isEmpty(), qPrintable(m_fixture->errors().join('\n')));
     QCOMPARE(window->panel()->header().parameterMap.size(), 7);
 

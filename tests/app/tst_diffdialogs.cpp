@@ -166,9 +166,9 @@ void TestDiffDialogs::showDifferencesIgnoresOtherFiles()
     const QString title = window->windowTitle();
 
     env->installPrompt({""});
-    window->showDifferences(); // cancelled
+    window->project().showDifferences(); // cancelled
     env->installPrompt({header});
-    window->showDifferences(); // an older header: not compared
+    window->project().showDifferences(); // an older header: not compared
     QVERIFY(!diffDialog->isVisible());
     QCOMPARE(window->windowTitle(), title);
     for (const QString &line : env->prompt()->transcript())

@@ -338,8 +338,8 @@ void TestFind::everyElementKindIsFoundAndMarked()
                                        "</verticalcontainer><verticalcontainer label=\"Two\">%1"
                                        "</verticalcontainer></tabcontainer>")
                             .arg(element)));
-    QVERIFY(window->open(path));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(path));
+    window->panelOpen().initLoadedConfiguration(true);
     ActiveElement *found = window->panel()->getActiveElement(define);
     QVERIFY(found);
     auto *tabs = window->findChild<TabWidget *>();
@@ -387,8 +387,8 @@ void TestFind::elementsWithoutValueAreFoundByName()
                                        "</verticalcontainer><verticalcontainer label=\"Two\">%1"
                                        "</verticalcontainer></tabcontainer>")
                             .arg(element)));
-    QVERIFY(window->open(path));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(path));
+    window->panelOpen().initLoadedConfiguration(true);
     const QStringList names = window->panel()->namedWidgetNames();
     QCOMPARE(names.size(), 1);
     const QString name = names.first();

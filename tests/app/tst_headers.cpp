@@ -74,20 +74,20 @@ void TestHeaders::init()
     collectReports(*env);
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    window->clearPanelState();
+    window->panelOpen().clearPanelState();
     elements.clear();
     window->panel()->editHeader().definePrefixes.clear();
     window->panel()->editHeader().headerVersions = {};
     window->panel()->locks().clearLockConflicts();
     window->panel()->setDefaultDisclaimer("disclaimer.txt");
     window->panel()->editFlags().loading = false;
-    window->setWorkingDir(dir->path());
+    window->settingsStore().setWorkingDir(dir->path());
     window->panel()->editHeader().xmlVersion = "V1.2.3";
 }
 
 void TestHeaders::cleanupTestCase()
 {
-    window->clearPanelState();
+    window->panelOpen().clearPanelState();
     elements.clear();
     window.reset();
 }
@@ -108,9 +108,9 @@ bool TestHeaders::load(const QString &elements, const QString &folder)
 {
     const QString path = writeTestFile(QDir(dir->path()).filePath(folder.isEmpty() ? "panel.xml" : folder + "/panel.xml"),
                                        verticalPanelText(elements, "<version label=\"V1.2.3\"/>\n"));
-    if (path.isEmpty() || !window->open(path))
+    if (path.isEmpty() || !window->panelOpen().open(path))
         return false;
-    window->initLoadedConfiguration(true);
+    window->panelOpen().initLoadedConfiguration(true);
     return true;
 }
 
@@ -125,9 +125,9 @@ static QByteArray body(const QByteArray &text)
 void TestHeaders::headersOfAPanelMatchTheFixtures()
 {
     QVERIFY(!copyFixture("panel.xml", dir->path()).isEmpty());
-    QVERIFY(window->open(dir->filePath("panel.xml")));
-    window->initLoadedConfiguration(true);
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->panelOpen().open(dir->filePath("panel.xml")));
+    window->panelOpen().initLoadedConfiguration(true);
+    QVERIFY(window->project().exportHeaderFiles(true));
     for (const char *name : {"cfg.h", "adc_setup.h"}) {
         QCOMPARE(header(name), readBytes(fixture(QStringLiteral("expected_") + name)));
         QVERIFY(hasCrLfLines(header(name)));
@@ -179,7 +179,7 @@ void TestHeaders::defineLineForms()
         bind(defines.at(i), "t.h", values.at(i));
     if (!prefix.isEmpty())
         window->panel()->editHeader().definePrefixes.insert("t.h", prefix);
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QCOMPARE(QString::fromUtf8(body(header("t.h"))), line + "\r\n\r\n");
 }
 
@@ -225,7 +225,7 @@ void TestHeaders::guardAndVersionLines()
     if (!headerVersion.isEmpty())
         window->panel()->editHeader().headerVersions.insert(headerName, headerVersion);
     bind("VALUE", headerName, "1");
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     const QString guard = head.section("#ifndef ", 1).section("\r\n", 0, 0);
     QCOMPARE(QString::fromUtf8(header(headerName)),
              head + "#define VALUE (0x1) /*decimal 1*/\r\n\r\n#endif /* " + guard + " */\r\n");
@@ -239,7 +239,7 @@ void TestHeaders::linesAreSortedAsWholeLines()
     bind("B", "s.h", "q#zz");
     bind("ALPHA", "s.h", "2");
     bind("C", "s.h", "3");
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QCOMPARE(body(header("s.h")), QByteArray("#define ALPHA (0x2) /*decimal 2*/\r\n\r\n"
                                              "#define B q#zz\r\n\r\n"
                                              "#define C (0x3) /*decimal 3*/\r\n\r\n"
@@ -251,24 +251,24 @@ void TestHeaders::onlyChangedHeadersAreWrittenAgain()
 {
     FakeElement *a = bind("A", "a.h", "1");
     bind("B", "b.h", "2");
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QVERIFY(QFile::remove(dir->filePath("a.h")) && QFile::remove(dir->filePath("b.h")));
 
-    QVERIFY(window->exportHeaderFiles());
+    QVERIFY(window->project().exportHeaderFiles(false));
     QVERIFY(!QFile::exists(dir->filePath("a.h")) && !QFile::exists(dir->filePath("b.h")));
 
     a->values[KeywordDefineValue] = "5";
     window->panel()->markModified(a);
-    QVERIFY(window->exportHeaderFiles());
+    QVERIFY(window->project().exportHeaderFiles(false));
     QVERIFY(header("a.h").contains("#define A (0x5)"));
     QVERIFY(!QFile::exists(dir->filePath("b.h")));
 
     // A project saved under a new name brings every header; the same name only the changed ones.
     const QString project = dir->filePath("p.qlmp");
-    QVERIFY(window->saveProjectFile(project, false));
+    QVERIFY(window->project().saveProjectFile(project, false));
     QVERIFY(QFile::exists(dir->filePath("b.h")));
     QVERIFY(QFile::remove(dir->filePath("a.h")) && QFile::remove(dir->filePath("b.h")));
-    QVERIFY(window->saveProjectFile(project, false));
+    QVERIFY(window->project().saveProjectFile(project, false));
     QVERIFY(!QFile::exists(dir->filePath("a.h")) && !QFile::exists(dir->filePath("b.h")));
 }
 
@@ -279,7 +279,7 @@ void TestHeaders::everyHeaderIsRewritten()
 {
     FakeElement *a = bind("A", "a.h", "1");
     bind("B", "b.h", "2");
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
     auto age = [&](const QString &name) {
         QFile file(dir->filePath(name));
@@ -292,7 +292,7 @@ void TestHeaders::everyHeaderIsRewritten()
     a->values[KeywordDefineValue] = "5";
     window->panel()->markModified(a);
     collectReports(*env);
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QVERIFY(header("a.h").contains("#define A (0x5)"));
     QCOMPARE(header("b.h"), b);
     for (const char *name : {"a.h", "b.h"}) {
@@ -306,7 +306,7 @@ void TestHeaders::refusedWhileDefinesConflict()
 {
     bind("A", "a.h", "1");
     window->panel()->locks().addWaitingLock("MODE", "SWITCH");
-    QVERIFY(!window->exportHeaderFiles(true));
+    QVERIFY(!window->project().exportHeaderFiles(true));
     QVERIFY(!QFile::exists(dir->filePath("a.h")));
     QVERIFY2(console().contains("Warning: Could not export headerfiles. MODE is in a conflicted state!"),
              qPrintable(console()));
@@ -318,7 +318,7 @@ void TestHeaders::refusedWhileDefinesConflict()
     MathLabel label("SUM");
     window->panel()->locks().consoleOverflowWarning(&label, 10, "LEVEL", true);
     window->clearConsole();
-    QVERIFY(!window->exportHeaderFiles(true));
+    QVERIFY(!window->project().exportHeaderFiles(true));
     QCOMPARE(console().count("Could not export headerfiles."), 1);
     QVERIFY2(console().contains("Could not export headerfiles. BAUD and MODE and SUM are in a conflicted state!"),
              qPrintable(console()));
@@ -327,7 +327,7 @@ void TestHeaders::refusedWhileDefinesConflict()
     QVERIFY(!QFile::exists(dir->filePath("a.h")));
 
     window->panel()->locks().clearLockConflicts();
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QVERIFY(QFile::exists(dir->filePath("a.h")));
 }
 
@@ -365,7 +365,7 @@ void TestHeaders::disclaimer()
         env->installPrompt({dir->filePath(answer)});
     }
     bind("A", "a.h", "1");
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QVERIFY(header("a.h").startsWith(QByteArray(start).replace("\n", "\r\n") + "#ifndef A_H\r\n"));
     const QString question = QStringLiteral("Could not find disclaimer file own.txt!");
     const bool asked = env->prompt()->transcript().join("\n").contains(question);
@@ -375,7 +375,7 @@ void TestHeaders::disclaimer()
     QCOMPARE(console().count(line), missing ? 1 : 0);
     // A missing one is asked for and said once: the next export writes
     // without it and says nothing.
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QCOMPARE(env->prompt()->transcript().join("\n").count(question), asked ? 1 : 0);
     QCOMPARE(console().count(line), missing ? 1 : 0);
 }
@@ -384,7 +384,7 @@ void TestHeaders::failedHeaderWrites()
 {
     FakeElement *kept = bind("KEPT", "ok.h", "1");
     bind("LOST", "nodir/x.h", "2");
-    QVERIFY(!window->exportHeaderFiles(true));
+    QVERIFY(!window->project().exportHeaderFiles(true));
     QVERIFY(header("ok.h").contains("#define KEPT (0x1)"));
     const QString target = dir->filePath("nodir/x.h");
     QVERIFY2(console().contains("Could not write header file \"" + target + "\""), qPrintable(console()));
@@ -398,7 +398,7 @@ void TestHeaders::failedHeaderWrites()
     window->panel()->markModified(kept);
     {
         WriteLimit limit(50);
-        QVERIFY(!window->exportHeaderFiles());
+        QVERIFY(!window->project().exportHeaderFiles(false));
     }
     QCOMPARE(header("ok.h"), old);
     QCOMPARE(window->panel()->header().changedHeaders.value("ok.h"), true);
@@ -426,7 +426,7 @@ void TestHeaders::questionableHeaderNamesAreWarnedAbout()
     QFETCH(QString, guard);
     QDir(dir->path()).mkpath("inc");
     bind("A", headerName, "1");
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     const QString text = QString::fromUtf8(header(AppPaths::normalizePanelPath(headerName)));
     QVERIFY2(text.contains("#ifndef " + guard + "\r\n#define " + guard + "\r\n"), qPrintable(text));
     QVERIFY(text.endsWith("#endif /* " + guard + " */\r\n"));
@@ -472,7 +472,7 @@ void TestHeaders::valuesOfPanelElements()
     QFETCH(QString, element);
     QFETCH(QString, line);
     QVERIFY(load(element));
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QCOMPARE(QString::fromUtf8(body(header("t.h"))), line + "\r\n\r\n");
 }
 
@@ -492,7 +492,7 @@ void TestHeaders::valuesThatWouldBreakTheHeaderAreRefused()
     QVERIFY(load("<edit define=\"NAME\" header=\"t.h\" default=\"1\"/>\n"
                  "<edit define=\"SAFE\" header=\"t.h\" default=\"2\"/>\n"
                  "<edit define=\"OTHER\" header=\"u.h\" default=\"2\"/>"));
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     const QByteArray old = header("t.h");
     const QByteArray oldOther = header("u.h");
 
@@ -505,7 +505,7 @@ void TestHeaders::valuesThatWouldBreakTheHeaderAreRefused()
     window->panel()->markModified(name);
     window->panel()->markModified(other);
     for (bool all : {false, true}) {
-        QVERIFY(!window->exportHeaderFiles(all));
+        QVERIFY(!window->project().exportHeaderFiles(all));
         QCOMPARE(header("t.h"), old);
         QCOMPARE(window->panel()->header().changedHeaders.value("t.h"), true);
         QVERIFY2(reports().join("\n").contains(
@@ -520,11 +520,11 @@ void TestHeaders::valuesThatWouldBreakTheHeaderAreRefused()
     // A define prefix is part of every line too.
     name->setValue("4", KeywordValue);
     window->panel()->editHeader().definePrefixes.insert("t.h", "CFG/*");
-    QVERIFY(!window->exportHeaderFiles(true));
+    QVERIFY(!window->project().exportHeaderFiles(true));
     QCOMPARE(header("t.h"), old);
     QVERIFY(reports().join("\n").contains("the define name \"CFG/*$NAME\" is no C identifier"));
     window->panel()->editHeader().definePrefixes.insert("t.h", "CFG");
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QVERIFY(header("t.h").contains("#define CFG$NAME (0x4)"));
 }
 
@@ -534,7 +534,7 @@ void TestHeaders::multiLineTextEditIsWrittenOnOneLine()
     ActiveElement *note = window->panel()->getActiveElement("NOTE");
     QVERIFY(note);
     note->setValue("first\nsecond\nthird", KeywordValue);
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QCOMPARE(body(header("t.h")), QByteArray("#define NOTE first second third\r\n\r\n"));
 }
 
@@ -566,14 +566,14 @@ void TestHeaders::headerNamesOutsideTheWorkingDirectory()
              qPrintable(console()));
     // The element is read all the same, only without its header.
     QVERIFY(window->panel()->getActiveElement("A"));
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
     QVERIFY(header("work/ok.h").contains("#define B (0x2)"));
     QVERIFY(!QFile::exists(outside));
     QVERIFY(QDir(dir->filePath("work")).entryList({"*.h"}, QDir::Files) == QStringList{"ok.h"});
 
     // Bound by other means, such a header is refused when it is written.
     bind("C", headerName, "3");
-    QVERIFY(!window->exportHeaderFiles(true));
+    QVERIFY(!window->project().exportHeaderFiles(true));
     QVERIFY(!QFile::exists(outside));
     QVERIFY2(reports().join("\n").contains(
                  QString("Header file \"%1\" is not written: it lies outside the working directory").arg(headerName)),
@@ -597,7 +597,7 @@ void TestHeaders::generatedHeadersCompile()
     bind("LABEL", "motor_cfg.h", "\"fast\"");
     bind("BIG", "board.h", "18446744073709551615");
     bind("ZERO", "board.h", "0");
-    QVERIFY(window->exportHeaderFiles(true));
+    QVERIFY(window->project().exportHeaderFiles(true));
 
     const QByteArray source = "#include \"motor_cfg.h\"\n"
                               "#include \"motor_cfg.h\"\n"

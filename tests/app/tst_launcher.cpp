@@ -74,7 +74,7 @@ void TestLauncher::loadAndWait(const QString &fileName)
 {
     const QString path = writeTestFile(fixture->env->path(fileName),
                                        verticalPanelText(QStringLiteral("<checkbox define=\"A\"/>")));
-    QVERIFY(fixture->window->open(path));
+    QVERIFY(fixture->window->panelOpen().open(path));
     QTRY_VERIFY_WITH_TIMEOUT(!launcher->requests().isEmpty() && launcher->requests().last().method == "POST", 10000);
 }
 
@@ -143,7 +143,7 @@ void TestLauncher::payloadNamesThePanelUnlessTold()
     if (disabled) {
         fixture->env->writeSettingsIni(QStringLiteral("disableproductstatestorage=1\n"));
         QString unused;
-        fixture->window->readSettingsIni(unused);
+        fixture->window->settingsStore().readSettingsIni(unused);
     }
     loadAndWait(file);
     const QJsonObject body = QJsonDocument::fromJson(launcher->requests().last().body).object();

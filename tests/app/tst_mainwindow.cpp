@@ -105,7 +105,7 @@ void TestMainWindow::consoleCutsLongLines()
     const QString note = QStringLiteral(" [line cut: %1 characters, the first 65536 shown]");
     const QString printed = QString(200000, QLatin1Char('p'));
     window->consolePrint("before<br><b>" + printed + "</b><br>after<br>");
-    window->executeScriptLine("// " + QString(100000, QLatin1Char('c')), -1);
+    window->scriptRunner().executeLine("// " + QString(100000, QLatin1Char('c')), -1);
     QCOMPARE(log->toPlainText(), "before\n" + printed.left(maxConsoleLineLength) + note.arg(200000) + "\nafter\n// "
                                      + QString(maxConsoleLineLength - 3, QLatin1Char('c')) + note.arg(100003) + "\n");
 
@@ -216,9 +216,9 @@ void TestMainWindow::currentFileNamesTheWindowAndTheFolder()
 {
     auto window = makeWindow();
     const QString before = QDir::currentPath();
-    window->setCurrentFile(env->path("project.qlmp"));
+    window->project().setCurrentFile(env->path("project.qlmp"));
     QCOMPARE(window->windowTitle(), "Quillmate " + env->path("project.qlmp") + "[*]");
-    QCOMPARE(window->getCurrentFileName(), QString("project.qlmp"));
+    QCOMPARE(window->project().getCurrentFileName(), QString("project.qlmp"));
     QCOMPARE(QDir::currentPath(), QDir(env->path(".")).canonicalPath());
     QDir::setCurrent(before);
 }
@@ -346,8 +346,8 @@ void TestMainWindow::windowGoesWithACellEditorOpenWhileRecording()
     auto window = makeWindow();
     const QString panel = env->path(QStringLiteral("table.xml"));
     QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/table_registers.xml"), panel));
-    QVERIFY(window->open(panel));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(panel));
+    window->panelOpen().initLoadedConfiguration(true);
     QString error;
     QVERIFY(window->scripts().recorder().startFile(env->path(QStringLiteral("macro.script")), panel, &error));
     auto *table = window->findChild<QTableView *>(QStringLiteral("REG_SEQUENCE"));
@@ -383,8 +383,8 @@ void TestMainWindow::untouchedExamplesStayUnmodified()
     for (const QString &file : examples.entryList(QDir::Files))
         QVERIFY(QFile::copy(examples.filePath(file), env->path(file)));
     auto window = makeWindow();
-    QVERIFY(window->open(env->path(name)));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(env->path(name)));
+    window->panelOpen().initLoadedConfiguration(true);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTest::qWait(1500);
@@ -398,8 +398,8 @@ void TestMainWindow::demoWaveRunsWhileItsButtonIsOn()
     for (const QString &file : examples.entryList(QDir::Files))
         QVERIFY(QFile::copy(examples.filePath(file), env->path(file)));
     auto window = makeWindow();
-    QVERIFY(window->open(env->path(QStringLiteral("demo.xml"))));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(env->path(QStringLiteral("demo.xml"))));
+    window->panelOpen().initLoadedConfiguration(true);
     auto *ticks = window->findChild<QLabel *>(QStringLiteral("DEMO_TICKS"));
     auto *run = window->findChild<QAbstractButton *>(QStringLiteral("DEMO_RUN"));
     QVERIFY(ticks && run);

@@ -65,7 +65,7 @@ void TestMigration::cleanup()
 bool TestMigration::importHeader(const QByteArray &text, const QString &name)
 {
     const QString path = writeTestFile(m_fixture->env->path(name), text);
-    return !path.isEmpty() && m_fixture->window->loadOld(path);
+    return !path.isEmpty() && m_fixture->window->migration().loadOld(path);
 }
 
 void TestMigration::headerTextRules_data()
@@ -123,8 +123,8 @@ void TestMigration::roundTripOfOurOwnExport()
     QDir().mkpath(dir);
     QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/demo.xml"), dir + "/demo.xml"));
     MainWindow *window = m_fixture->window.get();
-    QVERIFY(window->open(dir + "/demo.xml"));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(dir + "/demo.xml"));
+    window->panelOpen().initLoadedConfiguration(true);
     const QList<QPair<QString, QString>> changes = {
         {"DEMO_OSC_ENABLE", "0"}, {"DEMO_PLL_ENABLE", "1"}, {"DEMO_PLL_MULT", "9"},   {"DEMO_OSC_TRIM", "17"},
         {"DEMO_SUPPLY", "2.5"},   {"DEMO_POWER_MODE", "2"}, {"DEMO_UART_BAUD", "19200"}, {"DEMO_LEVEL", "12"},
@@ -142,8 +142,8 @@ void TestMigration::roundTripOfOurOwnExport()
         if (name.startsWith("DEMO_"))
             expected.append(name + "=" + element->value(KeywordValue, 0));
     }
-    window->setWorkingDir(dir);
-    QVERIFY(window->exportHeaderFiles(true));
+    window->settingsStore().setWorkingDir(dir);
+    QVERIFY(window->project().exportHeaderFiles(true));
     QByteArray older = "#define ZELQuillmate_Version 2.5.0\n#define Config_File demo.xml\n";
     for (const char *header : {"demo_clock.h", "demo_levels.h", "demo_peripherals.h", "demo_texts.h"}) {
         const QByteArray text = readAll(dir + "/" + header);
@@ -153,7 +153,7 @@ void TestMigration::roundTripOfOurOwnExport()
     QVERIFY(writeTestFile(dir + "/settings.h", older).size());
 
     unresolved()->hide();
-    QVERIFY(window->loadOld(dir + "/settings.h"));
+    QVERIFY(window->migration().loadOld(dir + "/settings.h"));
     QStringList imported;
     for (ActiveElement *element : window->panel()->getAllElements()) {
         const QString name = PanelNames::getObjectName(element);
@@ -169,7 +169,7 @@ void TestMigration::roundTripOfOurOwnExport()
         QVERIFY2(imported.contains(value), qPrintable(value + " not in " + imported.join(", ")));
     }
     // The header is the source of a new project, not the project's file.
-    QCOMPARE(window->currentProjectFile(), QString());
+    QCOMPARE(window->project().currentProjectFile(), QString());
     QCOMPARE(readAll(dir + "/settings.h.bak"), older);
     // The version defines of the headers are the only lines left over.
     const QString fileOnly = unresolved()->fileOnlyBrowser()->toPlainText();
@@ -270,7 +270,7 @@ void TestMigration::savingAnImportAsksForAProject()
 
     // No name given: nothing is written, the header least of all.
     m_fixture->clearErrors();
-    QVERIFY(!window->save());
+    QVERIFY(!window->project().save());
     QCOMPARE(readAll(m_fixture->env->path("old.h")), header);
     QVERIFY2(m_fixture->errors().join('\n').contains("Save Configuration"), qPrintable(m_fixture->errors().join('\n')));
 
@@ -280,20 +280,20 @@ void TestMigration::savingAnImportAsksForAProject()
         const QByteArray before = readAll(m_fixture->env->path(name));
         m_fixture->env->installPrompt({m_fixture->env->path(name)});
         m_fixture->clearErrors();
-        QVERIFY(!window->save());
+        QVERIFY(!window->project().save());
         QCOMPARE(readAll(m_fixture->env->path(name)), before);
         QVERIFY2(m_fixture->errors().join('\n').contains("not a project file"), qPrintable(m_fixture->errors().join('\n')));
     }
 
     // A bare name becomes a project beside the header, and the next Save goes there.
     m_fixture->env->installPrompt({m_fixture->env->path("imported")});
-    QVERIFY(window->save());
+    QVERIFY(window->project().save());
     const QString project = m_fixture->env->path("imported.qlmp");
-    QCOMPARE(window->currentProjectFile(), project);
+    QCOMPARE(window->project().currentProjectFile(), project);
     QVERIFY(readAll(project).contains("<value>7</value>"));
     QCOMPARE(readAll(m_fixture->env->path("old.h")), header);
     m_fixture->element("SPEED")->loadValue("9");
-    QVERIFY(window->save());
+    QVERIFY(window->project().save());
     QVERIFY(readAll(project).contains("<value>9</value>"));
 }
 
@@ -303,17 +303,17 @@ void TestMigration::panelThatCannotBeFoundStartsANewProject()
     m_fixture->clearErrors();
     // The version marker before the panel's line names a panel "Version 3".
     QVERIFY(!importHeader("#define Config_File_Version 3\n#define Config_File panel.xml\n#define SPEED 1\n"));
-    QCOMPARE(m_fixture->window->currentProjectFile(), QString());
+    QCOMPARE(m_fixture->window->project().currentProjectFile(), QString());
     QVERIFY2(m_fixture->errors().join('\n').contains("Version 3"), qPrintable(m_fixture->errors().join('\n')));
     QVERIFY(!QFile::exists(m_fixture->env->path("old.h.bak")));
 
     // No marker at all, and a header that does not open.
     QVERIFY(!importHeader("#define SPEED 1\n"));
-    QVERIFY(!m_fixture->window->loadOld(m_fixture->env->path("missing.h")));
+    QVERIFY(!m_fixture->window->migration().loadOld(m_fixture->env->path("missing.h")));
     // load() hands whatever is not XML to the import.
     QVERIFY(m_fixture->load("<verticalcontainer><spinbox define=\"SPEED\"/></verticalcontainer>"));
     writeTestFile(m_fixture->env->path("viaload.h"), "#define Config_File panel.xml\n#define SPEED 3\n");
-    QVERIFY(m_fixture->window->load(m_fixture->env->path("viaload.h")));
+    QVERIFY(m_fixture->window->project().load(m_fixture->env->path("viaload.h")));
     QCOMPARE(m_fixture->value("SPEED"), QString("3"));
 }
 
@@ -352,7 +352,7 @@ void TestMigration::migrationOfAProjectFile()
     m_fixture->element("SPEED")->loadValue("42");
     m_fixture->element("KEEP")->loadValue("5");
     const QString project = m_fixture->env->path("p.qlmp");
-    QVERIFY(window->saveProjectFile(project, false));
+    QVERIFY(window->project().saveProjectFile(project, false));
     // The project as an older panel wrote it: SPEED under its old name, and a
     // define since dropped.
     QByteArray text = readAll(project);
@@ -361,14 +361,14 @@ void TestMigration::migrationOfAProjectFile()
                                       "<dispValue>1</dispValue></CheckBox></ActiveElements>");
     QVERIFY(writeTestFile(project, text).size());
     unresolved()->hide();
-    QVERIFY(window->load(project));
+    QVERIFY(window->project().load(project));
     QCOMPARE(m_fixture->value("SPEED"), QString("42"));
     QCOMPARE(m_fixture->value("KEEP"), QString("5"));
     QVERIFY(!unresolved()->isVisible());
 
     // A rename to a module the panel lacks is listed, not lost.
     writeTestFile(m_fixture->env->path("map.txt"), "OLD_SPEED SPEED\nOLD_GONE NOWHERE.REG\n");
-    QVERIFY(window->load(project));
+    QVERIFY(window->project().load(project));
     QStringList fileOnly = unresolved()->fileOnlyBrowser()->toPlainText().split('\n', Qt::SkipEmptyParts);
     fileOnly.sort();
     QCOMPARE(fileOnly, (QStringList{"#define NOWHERE.REG 1 OLD_GONE", "#define OLD_GONE 1"}));
@@ -384,15 +384,15 @@ void TestMigration::unreadableMigrationFileKeepsTheLoad()
     MainWindow *window = m_fixture->window.get();
     m_fixture->element("SPEED")->loadValue("8");
     const QString project = m_fixture->env->path("p.qlmp");
-    QVERIFY(window->saveProjectFile(project, false));
+    QVERIFY(window->project().saveProjectFile(project, false));
     QByteArray text = readAll(project);
     text.replace("<define>SPEED</define>", "<define>OLD_SPEED</define>");
     QVERIFY(writeTestFile(project, text).size());
     m_fixture->clearErrors();
     unresolved()->hide();
-    QVERIFY(window->load(project));
+    QVERIFY(window->project().load(project));
     QVERIFY(window->panel()->getActiveElement("SPEED"));
-    QCOMPARE(window->currentProjectFile(), project);
+    QCOMPARE(window->project().currentProjectFile(), project);
     QVERIFY2(m_fixture->errors().join('\n').contains("Cannot open file"), qPrintable(m_fixture->errors().join('\n')));
 
     // The header import takes the same way.
@@ -443,7 +443,7 @@ void TestMigration::examplesImport()
     MainWindow *window = m_fixture->window.get();
     unresolved()->hide();
     m_fixture->clearErrors();
-    QVERIFY(window->loadOld(dir + "/demo_old.h"));
+    QVERIFY(window->migration().loadOld(dir + "/demo_old.h"));
     QCOMPARE(m_fixture->value("DEMO_PLL_MULT"), QString("8"));
     QCOMPARE(m_fixture->value("DEMO_OSC_TRIM"), QString("40"));
     QCOMPARE(m_fixture->value("DEMO_UART_BAUD"), QString("19200"));
@@ -454,7 +454,7 @@ void TestMigration::examplesImport()
     QVERIFY2(m_fixture->errors().isEmpty(), qPrintable(m_fixture->errors().join('\n')));
 
     unresolved()->hide();
-    QVERIFY(window->loadOld(dir + "/board_old.h"));
+    QVERIFY(window->migration().loadOld(dir + "/board_old.h"));
     QCOMPARE(window->panel()->header().parameterMap.size(), 7);
     QCOMPARE(m_fixture->value("DEMO_PLL_MULT"), QString("8"));
     QCOMPARE(m_fixture->value("DEMO_OSC_TRIM"), QString("40"));

@@ -79,8 +79,8 @@ void TestNumericProject::valuesTravelThroughTheProjectFile()
                                           "<slider define=\"LEVEL\" range=\"0;63\" default=\"8\"/>"
                                           "<knob define=\"GAIN\" range=\"0;100\" default=\"10\"/>"
                                           "</header>"));
-    QVERIFY(window->open(path("values.xml")));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(path("values.xml")));
+    window->panelOpen().initLoadedConfiguration(true);
 
     // Values as a project holds them: a double that needs all 17 digits.
     const QHash<QString, QString> values{{"COUNT", "-7"},
@@ -91,7 +91,7 @@ void TestNumericProject::valuesTravelThroughTheProjectFile()
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         window->panel()->getActiveElement(it.key())->loadValue(it.value());
     const QString project = path("values.qlmp");
-    QVERIFY(window->saveProjectFile(project, true));
+    QVERIFY(window->project().saveProjectFile(project, true));
     QFile file(project);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(file.readAll());
@@ -110,7 +110,7 @@ void TestNumericProject::valuesTravelThroughTheProjectFile()
     window->panel()->resetToDefaults();
     QCOMPARE(window->panel()->getActiveElement("GAIN")->storedValueText(), QStringLiteral("10"));
     QCOMPARE(window->panel()->getActiveElement("RATIO")->storedValueText(), QStringLiteral("1.5"));
-    QVERIFY(window->load(project));
+    QVERIFY(window->project().load(project));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         QCOMPARE(window->panel()->getActiveElement(it.key())->storedValueText(), it.value());
     QCOMPARE(window->panel()->getActiveElement("RATIO")->value(KeywordValue, 0), QStringLiteral("0.3"));
@@ -120,7 +120,7 @@ void TestNumericProject::valuesTravelThroughTheProjectFile()
 
     // Saved again, the file is the same.
     const QString again = path("again.qlmp");
-    QVERIFY(window->saveProjectFile(again, true));
+    QVERIFY(window->project().saveProjectFile(again, true));
     QFile second(again);
     QVERIFY(second.open(QIODevice::ReadOnly | QIODevice::Text));
     QCOMPARE(QString::fromUtf8(second.readAll()), text);

@@ -423,7 +423,7 @@ QVector<Sample> TestPalette::checkBox()
 QVector<Sample> TestPalette::settingsDialog()
 {
     openExample(demoFiles);
-    SettingsDialog dialog(m_fixture->window.get());
+    SettingsDialog dialog(m_fixture->window.get(), m_fixture->window->settingsStore(), m_fixture->window->tykAdapter());
     dialog.show();
     QCoreApplication::processEvents();
     QVector<Sample> samples;

@@ -90,9 +90,9 @@ void TestPanelOpen::openBuildsThePanelWithItsBuiltIns()
     const QString path = writePanel("panels/simple.xml", QLatin1String(simplePanel),
                                     "<version label=\"1.2.3\"/>\n");
     auto window = makeWindow();
-    QVERIFY(window->open(path));
+    QVERIFY(window->panelOpen().open(path));
     QVERIFY(window->panel()->flags().loading); // the post-load set-up ends the load
-    window->initLoadedConfiguration(true);
+    window->panelOpen().initLoadedConfiguration(true);
     QVERIFY(!window->panel()->flags().loading);
 
     QVERIFY(qobject_cast<QScrollArea *>(window->centralWidget()));
@@ -115,11 +115,11 @@ void TestPanelOpen::openTwiceReplacesEverything()
     const QString second = writePanel(
         "b.xml", "<verticalcontainer><checkbox define=\"OTHER\" label=\"x\"/></verticalcontainer>");
     auto window = makeWindow();
-    QVERIFY(window->open(first));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(first));
+    window->panelOpen().initLoadedConfiguration(true);
     QPointer<QWidget> oldPanel = window->centralWidget();
-    QVERIFY(window->open(second));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(second));
+    window->panelOpen().initLoadedConfiguration(true);
     QVERIFY(!window->panel()->getActiveElement("EN"));
     QVERIFY(window->panel()->getActiveElement("OTHER"));
     QVERIFY(window->panel()->getActiveElement("$DIR$"));
@@ -146,8 +146,8 @@ void TestPanelOpen::replacedShownPanelGoesAtOnceWithItsContents()
     auto window = makeWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(window->open(first));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(first));
+    window->panelOpen().initLoadedConfiguration(true);
     QList<QPointer<QObject>> old{window->centralWidget()};
     for (const char *define : {"EN", "CNT", "DEEP", "HEX"}) {
         QObject *element = objectOf(window->panel()->getActiveElement(define));
@@ -158,8 +158,8 @@ void TestPanelOpen::replacedShownPanelGoesAtOnceWithItsContents()
     QApplication::setActiveWindow(window.get());
     spin->setFocus();
 
-    QVERIFY(window->open(second));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(second));
+    window->panelOpen().initLoadedConfiguration(true);
     for (const QPointer<QObject> &object : qAsConst(old))
         QVERIFY(object.isNull());
     QVERIFY(window->panel()->getActiveElement("OTHER"));
@@ -172,10 +172,10 @@ void TestPanelOpen::missingHomePanelIsReportedAndNothingElseChanges()
 {
     auto window = makeWindow();
     QWidget *before = window->centralWidget();
-    window->newProject();
-    const QString home = QDir(window->getScriptsDir()).filePath("index.xml");
+    window->panelOpen().newProject();
+    const QString home = QDir(window->settingsStore().scriptsDir()).filePath("index.xml");
     QCOMPARE(env->prompt()->transcript(),
-             QStringList{QString("No %1 found in %2").arg(home, window->getScriptsDir())});
+             QStringList{QString("No %1 found in %2").arg(home, window->settingsStore().scriptsDir())});
     QCOMPARE(window->centralWidget(), before);
 }
 
@@ -190,7 +190,7 @@ void TestPanelOpen::brokenHomePanelIsReportedOnceWithoutRecursion()
     auto window = makeWindow();
     ErrorReporter::instance().setReportToConsole(true);
     window->clearConsole();
-    window->newProject(); // would recurse without end if a broken home panel opened itself again
+    window->panelOpen().newProject(); // would recurse without end if a broken home panel opened itself again
     const QString console = window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText();
     QCOMPARE(console.count("Not starting with a container type!"), 1);
 }
@@ -200,10 +200,10 @@ void TestPanelOpen::homePanelStaysLoadingAndHidesTheConsole()
     writePanel("scripts/index.xml", QLatin1String(simplePanel));
     auto window = makeWindow();
     window->consolePrint("something<br>");
-    window->newProject();
+    window->panelOpen().newProject();
     QVERIFY(window->panel()->getActiveElement("EN"));
     QVERIFY(window->panel()->flags().loading); // changes on the home panel never mark a project modified
-    QVERIFY(window->isHomePanelShown());
+    QVERIFY(window->panelOpen().isHomePanelShown());
     QVERIFY(window->findChild<QDockWidget *>(QStringLiteral("consoleDock"))->isHidden());
     QCOMPARE(window->windowTitle(), QString("Quillmate [*]"));
     QVERIFY(!window->tykAdapter().currentLink());
@@ -218,9 +218,9 @@ void TestPanelOpen::unreadablePanelFallsBackToTheHomePanel()
     file.write("<?xml version=\"1.0\"?><zelmlcfg version=\"2.0.0\"><checksum>0</checksum><broken");
     file.close();
     auto window = makeWindow();
-    QVERIFY(!window->open(bad));
+    QVERIFY(!window->panelOpen().open(bad));
     // The failed read fell back to the home panel; the "Could not read" choice was cancelled.
-    QVERIFY(window->isHomePanelShown());
+    QVERIFY(window->panelOpen().isHomePanelShown());
     QVERIFY(window->panel()->getActiveElement("EN"));
     QVERIFY2(env->prompt()->transcript().join("\n").contains("Could not read bad.xml!"), qPrintable(env->prompt()->transcript().join("\n")));
 }
@@ -255,8 +255,8 @@ void TestPanelOpen::failedOpenSaysWhyBeforeTheChoice()
         QVERIFY(!writeTestFile(path, text).isEmpty());
     auto window = makeWindow();
     window->clearConsole();
-    QVERIFY(!window->open(path));
-    QVERIFY(window->isHomePanelShown());
+    QVERIFY(!window->panelOpen().open(path));
+    QVERIFY(window->panelOpen().isHomePanelShown());
 
     // Said once, then the choice (its folder and filter in the transcript
     // only): by the choice when nothing else said it, else by the read's own
@@ -283,8 +283,8 @@ void TestPanelOpen::loadFileLooksInThePanelFolderFirst()
     writePanel("scripts/next.xml", "<verticalcontainer><checkbox define=\"FAR\" label=\"x\"/></verticalcontainer>");
     writePanel("scripts/only.xml", "<verticalcontainer><checkbox define=\"SCRIPTS\" label=\"x\"/></verticalcontainer>");
     auto window = makeWindow();
-    QVERIFY(window->open(panel));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(panel));
+    window->panelOpen().initLoadedConfiguration(true);
     window->panelShell().loadFile("next.xml");
     QVERIFY(window->panel()->getActiveElement("NEAR"));
     window->panelShell().loadFile("only.xml");
@@ -297,9 +297,9 @@ void TestPanelOpen::loadSaveAllowedFollowsEachPanel()
                                       "<loadsaveallowed value=\"0\"/>\n");
     const QString open = writePanel("open.xml", QLatin1String(simplePanel));
     auto window = makeWindow();
-    QVERIFY(window->open(locked));
+    QVERIFY(window->panelOpen().open(locked));
     QVERIFY(!window->panel()->header().loadSaveAllowed);
-    QVERIFY(window->open(open));
+    QVERIFY(window->panelOpen().open(open));
     QVERIFY(window->panel()->header().loadSaveAllowed);
 }
 
@@ -307,10 +307,10 @@ void TestPanelOpen::formulaNamesWithoutOwnerAreReported()
 {
     const QString path = writePanel("f.xml", QLatin1String(simplePanel));
     auto window = makeWindow();
-    QVERIFY(window->open(path));
+    QVERIFY(window->panelOpen().open(path));
     window->panel()->addMathLabel({"EN"}, nullptr);
     window->panel()->addMathLabel({"NOBODY"}, nullptr);
-    window->initLoadedConfiguration(true);
+    window->panelOpen().initLoadedConfiguration(true);
     QCOMPARE(env->prompt()->transcript(), QStringList{"Element used in formula not defined: \"NOBODY\""});
 }
 
@@ -320,12 +320,12 @@ void TestPanelOpen::stopPollingThreadsEndsRunningThreads()
     window->polling().seggerRunFlag() = true;
     window->polling().adopt(new SeggerThread(window->polling().seggerRunFlag()), nullptr);
     window->polling().seggerThread()->start();
-    window->stopPollingThreads();
+    window->panelOpen().stopPollingThreads();
     QVERIFY(!window->polling().seggerRunFlag());
     QVERIFY(window->polling().seggerThread()->isFinished());
     // Without threads it only clears the flags.
     window->polling().serialRunFlag() = true;
-    window->stopPollingThreads();
+    window->panelOpen().stopPollingThreads();
     QVERIFY(!window->polling().serialRunFlag());
 }
 
@@ -333,7 +333,7 @@ void TestPanelOpen::takeAndRenameDefines()
 {
     const QString path = writePanel("t.xml", QLatin1String(simplePanel));
     auto window = makeWindow();
-    QVERIFY(window->open(path));
+    QVERIFY(window->panelOpen().open(path));
     ActiveElement *en = window->panel()->getActiveElement("EN");
     QCOMPARE(window->panel()->takeElement("EN"), en);
     QVERIFY(!window->panel()->getAllElements().contains(en));

@@ -180,12 +180,12 @@ static QString describe(Panel *panel)
 bool TestPanelRoundTrip::openAndSave(const QString &folder, const QString &file, Opened *out)
 {
     env->installPrompt({});
-    window->setWorkingDir(folder);
-    if (!window->open(QDir(folder).filePath(file)))
+    window->settingsStore().setWorkingDir(folder);
+    if (!window->panelOpen().open(QDir(folder).filePath(file)))
         return false;
-    window->initLoadedConfiguration(true);
+    window->panelOpen().initLoadedConfiguration(true);
     out->description = describe(window->panel());
-    if (!window->exportHeaderFiles(true))
+    if (!window->project().exportHeaderFiles(true))
         return false;
     for (const QFileInfo &header : QDir(folder).entryInfoList({QStringLiteral("*.h")}, QDir::Files)) {
         QFile in(header.filePath());

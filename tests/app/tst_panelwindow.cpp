@@ -296,12 +296,12 @@ void TestPanelWindow::commandLineOpenShowsItsProgress()
     }
 
     // Every read this slow says how far it is.
-    MainWindow::setReadProgressAfterMs(0);
+    WindowPanelOpen::setReadProgressAfterMs(0);
     ProgressPaints paints;
     qApp->installEventFilter(&paints);
     f.window = std::make_unique<MainWindow>(options);
     qApp->removeEventFilter(&paints);
-    MainWindow::setReadProgressAfterMs(1000);
+    WindowPanelOpen::setReadProgressAfterMs(1000);
 
     QVERIFY(f.element(QStringLiteral("P599")));
     QCOMPARE(!paints.texts.isEmpty(), progressShown);
@@ -331,8 +331,8 @@ void TestPanelWindow::panelMistakesAreNamedAndTheWindowGoesOn()
     const QString path = writeTestFile(f.env->path(QStringLiteral("mistake.xml")), panelWithMistake(element));
     QVERIFY(!path.isEmpty());
     f.clearConsole();
-    QVERIFY(f.window->open(path));
-    f.window->initLoadedConfiguration(true);
+    QVERIFY(f.window->panelOpen().open(path));
+    f.window->panelOpen().initLoadedConfiguration(true);
 
     QStringList plain;
     for (const QString &line : f.consoleLines())
@@ -366,8 +366,8 @@ void TestPanelWindow::windowReportsNameTheirPlace()
     QVERIFY(!path.isEmpty());
     f.clearConsole();
     const int boxesBefore = f.env->prompt()->messages().size();
-    QVERIFY(f.window->open(path));
-    f.window->initLoadedConfiguration(true);
+    QVERIFY(f.window->panelOpen().open(path));
+    f.window->panelOpen().initLoadedConfiguration(true);
 
     const QString expected = QStringLiteral("%1 (%2 line 5, column ").arg(message, path);
     QList<PromptMessage> boxes;
@@ -438,7 +438,7 @@ void TestPanelWindow::brokenPanelGivesOneBoxPerMistake()
     const auto restore = qScopeGuard([&f] { f.env->installPrompt({}); });
     f.clearConsole();
 
-    QCOMPARE(f.window->open(path), opens);
+    QCOMPARE(f.window->panelOpen().open(path), opens);
 
     // The test's program folder has no home panel to fall back to.
     const QStringList boxes = seen->boxes.filter(QRegularExpression(QStringLiteral("^(?!No .*index\\.xml found)")));
@@ -471,14 +471,14 @@ void TestPanelWindow::openTimeLeavesOutTheUsersWait()
     Prompt::install(std::move(user));
     const auto restore = qScopeGuard([&f] {
         f.env->installPrompt({});
-        MainWindow::setReadProgressAfterMs(1000);
+        WindowPanelOpen::setReadProgressAfterMs(1000);
     });
-    MainWindow::setReadProgressAfterMs(0);
+    WindowPanelOpen::setReadProgressAfterMs(0);
 
     QElapsedTimer whole;
     whole.start();
-    QVERIFY(f.window->open(path));
-    f.window->initLoadedConfiguration(true);
+    QVERIFY(f.window->panelOpen().open(path));
+    f.window->panelOpen().initLoadedConfiguration(true);
     const qint64 wholeMs = whole.elapsed();
 
     QVERIFY(!seen->boxes.isEmpty());

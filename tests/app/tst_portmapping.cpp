@@ -84,9 +84,9 @@ bool TestPortMapping::openExample(const QByteArray &chip)
     const QString chipPath = writeTestFile(env->path(QStringLiteral("panels/pins_chip.xml")),
                                            chip.isEmpty() ? exampleFile(QStringLiteral("pins_chip.xml")) : chip);
     const QString path = writeTestFile(env->path(QStringLiteral("panels/pins.xml")), exampleFile(QStringLiteral("pins.xml")));
-    if (chipPath.isEmpty() || path.isEmpty() || !window->open(path))
+    if (chipPath.isEmpty() || path.isEmpty() || !window->panelOpen().open(path))
         return false;
-    window->initLoadedConfiguration(true);
+    window->panelOpen().initLoadedConfiguration(true);
     return true;
 }
 
@@ -183,8 +183,8 @@ void TestPortMapping::nextPanelDropsTheChipAndTheElement()
     // the command off.
     const QString plain = writeTestFile(env->path(QStringLiteral("panels/plain.xml")),
                                         verticalPanelText(QStringLiteral("<checkbox define=\"X\"/>")));
-    QVERIFY(window->open(plain));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(plain));
+    window->panelOpen().initLoadedConfiguration(true);
     QVERIFY(!first);
     QVERIFY(!window->panel()->pinMappingModel().pinMappingElement);
     QVERIFY(window->panel()->pinMappingModel().pins.isEmpty());
@@ -195,7 +195,7 @@ void TestPortMapping::nextPanelDropsTheChipAndTheElement()
     QVERIFY(openExample());
     QPointer<PinMapping> second = window->panel()->pinMappingModel().pinMappingElement.data();
     QVERIFY(second);
-    QVERIFY(window->readPanelFile(plain));
+    QVERIFY(window->panelOpen().readPanelFile(plain));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!second);
     QVERIFY(!window->panel()->pinMappingModel().pinMappingElement);

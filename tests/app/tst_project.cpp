@@ -106,9 +106,9 @@ void TestProject::cleanupTestCase()
 
 bool TestProject::openPanel(const QString &name)
 {
-    if (!window->open(dir->filePath(name)))
+    if (!window->panelOpen().open(dir->filePath(name)))
         return false;
-    window->initLoadedConfiguration(true);
+    window->panelOpen().initLoadedConfiguration(true);
     return true;
 }
 
@@ -119,19 +119,19 @@ void TestProject::savedProjectIsByteExactAndStable()
 {
     QVERIFY(openPanel("panel.xml"));
     const QString path = dir->filePath("out.qlmp");
-    QVERIFY(window->saveProjectFile(path, false));
+    QVERIFY(window->project().saveProjectFile(path, false));
     const QByteArray first = readBytes(path);
     QCOMPARE(first, readBytes(fixture("expected.qlmp")));
     QVERIFY(hasCrLfLines(first));
     QVERIFY(!first.endsWith('\n'));
-    QCOMPARE(window->currentProjectFile(), path);
+    QCOMPARE(window->project().currentProjectFile(), path);
     QVERIFY(!window->isWindowModified());
     QVERIFY2(console().contains("Saved project: " + path), qPrintable(console()));
 
-    QVERIFY(window->saveProjectFile(path, false));
+    QVERIFY(window->project().saveProjectFile(path, false));
     QCOMPARE(readBytes(path), first);
 
-    QVERIFY(window->saveProjectFile(path, true));
+    QVERIFY(window->project().saveProjectFile(path, true));
     QCOMPARE(readBytes(path), readBytes(fixture("expected_sorted.qlmp")));
 }
 
@@ -146,14 +146,14 @@ void TestProject::textsWithMarkupAreEscapedAndReadBack()
     const QString text = QStringLiteral("a<b & \"c\" > 'd' \u00fc\u20ac");
     window->panel()->getActiveElement("TXT")->loadValue(text);
     const QString path = dir->filePath("texts.qlmp");
-    QVERIFY(window->saveProjectFile(path, false));
+    QVERIFY(window->project().saveProjectFile(path, false));
     const QByteArray bytes = readBytes(path);
     QVERIFY2(bytes.contains("<value>a&lt;b &amp; &quot;c&quot; &gt; 'd' \xc3\xbc\xe2\x82\xac</value>"), bytes.constData());
     QVERIFY(hasCrLfLines(bytes));
 
     window->panel()->getActiveElement("TXT")->loadValue("other");
     collectReports(*env);
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QCOMPARE(window->panel()->getActiveElement("TXT")->storedValueText(), text);
     QVERIFY2(!console().contains("manipulated"), qPrintable(console()));
 }
@@ -179,7 +179,7 @@ void TestProject::wholeRegisterValuesAreSavedAndLoadedExactly()
     QVERIFY(window->panel()->setElementByDefine("T_S", "-2147483648"));
 
     const QString path = dir->filePath("registers.qlmp");
-    QVERIFY(window->saveProjectFile(path, false));
+    QVERIFY(window->project().saveProjectFile(path, false));
     const QByteArray bytes = readBytes(path);
     QVERIFY2(bytes.contains("<define>T_B</define>\r\n            <value>4294967295</value>"), bytes.constData());
     QVERIFY2(bytes.contains("<define>T_S</define>\r\n            <value>-2147483648</value>"), bytes.constData());
@@ -187,7 +187,7 @@ void TestProject::wholeRegisterValuesAreSavedAndLoadedExactly()
     for (const char *define : {"T_B", "T_S"})
         element(define)->loadValue("1");
     collectReports(*env);
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QCOMPARE(shown("T_B"), QString("4294967295"));
     QCOMPARE(element("T_B")->storedValueText(), QString("4294967295"));
     QCOMPARE(shown("T_S"), QString("-2147483648"));
@@ -204,13 +204,13 @@ void TestProject::projectWithoutValueElements()
 {
     QVERIFY(openPanel("novalues.xml"));
     const QString path = dir->filePath("novalues.qlmp");
-    QVERIFY(window->saveProjectFile(path, false));
+    QVERIFY(window->project().saveProjectFile(path, false));
     QCOMPARE(readBytes(path), readBytes(fixture("novalues.qlmp")));
 
     auto *unresolved = window->findChild<UnresolvedDialog *>();
     QVERIFY(unresolved);
     unresolved->hide();
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QVERIFY(!unresolved->isVisible());
 }
 
@@ -238,8 +238,8 @@ static QByteArray projectOf(const QString &panelName, const QStringList &defines
 void TestProject::loadRestoresValuesAndOrder()
 {
     const QString path = copyFixture("reordered.qlmp", dir->path());
-    QVERIFY(window->load(path));
-    QCOMPARE(window->currentProjectFile(), path);
+    QVERIFY(window->project().load(path));
+    QCOMPARE(window->project().currentProjectFile(), path);
     QCOMPARE(shown("LEVEL"), QString("7"));
     QCOMPARE(shown("ENABLE"), QString("0"));
     QCOMPARE(shown("ADC.CTRL[3:0]"), QString("9"));
@@ -249,7 +249,7 @@ void TestProject::loadRestoresValuesAndOrder()
 
     // The element list now follows the file, so an unsorted save repeats it.
     const QString copy = dir->filePath("copy.qlmp");
-    QVERIFY(window->saveProjectFile(copy, false));
+    QVERIFY(window->project().saveProjectFile(copy, false));
     QCOMPARE(readBytes(copy), readBytes(path));
 }
 
@@ -269,7 +269,7 @@ void TestProject::loadResetsTheRestAndListsUnresolvedDefines()
 
     auto *unresolved = window->findChild<UnresolvedDialog *>();
     unresolved->hide();
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QCOMPARE(shown("LEVEL"), QString("7"));
     QCOMPARE(shown("ENABLE"), QString("1")); // back to its default
     QVERIFY(unresolved->isVisible());
@@ -308,7 +308,7 @@ void TestProject::manyUnknownEntriesAreLoggedUpToTheCap()
     auto *unresolved = window->findChild<UnresolvedDialog *>();
     unresolved->hide();
     window->clearConsole();
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QString fileOnly;
     for (QTextBrowser *browser : unresolved->findChildren<QTextBrowser *>()) {
         if (browser->toPlainText().startsWith("#define GONE"))
@@ -350,7 +350,7 @@ void TestProject::missingDefinesAreListedOnceInElementOrder()
     auto *unresolved = window->findChild<UnresolvedDialog *>();
     unresolved->hide();
     unresolved->setTexts(QString(), QString());
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QCOMPARE(unresolved->isVisible(), !missing.isEmpty());
     QStringList listed;
     const QString links = unresolved->panelOnlyBrowser()->toHtml();
@@ -394,7 +394,7 @@ void TestProject::locksAndFormulasFollowTheOrderOfTheFile()
     QVERIFY(writeBytes(path, projectOf("locks.xml", records)));
 
     window->clearConsole();
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QCOMPARE(shown("LEVEL"), level);
     QCOMPARE(shown("SCALED"), QString::number(level.toInt() * 10));
     QVERIFY(!window->isWindowModified());
@@ -407,7 +407,7 @@ void TestProject::locksAndFormulasFollowTheOrderOfTheFile()
     // conflict stops the header export.
     const QString copy = dir->filePath("copy.qlmp");
     QFile::remove(dir->filePath("locks.h"));
-    QCOMPARE(window->saveProjectFile(copy, false), waiting.isEmpty());
+    QCOMPARE(window->project().saveProjectFile(copy, false), waiting.isEmpty());
     QStringList saved;
     const QRegularExpression define(QStringLiteral("<define>([^<]*)</define>"));
     for (auto match = define.globalMatch(QString::fromUtf8(readBytes(copy))); match.hasNext();)
@@ -468,7 +468,7 @@ void TestProject::checksumVerification()
     QFETCH(bool, missing);
     const QString path = dir->filePath("check.qlmp");
     QVERIFY(writeBytes(path, bytes));
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QCOMPARE(transcript().contains(QString("File %1 has been manipulated\nDo not use it!").arg(path)),
              manipulated);
     QCOMPARE(reports().contains(QString("No checksum element found in %1").arg(path)), missing);
@@ -480,7 +480,7 @@ void TestProject::versionMismatchIsReportedAndTheLoadGoesOn()
 {
     const QString path = dir->filePath("version.qlmp");
     QVERIFY(writeBytes(path, withChecksum(lfText("reordered.qlmp").replace("V1.2.3", "V9.9.9"))));
-    QVERIFY(window->load(path));
+    QVERIFY(window->project().load(path));
     QCOMPARE(reports(), QStringList{"Version of this qlmp configuration file does not match the current XML "
                                     "release version.\nQlmp version: V9.9.9\nCurrent xml release: V1.2.3"});
     QCOMPARE(shown("LEVEL"), QString("7"));
@@ -497,7 +497,7 @@ void TestProject::failedLoadsAreNotAdopted_data()
     QTest::newRow("panel file not found")
         << withChecksum(lfText("reordered.qlmp").replace("<XmlFile>panel.xml", "<XmlFile>gone.xml"))
         << "" << QStringLiteral("Could not find \"%1\".\nPlease check script folder settings.")
-                     .arg(QDir(window->getScriptsDir()).filePath("gone.xml"));
+                     .arg(QDir(window->settingsStore().scriptsDir()).filePath("gone.xml"));
     QTest::newRow("broken XML")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qlmpxml version=\"2.5.0\">\n<XmlFile>")
         << "Line 3" << "";
@@ -511,8 +511,8 @@ void TestProject::failedLoadsAreNotAdopted()
     QVERIFY(openPanel("panel.xml"));
     const QString path = dir->filePath("bad.qlmp");
     QVERIFY(writeBytes(path, bytes));
-    QVERIFY(!window->load(path));
-    QVERIFY(window->currentProjectFile() != path);
+    QVERIFY(!window->project().load(path));
+    QVERIFY(window->project().currentProjectFile() != path);
     if (!consoleText.isEmpty())
         QVERIFY2(console().contains(consoleText), qPrintable(console()));
     if (!reportText.isEmpty())
@@ -533,7 +533,7 @@ void TestProject::differenceModeComparesShownValues()
     QBuffer buffer(&text);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     QString errorText;
-    QVERIFY(window->loadProject(&buffer, false, &errorText));
+    QVERIFY(window->project().loadProject(&buffer, false, &errorText));
 
     auto *dialog = window->findChild<DiffDialog *>();
     QVERIFY(dialog && dialog->isVisible());
@@ -552,7 +552,7 @@ void TestProject::failedWriteKeepsTheOldProject()
 {
     QVERIFY(openPanel("panel.xml"));
     const QString path = dir->filePath("keep.qlmp");
-    QVERIFY(window->saveProjectFile(path, false));
+    QVERIFY(window->project().saveProjectFile(path, false));
     const QByteArray old = readBytes(path);
     window->clearConsole();
 
@@ -560,7 +560,7 @@ void TestProject::failedWriteKeepsTheOldProject()
     window->setWindowModified(true);
     {
         WriteLimit limit(100);
-        QVERIFY(!window->saveProjectFile(path, false));
+        QVERIFY(!window->project().saveProjectFile(path, false));
     }
     QCOMPARE(readBytes(path), old);
     QCOMPARE(reports(), QStringList{"Write error in file " + path + "\n"});
@@ -570,9 +570,9 @@ void TestProject::failedWriteKeepsTheOldProject()
     // A file that cannot be created at all.
     const QString nowhere = dir->filePath("missing/dir/x.qlmp");
     collectReports(*env);
-    QVERIFY(!window->saveProjectFile(nowhere, false));
+    QVERIFY(!window->project().saveProjectFile(nowhere, false));
     QCOMPARE(reports(), QStringList{"Cannot open file " + nowhere + ":\nNo such file or directory"});
-    QCOMPARE(window->currentProjectFile(), path);
+    QCOMPARE(window->project().currentProjectFile(), path);
 }
 
 void TestProject::maybeSave_data()
@@ -598,11 +598,11 @@ void TestProject::maybeSave()
     QFETCH(bool, saved);
     QVERIFY(openPanel("panel.xml"));
     const QString path = dir->filePath("maybe.qlmp");
-    window->setCurrentFile(path);
+    window->project().setCurrentFile(path);
     window->panel()->editHeader().loadSaveAllowed = loadSaveAllowed;
     window->setWindowModified(modified);
     env->installPrompt(answer.isEmpty() ? QStringList() : QStringList{answer});
-    QCOMPARE(window->maybeSave(), result);
+    QCOMPARE(window->project().maybeSave(), result);
     QCOMPARE(QFile::exists(path), saved);
     const bool asked = transcript().contains("panel: The document has been modified.\nDo you want to save changes?");
     QCOMPARE(asked, modified && loadSaveAllowed);
@@ -652,13 +652,13 @@ void TestProject::signing()
     QFETCH(bool, signs);
     const QString path = dir->filePath("sign.xml");
     QVERIFY(writeBytes(path, input));
-    QCOMPARE(window->signXmlChecksum(path), signs);
+    QCOMPARE(window->signing().signXmlChecksum(path), signs);
     // A panel without a place for the checksum is not written at all.
     const QByteArray want = signs ? withChecksum(expected).replace("\n", "\r\n") : input;
     QCOMPARE(readBytes(path), want);
     QCOMPARE(transcript().contains("No checksum element found in " + path), !signs);
     // Signing again changes no byte.
-    QCOMPARE(window->signXmlChecksum(path), signs);
+    QCOMPARE(window->signing().signXmlChecksum(path), signs);
     QCOMPARE(readBytes(path), want);
 }
 
@@ -666,13 +666,13 @@ void TestProject::signFileReportsSuccessAndFailureApart()
 {
     const QString good = dir->filePath("panel.xml");
     env->installPrompt({good});
-    window->signFile();
+    window->signing().signFile();
     // Each run asks for the file first, then reports.
     QCOMPARE(reports().mid(1), QStringList{"Successfully signed 1 files\n\n" + good});
 
     const QString missing = dir->filePath("missing.xml");
     env->installPrompt({missing});
-    window->signFile();
+    window->signing().signFile();
     QCOMPARE(reports().mid(1), QStringList{"Cannot open file " + missing + ":\nNo such file or directory"});
 
     // Several files from one dialog, in the order chosen: each failure on
@@ -680,7 +680,7 @@ void TestProject::signFileReportsSuccessAndFailureApart()
     const QString second = dir->filePath("second.xml");
     QVERIFY(writeBytes(second, lfText("panel.xml")));
     env->installPrompt({good + "|" + missing + "|" + second});
-    window->signFile();
+    window->signing().signFile();
     QVERIFY2(reports().value(0).startsWith("Sign XML File: "), qPrintable(reports().value(0)));
     QCOMPARE(reports().mid(1), (QStringList{"Cannot open file " + missing + ":\nNo such file or directory",
                                             "Successfully signed 2 files\n\n" + good + "\n" + second}));
@@ -695,7 +695,7 @@ void TestProject::signFileReportsSuccessAndFailureApart()
     env->installPrompt({big});
     {
         WriteLimit limit(1000);
-        window->signFile();
+        window->signing().signFile();
     }
     QCOMPARE(readBytes(big), text);
     QCOMPARE(reports().mid(1), QStringList{"Write error in file " + big + "\n"});
@@ -704,7 +704,7 @@ void TestProject::signFileReportsSuccessAndFailureApart()
 void TestProject::missingFileIsReportedByItsAbsolutePath()
 {
     QVERIFY(QDir::setCurrent(dir->path()));
-    QVERIFY(!window->signXmlChecksum("missing.xml"));
+    QVERIFY(!window->signing().signXmlChecksum("missing.xml"));
     QCOMPARE(reports(), QStringList{"Cannot open file " + dir->filePath("missing.xml") + ":\nNo such file or directory"});
 }
 

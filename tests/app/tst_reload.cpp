@@ -63,9 +63,9 @@ static void settle()
 
 bool TestReload::openDemo(MainWindow *window)
 {
-    if (!window->open(QLatin1String(demoPanel)))
+    if (!window->panelOpen().open(QLatin1String(demoPanel)))
         return false;
-    window->initLoadedConfiguration(true);
+    window->panelOpen().initLoadedConfiguration(true);
     settle();
     return true;
 }
@@ -128,11 +128,11 @@ void TestReload::reopenLeavesNoObjectsBehind()
 {
     auto window = makeWindow();
     QVERIFY(openDemo(window.get()));
-    window->reopen();
+    window->panelOpen().reopen();
     settle();
     const QMap<QString, int> first = objectsBelow(window.get());
     for (int i = 0; i < 5; ++i) {
-        window->reopen();
+        window->panelOpen().reopen();
         settle();
     }
     const QMap<QString, int> last = objectsBelow(window.get());
@@ -143,7 +143,7 @@ void TestReload::reopenLeavesNoObjectsBehind()
 void TestReload::previousPanelGoesAtOnceUnlessAWalkRuns()
 {
     auto window = makeWindow();
-    QVERIFY(window->open(QLatin1String(demoPanel)));
+    QVERIFY(window->panelOpen().open(QLatin1String(demoPanel)));
     QPointer<QWidget> first = window->centralWidget();
     QPointer<QObject> firstElement = objectOf(window->panel()->getActiveElement(QStringLiteral("DEMO_OSC_ENABLE")));
     QVERIFY(first);
@@ -151,7 +151,7 @@ void TestReload::previousPanelGoesAtOnceUnlessAWalkRuns()
 
     // No element code runs: the next open deletes the old panel before it
     // reads, with no event loop in between.
-    QVERIFY(window->open(QLatin1String(demoPanel)));
+    QVERIFY(window->panelOpen().open(QLatin1String(demoPanel)));
     QVERIFY(first.isNull());
     QVERIFY(firstElement.isNull());
     QPointer<QWidget> second = window->centralWidget();
@@ -166,7 +166,7 @@ void TestReload::previousPanelGoesAtOnceUnlessAWalkRuns()
         // panel again: its panel stays until the walk is over.
         ElementGuard walk(secondElement.data(), window->panel());
         QVERIFY(window->panel()->elementCodeRunning());
-        QVERIFY(window->open(QLatin1String(demoPanel)));
+        QVERIFY(window->panelOpen().open(QLatin1String(demoPanel)));
         QVERIFY(!second.isNull());
         QVERIFY(!secondElement.isNull());
         QVERIFY(second->isHidden());
@@ -185,7 +185,7 @@ void TestReload::previousPanelGoesAtOnceUnlessAWalkRuns()
 
     // The next open with no walk running takes the panel left behind along
     // with the one it replaces.
-    QVERIFY(window->open(QLatin1String(demoPanel)));
+    QVERIFY(window->panelOpen().open(QLatin1String(demoPanel)));
     QVERIFY(second.isNull());
     QVERIFY(secondElement.isNull());
     QVERIFY(third.isNull());

@@ -93,7 +93,7 @@ void TestScriptWindow::batchFileFromTheMenuRunsWithItsFolderCurrent()
     QDir(f->env->path("batch")).mkpath(".");
     const QString script = writeFile("batch/run.script", {"ASSERT(ED, value, start)", "DUMPALL(dump.txt)"});
     f->env->installPrompt({script});
-    f->window->runBatchfile();
+    f->window->scriptRunner().runChosenFile();
     QCOMPARE(f->window->scripts().failedAssertCount(), 1); // line edits compare with case
     QVERIFY(QFileInfo::exists(f->env->path("batch/dump.txt")));
     QCOMPARE(QDir::currentPath(), QFileInfo(script).absolutePath());
@@ -123,7 +123,7 @@ void TestScriptWindow::directoryLoopSetsTheDirElement()
         QVERIFY(QFile(f->env->path(QString("dirs/") + name)).open(QIODevice::WriteOnly));
     const QString script = writeFile("dirs/loop.script", {"DIRLOOPSTART(*.txt)", "ASSERT($DIR$, value, A.txt)",
                                                           "DIRLOOPSTOP"});
-    QVERIFY(f->window->runScriptFile(script));
+    QVERIFY(f->window->scriptRunner().runFile(script));
     // The second pass saw b.txt, which fails the assertion written for A.txt.
     QCOMPARE(f->window->scripts().failedAssertCount(), 1);
     QCOMPARE(f->value("$DIR$"), QStringLiteral("b.txt"));
@@ -133,10 +133,10 @@ void TestScriptWindow::recordingWritesHeaderAndTrailer()
 {
     const QString file = f->env->path("rec.script");
     f->env->installPrompt({file});
-    f->window->startStopRecording();
+    f->window->scriptRunner().startStopRecording();
     QVERIFY(f->window->panelShell().isRecording());
     f->window->panelShell().recordScriptLine("Set(SB, 7)", "Set(SB, 7)");
-    f->window->startStopRecording();
+    f->window->scriptRunner().startStopRecording();
     QVERIFY(!f->window->panelShell().isRecording());
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
@@ -149,13 +149,13 @@ void TestScriptWindow::recordingWritesHeaderAndTrailer()
 void TestScriptWindow::recordFileThatCannotBeOpenedLeavesRecordingOff()
 {
     f->env->installPrompt({f->env->path("no/such/dir/rec.script")});
-    f->window->startStopRecording();
+    f->window->scriptRunner().startStopRecording();
     QVERIFY(!f->window->panelShell().isRecording());
     QCOMPARE(f->env->prompt()->transcript().filter("Cannot open file").size(), 1);
     QVERIFY(!consoleText().contains("Starting macro recording"));
     // Cancelling the file dialog leaves it off as well.
     f->env->installPrompt({});
-    f->window->startStopRecording();
+    f->window->scriptRunner().startStopRecording();
     QVERIFY(!f->window->panelShell().isRecording());
 }
 
@@ -195,10 +195,10 @@ void TestScriptWindow::addCommandDialogInsertsTheCheckedCommand()
 void TestScriptWindow::registerValueAssertions()
 {
     // The sum of the register's bit fields: 2 + (1 << 4).
-    QVERIFY(f->window->executeScriptLine("ASSERT(CLK.CTRL[3:0], registervalue, 18)", 1));
-    QVERIFY(f->window->executeScriptLine("ASSERT(CLK.CTRL[7:4], 5, 19)", 2));
+    QVERIFY(f->window->scriptRunner().executeLine("ASSERT(CLK.CTRL[3:0], registervalue, 18)", 1));
+    QVERIFY(f->window->scriptRunner().executeLine("ASSERT(CLK.CTRL[7:4], 5, 19)", 2));
     // An element of no register cannot pass.
-    QVERIFY(f->window->executeScriptLine("ASSERT(SB, registervalue, 0)", 3));
+    QVERIFY(f->window->scriptRunner().executeLine("ASSERT(SB, registervalue, 0)", 3));
     QCOMPARE(consoleText(), QStringLiteral("Assert(CLK.CTRL[3:0](18) == 18) OK\nAssert(CLK.CTRL[7:4](18) == 19) FAILED\n"
                                            "Assert(SB() == 0) FAILED (no register for SB, line 3)\n"));
     QCOMPARE(f->window->scripts().failedAssertCount(), 2);
@@ -231,7 +231,7 @@ void TestScriptWindow::tableAssertionsCheckTheirIndexes()
     QFETCH(QString, line);
     QFETCH(QString, verdict);
     QFETCH(QString, error);
-    QVERIFY(f->window->executeScriptLine(line, 1));
+    QVERIFY(f->window->scriptRunner().executeLine(line, 1));
     if (verdict.isEmpty())
         QVERIFY(consoleText().isEmpty());
     else

@@ -81,10 +81,10 @@ void TestSettings::loadOnStartOnlyWithoutAFile()
     env->writeSettingsIni("[General]\nLoadOnStart=panels\\\\start.xml\n");
     auto window = makeWindow();
     QString file;
-    window->readSettingsIni(file);
+    window->settingsStore().readSettingsIni(file);
     QCOMPARE(file, QString("panels/start.xml"));
     QString given = "given.xml";
-    window->readSettingsIni(given);
+    window->settingsStore().readSettingsIni(given);
     QCOMPARE(given, QString("given.xml"));
 }
 
@@ -101,8 +101,8 @@ void TestSettings::mainStoreIsPerInstallation()
 void TestSettings::defaultsWithoutAnyStore()
 {
     auto window = makeWindow();
-    QCOMPARE(window->getScriptsDir(), QDir(env->appDir()).filePath("scripts"));
-    QCOMPARE(window->settings().lastDir, window->getScriptsDir());
+    QCOMPARE(window->settingsStore().scriptsDir(), QDir(env->appDir()).filePath("scripts"));
+    QCOMPARE(window->settings().lastDir, window->settingsStore().scriptsDir());
     QCOMPARE(window->settings().tykLoggingMode, quint16(0));
     QVERIFY(window->settings().toolbarEnabled);
     QVERIFY(window->windowState() & Qt::WindowMaximized);
@@ -126,7 +126,7 @@ void TestSettings::storedStateIsReadBack()
     auto window = makeWindow();
     QCOMPARE(QDir::currentPath(), QDir(env->path("config")).canonicalPath());
     QDir::setCurrent(before);
-    QCOMPARE(window->getScriptsDir(), QString("/srv/scripts"));
+    QCOMPARE(window->settingsStore().scriptsDir(), QString("/srv/scripts"));
     QCOMPARE(window->settings().tykLoggingMode, quint16(3));
     QVERIFY(window->settings().tykLoggingTimeStamps);
     QCOMPARE(window->settings().tykLoggingFilename, QString("/tmp/tyk.log"));
@@ -137,7 +137,7 @@ void TestSettings::storedStateIsReadBack()
 void TestSettings::dialogAcceptStoresEverything()
 {
     auto window = makeWindow();
-    SettingsDialog dialog(window.get());
+    SettingsDialog dialog(window.get(), window->settingsStore(), window->tykAdapter());
     dialog.setScriptsDir("/data/scripts");
     dialog.setValues(2, true, "/tmp/traffic.log", 3);
     dialog.setToolbarChecked(true);
@@ -150,7 +150,7 @@ void TestSettings::dialogAcceptStoresEverything()
     QCOMPARE(store->value("TykLoggingFilename").toString(), QString("/tmp/traffic.log"));
     QCOMPARE(store->value("UpdatePeriod").toInt(), 3);
     QCOMPARE(store->value("ToolbarEnabled").toInt(), 1);
-    QCOMPARE(window->getScriptsDir(), QString("/data/scripts"));
+    QCOMPARE(window->settingsStore().scriptsDir(), QString("/data/scripts"));
     QCOMPARE(window->settings().tykLoggingMode, quint16(2));
     QCOMPARE(AppPaths::openGlobalStore()->value("ScriptDirList").toStringList(),
              QStringList{"/data/scripts"});
@@ -162,7 +162,7 @@ void TestSettings::dialogChangesTheAdapterLinksLog()
 {
     auto window = makeWindow();
     {
-        SettingsDialog dialog(window.get());
+        SettingsDialog dialog(window.get(), window->settingsStore(), window->tykAdapter());
         dialog.setValues(1, false, QString(), 0);
         dialog.accept();
     }
@@ -172,7 +172,7 @@ void TestSettings::dialogChangesTheAdapterLinksLog()
     window->tykAdapter().replaceLink(link);
     const QString log = env->path("traffic.log");
     {
-        SettingsDialog dialog(window.get());
+        SettingsDialog dialog(window.get(), window->settingsStore(), window->tykAdapter());
         dialog.setValues(2, true, log, 0);
         dialog.accept();
     }
@@ -186,7 +186,7 @@ void TestSettings::dialogChangesTheAdapterLinksLog()
     QCOMPARE(file, log);
 
     // The next dialog starts from the link's log.
-    SettingsDialog again(window.get());
+    SettingsDialog again(window.get(), window->settingsStore(), window->tykAdapter());
     QVERIFY(!again.findChild<QCheckBox *>("consoleCheck")->isChecked());
     QVERIFY(again.findChild<QCheckBox *>("fileCheck")->isChecked());
     QVERIFY(again.findChild<QCheckBox *>("timeStampsCheck")->isChecked());
@@ -198,7 +198,7 @@ void TestSettings::scriptDirListHasNoDuplicates()
     AppPaths::openGlobalStore()->setValue("ScriptDirList", QStringList{"/a", "/b"});
     auto window = makeWindow();
     for (int i = 0; i < 2; ++i) {
-        SettingsDialog dialog(window.get());
+        SettingsDialog dialog(window.get(), window->settingsStore(), window->tykAdapter());
         QComboBox *box = dialog.findChild<QComboBox *>("scriptsDirBox");
         QCOMPARE(box->count(), 2);
         dialog.setScriptsDir("/b");
@@ -223,7 +223,7 @@ void TestSettings::scaleFactorMustBeAtLeastOne()
     QFETCH(QString, entered);
     QFETCH(QString, stored);
     auto window = makeWindow();
-    SettingsDialog dialog(window.get());
+    SettingsDialog dialog(window.get(), window->settingsStore(), window->tykAdapter());
     QLineEdit *scale = dialog.findChild<QLineEdit *>("scaleFactorEdit");
     QVERIFY(scale);
     scale->setText(entered);
@@ -234,7 +234,7 @@ void TestSettings::scaleFactorMustBeAtLeastOne()
 
     if (!stored.isEmpty()) {
         // The next dialog shows the stored factor.
-        SettingsDialog again(window.get());
+        SettingsDialog again(window.get(), window->settingsStore(), window->tykAdapter());
         QCOMPARE(again.findChild<QLineEdit *>("scaleFactorEdit")->text(), stored);
     }
 }
@@ -243,7 +243,7 @@ void TestSettings::scaleFactorIsLockedWhereTheSystemScales()
 {
     setOsProductVersionOverride("10.0.19045");
     auto window = makeWindow();
-    SettingsDialog dialog(window.get());
+    SettingsDialog dialog(window.get(), window->settingsStore(), window->tykAdapter());
     QLineEdit *scale = dialog.findChild<QLineEdit *>("scaleFactorEdit");
     QCOMPARE(scale->text(), QString("---"));
     QVERIFY(!scale->isEnabled());
@@ -268,7 +268,7 @@ void TestSettings::unticklingShowHidesTheLauncherBar()
 void TestSettings::setValuesNeverClearsTicks()
 {
     auto window = makeWindow();
-    SettingsDialog dialog(window.get());
+    SettingsDialog dialog(window.get(), window->settingsStore(), window->tykAdapter());
     dialog.setValues(3, false, QString(), 0);
     dialog.setValues(0, false, QString(), 0);
     QVERIFY(dialog.findChild<QCheckBox *>("consoleCheck")->isChecked());

@@ -5,6 +5,7 @@
 #include "combobox.h"
 #include "panelfixture.h"
 #include "registermodel.h"
+#include "registertooltip.h"
 #include "registerview.h"
 
 #include <QStandardItemModel>
@@ -71,17 +72,18 @@ private slots:
         PanelFixture fixture;
         for (const char *name : {"registers.xml", "demo.svd"})
             QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/") + name, fixture.env->path(name)));
-        QVERIFY(fixture.window->open(fixture.env->path("registers.xml")));
-        fixture.window->initLoadedConfiguration(true);
+        QVERIFY(fixture.window->panelOpen().open(fixture.env->path("registers.xml")));
+        fixture.window->panelOpen().initLoadedConfiguration(true);
         QCOMPARE(fixture.errors(), QStringList());
         for (const QString &line : fixture.consoleLines())
             QVERIFY2(!line.contains("Error"), qPrintable(line));
 
         // The lock graph's tool tips of elements bound to registers.
-        QCOMPARE(fixture.window->registerToolTip(fixture.element("CLK.CTRL.OSCEN")),
+        QCOMPARE(registerToolTip(*fixture.window->panel(), fixture.element("CLK.CTRL.OSCEN")),
                  QStringLiteral("Clock control\nOscillator enable"));
-        QCOMPARE(fixture.window->registerToolTip(fixture.element("TIM.CH0[15:0]")), QStringLiteral("Channel period"));
-        QCOMPARE(fixture.window->registerToolTip(fixture.element("DEMO_REGISTER_SELECT")), QString());
+        QCOMPARE(registerToolTip(*fixture.window->panel(), fixture.element("TIM.CH0[15:0]")),
+                 QStringLiteral("Channel period"));
+        QCOMPARE(registerToolTip(*fixture.window->panel(), fixture.element("DEMO_REGISTER_SELECT")), QString());
 
         auto *peripherals = fixture.widget<ComboBox>("$PERIPHERALS$");
         auto *registers = fixture.widget<ComboBox>("DEMO_REGISTER_SELECT");

@@ -69,8 +69,8 @@ void TestSvdPanelWindow::generatedPanelFindsItsSvdFile()
     QDir::setCurrent(f->env->path("work"));
     QVERIFY(!generate(f->env->path("chips/small.svd"), true).isEmpty());
     // The generated panel finds its SVD file.
-    QVERIFY(f->window->open(f->env->path("work/small_Generated.xml")));
-    f->window->initLoadedConfiguration(true);
+    QVERIFY(f->window->panelOpen().open(f->env->path("work/small_Generated.xml")));
+    f->window->panelOpen().initLoadedConfiguration(true);
     QVERIFY(f->window->panel()->registries().moduleTable.contains("GPIO2"));
 }
 
@@ -82,7 +82,7 @@ void TestSvdPanelWindow::menuCommandNamesTheFileAndOpensIt()
     QDir::setCurrent(f->env->appDir());
     const QString target = QFileInfo(f->env->path("chips/small_Generated.xml")).absoluteFilePath();
     NonInteractivePrompt *prompt = f->env->installPrompt({f->env->path("chips/small.svd"), "yes", "yes"});
-    f->window->generateXMLFromSVD();
+    f->window->svdGenerate().generateXMLFromSVD();
     QVERIFY(QFileInfo::exists(target));
     QVERIFY2(prompt->transcript().contains(QStringLiteral("XML generated: Written to %1\n\nDo you want to open the "
                                                           "created XML?")
@@ -142,14 +142,14 @@ void TestSvdPanelWindow::realFilesOpenExportAndCompile()
     // for reading and for writing: each value is one item).
     f->clearConsole();
     const QString generated = QFileInfo(local).baseName() + QStringLiteral("_Generated.xml");
-    QVERIFY(f->window->open(generated));
-    f->window->initLoadedConfiguration(true);
+    QVERIFY(f->window->panelOpen().open(generated));
+    f->window->panelOpen().initLoadedConfiguration(true);
     for (const QString &line : f->consoleLines())
         QVERIFY2(!line.contains("color=\"red\""), qPrintable(line));
     QCOMPARE(f->errors(), QStringList());
 
     // The headers export and compile.
-    QVERIFY(f->window->exportHeaderFiles(true));
+    QVERIFY(f->window->project().exportHeaderFiles(true));
     QString includes;
     for (const QString &header : QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files))
         includes += QStringLiteral("#include \"%1\"\n").arg(header);

@@ -52,7 +52,7 @@ void TestTableProject::setDefResetAndProjectRoundTrip()
     QCOMPARE(table->cellText(1, 0), QStringLiteral("M.S"));
 
     const QString path = fixture.env->path(QStringLiteral("project.qlmp"));
-    QVERIFY(fixture.window->saveProjectFile(path, false));
+    QVERIFY(fixture.window->project().saveProjectFile(path, false));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -61,7 +61,7 @@ void TestTableProject::setDefResetAndProjectRoundTrip()
 
     panel->setDef(QStringLiteral("SEQ.deleteall=1"));
     QCOMPARE(table->cellText(0, 0), QString());
-    QVERIFY(fixture.window->load(path));
+    QVERIFY(fixture.window->project().load(path));
     table = fixture.widget<Table>(QStringLiteral("SEQ"));
     QVERIFY(table);
     QCOMPARE(table->cellText(1, 3), QStringLiteral("a, b; <c>"));
@@ -74,7 +74,7 @@ void TestTableProject::examplePanelLoads()
     QFile example(QStringLiteral(QUILLMATE_EXAMPLES "/table_registers.xml"));
     QVERIFY(example.open(QIODevice::ReadOnly));
     const QString path = writeTestFile(fixture.env->path(QStringLiteral("table_registers.xml")), example.readAll());
-    QVERIFY(fixture.window->open(path));
+    QVERIFY(fixture.window->panelOpen().open(path));
     auto *table = fixture.widget<Table>(QStringLiteral("REG_SEQUENCE"));
     QVERIFY(table);
     QVERIFY(table->hasColumnOfType(TableColumnMath));

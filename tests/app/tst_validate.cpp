@@ -118,7 +118,7 @@ void TstValidate::filesRunBothChecksInTurn()
     const QString a = panelFile(QStringLiteral("a.xml"), QStringLiteral("<checkbox define=\"A\"/>"));
     const QString b = panelFile(QStringLiteral("b.xml"), QStringLiteral("<bogus/>"));
     const QString c = panelFile(QStringLiteral("c.xml"), QStringLiteral("<checkbox define=\"C\" lockon=\"X=1\"/>"));
-    m_window->panelValidation().validateFiles({a, b, c});
+    m_window->panelOpen().panelValidation().validateFiles({a, b, c});
     QCOMPARE(milestones(), QStringList({"Starting validation: " + a, "Finished validation: " + a,
                                         "Starting xsd check: " + a, "Document is valid.",
                                         "Finished xsd check.",
@@ -157,7 +157,7 @@ void TstValidate::entryPointsRunOneCheckEach()
 {
     installSchema();
     const QString a = panelFile(QStringLiteral("a.xml"), QStringLiteral("<checkbox define=\"A\"/>"));
-    m_window->panelValidation().validateXmlFile(a);
+    m_window->panelOpen().panelValidation().validateXmlFile(a);
     QCOMPARE(milestones(), QStringList({"Starting validation: " + a, "Finished validation: " + a}));
     m_console.clear();
     PanelValidation::checkXsd(a);
@@ -180,7 +180,7 @@ void TstValidate::loadedPanelIsLeftAlone()
     // a validation must not take it away (the exchange thread reads the poll
     // lists while it runs).
     Panel *panel = m_window->panel();
-    QVERIFY(m_window->open(QStringLiteral(QUILLMATE_SOURCE_DIR "/examples/demo.xml")));
+    QVERIFY(m_window->panelOpen().open(QStringLiteral(QUILLMATE_SOURCE_DIR "/examples/demo.xml")));
     const int elements = panel->getAllElements().size();
     const QStringList defines = panel->registries().elementsByDefine.keys();
     QVERIFY(elements > 10);
@@ -189,7 +189,7 @@ void TstValidate::loadedPanelIsLeftAlone()
     panel->editHeader().toolTipSectionMask = 0x5;
     panel->editHeader().forumUrl = QStringLiteral("http://127.0.0.1/forum");
     const QString a = panelFile(QStringLiteral("a.xml"), QStringLiteral("<checkbox define=\"A\"/>"));
-    m_window->panelValidation().validateXmlFile(a);
+    m_window->panelOpen().panelValidation().validateXmlFile(a);
     QCOMPARE(panel->header().ioPortName, QStringLiteral("/dev/ttyX"));
     QCOMPARE(panel->header().ioPortSettings, QStringLiteral("115200"));
     QCOMPARE(panel->toolTipSections(), 0x5u);

@@ -66,8 +66,8 @@ void TestWindowElements::projectRoundTrip()
                                          "<edit define=\"NAME\" numeric=\"1\" default=\"7\"/>"
                                          "<editbox define=\"NOTE\" default=\"start\"/>")));
     QVERIFY(!panel.isEmpty());
-    QVERIFY(window->open(panel));
-    window->initLoadedConfiguration(true);
+    QVERIFY(window->panelOpen().open(panel));
+    window->panelOpen().initLoadedConfiguration(true);
     auto *toggle = dynamic_cast<ToggleButton *>(window->panel()->getActiveElement(QStringLiteral("TOGGLE")));
     auto *name = dynamic_cast<LineEdit *>(window->panel()->getActiveElement(QStringLiteral("NAME")));
     auto *note = dynamic_cast<TextEdit *>(window->panel()->getActiveElement(QStringLiteral("NOTE")));
@@ -83,7 +83,7 @@ void TestWindowElements::projectRoundTrip()
     note->setPlainText(QStringLiteral("first line\nsecond <line> & more"));
 
     const QString project = dir->filePath(QStringLiteral("values.qlmp"));
-    QVERIFY(window->saveProjectFile(project, false));
+    QVERIFY(window->project().saveProjectFile(project, false));
     QFile file(project);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(file.readAll());
@@ -106,7 +106,7 @@ void TestWindowElements::projectRoundTrip()
     window->panel()->resetToDefaults();
     QVERIFY(!toggle->isChecked());
     QCOMPARE(name->text(), QStringLiteral("7"));
-    QVERIFY(window->load(project));
+    QVERIFY(window->project().load(project));
     toggle = dynamic_cast<ToggleButton *>(window->panel()->getActiveElement(QStringLiteral("TOGGLE")));
     name = dynamic_cast<LineEdit *>(window->panel()->getActiveElement(QStringLiteral("NAME")));
     note = dynamic_cast<TextEdit *>(window->panel()->getActiveElement(QStringLiteral("NOTE")));

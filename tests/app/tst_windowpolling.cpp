@@ -49,7 +49,7 @@ void TstWindowPolling::windowStartsThreadOnlyForPeriods()
     QTRY_COMPARE_WITH_TIMEOUT(a->value(), quint32(0x55), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(adapter.answered() >= 3, 5000);
 
-    fx.window->stopPollingThreads();
+    fx.window->panelOpen().stopPollingThreads();
     QCoreApplication::processEvents();
     QTest::qWait(50);
     const int answered = adapter.answered();

@@ -46,8 +46,8 @@ void TstWindowScriptCommands::init()
     m_demo = makeDemoFolders(m_dir.path(), QStringLiteral(QUILLMATE_EXAMPLES));
     QVERIFY(!m_demo.isEmpty());
     f = std::make_unique<PanelFixture>();
-    QVERIFY(f->window->open(m_demo));
-    f->window->initLoadedConfiguration(true);
+    QVERIFY(f->window->panelOpen().open(m_demo));
+    f->window->panelOpen().initLoadedConfiguration(true);
     f->clearConsole();
     f->clearErrors();
 }
@@ -61,27 +61,28 @@ void TstWindowScriptCommands::cleanup()
 void TstWindowScriptCommands::loadFallsBackToWorkingAndScriptsDirectory()
 {
     QDir::setCurrent(m_dir.filePath(QStringLiteral("empty")));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETWORKINGDIR(%1)").arg(m_dir.filePath("work")), 1));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETSCRIPTSDIR(%1)").arg(m_dir.filePath("scripts")), 2));
-    QCOMPARE(f->window->getScriptsDir(), m_dir.filePath(QStringLiteral("scripts")));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETWORKINGDIR(%1)").arg(m_dir.filePath("work")), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(
+        QStringLiteral("SETSCRIPTSDIR(%1)").arg(m_dir.filePath("scripts")), 2));
+    QCOMPARE(f->window->settingsStore().scriptsDir(), m_dir.filePath(QStringLiteral("scripts")));
     f->window->panel()->setXMLFile(QString());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("LOAD(demo.xml)"), 3));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("LOAD(demo.xml)"), 3));
     QCOMPARE(QFileInfo(f->window->panel()->header().xmlFile).canonicalFilePath(), QFileInfo(m_demo).canonicalFilePath());
     // A missing parameter stops the run.
-    QVERIFY(!f->window->executeScriptLine(QStringLiteral("LOAD()"), 4));
+    QVERIFY(!f->window->scriptRunner().executeLine(QStringLiteral("LOAD()"), 4));
 }
 
 void TstWindowScriptCommands::saveJoinsTheWorkingDirectory()
 {
     QDir::setCurrent(m_dir.filePath(QStringLiteral("empty")));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETWORKINGDIR(%1)").arg(m_dir.filePath("work")), 1));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SET(DEMO_PLL_MULT, 6)"), 2));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SAVE(board.qlmp)"), 3));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETWORKINGDIR(%1)").arg(m_dir.filePath("work")), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SET(DEMO_PLL_MULT, 6)"), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SAVE(board.qlmp)"), 3));
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("work/board.qlmp"))));
     // SAVESORTED takes its name as given: relative to the current directory,
     // not joined to the working directory.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("CHDIR(%1)").arg(m_dir.filePath("empty")), 4));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SAVESORTED(sorted.qlmp)"), 4));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("CHDIR(%1)").arg(m_dir.filePath("empty")), 4));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SAVESORTED(sorted.qlmp)"), 4));
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("empty/sorted.qlmp"))));
     // A file that is no project is never overwritten.
     const QString notes = m_dir.filePath(QStringLiteral("work/notes.txt"));
@@ -90,7 +91,7 @@ void TstWindowScriptCommands::saveJoinsTheWorkingDirectory()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("keep me\n");
     }
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SAVE(notes.txt)"), 5));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SAVE(notes.txt)"), 5));
     QFile kept(notes);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep me\n"));
@@ -98,22 +99,23 @@ void TstWindowScriptCommands::saveJoinsTheWorkingDirectory()
 
 void TstWindowScriptCommands::saveWithoutNameNeedsAProject()
 {
-    QVERIFY(f->window->currentProjectFile().isEmpty());
-    QVERIFY(!f->window->executeScriptLine(QStringLiteral("SAVE()"), 1));
+    QVERIFY(f->window->project().currentProjectFile().isEmpty());
+    QVERIFY(!f->window->scriptRunner().executeLine(QStringLiteral("SAVE()"), 1));
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Missing parameter: SAVE()")));
 
     const QString project = m_dir.filePath(QStringLiteral("work/named.qlmp"));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SAVE(%1)").arg(project), 2));
-    QCOMPARE(f->window->currentProjectFile(), project);
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SAVE(%1)").arg(project), 2));
+    QCOMPARE(f->window->project().currentProjectFile(), project);
     QVERIFY(QFile::remove(project));
     f->clearConsole();
     // With a project, SAVE() saves it under its name and the run goes on.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SAVE()"), 3));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SAVE()"), 3));
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Missing parameter: SAVE()")));
     QVERIFY(QFile::exists(project));
 
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETFILENAME(%1)").arg(m_dir.filePath("other.qlmp")), 4));
-    QCOMPARE(f->window->currentProjectFile(), m_dir.filePath(QStringLiteral("other.qlmp")));
+    QVERIFY(f->window->scriptRunner().executeLine(
+        QStringLiteral("SETFILENAME(%1)").arg(m_dir.filePath("other.qlmp")), 4));
+    QCOMPARE(f->window->project().currentProjectFile(), m_dir.filePath(QStringLiteral("other.qlmp")));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("other.qlmp"))));
 }
 
@@ -123,13 +125,13 @@ void TstWindowScriptCommands::signReportsItsOutcome()
     QFile::remove(copy);
     QVERIFY(QFile::copy(m_demo, copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SIGN(%1)").arg(copy), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SIGN(%1)").arg(copy), 1));
     QVERIFY(f->consoleLines().join(QString()).contains(QStringLiteral("Successfully signed file %1.").arg(copy)));
 
     // A missing file is no success.
     f->clearConsole();
     const QString missing = m_dir.filePath(QStringLiteral("work/missing.xml"));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SIGN(%1)").arg(missing), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SIGN(%1)").arg(missing), 2));
     const QString console = f->consoleLines().join(QString());
     QVERIFY(!console.contains(QLatin1String("Successfully signed")));
     QVERIFY2(console.contains(QStringLiteral("File %1 was not signed").arg(missing)), qPrintable(console));
@@ -138,15 +140,15 @@ void TstWindowScriptCommands::signReportsItsOutcome()
 void TstWindowScriptCommands::fullScreenIsIdempotent()
 {
     f->window->show();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETFULLSCREEN(1)"), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETFULLSCREEN(1)"), 1));
     QVERIFY(f->window->isFullScreenMode());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETFULLSCREEN(2)"), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETFULLSCREEN(2)"), 2));
     QVERIFY(f->window->isFullScreenMode());
     for (QToolBar *bar : f->window->findChildren<QToolBar *>())
         QVERIFY(bar->isHidden());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETFULLSCREEN(0)"), 3));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETFULLSCREEN(0)"), 3));
     QVERIFY(!f->window->isFullScreenMode());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETFULLSCREEN(0)"), 4));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETFULLSCREEN(0)"), 4));
     QVERIFY(!f->window->isFullScreenMode());
 }
 
@@ -154,28 +156,28 @@ void TstWindowScriptCommands::consoleCommands()
 {
     QDockWidget *dock = f->window->findChild<QDockWidget *>(QStringLiteral("consoleDock"));
     QVERIFY(dock);
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SHOWCONSOLE(0)"), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SHOWCONSOLE(0)"), 1));
     QVERIFY(dock->isHidden());
     f->window->consolePrint(QStringLiteral("more output<br>"));
     QVERIFY(dock->isHidden());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SHOWCONSOLE(1)"), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SHOWCONSOLE(1)"), 2));
     QVERIFY(!dock->isHidden());
     QVERIFY(!f->window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText().isEmpty());
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("CLEAR"), 3));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("CLEAR"), 3));
     QVERIFY(f->window->findChild<QTextBrowser *>(QStringLiteral("console"))->toPlainText().isEmpty());
     // The port-mapping view needs its switch: off here, so nothing opens.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SHOWPINMAPPER"), 4));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SHOWPINMAPPER"), 4));
     QVERIFY(!f->window->pinMapping().portMappingDialog());
 }
 
 void TstWindowScriptCommands::raiseAndWindowPosition()
 {
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("RAISE(DEMO_BOARD_NAME)"), 4));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("RAISE(DEMO_BOARD_NAME)"), 4));
     QCOMPARE(f->window->elementFinder().mark().widget.data(), qobject_cast<QWidget *>(objectOf(f->element("DEMO_BOARD_NAME"))));
 
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("BRINGTOBACK"), 5));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("BRINGTOBACK"), 5));
     QCOMPARE(f->window->pos(), QPoint(9999, 9999));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("BRINGTOFRONT()"), 6));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("BRINGTOFRONT()"), 6));
     QCOMPARE(f->window->pos(), QPoint(0, 0));
 }
 
@@ -183,19 +185,19 @@ void TstWindowScriptCommands::openFileDialogFillsAnEditElement()
 {
     const QString line = QStringLiteral("OPENFILEDIALOG(Pick file, data, Hex files (*.hex), %1, 1)");
     f->env->installPrompt({QStringLiteral("/data/fw.hex")});
-    QVERIFY(f->window->executeScriptLine(line.arg(QStringLiteral("DEMO_BOARD_NAME")), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(line.arg(QStringLiteral("DEMO_BOARD_NAME")), 1));
     QCOMPARE(f->value("DEMO_BOARD_NAME"), QStringLiteral("/data/fw.hex"));
     QVERIFY(f->window->isWindowModified());
 
     // Cancelled: nothing changes.
     f->env->installPrompt({});
-    QVERIFY(f->window->executeScriptLine(line.arg(QStringLiteral("DEMO_NOTES")), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(line.arg(QStringLiteral("DEMO_NOTES")), 2));
     QCOMPARE(f->value("DEMO_NOTES"), QStringLiteral("Notes about this board"));
 
     f->env->installPrompt({QStringLiteral("/data/a.hex"), QStringLiteral("/data/b.hex")});
-    QVERIFY(f->window->executeScriptLine(line.arg(QStringLiteral("NO_SUCH_DEFINE")), 3));
+    QVERIFY(f->window->scriptRunner().executeLine(line.arg(QStringLiteral("NO_SUCH_DEFINE")), 3));
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Unknown define: NO_SUCH_DEFINE")));
-    QVERIFY(f->window->executeScriptLine(line.arg(QStringLiteral("DEMO_PLL_MULT")), 4));
+    QVERIFY(f->window->scriptRunner().executeLine(line.arg(QStringLiteral("DEMO_PLL_MULT")), 4));
     QVERIFY(f->env->prompt()->transcript().join('\n').contains(
         QLatin1String("Can not use \"OpenFileDialog\" with parameter \"/data/b.hex\"")));
 }
@@ -218,7 +220,7 @@ void TstWindowScriptCommands::dirEntryStandsForTheLoopsFile()
                    .toUtf8());
     file.close();
     f->clearConsole();
-    QVERIFY(f->window->runScriptFile(script));
+    QVERIFY(f->window->scriptRunner().runFile(script));
     const QString console = f->consoleLines().join(QLatin1Char('\n'));
     QVERIFY2(console.contains(QLatin1String("Successfully signed file a.xml.")), qPrintable(console));
     QVERIFY(console.contains(QLatin1String("Successfully signed file b.xml.")));
@@ -230,30 +232,30 @@ void TstWindowScriptCommands::handOversToTheWindow()
     const QString work = m_dir.filePath(QStringLiteral("work"));
     QFile::remove(QDir(work).filePath(QStringLiteral("demo.svd")));
     QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/demo.svd"), QDir(work).filePath(QStringLiteral("demo.svd"))));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("CHDIR(%1)").arg(work), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("CHDIR(%1)").arg(work), 1));
 
     // The generator writes beside the current directory; "abc" reads as the group layout.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("GENERATEXMLFROMSVD(demo.svd, abc)"), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("GENERATEXMLFROMSVD(demo.svd, abc)"), 2));
     const QString generated = QDir(work).filePath(QStringLiteral("demo_Generated.xml"));
     QFile group(generated);
     QVERIFY(group.open(QIODevice::ReadOnly));
     const QByteArray groupText = group.readAll();
     group.close();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("GENERATEXMLFROMSVD(demo.svd, 1)"), 3));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("GENERATEXMLFROMSVD(demo.svd, 1)"), 3));
     QFile tree(generated);
     QVERIFY(tree.open(QIODevice::ReadOnly));
     QVERIFY(tree.readAll() != groupText);
 
     // The headers of the panel, written beside it.
     QFile::remove(m_dir.filePath(QStringLiteral("scripts/demo_clock.h")));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("EXPORT"), 4));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("EXPORT"), 4));
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("scripts/demo_clock.h"))));
 
     // Checks and the catalog report on the console; none is shown without a user.
     f->clearConsole();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("VALIDATE(%1)").arg(m_demo), 5));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("CHECKXSD(%1)").arg(m_demo), 6));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SELECTDATA(catalog.xml)"), 7));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("VALIDATE(%1)").arg(m_demo), 5));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("CHECKXSD(%1)").arg(m_demo), 6));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SELECTDATA(catalog.xml)"), 7));
     const QString console = f->consoleLines().join(QLatin1Char('\n'));
     QVERIFY2(console.contains(QLatin1String("Catalog not shown")), qPrintable(console));
     QVERIFY2(console.count(QLatin1String("demo.xml")) >= 2, qPrintable(console));
@@ -266,14 +268,14 @@ void TstWindowScriptCommands::registerViewOfThePanelsSvd()
         QFile::remove(m_dir.filePath(QLatin1String(name)));
         QVERIFY(QFile::copy(QStringLiteral(QUILLMATE_EXAMPLES "/") + QLatin1String(name), m_dir.filePath(QLatin1String(name))));
     }
-    QVERIFY(f->window->open(m_dir.filePath(QStringLiteral("registers.xml"))));
-    f->window->initLoadedConfiguration(true);
+    QVERIFY(f->window->panelOpen().open(m_dir.filePath(QStringLiteral("registers.xml"))));
+    f->window->panelOpen().initLoadedConfiguration(true);
     auto *view = f->widget<RegisterView>(QStringLiteral("DEMO_REGISTER_VIEW"));
     QVERIFY(view);
     auto *select = f->element(QStringLiteral("DEMO_REGISTER_SELECT"));
     QVERIFY(select);
     const QString shown = view->value(KeywordRegister, 0);
-    QVERIFY(f->window->executeScriptLine(
+    QVERIFY(f->window->scriptRunner().executeLine(
         QStringLiteral("SETREGVIEWVALUE(DEMO_REGISTER_VIEW, 5, DEMO_REGISTER_SELECT)"), 1));
     QCOMPARE(view->value(KeywordValue, 0).toUInt(nullptr, 0), 5u);
     QCOMPARE(view->value(KeywordRegister, 0), shown);

@@ -53,7 +53,7 @@ void TstWindowTargetCommands::sendTaskNarrowsItsHeader()
 
     const QString path = writeFile(m_dir.filePath(QStringLiteral("task.hex")),
                                    record(0, 0, QByteArray::fromHex("a1a2a3")) + record(1, 0, {}));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SENDTASK(%1, 300, 2, 1, 70000)").arg(path), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SENDTASK(%1, 300, 2, 1, 70000)").arg(path), 1));
     QCOMPARE(FakeHid::instance().written.size(), 1);
     // 300 keeps its low 8 bits (44), 2 is a set flag, 70000 is no 16-bit number.
     QCOMPARE(FakeHid::instance().written.first().left(14),
@@ -61,7 +61,7 @@ void TstWindowTargetCommands::sendTaskNarrowsItsHeader()
     QVERIFY(f->consoleLines().join(QString()).indexOf(QLatin1String("not sent")) < 0);
 
     // A transfer the adapter does not acknowledge is reported; the run goes on.
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SENDTASK(%1, 1, 0, 1, 1)").arg(path), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SENDTASK(%1, 1, 0, 1, 1)").arg(path), 2));
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("not sent")));
 }
 
@@ -71,7 +71,7 @@ void TstWindowTargetCommands::tykLinkOfTheOtherCommands()
 {
     QVERIFY(!f->window->tykAdapter().currentLink());
     const QString log = m_dir.filePath(QStringLiteral("tyk.log"));
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SETTYKLOGGING(1, 0, %1)").arg(log), 1));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SETTYKLOGGING(1, 0, %1)").arg(log), 1));
     QVERIFY(f->window->tykAdapter().currentLink());
     f->window->findChild<QTextBrowser *>(QStringLiteral("console"))->clear();
     f->window->tykAdapter().currentLink()->transfer(QByteArray::fromHex("0110"));
@@ -86,7 +86,7 @@ void TstWindowTargetCommands::tykLinkOfTheOtherCommands()
     const QString path = writeFile(m_dir.filePath(QStringLiteral("task.hex")),
                                    record(0, 0, QByteArray::fromHex("a1a2a3")) + record(1, 0, {}));
     f->clearConsole();
-    QVERIFY(f->window->executeScriptLine(QStringLiteral("SENDTASK(%1, 1, 0, 1, 1)").arg(path), 2));
+    QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("SENDTASK(%1, 1, 0, 1, 1)").arg(path), 2));
     const QString console = f->consoleLines().join(QString());
     QVERIFY2(console.contains(QLatin1String("Currently loaded XML doesn't use an Tyk.")), qPrintable(console));
     QVERIFY2(!console.contains(QLatin1String("not sent")), qPrintable(console));

@@ -82,10 +82,8 @@ inline QSet<QString> usageOptionLetters()
 inline QMap<QString, int> scriptCommandParameters()
 {
     QMap<QString, int> required;
-    const QVector<QVector<ScriptCommand>> families = {outputCommands(), loopCommands(), dumpCommands(),
-                                                      assertionCommands(), windowCommandFamilies(nullptr)};
-    for (const QVector<ScriptCommand> &family : families) {
-        for (const ScriptCommand &command : family)
+    for (const ScriptCommandFamily &family : scriptCommandFamilies()) {
+        for (const ScriptCommand &command : family.commands(nullptr))
             required.insert(command.keyword, command.parameterCount);
     }
     return required;

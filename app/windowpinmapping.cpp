@@ -3,7 +3,7 @@
 // both repaint when the panel's values change.
 #include "windowpinmapping.h"
 
-#include "mainwindow.h"
+#include "windowsettingsstore.h"
 
 #include "activeelement.h"
 #include "errorreporter.h"
@@ -13,10 +13,16 @@
 #include "windowelementfinder.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QTimer>
 
-WindowPinMapping::WindowPinMapping(MainWindow &window, Panel &panel) : m_window(window), m_panel(panel) {}
+WindowPinMapping::WindowPinMapping(QMainWindow *window, Panel &panel, const WindowSettingsStore &settings)
+    : m_window(window)
+    , m_panel(panel)
+    , m_settings(settings)
+{
+}
 
 PinMappingModel *WindowPinMapping::pinMappingModel()
 {
@@ -38,18 +44,18 @@ bool WindowPinMapping::raiseElement(const QString &name)
     ActiveElement *element = m_panel.getActiveElement(name);
     if (!element)
         return false;
-    m_window.elementFinder().raiseElement(element);
+    m_elementFinder->raiseElement(element);
     return true;
 }
 
 void WindowPinMapping::searchElement()
 {
-    m_window.elementFinder().search();
+    m_elementFinder->search();
 }
 
 QString WindowPinMapping::workingDirectory() const
 {
-    return m_window.getWorkingDir();
+    return m_settings.workingDir();
 }
 
 void WindowPinMapping::resetPinMapping()
@@ -87,9 +93,9 @@ void WindowPinMapping::refreshPinViews(bool userChange)
 
 void WindowPinMapping::openPortMappingDialog()
 {
-    if (m_window.settings().switches.enableShowPortMapping == 0)
+    if (m_settings.settings().switches.enableShowPortMapping == 0)
         return;
-    auto *area = qobject_cast<QScrollArea *>(m_window.centralWidget());
+    auto *area = qobject_cast<QScrollArea *>(m_window->centralWidget());
     if (!area)
         return;
     connect(&m_panel, &Panel::valuesChanged, this, &WindowPinMapping::refreshPinViews, Qt::UniqueConnection);

@@ -1,6 +1,6 @@
-// MainWindow: opening a panel, the post-load set-up, new projects, reloading,
-// the panel-state reset and the polling threads' stop.
-#include "mainwindow.h"
+// Opening a panel, the post-load set-up, new projects, reloading, the
+// panel-state reset and the polling threads.
+#include "windowpanelopen.h"
 
 #include "apppaths.h"
 #include "consolelinks.h"
@@ -11,16 +11,16 @@
 #include "inputfile.h"
 #include "lineedit.h"
 #include "panelopenrecord.h"
-#include "quillpanel.h"
+#include "panelvalidation.h"
 #include "panelxmlreader.h"
 #include "pinmapping.h"
+#include "prompt.h"
+#include "quillpanel.h"
 #include "scriptengine.h"
 #include "svdstreamreader.h"
-#include "prompt.h"
 #include "tabwidget.h"
 #include "terminalport.h"
 #include "timerlabel.h"
-#include "treewidgetitem.h"
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "windowconsole.h"
@@ -29,25 +29,23 @@
 #include "windowpanelshell.h"
 #include "windowpinmapping.h"
 #include "windowpolling.h"
+#include "windowproject.h"
+#include "windowscripts.h"
+#include "windowsettingsstore.h"
 #include "windowstartup.h"
+#include "windowtext.h"
 #include "windowtykadapter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScopeGuard>
 #include <QSerialPortInfo>
-#include <QScrollBar>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTextBrowser>
-#include <QTextCursor>
-#include <QTreeWidget>
 
-#include <algorithm>
 #include <utility>
 
 // ---------------------------------------------------------------------------
@@ -56,20 +54,22 @@
 // How long a read (and an open) goes on before the status bar says how far it is.
 static int readProgressAfterMs = PanelReadOptions().progressAfterMs;
 
-void MainWindow::open()
+WindowPanelOpen::WindowPanelOpen(const Parts &parts, Menus menus) : m_parts(parts), m_menus(std::move(menus)) {}
+
+void WindowPanelOpen::open()
 {
-    if (!maybeSave())
+    if (!m_parts.project->maybeSave())
         return;
-    setProperty("loaded", false);
-    const QString file = Prompt::instance().openFileName(this, tr("Open XML File"), m_settings.lastDir,
-                                                         tr("XML Files (*.xml)"));
+    m_parts.window->setProperty("loaded", false);
+    const QString file = Prompt::instance().openFileName(m_parts.window, windowTr("Open XML File"), m_parts.settings->settings().lastDir,
+                                                         windowTr("XML Files (*.xml)"));
     if (!file.isNull())
-        m_settings.lastDir = QFileInfo(file).path();
+        m_parts.settings->edit().lastDir = QFileInfo(file).path();
     if (file.isEmpty())
         return;
     if (open(file)) {
         initLoadedConfiguration(true);
-        if (DataClass *dummy = m_panel->registries().variablesByName.value(QStringLiteral("dummy_define"), nullptr))
+        if (DataClass *dummy = m_parts.panel->registries().variablesByName.value(QStringLiteral("dummy_define"), nullptr))
             dummy->setValue(0);
     } else {
         newProject();
@@ -96,7 +96,7 @@ static void showPanelLaidOut(QWidget *panelWidget, const QList<QPointer<TabWidge
         panelWidget->show();
 }
 
-bool MainWindow::open(const QString &fileName)
+bool WindowPanelOpen::open(const QString &fileName)
 {
     // The status bar follows the whole open; a failed one says nothing more.
     m_openProgress.start(QFileInfo(fileName).fileName(), readProgressAfterMs);
@@ -106,19 +106,19 @@ bool MainWindow::open(const QString &fileName)
             finishOpenProgress(false);
     });
     stopPollingThreads();
-    m_elementFinder->forgetPanelMark();
-    m_tykValues->resetTimeouts();
-    m_panel->editHeader().definePrefixes.clear();
+    m_parts.elementFinder->forgetPanelMark();
+    m_parts.tykValues->resetTimeouts();
+    m_parts.panel->editHeader().definePrefixes.clear();
     // Panels replaced while an element walk ran are still waiting for the
     // event loop; with no walk running now they go before the next read.
-    if (!m_panel->elementCodeRunning())
-        m_panelShell->deleteRetiredPanelWidgets();
+    if (!m_parts.panel->elementCodeRunning())
+        m_parts.panelShell->deleteRetiredPanelWidgets();
 
     const int waitsBeforeRead = Prompt::userWaitCount();
     if (!readPanelFile(fileName)) {
         // A missing file whose choice was cancelled is not asked for again.
         bool said = false;
-        const QString reason = m_openRecord->takeReadFailure(&said);
+        const QString reason = m_parts.openRecord->takeReadFailure(&said);
         if (reason.isEmpty())
             return false;
         // A reason the read reported already (each mistake once, and where
@@ -126,50 +126,50 @@ bool MainWindow::open(const QString &fileName)
         // one a box said, since the console's lines are no box.
         if (Prompt::instance().isInteractive())
             said = said && Prompt::userWaitCount() > waitsBeforeRead;
-        const QString other = chooseInstead(fileName, tr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
+        const QString other = chooseInstead(fileName, windowTr("Could not read %1!").arg(QFileInfo(fileName).fileName()),
                                             said ? QString() : reason, QStringLiteral("*.xml (*.xml)"));
         // Without a user there is no window to bring forward (and offscreen
         // platforms complain about it).
         if (Prompt::instance().isInteractive()) {
-            raise();
-            activateWindow();
+            m_parts.window->raise();
+            m_parts.window->activateWindow();
         }
         // A cancelled choice ends here: nothing to read, no second "Could not find".
         if (other.isEmpty() || !readPanelFile(other))
             return false;
     }
 
-    m_panel->addBuiltInVariables();
+    m_parts.panel->addBuiltInVariables();
     // The hidden "$DIR$" of the panel before goes with that panel (its
     // registration went with the read); each panel gets a fresh one.
-    qDeleteAll(findChildren<LineEdit *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly));
-    if (!m_panel->getActiveElement(QStringLiteral("$DIR$"))) {
-        auto *dir = new LineEdit(QStringLiteral("$DIR$"), this);
+    qDeleteAll(m_parts.window->findChildren<LineEdit *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly));
+    if (!m_parts.panel->getActiveElement(QStringLiteral("$DIR$"))) {
+        auto *dir = new LineEdit(QStringLiteral("$DIR$"), m_parts.window);
         dir->hide();
-        m_panel->wiring().connectChangedByUser(dir);
+        m_parts.panel->wiring().connectChangedByUser(dir);
         if (auto *element = activeElementOf(static_cast<QObject *>(dir)))
-            m_panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
+            m_parts.panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
     }
 
-    if (!m_panel->header().svdFile.isEmpty()) {
+    if (!m_parts.panel->header().svdFile.isEmpty()) {
         showOpenProgress(OpenProgress::Step::Binding);
         if (!loadSvdFile())
             return false;
     }
 
-    updatePanelActions();
-    m_pinMapping->buildPinMappingView();
+    m_menus.panelShown();
+    m_parts.pinMapping->buildPinMappingView();
     showOpenProgress(OpenProgress::Step::LayingOut);
-    showPanelLaidOut(centralWidget(), m_fittingTabs, isVisible());
-    setWorkingDir(QFileInfo(fileName).absolutePath());
-    setWindowTitle(QStringLiteral("Quillmate ") + QDir::toNativeSeparators(fileName) + QStringLiteral("[*]"));
-    setWindowModified(false);
+    showPanelLaidOut(m_parts.window->centralWidget(), m_fittingTabs, m_parts.window->isVisible());
+    m_parts.settings->setWorkingDir(QFileInfo(fileName).absolutePath());
+    m_parts.window->setWindowTitle(QStringLiteral("Quillmate ") + QDir::toNativeSeparators(fileName) + QStringLiteral("[*]"));
+    m_parts.window->setWindowModified(false);
     m_homePanelShown = false;
     opened = true;
     return true;
 }
 
-QString MainWindow::chooseInstead(const QString &file, const QString &caption, const QString &reason,
+QString WindowPanelOpen::chooseInstead(const QString &file, const QString &caption, const QString &reason,
                                   const QString &filter)
 {
     // Without a user the prompt says the reason itself, once.
@@ -177,60 +177,60 @@ QString MainWindow::chooseInstead(const QString &file, const QString &caption, c
         ::logMessage(QStringLiteral("<font color=\"orange\"><b>Warning: </b></font>%1 %2<br>")
                          .arg(caption.toHtmlEscaped(), reason.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     }
-    const QString chosen = Prompt::instance().openFileInstead(this, caption, reason, m_settings.lastDir, filter);
+    const QString chosen = Prompt::instance().openFileInstead(m_parts.window, caption, reason, m_parts.settings->settings().lastDir, filter);
     if (chosen.isEmpty())
-        ::logMessage(tr("%1 was not opened: no other file was chosen.<br>")
+        ::logMessage(windowTr("%1 was not opened: no other file was chosen.<br>")
                          .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toHtmlEscaped()));
     return chosen;
 }
 
-void MainWindow::showOpenProgress(OpenProgress::Step step, int done, int total)
+void WindowPanelOpen::showOpenProgress(OpenProgress::Step step, int done, int total)
 {
     if (step == OpenProgress::Step::Reading)
         m_openProgress.noteElements(done, total);
     if (!m_openProgress.due(step))
         return;
-    statusBar()->showMessage(OpenProgress::text(step, m_openProgress.name(), done, total));
-    statusBar()->repaint();
+    m_parts.window->statusBar()->showMessage(OpenProgress::text(step, m_openProgress.name(), done, total));
+    m_parts.window->statusBar()->repaint();
 }
 
-void MainWindow::finishOpenProgress(bool opened)
+void WindowPanelOpen::finishOpenProgress(bool opened)
 {
     if (!m_openProgress.running())
         return;
     if (m_openProgress.spoken()) {
         if (opened)
-            statusBar()->showMessage(OpenProgress::finishedText(m_openProgress.name(), m_openProgress.elements(),
+            m_parts.window->statusBar()->showMessage(OpenProgress::finishedText(m_openProgress.name(), m_openProgress.elements(),
                                                                 m_openProgress.elapsedMs()));
         else
-            statusBar()->clearMessage();
+            m_parts.window->statusBar()->clearMessage();
     }
     m_openProgress.finish();
 }
 
-bool MainWindow::readPanelFile(const QString &file)
+bool WindowPanelOpen::readPanelFile(const QString &file)
 {
     QString path = file;
     bool chosenAfterMissing = false;
-    m_openRecord->setReadFailure(QString());
+    m_parts.openRecord->setReadFailure(QString());
     // The folders the caller looked in for this file, if it searched several.
-    const QStringList searched = m_openRecord->takeFoldersSearched();
+    const QStringList searched = m_parts.openRecord->takeFoldersSearched();
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(file).fileName();
-        QString reason = tr("The panel file %1 does not exist.")
+        QString reason = windowTr("The panel file %1 does not exist.")
                              .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
         if (!searched.isEmpty())
             reason += QLatin1Char('\n') + foldersSearchedText(name, searched);
-        path = chooseInstead(file, tr("Could not find %1!").arg(name), reason, QStringLiteral("*.xml (*.xml)"));
+        path = chooseInstead(file, windowTr("Could not find %1!").arg(name), reason, QStringLiteral("*.xml (*.xml)"));
         if (path.isEmpty())
             return false;
         chosenAfterMissing = true;
     }
 
-    m_panel->editFlags().loading = true;
+    m_parts.panel->editFlags().loading = true;
     clearPanelState();
-    m_panel->setXMLFile(path);
-    m_panel->editHeader().xmlDir = QFileInfo(path).path();
+    m_parts.panel->setXMLFile(path);
+    m_parts.panel->editHeader().xmlDir = QFileInfo(path).path();
 
     QFile device(path);
     QString openError;
@@ -238,22 +238,22 @@ bool MainWindow::readPanelFile(const QString &file)
     // decoded a UTF-16 file.
     if (!openInputFile(device, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(path, openError);
-        m_openRecord->setReadFailure(tr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError),
+        m_parts.openRecord->setReadFailure(windowTr("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), openError),
                                      true);
         return false;
     }
-    m_panel->setDefaultDisclaimer(QStringLiteral("disclaimer.txt"));
-    m_panel->editHeader().usesTyk = false;
-    m_panel->editHeader().loadSaveAllowed = true;
+    m_parts.panel->setDefaultDisclaimer(QStringLiteral("disclaimer.txt"));
+    m_parts.panel->editHeader().usesTyk = false;
+    m_parts.panel->editHeader().loadSaveAllowed = true;
     if (chosenAfterMissing)
-        m_panel->editHeader().documentsPath = QStringLiteral("Documentation");
+        m_parts.panel->editHeader().documentsPath = QStringLiteral("Documentation");
 
     bool ok = false;
     QString errorLink;
     QString failure; // why the read failed, said before another file is chosen
     bool failureSaid = true; // the read reported it already
     {
-        m_panel->editFlags().readOrResetInProgress = true;
+        m_parts.panel->editFlags().readOrResetInProgress = true;
         // A long read says how far it is: a text in the status bar, painted
         // at once (no events run while the panel is built), and a busy
         // cursor where there is a user.
@@ -272,51 +272,51 @@ bool MainWindow::readPanelFile(const QString &file)
             progressShown = true;
             showOpenProgress(OpenProgress::Step::Reading, elementsRead, elementsTotal);
         };
-        PanelXmlReader reader(m_panel, options);
+        PanelXmlReader reader(m_parts.panel, options);
         ok = reader.readXml(&device);
         if (busyCursor)
             QApplication::restoreOverrideCursor();
         if (readAlone) {
             if (progressShown)
-                statusBar()->clearMessage();
+                m_parts.window->statusBar()->clearMessage();
             m_openProgress.finish();
         }
-        m_panel->editFlags().readOrResetInProgress = false;
+        m_parts.panel->editFlags().readOrResetInProgress = false;
         // The panel's files are named now, and nothing of it has run (no
         // port, action or script): the command line's logs are made, or
         // refused, before it goes on.
-        m_startUp->settleCommandLineLogs();
+        m_parts.startUp->settleCommandLineLogs();
         if (ok) {
-            m_panel->editHeader().usesTyk = reader.usesTyk;
-            m_panel->editHeader().loadSaveAllowed = reader.loadSaveAllowed;
+            m_parts.panel->editHeader().usesTyk = reader.usesTyk;
+            m_parts.panel->editHeader().loadSaveAllowed = reader.loadSaveAllowed;
             if (!reader.terminalPort.isEmpty())
                 openTerminalPort(reader.terminalPort, reader.terminalSettings);
-            m_panel->editHeader().headerVersions = reader.headerVersions;
+            m_parts.panel->editHeader().headerVersions = reader.headerVersions;
             m_fittingTabs = reader.fittingTabs;
             // On screen the user sees what was built; a run that writes
             // files from the panel must not use one it cannot trust. A batch
             // run uses one with mistakes, counts them and writes nothing
             // from it.
-            m_panel->noteMistakes(reader.mistakeCount(), reader.firstMistake());
+            m_parts.panel->noteMistakes(reader.mistakeCount(), reader.firstMistake());
             const QString unusable = unusableOpenReason(reader, batchRunOpens());
             const QFileInfo read(path);
             if (!unusable.isEmpty() && opensMustBeUsableForWrites()) {
                 ok = false;
                 errorLink = unusable.toHtmlEscaped();
-                m_openRecord->refuse(read, unusable);
+                m_parts.openRecord->refuse(read, unusable);
                 failure = unusable;
             } else {
-                m_openRecord->accept(read);
+                m_parts.openRecord->accept(read);
             }
         } else {
             errorLink = reader.xmlErrorLink();
-            failure = tr("%1 could not be read as a panel: %2").arg(QDir::toNativeSeparators(path), reader.failureReason());
+            failure = windowTr("%1 could not be read as a panel: %2").arg(QDir::toNativeSeparators(path), reader.failureReason());
             failureSaid = reader.failureReported();
         }
     }
     if (ok) {
-        m_panel->setXMLFile(path);
-        m_integration->reportPanelToLauncher();
+        m_parts.panel->setXMLFile(path);
+        m_parts.integration->reportPanelToLauncher();
         return true;
     }
     logCannotReadFile(path, errorLink);
@@ -325,148 +325,153 @@ bool MainWindow::readPanelFile(const QString &file)
     // console keeps the lines that said why). The home
     // panel itself is never answered with the home panel again: a broken
     // index.xml would open itself without end.
-    m_panel->clear();
-    m_pinMapping->resetPinMapping();
+    m_parts.panel->clear();
+    m_parts.pinMapping->resetPinMapping();
     if (!chosenAfterMissing && !m_openingHomePanel) {
         if (m_console)
             m_console->keepThroughNextPanelRead();
         newProject();
     }
     // After the home panel's open, which has a record of its own.
-    m_openRecord->setReadFailure(failure, failureSaid);
+    m_parts.openRecord->setReadFailure(failure, failureSaid);
     return false;
 }
 
-bool MainWindow::batchRunOpens() const
+bool WindowPanelOpen::batchRunOpens() const
 {
     // The -b run's own panel, and every panel a script opens.
-    return m_run.batchRunStarting || m_scripts->runDepth() > 0;
+    return m_parts.run->batchRunStarting || m_parts.scripts->runDepth() > 0;
 }
 
-bool MainWindow::opensMustBeUsableForWrites() const
+bool WindowPanelOpen::opensMustBeUsableForWrites() const
 {
     // -g, -s and -x write from the panel they open; a batch run (the -b run's
     // own panel included, and any script file run) may write from every
     // panel it opens.
-    return m_run.endsAfterStartUp || m_run.batchRunStarting || m_scripts->runDepth() > 0;
+    return m_parts.run->endsAfterStartUp || m_parts.run->batchRunStarting || m_parts.scripts->runDepth() > 0;
 }
 
-void MainWindow::setReadProgressAfterMs(int ms)
+void WindowPanelOpen::setReadProgressAfterMs(int ms)
 {
     readProgressAfterMs = ms;
 }
 
-PanelReadOptions MainWindow::panelReadOptions() const
+PanelReadOptions WindowPanelOpen::panelReadOptions() const
 {
     PanelReadOptions options;
     options.progressAfterMs = readProgressAfterMs;
-    options.includePaths = m_run.includePaths;
-    options.defines = m_run.definesText;
+    options.includePaths = m_parts.run->includePaths;
+    options.defines = m_parts.run->definesText;
     options.homePanel = m_openingHomePanel;
     return options;
 }
 
-bool MainWindow::headersWrittenAfterStartUp() const
+PanelValidation WindowPanelOpen::panelValidation() const
+{
+    return PanelValidation(m_parts.panelShell, panelReadOptions());
+}
+
+bool WindowPanelOpen::headersWrittenAfterStartUp() const
 {
     // -g and -s write the headers of the panel start-up opens (outside a
     // script) before the run ends.
-    return (m_run.generate || m_run.saveRequested) && m_scripts->runDepth() == 0;
+    return (m_parts.run->generate || m_parts.run->saveRequested) && m_parts.scripts->runDepth() == 0;
 }
 
-void MainWindow::printLoadMessage()
+void WindowPanelOpen::printLoadMessage()
 {
-    if (m_panel->header().svdFile.isEmpty() || !headerFilesToExport())
+    if (m_parts.panel->header().svdFile.isEmpty() || !m_parts.project->headerFilesToExport())
         return;
     // Said only when nothing writes them: a header run writes them next.
     if (headersWrittenAfterStartUp())
         return;
-    if (m_projectFile.isEmpty()) {
+    if (m_parts.project->currentProjectFile().isEmpty()) {
         ::logMessage(QStringLiteral("<font color=\"blue\"><b>New configuration: </font></b>%1. No headerfiles written. "
                                     "<b>To update configuration please save this file!</b><br>")
-                         .arg(QFileInfo(m_panel->header().xmlFile).fileName()));
+                         .arg(QFileInfo(m_parts.panel->header().xmlFile).fileName()));
     } else {
         ::logMessage(QStringLiteral("<font color=\"blue\"><b>Loaded configuration: </font></b>%1. No headerfiles written. "
                                     "<b>To update configuration please save this file!</b><br>")
-                         .arg(QFileInfo(m_projectFile).fileName()));
+                         .arg(QFileInfo(m_parts.project->currentProjectFile()).fileName()));
     }
 }
 
 // ---------------------------------------------------------------------------
 // Post-load set-up
 
-void MainWindow::initLoadedConfiguration(bool resetValues)
+void WindowPanelOpen::initLoadedConfiguration(bool resetValues)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     printLoadMessage();
 
     // Port choice.
-    if (m_panel->header().ioPortName == QLatin1String("?")) {
+    if (m_parts.panel->header().ioPortName == QLatin1String("?")) {
         QStringList ports;
         const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
         for (const QSerialPortInfo &info : available)
             ports << info.portName();
         bool ok = false;
-        const QString answer = Prompt::instance().item(this, QStringLiteral("Select a COM port"),
+        const QString answer = Prompt::instance().item(m_parts.window, QStringLiteral("Select a COM port"),
                                                        QStringLiteral("COM port:"), ports, 0, &ok);
         if (!answer.isEmpty()) {
-            m_panel->editHeader().ioPortName = answer.trimmed();
-            m_tykAdapter->link(true);
+            m_parts.panel->editHeader().ioPortName = answer.trimmed();
+            m_parts.tykAdapter->link(true);
         }
     }
 
     // Adapter presence.
-    if (m_panel->header().usesTyk && (m_panel->header().ioCheckMode & 2)) {
-        m_tykAdapter->link(true);
-        if (!m_tykAdapter->currentLink()->isConnected()) {
+    if (m_parts.panel->header().usesTyk && (m_parts.panel->header().ioCheckMode & 2)) {
+        m_parts.tykAdapter->link(true);
+        if (!m_parts.tykAdapter->currentLink()->isConnected()) {
             PromptMessage warning;
-            warning.parent = this;
+            warning.parent = m_parts.window;
             warning.icon = QMessageBox::Warning;
             warning.title = QStringLiteral("Cannot connect to Tyk / serial port");
             warning.text = QStringLiteral("This script uses an %1, but there can no one be found.\n"
                                           "Please connect one to the USB.")
-                               .arg(isTykInterface(m_panel->header().ioPortName) ? QStringLiteral("Tyk") : m_panel->header().ioPortName);
+                               .arg(isTykInterface(m_parts.panel->header().ioPortName) ? QStringLiteral("Tyk") : m_parts.panel->header().ioPortName);
             Prompt::ask(warning);
         }
     }
 
     // J-Link.
-    if (!m_panel->registries().varPollList.isEmpty())
-        m_polling->connectJLink();
+    if (!m_parts.panel->registries().varPollList.isEmpty())
+        m_parts.polling->connectJLink();
 
-    m_panel->finishLoad(
+    m_parts.panel->finishLoad(
         resetValues,
         [this] {
-            if (m_settings.switches.checkFwVersionOnLoad && m_panel->header().usesTyk)
-                m_tykAdapter->queryFirmwareVersion(true);
+            if (m_parts.settings->settings().switches.checkFwVersionOnLoad && m_parts.panel->header().usesTyk)
+                m_parts.tykAdapter->queryFirmwareVersion(true);
         },
         [this](int done, int total) { showOpenProgress(OpenProgress::Step::SettingUp, done, total); });
-    setWindowModified(false);
+    m_parts.window->setWindowModified(false);
 
     QGuiApplication::restoreOverrideCursor();
-    setDisabled(false);
-    createAppNotesMenu();
+    m_parts.window->setDisabled(false);
+    m_menus.notesChanged();
 
     startPollingThreads();
-    m_panel->checkFormulas();
+    m_parts.panel->checkFormulas();
     finishOpenProgress(true);
 }
 
-void MainWindow::startPollingThreads()
+void WindowPanelOpen::startPollingThreads()
 {
-    m_polling->start(m_panel->registries(), [this] { return m_tykAdapter->currentLink(); }, *m_tykValues);
+    m_parts.polling->start(m_parts.panel->registries(), [this] { return m_parts.tykAdapter->currentLink(); }, *m_parts.tykValues);
 }
 
 // ---------------------------------------------------------------------------
 // New project, reload
 
-void MainWindow::newProject()
+void WindowPanelOpen::newProject()
 {
-    if (!maybeSave())
+    if (!m_parts.project->maybeSave())
         return;
     stopPollingThreads();
-    const QString home = QDir(m_settings.scriptsDir).filePath(QStringLiteral("index.xml"));
+    const QString home = QDir(m_parts.settings->settings().scriptsDir).filePath(QStringLiteral("index.xml"));
     if (!QFileInfo::exists(home)) {
-        reportNotFound(home, m_settings.scriptsDir);
+        reportNotFound(home, m_parts.settings->settings().scriptsDir);
         return;
     }
     m_openingHomePanel = true;
@@ -474,43 +479,38 @@ void MainWindow::newProject()
     m_openingHomePanel = false;
     m_homePanelShown = true;
 
-    setWindowModified(false);
-    setWindowTitle(QStringLiteral("Quillmate [*]"));
-    updateHomeActions();
-    m_tykAdapter->closeLink();
+    m_parts.window->setWindowModified(false);
+    m_parts.window->setWindowTitle(QStringLiteral("Quillmate [*]"));
+    m_menus.homeShown();
+    m_parts.tykAdapter->closeLink();
     if (m_console)
         m_console->hideDock();
-    for (ActiveElement *element : qAsConst(m_panel->getAllElements())) {
+    for (ActiveElement *element : qAsConst(m_parts.panel->getAllElements())) {
         if (timerLabelOf(element))
             element->initialize();
     }
 }
 
-void MainWindow::reopen()
+void WindowPanelOpen::reopen()
 {
-    if (!maybeSave())
+    if (!m_parts.project->maybeSave())
         return;
-    setProperty("loaded", false);
-    if (m_panel->header().xmlFile.isEmpty() || !open(m_panel->header().xmlFile))
+    m_parts.window->setProperty("loaded", false);
+    if (m_parts.panel->header().xmlFile.isEmpty() || !open(m_parts.panel->header().xmlFile))
         return;
     initLoadedConfiguration(true);
-    if (DataClass *dummy = m_panel->registries().variablesByName.value(QStringLiteral("dummy_define"), nullptr))
+    if (DataClass *dummy = m_parts.panel->registries().variablesByName.value(QStringLiteral("dummy_define"), nullptr))
         dummy->setValue(0);
 }
 
-void MainWindow::load()
-{
-    load(QString());
-}
-
-bool MainWindow::loadFile(QString name, bool absolute)
+bool WindowPanelOpen::loadFile(QString name, bool absolute)
 {
     name = AppPaths::normalizePanelPath(name);
     QString path = name;
     QStringList folders;
     if (!absolute) {
         // Beside the panel first, then in the scripts folder.
-        folders = QStringList{m_panel->header().xmlDir, m_settings.scriptsDir};
+        folders = QStringList{m_parts.panel->header().xmlDir, m_parts.settings->settings().scriptsDir};
         path = QDir(folders.first()).filePath(name);
         if (!QFileInfo::exists(path))
             path = QDir(folders.last()).filePath(name);
@@ -519,18 +519,18 @@ bool MainWindow::loadFile(QString name, bool absolute)
             folders.clear();
     }
     if (path.endsWith(QLatin1String(".qlmp"), Qt::CaseInsensitive)) {
-        const bool loaded = load(path);
+        const bool loaded = m_parts.project->load(path);
         if (!folders.isEmpty())
             logFoldersSearched(name, folders);
         return loaded;
     }
     if (path.endsWith(QLatin1String(".script"), Qt::CaseInsensitive)) {
-        runScriptFile(path);
+        m_parts.scriptRunner->runFile(path);
         if (!folders.isEmpty())
             logFoldersSearched(name, folders);
         return true;
     }
-    m_openRecord->setFoldersSearched(folders);
+    m_parts.openRecord->setFoldersSearched(folders);
     if (open(path)) {
         initLoadedConfiguration(true);
         return true;
@@ -542,56 +542,39 @@ bool MainWindow::loadFile(QString name, bool absolute)
 // ---------------------------------------------------------------------------
 // Panel state
 
-void MainWindow::clearPanelState()
+void WindowPanelOpen::clearPanelState()
 {
-    m_panel->clear();
-    m_pinMapping->resetPinMapping();
-    m_projectFile.clear();
+    m_parts.panel->clear();
+    m_parts.pinMapping->resetPinMapping();
+    m_parts.project->forgetProjectFile();
     if (m_console)
         m_console->clearForPanelRead();
 }
 
-void MainWindow::stopPollingThreads()
+void WindowPanelOpen::stopPollingThreads()
 {
-    m_polling->stop();
-    m_panel->stopTimers();
+    m_parts.polling->stop();
+    m_parts.panel->stopTimers();
 }
 
-void MainWindow::expandRecursively(QTreeWidgetItem *item, bool expand)
+bool WindowPanelOpen::loadSvdFile()
 {
-    if (!item)
-        return;
-    for (int i = 0; i < item->childCount(); ++i) {
-        QTreeWidgetItem *child = item->child(i);
-        child->setExpanded(expand);
-        if (child->childCount() > 0)
-            expandRecursively(child, expand);
-    }
-    item->setExpanded(expand);
-    if (expand && item->treeWidget()) {
-        item->treeWidget()->scrollToItem(item);
-        item->treeWidget()->setCurrentItem(item);
-    }
-}
-
-bool MainWindow::loadSvdFile()
-{
-    QString svdFile = m_panel->header().svdFile;
+    QString svdFile = m_parts.panel->header().svdFile;
     svdFile.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (svdFile.isEmpty())
         return false;
     // Beside the panel first, then in the scripts folder.
-    const QStringList folders{m_panel->header().xmlDir, m_settings.scriptsDir};
+    const QStringList folders{m_parts.panel->header().xmlDir, m_parts.settings->settings().scriptsDir};
     QString path = QDir(folders.first()).filePath(svdFile);
     if (!QFileInfo::exists(path))
         path = QDir(folders.last()).filePath(svdFile);
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(path).fileName();
-        QString reason = tr("The SVD file %1 that the panel names does not exist.").arg(QDir::toNativeSeparators(svdFile));
+        QString reason = windowTr("The SVD file %1 that the panel names does not exist.").arg(QDir::toNativeSeparators(svdFile));
         if (QDir::isRelativePath(svdFile))
             reason += QLatin1Char('\n') + foldersSearchedText(svdFile, folders);
         const QString missing = path;
-        path = chooseInstead(missing, tr("Could not find %1!").arg(name), reason, tr("%1 (%1)").arg(name));
+        path = chooseInstead(missing, windowTr("Could not find %1!").arg(name), reason, windowTr("%1 (%1)").arg(name));
         if (path.isEmpty()) {
             newProject();
             return false;
@@ -605,7 +588,7 @@ bool MainWindow::loadSvdFile()
         reportCannotOpenFile(path, openError);
         return false;
     }
-    Panel *panel = m_panel;
+    Panel *panel = m_parts.panel;
     SvdStreamReader::ListHooks hooks;
     hooks.elementExists = [panel](const QString &define) { return panel->getActiveElement(define) != nullptr; };
     hooks.addItem = [panel](const QString &define, const QString &text, const QString &value, int key) {
@@ -616,7 +599,7 @@ bool MainWindow::loadSvdFile()
             peripherals->setLastItemToolTip(text);
     };
     hooks.setDeviceName = [panel](const QString &name) { panel->editHeader().svdDeviceName = name; };
-    SvdStreamReader reader(m_panel, m_panel->header().xmlFile, hooks);
+    SvdStreamReader reader(m_parts.panel, m_parts.panel->header().xmlFile, hooks);
     // A broken SVD file is said on the console with its position in that
     // file, and the open fails: nothing may be written from a register model
     // the file did not fill.
@@ -628,25 +611,25 @@ bool MainWindow::loadSvdFile()
                                           .arg(filePositionLink(path, line, column), line, column));
         return false;
     }
-    m_panel->bindSvdVariables();
+    m_parts.panel->bindSvdVariables();
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // The panel's terminal port
 
-void MainWindow::openTerminalPort(const QString &portName, const QString &settings)
+void WindowPanelOpen::openTerminalPort(const QString &portName, const QString &settings)
 {
     if (m_console)
         m_console->showTerminal();
 
     if (!m_terminalPort) {
-        m_terminalPort = new TerminalPort(this);
-        connect(m_terminalPort, &TerminalPort::consoleText, m_console, &WindowConsole::printTerminal);
+        m_terminalPort = new TerminalPort(m_parts.window);
+        QObject::connect(m_terminalPort, &TerminalPort::consoleText, m_console, &WindowConsole::printTerminal);
     }
     // A port that cannot be opened is said in the log as well.
     const QMetaObject::Connection failure =
-        connect(m_terminalPort, &TerminalPort::consoleText, this, [](const QString &html) { ::logMessage(html); });
+        QObject::connect(m_terminalPort, &TerminalPort::consoleText, m_parts.window, [](const QString &html) { ::logMessage(html); });
     m_terminalPort->open(portName, settings);
-    disconnect(failure);
+    QObject::disconnect(failure);
 }

@@ -1,7 +1,7 @@
-// MainWindow: importing an older generated header (settings kept as the
+// Importing an older generated header (settings kept as the
 // header itself, the panel named in a marker define), and the migration map
 // that renames defines for it and for the project reader.
-#include "mainwindow.h"
+#include "windowmigration.h"
 
 #include "activeelement.h"
 #include "apppaths.h"
@@ -14,8 +14,14 @@
 #include "quillpanel.h"
 #include "prompt.h"
 #include "registermodel.h"
+#include "windowpanelopen.h"
+#include "windowproject.h"
+#include "windowsettingsstore.h"
+#include "windowtext.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMainWindow>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -34,12 +40,12 @@ RegisterRecord *registerOfPath(Panel *panel, const QString &path)
 
 } // namespace
 
-bool MainWindow::loadOld(const QString &fileName)
+bool WindowMigration::loadOld(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         reportCannotOpenFile(fileName, file.errorString());
-        newProject();
+        m_parts.panelOpen->newProject();
         return false;
     }
     const QString text = QString::fromUtf8(file.readAll());
@@ -47,13 +53,13 @@ bool MainWindow::loadOld(const QString &fileName)
 
     // Beside the header first, then in the scripts folder.
     const QString named = AppPaths::normalizePanelPath(panelFileFromHeaderText(text));
-    const QStringList folders{QFileInfo(fileName).absolutePath(), m_settings.scriptsDir};
+    const QStringList folders{QFileInfo(fileName).absolutePath(), m_parts.settings->scriptsDir()};
     QString panelPath = QDir(folders.first()).filePath(named);
     if (named.isEmpty() || !QFileInfo(panelPath).isFile())
         panelPath = QDir(folders.last()).filePath(named);
     if (named.isEmpty()) {
-        logCannotReadFile(fileName, tr("No \"#define Config_File\" line names its panel."));
-        newProject();
+        logCannotReadFile(fileName, windowTr("No \"#define Config_File\" line names its panel."));
+        m_parts.panelOpen->newProject();
         return false;
     }
     // A user is asked where the panel is; a run without one reports it.
@@ -61,20 +67,20 @@ bool MainWindow::loadOld(const QString &fileName)
         reportScriptNotFound(panelPath);
         if (QDir::isRelativePath(named))
             logFoldersSearched(named, folders);
-        newProject();
+        m_parts.panelOpen->newProject();
         return false;
     }
     if (!QFileInfo(panelPath).isFile() && QDir::isRelativePath(named))
-        m_openRecord->setFoldersSearched(folders);
-    if (!open(panelPath)) {
-        newProject();
+        m_parts.openRecord->setFoldersSearched(folders);
+    if (!m_parts.panelOpen->open(panelPath)) {
+        m_parts.panelOpen->newProject();
         return false;
     }
 
     // The defines the panel expects, each with its register path.
     QStringList expected;
     QHash<QString, QString> registerPathsByDefine;
-    const QList<ActiveElement *> elements = m_panel->getAllElements();
+    const QList<ActiveElement *> elements = m_parts.panel->getAllElements();
     for (ActiveElement *element : elements) {
         element->resetToDefault();
         QObject *object = objectOf(element);
@@ -101,10 +107,10 @@ bool MainWindow::loadOld(const QString &fileName)
         RegisterRecord *reg = nullptr;
         const auto known = registerPathsByDefine.constFind(name);
         if (known != registerPathsByDefine.cend())
-            reg = registerOfPath(m_panel, known.value());
+            reg = registerOfPath(m_parts.panel, known.value());
         for (int split = name.indexOf(QLatin1Char('_'), 1); !reg && split > 0;
              split = name.indexOf(QLatin1Char('_'), split + 1)) {
-            if (ModuleRecord *module = m_panel->getModule(name.left(split)))
+            if (ModuleRecord *module = m_parts.panel->getModule(name.left(split)))
                 reg = module->getRegister(name.mid(split + 1));
         }
         if (!reg) {
@@ -112,13 +118,13 @@ bool MainWindow::loadOld(const QString &fileName)
             continue;
         }
         applied.insert(name);
-        setRegisterFromDefineLine(reg, &words);
+        m_parts.project->setRegisterFromDefineLine(reg, &words);
     }
 
     QStringList dropNames;
-    const QString migration = m_panel->header().migrationFile;
+    const QString migration = m_parts.panel->header().migrationFile;
     const QString migrationPath =
-        QDir(m_panel->header().xmlDir).filePath(AppPaths::normalizePanelPath(migration));
+        QDir(m_parts.panel->header().xmlDir).filePath(AppPaths::normalizePanelPath(migration));
     if (!migration.isEmpty() && QFileInfo(migrationPath).isFile()) {
         const QStringList rewritten = readMigrationFile(&unresolved, &dropNames, migrationPath);
         for (const QString &line : rewritten) {
@@ -128,7 +134,7 @@ bool MainWindow::loadOld(const QString &fileName)
                 continue;
             const QString oldName = words.takeLast();
             const QString newName = words.at(1);
-            RegisterRecord *reg = registerOfPath(m_panel, newName);
+            RegisterRecord *reg = registerOfPath(m_parts.panel, newName);
             if (!reg) {
                 unresolved.append(line);
                 continue;
@@ -141,7 +147,7 @@ bool MainWindow::loadOld(const QString &fileName)
                 }
             }
             words = QStringList{words.at(0), words.at(1), words.mid(2).join(QLatin1Char(' '))};
-            setRegisterFromDefineLine(reg, &words);
+            m_parts.project->setRegisterFromDefineLine(reg, &words);
         }
     }
 
@@ -151,19 +157,19 @@ bool MainWindow::loadOld(const QString &fileName)
             links.append(QStringLiteral("<a href=\"%1\">%2</a><br>")
                              .arg(linkTarget(registerPathsByDefine.value(name)), name.toHtmlEscaped()));
     }
-    reportUnresolved(links, unresolved, dropNames, tr("Header define matches no element: "),
-                     tr("Header defines matching no element: "));
+    m_parts.project->reportUnresolved(links, unresolved, dropNames, windowTr("Header define matches no element: "),
+                     windowTr("Header defines matching no element: "));
 
     // A copy of the header as it was; one from an earlier import is never
     // overwritten.
     const QString backup = fileName + QStringLiteral(".bak");
     if (!QFileInfo::exists(backup) && !QFile::copy(fileName, backup))
-        reportCannotOpenFile(backup, tr("The header could not be copied."));
+        reportCannotOpenFile(backup, windowTr("The header could not be copied."));
     // The header is the source of a new project, not its file: Save asks for
     // a project name, and the header itself is never written over.
-    setCurrentFile(QString());
-    setWorkingDir(QFileInfo(fileName).absolutePath());
-    setWindowTitle(tr("Quillmate %1 (imported)[*]").arg(QDir::toNativeSeparators(fileName)));
-    initLoadedConfiguration(false);
+    m_parts.project->setCurrentFile(QString());
+    m_parts.settings->setWorkingDir(QFileInfo(fileName).absolutePath());
+    m_parts.window->setWindowTitle(windowTr("Quillmate %1 (imported)[*]").arg(QDir::toNativeSeparators(fileName)));
+    m_parts.panelOpen->initLoadedConfiguration(false);
     return true;
 }
