@@ -139,7 +139,7 @@ bool MainWindow::open(const QString &fileName)
             return false;
     }
 
-    m_panel->addBuiltInVariables();
+    m_panel->loader().addBuiltInVariables();
     // The hidden "$DIR$" of the panel before goes with that panel (its
     // registration went with the read); each panel gets a fresh one.
     qDeleteAll(findChildren<LineEdit *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly));
@@ -148,7 +148,7 @@ bool MainWindow::open(const QString &fileName)
         dir->hide();
         m_panel->wiring().connectChangedByUser(dir);
         if (auto *element = activeElementOf(static_cast<QObject *>(dir)))
-            m_panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
+            m_panel->defines().assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
     }
 
     if (!m_panel->header().svdFile.isEmpty()) {
@@ -433,7 +433,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
     if (!m_panel->registries().varPollList.isEmpty())
         m_polling->connectJLink();
 
-    m_panel->finishLoad(
+    m_panel->loader().finishLoad(
         resetValues,
         [this] {
             if (m_settings.switches.checkFwVersionOnLoad && m_panel->header().usesTyk)
@@ -447,7 +447,7 @@ void MainWindow::initLoadedConfiguration(bool resetValues)
     createAppNotesMenu();
 
     startPollingThreads();
-    m_panel->checkFormulas();
+    m_panel->loader().checkFormulas();
     finishOpenProgress(true);
 }
 
@@ -609,7 +609,7 @@ bool MainWindow::loadSvdFile()
     SvdStreamReader::ListHooks hooks;
     hooks.elementExists = [panel](const QString &define) { return panel->getActiveElement(define) != nullptr; };
     hooks.addItem = [panel](const QString &define, const QString &text, const QString &value, int key) {
-        return panel->setEnumeratedValue(define, text, value, key);
+        return panel->registries().setEnumeratedValue(define, text, value, key);
     };
     hooks.setLastPeripheralToolTip = [panel](const QString &text) {
         if (auto *peripherals = capabilityOf<ItemListElement>(panel->getActiveElement(QStringLiteral("$PERIPHERALS$"))))
@@ -628,7 +628,7 @@ bool MainWindow::loadSvdFile()
                                           .arg(filePositionLink(path, line, column), line, column));
         return false;
     }
-    m_panel->bindSvdVariables();
+    m_panel->defines().bindSvdVariables();
     return true;
 }
 

@@ -271,7 +271,7 @@ void EditCurvesDialog::insertLine()
     curve->setTitle(QStringLiteral("label"));
     plot->insertLegend(new QwtLegend, QwtPlot::RightLegend, -1);
     if (m_panel)
-        m_panel->addCurve(QStringLiteral("MYDATA"), curve);
+        m_panel->registries().addCurve(QStringLiteral("MYDATA"), curve);
     // One data entry per curve, in curve order.
     QStringList data = plot->property("data").toStringList();
     while (data.size() < number)
@@ -311,9 +311,9 @@ void EditCurvesDialog::accept()
             if (source != data.at(number)) {
                 // The curve now takes the samples of its new source.
                 if (m_panel) {
-                    m_panel->removeCurve(curve);
+                    m_panel->registries().removeCurve(curve);
                     if (!source.isEmpty())
-                        m_panel->addCurve(source, curve);
+                        m_panel->registries().addCurve(source, curve);
                 }
                 data[number] = source;
             }
