@@ -101,6 +101,7 @@ private slots:
     void pushButtonColourAndVisibility();
     void plotKeys();
     void firstTableWithTheNameDecides();
+    void actionsRunThroughTheNamedSlotsOfThePanel();
 
     void rangeChangeNotes_data();
     void rangeChangeNotes();
@@ -490,6 +491,23 @@ void TestSetDef::firstTableWithTheNameDecides()
 
 // ---------------------------------------------------------------------------
 // Range changes
+
+// Panel files name the actions: the panel keeps a slot of each name, and the
+// slots reach the objects that carry setDef and the reset out.
+void TestSetDef::actionsRunThroughTheNamedSlotsOfThePanel()
+{
+    for (const char *name : {"setDef", "sendUSB", "recData", "runScript", "loadFile", "startProgram", "resetGUI",
+                             "on_sendLock", "on_sendUnlock"})
+        QVERIFY2(Panel::staticMetaObject.indexOfSlot(QByteArray(name) + "(QString)") >= 0, name);
+
+    QVERIFY(QMetaObject::invokeMethod(f->panel.get(), "setDef", Q_ARG(QString, QStringLiteral("VAR=9;EN=0"))));
+    QCOMPARE(state(), QStringLiteral("EN=0 CNT=20(20) VAR=9 FVAR=2.5"));
+    // The reset puts the check box back at its default.
+    QVERIFY(QMetaObject::invokeMethod(f->panel.get(), "resetGUI", Q_ARG(QString, QString())));
+    QCOMPARE(f->value("EN"), QStringLiteral("1"));
+    QVERIFY(QMetaObject::invokeMethod(f->panel.get(), "loadFile", Q_ARG(QString, QStringLiteral("next.xml"))));
+    QCOMPARE(f->shell->loadedFiles, QStringList{"next.xml"});
+}
 
 void TestSetDef::fireCheckTimer()
 {
