@@ -18,8 +18,8 @@
 
 #include <algorithm>
 
-void PanelDefines::assignRegisterField(const QString &define, const QString &header,
-                                ActiveElement *element, bool isSvd)
+void PanelDefines::assignRegisterField(const QString &define, const QString &header, ActiveElement *element,
+                                       bool isSvd)
 {
     bindRegisterPath(m_panel, define, header, element, isSvd);
 }
@@ -64,8 +64,8 @@ void PanelDefines::checkSvdBinding(const QString &objectName)
     // said beside the line above with the element's place.
     const QString place = m_panel.sourcePlace(objectName);
     const QString where = place.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(place);
-    ::logMessage(Panel::tr("<font color=\"red\"><b>Mistake: </b></font>%1 is bound to no register or field of the SVD "
-                    "file%2<br>")
+    ::logMessage(Panel::tr("<font color=\"red\"><b>Mistake: </b></font>%1 is bound to no register or field of "
+                           "the SVD file%2<br>")
                      .arg(objectName.toHtmlEscaped(), where));
     m_panel.noteMistakes(
         1, ErrorReporter::plainText(Panel::tr("Not found in svd file: %1%2").arg(objectName.toHtmlEscaped(), where)));

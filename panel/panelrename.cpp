@@ -235,7 +235,7 @@ void PanelRename::carryDefineReferences(const QString &oldName, const QString &n
 }
 
 void PanelRename::carryDefineReferencesInto(const QString &oldName, const QString &newName,
-                                      const QList<QObject *> &holders)
+                                            const QList<QObject *> &holders)
 {
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
         return;
