@@ -138,7 +138,7 @@ MainWindow::MainWindow(const CommandLineOptions &options)
         UpdateCheck::checkForUpdates();
 
     // 3. Recorder, setDef echo, highlight state and threads start cleared.
-    m_panel->setDefState().setLogSetDefs(false);
+    m_panel->setDefs().setLogSetDefs(false);
 
     // 4. Console lines and register-model reports reach this window.
     ErrorReporter::instance().setConsoleSink([this](const QString &html) { consolePrint(html); });

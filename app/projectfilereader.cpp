@@ -132,7 +132,7 @@ bool ProjectFileReader::readProjectBody()
                 reportProjectVersionMismatch(m_owner->panel()->header().xmlVersion, version);
         } else if (name == QLatin1String("ActiveElements")) {
             if (!m_differenceMode)
-                m_owner->panel()->resetToDefaults();
+                m_owner->panel()->defines().resetToDefaults();
             readActiveElements();
         } else {
             m_xml.skipCurrentElement();
@@ -188,7 +188,7 @@ void ProjectFileReader::readActiveElements()
     // once here: a value loaded moves nothing in between (the element's
     // signals are blocked, and a change while the panel loads moves no
     // element), so the list ends as moving each after its record leaves it.
-    m_owner->panel()->moveElementsToEnd(m_loadedElements);
+    m_owner->panel()->registries().moveElementsToEnd(m_loadedElements);
     applyMigration();
     if (!m_differenceMode)
         m_missingDefines = missingDefinesOf(listed);

@@ -41,7 +41,7 @@ void WindowElementFinder::search()
     }
     // Buttons, LEDs, pictures, dials, thermometers and plots have no value
     // and are known by their names only.
-    if (QWidget *widget = m_panel.namedWidget(name))
+    if (QWidget *widget = m_panel.registries().namedWidget(name))
         raiseNamedWidget(widget);
 }
 

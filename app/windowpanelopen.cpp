@@ -139,7 +139,7 @@ bool WindowPanelOpen::open(const QString &fileName)
             return false;
     }
 
-    m_parts.panel->addBuiltInVariables();
+    m_parts.panel->loader().addBuiltInVariables();
     // The hidden "$DIR$" of the panel before goes with that panel (its
     // registration went with the read); each panel gets a fresh one.
     qDeleteAll(m_parts.window->findChildren<LineEdit *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly));
@@ -148,7 +148,7 @@ bool WindowPanelOpen::open(const QString &fileName)
         dir->hide();
         m_parts.panel->wiring().connectChangedByUser(dir);
         if (auto *element = activeElementOf(static_cast<QObject *>(dir)))
-            m_parts.panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
+            m_parts.panel->defines().assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
     }
 
     if (!m_parts.panel->header().svdFile.isEmpty()) {
@@ -438,7 +438,7 @@ void WindowPanelOpen::initLoadedConfiguration(bool resetValues)
     if (!m_parts.panel->registries().varPollList.isEmpty())
         m_parts.polling->connectJLink();
 
-    m_parts.panel->finishLoad(
+    m_parts.panel->loader().finishLoad(
         resetValues,
         [this] {
             if (m_parts.settings->settings().switches.checkFwVersionOnLoad && m_parts.panel->header().usesTyk)
@@ -452,7 +452,7 @@ void WindowPanelOpen::initLoadedConfiguration(bool resetValues)
     m_menus.notesChanged();
 
     startPollingThreads();
-    m_parts.panel->checkFormulas();
+    m_parts.panel->loader().checkFormulas();
     finishOpenProgress(true);
 }
 
@@ -592,7 +592,7 @@ bool WindowPanelOpen::loadSvdFile()
     SvdStreamReader::ListHooks hooks;
     hooks.elementExists = [panel](const QString &define) { return panel->getActiveElement(define) != nullptr; };
     hooks.addItem = [panel](const QString &define, const QString &text, const QString &value, int key) {
-        return panel->setEnumeratedValue(define, text, value, key);
+        return panel->registries().setEnumeratedValue(define, text, value, key);
     };
     hooks.setLastPeripheralToolTip = [panel](const QString &text) {
         if (auto *peripherals = capabilityOf<ItemListElement>(panel->getActiveElement(QStringLiteral("$PERIPHERALS$"))))
@@ -611,7 +611,7 @@ bool WindowPanelOpen::loadSvdFile()
                                           .arg(filePositionLink(path, line, column), line, column));
         return false;
     }
-    m_parts.panel->bindSvdVariables();
+    m_parts.panel->defines().bindSvdVariables();
     return true;
 }
 

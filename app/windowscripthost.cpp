@@ -113,7 +113,7 @@ QList<ActiveElement *> WindowScriptHost::scriptElements()
 
 ActiveElement *WindowScriptHost::elementByObjectName(const QString &name)
 {
-    return m_panel.elementByObjectName(name);
+    return m_panel.registries().elementByObjectName(name);
 }
 
 QHash<QString, DataClass *> WindowScriptHost::scriptVariables()
@@ -128,17 +128,17 @@ bool WindowScriptHost::elementEnabled(QObject *element)
 
 bool WindowScriptHost::registerValueText(const QString &objectName, QString *text)
 {
-    return m_panel.registerValueText(objectName, text);
+    return m_panel.registries().registerValueText(objectName, text);
 }
 
 void WindowScriptHost::setDirEntry(const QString &entry)
 {
-    m_panel.setDirEntry(entry, m_parts.window);
+    m_panel.defines().setDirEntry(entry, m_parts.window);
 }
 
 void WindowScriptHost::setLogSetDefs(bool on)
 {
-    m_panel.setDefState().setLogSetDefs(on);
+    m_panel.setDefs().setLogSetDefs(on);
 }
 
 void WindowScriptHost::setIoCheckMode(quint16 mode)

@@ -162,7 +162,7 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
     bool set = false;
     {
         const ValueSourceScope source({windowTr("the -d item %1").arg(item.text.trimmed()), QString(), 0});
-        set = panel.setElementByDefine(item.name, item.value);
+        set = panel.defines().setElementByDefine(item.name, item.value);
     }
     if (!set) {
         // An item the panel's start conditions read was taken by the read.

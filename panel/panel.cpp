@@ -1,9 +1,11 @@
-// Panel: the panel header values, the element registries and the
-// look-ups by define and name, formulas, and what elements ask of their host.
+// Panel: the panel header values, the objects it holds (registries, locks,
+// setDef, defines, displays, renames, reset, loader), formulas, the register
+// model host, what elements ask of their host and the action slots.
 #include "quillpanel.h"
 
 #include "activeelement.h"
 #include "apppaths.h"
+#include "elementsignals.h"
 #include "consolelinks.h"
 #include "dataclass.h"
 #include "errorreporter.h"
@@ -31,9 +33,15 @@ Panel::Panel(PanelShell *shell, QObject *parent)
     , m_shell(shell)
     , m_tableHost(std::make_unique<PanelTableHost>(*this))
     , m_scriptHost(std::make_unique<PanelScriptHost>(*this))
+    , m_registries(std::make_unique<PanelRegistries>(*this))
     , m_wiring(std::make_unique<PanelWiring>(*this))
     , m_locks(std::make_unique<PanelLocks>(*this))
-    , m_setDefState(std::make_unique<PanelSetDefState>(*this))
+    , m_setDef(std::make_unique<PanelSetDef>(*this))
+    , m_defines(std::make_unique<PanelDefines>(*this))
+    , m_display(std::make_unique<PanelDisplay>(*this))
+    , m_rename(std::make_unique<PanelRename>(*this))
+    , m_reset(std::make_unique<PanelReset>(*this))
+    , m_loader(std::make_unique<PanelLoader>(*this))
     , m_python(shell)
 {
     m_header.xmlDir = AppPaths::programDir();
@@ -49,26 +57,11 @@ ScriptPanelHost *Panel::scriptHost() const
     return m_scriptHost.get();
 }
 
-Panel::~Panel()
-{
-    deleteModules();
-    qDeleteAll(m_registries.comPollList);
-}
-
-void Panel::deleteModules()
-{
-    // In the order they were made, which is mostly the order in memory.
-    for (const ModuleEntry &entry : qAsConst(m_registries.moduleOrder))
-        delete entry.module;
-    m_registries.moduleOrder.clear();
-    m_registries.moduleTable.clear();
-    qDeleteAll(m_registries.retiredModules);
-    m_registries.retiredModules.clear();
-}
+Panel::~Panel() = default;
 
 void Panel::stopTimers()
 {
-    for (ActiveElement *element : m_elements.list()) {
+    for (ActiveElement *element : m_registries->elements()) {
         if (TimerLabel *timer = timerLabelOf(element))
             timer->setRunning(false);
     }
@@ -76,27 +69,27 @@ void Panel::stopTimers()
 
 void Panel::clear()
 {
-    m_registries.mathLabelsByDefine.clear();
-    m_registries.curvesByData.clear();
-    m_registries.dialsByData.clear();
-    m_registries.thermosByData.clear();
-    m_registries.logItemsByData.clear();
-    m_registries.imagesByName.clear();
-    m_registries.plotsByName.clear();
-    m_registries.tabWidgetsByName.clear();
+    m_registries->mathLabelsByDefine.clear();
+    m_registries->curvesByData.clear();
+    m_registries->dialsByData.clear();
+    m_registries->thermosByData.clear();
+    m_registries->logItemsByData.clear();
+    m_registries->imagesByName.clear();
+    m_registries->plotsByName.clear();
+    m_registries->tabWidgetsByName.clear();
     m_sourcePlaces.clear();
     m_placeFiles.clear();
     m_mistakes = Mistakes();
-    m_registries.ledsByName.clear();
-    m_registries.dialsByName.clear();
-    m_registries.thermosByName.clear();
-    m_registries.containersByName.clear();
+    m_registries->ledsByName.clear();
+    m_registries->dialsByName.clear();
+    m_registries->thermosByName.clear();
+    m_registries->containersByName.clear();
     stopTimers();
-    m_registries.timersByName.clear();
-    m_registries.pushButtonsByName.clear();
+    m_registries->timersByName.clear();
+    m_registries->pushButtonsByName.clear();
     // The module records belong to the register model of this panel only.
-    deleteModules();
-    m_registries.elementsByDefine.clear();
+    m_registries->deleteModules();
+    m_registries->elementsByDefine.clear();
     m_header.xmlFile.clear();
     m_header.xmlVersion.clear();
     m_header.xmlOriginalVersion.clear();
@@ -104,17 +97,16 @@ void Panel::clear()
         m_header.fwVersionMin[i] = m_header.fwVersionMax[i] = 0;
     m_header.svdFile.clear();
     m_header.xmlDir = AppPaths::programDir();
-    m_elements.clear();
-    m_objectNames.reset();
-    m_registries.ledsByData.clear();
-    m_registries.imagesByDefine.clear();
+    m_registries->forgetAllElements();
+    m_registries->ledsByData.clear();
+    m_registries->imagesByDefine.clear();
     // The variables the panel took over go with it (later: one of them may be
     // sending the signal that led here).
-    for (DataClass *variable : qAsConst(m_registries.variablesByName)) {
+    for (DataClass *variable : qAsConst(m_registries->variablesByName)) {
         if (variable && variable->parent() == this)
             variable->deleteLater();
     }
-    m_registries.variablesByName.clear();
+    m_registries->variablesByName.clear();
     m_header.changedHeaders.clear();
     m_header.refusedHeaders.clear();
     m_header.parameterMap.clear();
@@ -123,7 +115,7 @@ void Panel::clear()
     m_locks->clearLockConflicts();
     // Pages hidden by setDef belong to the panel that is going away, and so
     // do the range changes still waiting for their report.
-    m_setDefState->clear();
+    m_setDef->clear();
     m_header.headerVersions.clear();
 }
 
@@ -144,6 +136,14 @@ void Panel::setDisclaimerFile(const QString &name)
     m_header.chosenDisclaimer.clear();
 }
 
+void Panel::setDefaultDisclaimer(const QString &name)
+{
+    m_header.disclaimerFile = name;
+    m_header.hasOwnDisclaimer = false;
+    m_header.missingDisclaimer.clear();
+    m_header.chosenDisclaimer.clear();
+}
+
 void Panel::setForumToolTip(const QString &text)
 {
     m_header.forumToolTip = text;
@@ -151,158 +151,16 @@ void Panel::setForumToolTip(const QString &text)
 }
 
 // ---------------------------------------------------------------------------
-// Registration
-
-template <typename T>
-static void appendUnder(QHash<QString, QList<T *>> &table, const QString &key, T *item)
-{
-    table[key].append(item);
-}
-
-void Panel::addCurve(const QString &define, QwtPlotCurve *curve) { appendUnder(m_registries.curvesByData, define, curve); }
-void Panel::addDial(const QString &define, QwtDial *dial) { appendUnder(m_registries.dialsByData, define, dial); }
-void Panel::addLed(const QString &define, Led *led) { appendUnder(m_registries.ledsByData, define, led); }
-void Panel::addLog(const QString &define, LogLabel *log) { appendUnder(m_registries.logItemsByData, define, log); }
-void Panel::addSvgImage(const QString &define, Image *image) { appendUnder(m_registries.imagesByDefine, define, image); }
-void Panel::addThermo(const QString &define, QwtThermo *thermo) { appendUnder(m_registries.thermosByData, define, thermo); }
-
-void Panel::addMathLabel(const QStringList &defines, MathLabel *label)
-{
-    if (defines.isEmpty()) {
-        appendUnder(m_registries.mathLabelsByDefine, QStringLiteral("dummy_define"), label);
-        return;
-    }
-    const QString own = label ? label->objectName() : QString();
-    for (QString name : defines) {
-        stripKeywordSuffix(name, keywordSuffixIndexOf(name));
-        if (name == own)
-            continue;
-        appendUnder(m_registries.mathLabelsByDefine, name, label);
-    }
-}
-
-bool Panel::addModule(ModuleRecord *&out, const QString &name)
-{
-    bool created = false;
-    ModuleRecord *module = findOrAddModule(name, &created);
-    if (created)
-        out = module;
-    return created;
-}
-
-ModuleRecord *Panel::findOrAddModule(const QString &name, bool *created)
-{
-    // One lookup of the table: the slot is made empty when the name is new.
-    ModuleRecord *&slot = m_registries.moduleTable[name];
-    *created = !slot;
-    if (!slot) {
-        slot = new ModuleRecord;
-        m_registries.moduleOrder.append(ModuleEntry{name, slot});
-    }
-    return slot;
-}
-
-bool Panel::addModule(ModuleRecord **out, const QString &name)
-{
-    ModuleRecord *module = nullptr;
-    if (!addModule(module, name))
-        return false;
-    if (out)
-        *out = module;
-    return true;
-}
-
-void Panel::appendElement(ActiveElement *element)
-{
-    element->setHost(this);
-    m_elements.append(element);
-    m_objectNames.add(element);
-}
+// Element registration and look-up (ElementHost)
 
 void Panel::registerElement(const QString &define, ActiveElement *element)
 {
-    element->setHost(this);
-    m_registries.elementsByDefine.insert(define, element);
-    m_elements.append(element);
-    m_objectNames.add(element);
+    m_registries->registerElement(define, element);
 }
-
-void Panel::setContainer(const QString &name, Container *container)
-{
-    container->setHost(this);
-    m_registries.containersByName.insert(name, container);
-}
-// A variable that no object owns becomes the panel's: it lives until the
-// panel is cleared, as the elements do.
-void Panel::setDataClass(const QString &name, DataClass *variable)
-{
-    if (variable && !variable->parent())
-        variable->setParent(this);
-    m_registries.variablesByName.insert(name, variable);
-}
-void Panel::setDial(const QString &name, QWidget *dial) { m_registries.dialsByName.insert(name, dial); }
-void Panel::setImage(const QString &name, Image *image) { m_registries.imagesByName.insert(name, image); }
-void Panel::setLED(const QString &name, Led *led) { m_registries.ledsByName.insert(name, led); }
-void Panel::setPlot(const QString &name, MyQwtPlot *plot) { m_registries.plotsByName.insert(name, plot); }
-void Panel::setPushButton(const QString &name, PushButton *button)
-{
-    button->setHost(this);
-    m_registries.pushButtonsByName.insert(name, button);
-}
-void Panel::setTabWidget(const QString &name, TabWidget *tabWidget)
-{
-    tabWidget->setHost(this);
-    m_registries.tabWidgetsByName.insert(name, tabWidget);
-}
-QWidget *Panel::namedWidget(const QString &name) const
-{
-    if (QWidget *button = m_registries.pushButtonsByName.value(name, nullptr))
-        return button;
-    if (QWidget *led = m_registries.ledsByName.value(name, nullptr))
-        return led;
-    if (QWidget *image = m_registries.imagesByName.value(name, nullptr))
-        return image;
-    for (const QHash<QString, QWidget *> *table : {&m_registries.dialsByName, &m_registries.thermosByName}) {
-        if (QWidget *widget = table->value(name, nullptr))
-            return widget;
-    }
-    return m_registries.plotsByName.value(name, nullptr);
-}
-
-QStringList Panel::namedWidgetNames() const
-{
-    QStringList names = m_registries.pushButtonsByName.keys() + m_registries.ledsByName.keys()
-        + m_registries.imagesByName.keys() + m_registries.dialsByName.keys() + m_registries.thermosByName.keys()
-        + m_registries.plotsByName.keys();
-    names.removeAll(QString());
-    names.sort();
-    names.removeDuplicates();
-    return names;
-}
-
-void Panel::setThermo(const QString &name, QWidget *thermo) { m_registries.thermosByName.insert(name, thermo); }
-void Panel::setTimer(const QString &name, TimerLabel *timer) { m_registries.timersByName.insert(name, timer); }
-
-bool Panel::setEnumeratedValue(const QString &define, const QString &text, const QString &value, int key)
-{
-    ActiveElement *element = getActiveElement(define);
-    if (!element)
-        return false;
-    element->addItem(text, value, key);
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Look-ups. None of them adds an entry.
 
 ActiveElement *Panel::getActiveElement(const QString &define) const
 {
-    return m_registries.elementsByDefine.value(define, nullptr);
-}
-
-bool Panel::elementExists(const QString &define) const
-{
-    return m_registries.elementsByDefine.contains(define);
+    return m_registries->elementsByDefine.value(define, nullptr);
 }
 
 float Panel::getValue(const QString &text)
@@ -316,7 +174,7 @@ double Panel::operandValue(const QString &operand, bool *found)
     // Flag 1: the value as a number, not as shown (a formula label's unit).
     if (ActiveElement *element = getActiveElement(operand))
         return element->value(KeywordValue, 1).toDouble();
-    if (DataClass *variable = m_registries.variablesByName.value(operand, nullptr))
+    if (DataClass *variable = m_registries->variablesByName.value(operand, nullptr))
         return variable->isFloat ? double(variable->floatValue()) : double(variable->value());
 
     // A reference: name, "." and one of the keywords that stand for a number.
@@ -326,7 +184,7 @@ double Panel::operandValue(const QString &operand, bool *found)
         stripKeywordSuffix(name, keyword);
         if (ActiveElement *element = getActiveElement(name))
             return element->value(keyword, 1).toDouble();
-        if (TabWidget *tabs = m_registries.tabWidgetsByName.value(name, nullptr))
+        if (TabWidget *tabs = m_registries->tabWidgetsByName.value(name, nullptr))
             return tabs->currentIndex();
     }
     *found = false;
@@ -360,29 +218,33 @@ void Panel::reportElementMistake(ActiveElement *element, const QString &message)
                                                                + QLatin1Char(')')));
 }
 
+bool Panel::addModule(ModuleRecord *&out, const QString &name)
+{
+    bool created = false;
+    ModuleRecord *module = findOrAddModule(name, &created);
+    if (created)
+        out = module;
+    return created;
+}
+
+ModuleRecord *Panel::findOrAddModule(const QString &name, bool *created)
+{
+    return m_registries->findOrAddModule(name, created);
+}
+
+bool Panel::addModule(ModuleRecord **out, const QString &name)
+{
+    ModuleRecord *module = nullptr;
+    if (!addModule(module, name))
+        return false;
+    if (out)
+        *out = module;
+    return true;
+}
+
 ModuleRecord *Panel::getModule(const QString &name)
 {
-    return m_registries.moduleTable.value(name, nullptr);
-}
-
-RegisterRecord *Panel::getRegister(const QString &moduleName, const QString &registerName)
-{
-    ModuleRecord *module = getModule(moduleName);
-    return module ? module->getRegister(registerName) : nullptr;
-}
-
-bool Panel::registerValueText(const QString &objectName, QString *text)
-{
-    const QString moduleName = PanelNames::getModuleName(objectName);
-    const QString registerName = PanelNames::getRegisterName(objectName);
-    if (moduleName.isEmpty() || registerName.isEmpty() || !registries().moduleTable.contains(moduleName))
-        return false;
-    RegisterRecord *reg = getRegister(moduleName, registerName);
-    if (!reg)
-        return false;
-    bool notNumeric = false;
-    *text = reg->valueText(&notNumeric);
-    return true;
+    return m_registries->moduleTable.value(name, nullptr);
 }
 
 static QString withoutBrackets(const QString &part)
@@ -416,47 +278,11 @@ QString PanelNames::getObjectName(ActiveElement *element)
 }
 
 // ---------------------------------------------------------------------------
-
-
-ActiveElement *Panel::takeElement(const QString &define)
-{
-    ActiveElement *element = getActiveElement(define);
-    if (!element)
-        return nullptr;
-    if (!m_elements.contains(element))
-        return nullptr;
-    m_elements.removeFirst(element);
-    m_objectNames.markStale();
-    return element;
-}
-
-ActiveElement *Panel::elementByObjectName(const QString &name) const
-{
-    return m_objectNames.find(name, m_elements);
-}
-
-void Panel::moveElementsToEnd(const QList<ActiveElement *> &moved)
-{
-    m_elements.takeAndAppendInTurn(moved);
-}
-
-bool Panel::renameDefine(const QString &oldName, const QString &newName)
-{
-    // The element's object name follows its define.
-    m_objectNames.markStale();
-    if (!m_registries.elementsByDefine.contains(oldName))
-        return false;
-    ActiveElement *element = m_registries.elementsByDefine.take(oldName);
-    m_registries.elementsByDefine.insert(newName, element);
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // What elements ask of their host
 
 bool Panel::feedsFormula(const QString &define) const
 {
-    return m_registries.mathLabelsByDefine.contains(define);
+    return m_registries->mathLabelsByDefine.contains(define);
 }
 
 bool Panel::isRecording() const
@@ -485,6 +311,11 @@ void Panel::requestSetDef(const QString &items)
     setDef(items);
 }
 
+const QList<ActiveElement *> &Panel::getAllElements() const
+{
+    return m_registries->elements();
+}
+
 QWidget *Panel::panelWidget() const
 {
     return m_rootArea.data();
@@ -505,7 +336,7 @@ void Panel::changed()
 {
     if (m_flags.loading)
         return;
-    if (!recordElementChange(senderElement()))
+    if (!m_defines->recordElementChange(senderElement()))
         return;
     emit valuesChanged(true);
     if (m_shell)
@@ -514,7 +345,7 @@ void Panel::changed()
 
 void Panel::timerEvent(QTimerEvent *event)
 {
-    m_setDefState->checkTimerFired(event->timerId());
+    m_setDef->checkTimerFired(event->timerId());
     // The check timer is single-shot.
     killTimer(event->timerId());
 }
@@ -529,6 +360,29 @@ void Panel::on_sendUnlock(QString lock)
 {
     m_locks->requestUnlock(senderElement(), lock);
 }
+
+// ---------------------------------------------------------------------------
+// The actions the panel carries out: setDef, the reset and the displays'
+// refreshes run the objects the panel holds.
+
+void Panel::setDef(QString items)
+{
+    m_setDef->applySetDef(items);
+}
+
+void Panel::resetGUI(QString unused)
+{
+    Q_UNUSED(unused)
+    m_reset->resetGUI();
+}
+
+void Panel::on_updateCurve() { m_display->updateCurve(); }
+void Panel::on_updateDial() { m_display->updateDial(); }
+void Panel::on_updateLED() { m_display->updateLED(); }
+void Panel::on_updateLog() { m_display->updateLog(); }
+void Panel::on_updateMathLabel() { m_display->updateMathLabel(); }
+void Panel::on_updateSvgImage() { m_display->updateSvgImage(); }
+void Panel::on_updateThermo() { m_display->updateThermo(); }
 
 // ---------------------------------------------------------------------------
 // The actions that reach beyond the panel
@@ -562,6 +416,47 @@ void Panel::startProgram(QString program)
     if (m_shell)
         m_shell->startProgram(program);
 }
+
+// ---------------------------------------------------------------------------
+// The signal that runs a slot
+
+QObject *Panel::signalSource() const
+{
+    if (QObject *source = m_listenerSender) {
+        m_listenerSender = nullptr;
+        return source;
+    }
+    return sender();
+}
+
+QObject *Panel::senderElement() const
+{
+    return elementOf(signalSource());
+}
+
+void Panel::elementChangedByUser(ElementSignalState *state)
+{
+    m_listenerSender = state->element();
+    changed();
+    m_listenerSender = nullptr;
+}
+
+void Panel::elementRefreshRequested(ElementSignalState *state)
+{
+    // Each refresh finds the element through signalSource(), as it would as
+    // a slot of its own; one of them may take the element away.
+    const QPointer<QObject> guard = state->element();
+    const quint32 codes = state->refreshCodes();
+    for (int shift = 0; shift < 32 && guard; shift += 4) {
+        const int code = int((codes >> shift) & 0xf);
+        if (code == 0)
+            break;
+        m_listenerSender = guard.data();
+        (this->*PanelWiring::refreshSlot(code))();
+        m_listenerSender = nullptr;
+    }
+}
+
 
 // ---------------------------------------------------------------------------
 // Places in the panel file

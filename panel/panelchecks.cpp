@@ -1,6 +1,6 @@
 // The checks of what a panel names: lockon conditions, operands, display
 // sources and formula circles (the setDef items are checked beside setDef
-// itself, in panel_setdef.cpp).
+// itself, in panelsetdef.cpp).
 #include "panelchecks.h"
 
 #include "activeelement.h"

@@ -8,7 +8,7 @@
 
 int PanelScriptHost::scriptSetDef(const QString &text)
 {
-    return m_panel.applySetDef(text);
+    return m_panel.setDefs().applySetDef(text);
 }
 
 void PanelScriptHost::scriptLock(const QString &text)

@@ -35,15 +35,21 @@ struct RangeChangeNote {
     double newMaximum = 0;
 };
 
-// What setDef keeps between its calls: the tab pages it took off, the
-// range-change notes collected while the check timer is pending (reported
-// when it fires) and whether setDef logs what it sets. Owned by the panel
-// (Panel::setDefState()); the check timer is the panel's own.
-class PanelSetDefState final
+// setDef, the action by which one part of a panel sets others (the panel's
+// setDef slot runs it), and what it keeps between its calls: the tab pages it
+// took off, the range-change notes collected while the check timer is pending
+// (reported when it fires) and whether setDef logs what it sets. Owned by the
+// panel (Panel::setDefs()); the check timer is the panel's own.
+class PanelSetDef final
 {
 public:
-    explicit PanelSetDefState(Panel &panel) : m_panel(panel) {}
-    Q_DISABLE_COPY_MOVE(PanelSetDefState)
+    explicit PanelSetDef(Panel &panel) : m_panel(panel) {}
+    Q_DISABLE_COPY_MOVE(PanelSetDef)
+
+    // Carries out a setDef list as the setDef action does; the number of
+    // items refused (each one reported): an unknown name, a malformed item, a
+    // value the target cannot take.
+    int applySetDef(const QString &items);
 
     // ---- Hidden tabs
     // The tab pages setDef took off, by the name of the container taken off its tab.

@@ -63,8 +63,10 @@ public:
     void connectRefreshSlots(ElementSignalState *signalState, const RefreshSlot *refreshSlots, int count);
     // Adds one refresh slot to those the element's updateMathLabels runs,
     // after those it runs already (once each). An element's refreshes share
-    // one connection (Panel::runElementRefreshes).
+    // one connection (Panel::elementRefreshRequested).
     void addRefresh(ElementSignalState *signalState, RefreshSlot slot);
+    // The refresh slot of a refresh code an element's signals list (1 and up).
+    static RefreshSlot refreshSlot(int code);
     // Whether the element's updateMathLabels runs that refresh slot.
     bool runsRefresh(const ElementSignalState *signalState, RefreshSlot slot) const;
     bool runsRefresh(const ElementSignals *signalSet, RefreshSlot slot) const;

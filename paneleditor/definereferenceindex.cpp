@@ -145,7 +145,7 @@ void DefineReferenceIndex::build(Panel *panel, QWidget *root)
         }
     }
     if (panel) {
-        for (QObject *object : panel->defineReferenceHolders())
+        for (QObject *object : panel->rename().defineReferenceHolders())
             addLiveHolder(object);
     }
 }
@@ -170,7 +170,7 @@ void DefineReferenceIndex::addRow(QTreeWidgetItem *row, QTreeWidget *view)
 
 void DefineReferenceIndex::addLiveHolder(QObject *object)
 {
-    const QSet<QString> words = wordsOf(Panel::defineReferenceTexts(object));
+    const QSet<QString> words = wordsOf(PanelRename::defineReferenceTexts(object));
     for (const QString &word : words)
         m_liveByWord[word].insert(object);
     if (!words.isEmpty())
@@ -207,7 +207,7 @@ DefineReferenceIndex::Holders DefineReferenceIndex::holdersOf(Panel *panel, QWid
                 holders.rows.append(rowsOf(view));
         }
         if (panel)
-            holders.live = panel->defineReferenceHolders();
+            holders.live = panel->rename().defineReferenceHolders();
         return holders;
     }
     for (QObject *object : m_recordsByWord.value(word)) {

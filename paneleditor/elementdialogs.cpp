@@ -235,7 +235,7 @@ void EditCurvesDialog::insertLine()
     const QString source = QStringLiteral("MYDATA");
     const QStringList row = addPlotCurve(m_element.data(), source, [this, &source](QwtPlotCurve *curve) {
         if (m_panel)
-            m_panel->addCurve(source, curve);
+            m_panel->registries().addCurve(source, curve);
     });
     if (row.isEmpty())
         return;
@@ -257,9 +257,9 @@ void EditCurvesDialog::accept()
     // A curve whose source changed takes the samples of its new source.
     editPlotCurves(m_element.data(), rows, [this](QwtPlotCurve *curve, const QString &source) {
         if (m_panel) {
-            m_panel->removeCurve(curve);
+            m_panel->registries().removeCurve(curve);
             if (!source.isEmpty())
-                m_panel->addCurve(source, curve);
+                m_panel->registries().addCurve(source, curve);
         }
     });
     QDialog::accept();

@@ -220,23 +220,23 @@ void ShowXMLDialog::renameElement(QWidget *element, const QString &value)
         reportError(tr("The define of %1 cannot be empty.").arg(old));
         return;
     }
-    if (m_panel->elementExists(value) || m_panel->registries().variablesByName.contains(value)) {
+    if (m_panel->registries().elementExists(value) || m_panel->registries().variablesByName.contains(value)) {
         reportError(tr("The define %1 cannot be used: the name is in use.").arg(value));
         return;
     }
     // An element without a define entry (a text, a container) only changes
     // its name.
-    m_panel->renameDefine(old, value);
+    m_panel->registries().renameDefine(old, value);
     element->setObjectName(value);
     // The header entry follows the define.
-    m_panel->renameModule(old, value);
-    m_panel->renameElementName(old, value);
+    m_panel->registries().renameModule(old, value);
+    m_panel->registries().renameElementName(old, value);
     // Formulas that read the old name read the new one, live and when saved.
     // Everything else that names it (displays, actions, conditions, setDef
     // lists, locks, table columns), live and in the records the writer saves:
     // renamed in what the index finds naming it, which then holds the new name.
     const DefineReferenceIndex::Holders holders = m_references.holdersOf(m_panel, m_panelRoot, old);
-    m_panel->carryDefineReferences(old, value, holders.live);
+    m_panel->rename().carryDefineReferences(old, value, holders.live);
     renameSavedReferences(holders, old, value);
     m_references.update(holders);
     const QList<MathLabel *> readers = m_panel->registries().mathLabelsByDefine.value(old);
@@ -250,7 +250,7 @@ void ShowXMLDialog::renameElement(QWidget *element, const QString &value)
         if (QStandardItem *item = m_treeModel->itemFromIndex(indexOf(label)))
             item->setToolTip(formula);
     }
-    m_panel->forgetUnreadOperand(old);
+    m_panel->registries().forgetUnreadOperand(old);
     // An image drawing names its values inside the drawing, which the panel
     // does not rewrite: say so rather than leave the image dark in silence.
     if (m_panel->registries().imagesByDefine.contains(old))
@@ -309,7 +309,7 @@ void ShowXMLDialog::setFormula(QWidget *element, const QString &value)
     recordAttribute(element, QStringLiteral("formula"), value);
     if (m_panel) {
         // The label is told of changes of the names it reads now.
-        m_panel->removeMathLabel(math);
-        m_panel->addMathLabel(formulaNames(math), math);
+        m_panel->registries().removeMathLabel(math);
+        m_panel->registries().addMathLabel(formulaNames(math), math);
     }
 }

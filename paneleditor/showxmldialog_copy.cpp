@@ -166,7 +166,7 @@ QWidget *ShowXMLDialog::pasteElement()
         suffix = QStringLiteral("_Copy") + QString::number(m_pasteCount);
         bool free = true;
         for (const QString &define : defines)
-            free = free && !m_panel->elementExists(define + suffix)
+            free = free && !m_panel->registries().elementExists(define + suffix)
                 && !m_panel->registries().variablesByName.contains(define + suffix);
         if (free)
             break;
@@ -180,9 +180,9 @@ QWidget *ShowXMLDialog::pasteElement()
     {
         // A reader starts by clearing what a whole read fills; a paste keeps it.
         Panel *panel = m_panel;
-        const PanelReadState kept = panel->takeReadState();
+        const PanelReadState kept = panel->loader().takeReadState();
         PanelXmlReader reader(panel);
-        panel->restoreReadState(kept);
+        panel->loader().restoreReadState(kept);
         const bool loading = panel->flags().loading;
         panel->editFlags().loading = true;
         reader.readFragment(fragment, container);
@@ -193,7 +193,7 @@ QWidget *ShowXMLDialog::pasteElement()
         if (elementsBefore.contains(element))
             continue;
         element->resetToDefault();
-        m_panel->addElementName(PanelNames::getObjectName(element));
+        m_panel->registries().addElementName(PanelNames::getObjectName(element));
         element->initialize();
     }
     if (m_services.startPolling)

@@ -36,7 +36,7 @@ QString ShowXMLDialog::defaultDefineName(const ElementKind &kind) const
     QString candidate;
     for (int number = 0; number <= 9999; ++number) {
         candidate = base + QLatin1Char('_') + QString::number(number);
-        if (!m_panel || !m_panel->elementExists(candidate))
+        if (!m_panel || !m_panel->registries().elementExists(candidate))
             break;
     }
     return candidate;
@@ -99,14 +99,14 @@ QWidget *ShowXMLDialog::createElement(Container *parent, const ElementKind &kind
                 record.set(attribute.first, attribute.second);
             if (m_panel) {
                 if (ActiveElement *element = activeElementOf(startedGroup))
-                    m_panel->assignRegisterField(name, QString(), element, false);
+                    m_panel->defines().assignRegisterField(name, QString(), element, false);
             }
         }
     }
     PanelXmlRecord::setRecord(widget, record);
     if (m_panel && !startedGroup) {
         if (ActiveElement *element = activeElementOf(widget))
-            m_panel->assignRegisterField(name, QString(), element, false);
+            m_panel->defines().assignRegisterField(name, QString(), element, false);
     }
     return widget;
 }
@@ -189,7 +189,7 @@ bool ShowXMLDialog::addVariable(const QString &name)
     if (!m_panel || !m_panelRoot || name.trimmed().isEmpty())
         return false;
     // A second variable of a name would leave the first one unreachable.
-    if (m_panel->registries().variablesByName.contains(name) || m_panel->elementExists(name)
+    if (m_panel->registries().variablesByName.contains(name) || m_panel->registries().elementExists(name)
         || name == QLatin1String("$FUNC$") || name == QLatin1String("$VALUE$")
         || name == QLatin1String("$ADDRESS$") || name == QLatin1String("dummy_define")) {
         reportError(tr("A variable cannot be named %1: the name is in use.").arg(name));
@@ -197,7 +197,7 @@ bool ShowXMLDialog::addVariable(const QString &name)
     }
     auto *variable = new DataClass(name);
     variable->setParent(m_panel);
-    m_panel->setDataClass(name, variable);
+    m_panel->registries().setDataClass(name, variable);
     // The writer saves it in the root container.
     QWidget *root = m_panelRoot;
     if (!isContainerWidget(root)) {
@@ -277,7 +277,7 @@ void ShowXMLDialog::removeWidget()
             // The polling thread must not meet a variable that is going.
             if (m_services.stopPolling)
                 m_services.stopPolling();
-            m_panel->removeElement(object);
+            m_panel->registries().removeElement(object);
             if (m_services.startPolling)
                 m_services.startPolling();
         }
@@ -350,7 +350,7 @@ void ShowXMLDialog::removeWidget()
 
     if (m_panel) {
         for (QObject *each : going)
-            m_panel->removeElement(each);
+            m_panel->registries().removeElement(each);
     }
     if (m_selectedWidget && contains(object, m_selectedWidget))
         m_selectedWidget = nullptr;

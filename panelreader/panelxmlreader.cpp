@@ -35,7 +35,7 @@ PanelXmlReader::PanelXmlReader(Panel *target, PanelReadOptions readOptions)
     , m_xml(std::make_unique<QXmlStreamReader>())
 {
     // The exchange thread of the panel before was stopped before this read.
-    m_panel->resetReadState();
+    m_panel->loader().resetReadState();
 
     m_sizePolicyNames = {
         {QStringLiteral("fixed"), QSizePolicy::Fixed},
@@ -288,7 +288,7 @@ void PanelXmlReader::readRootContainer()
         install(tabs, "TAB_ROOT");
         const QString label = readLabel(attributes);
         if (!label.isEmpty())
-            m_panel->setTabWidget(label, tabs);
+            m_panel->registries().setTabWidget(label, tabs);
         connectTabChanges(tabs, attributes);
     } else if (name == QLatin1String("absolutecontainer")) {
         install(m_panel->wiring().createAbsoluteWidget(), "ABSOLUTE_ROOT");

@@ -38,7 +38,7 @@ void PanelXmlReader::readButton(Container *parent)
     button->setStyleSheet(QStringLiteral("QPushButton{ border: 1px solid gray; height: 22px; background: palette(button);}"));
     // Known by its object name: the define, or the name the button made for
     // itself, so that buttons without define do not share one entry.
-    m_panel->setPushButton(button->objectName(), button);
+    m_panel->registries().setPushButton(button->objectName(), button);
     readCommonAttributes(attributes, button);
     const QString toolTip = button->property("tooltip").toString();
     if (!toolTip.isEmpty())

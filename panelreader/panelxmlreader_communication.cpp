@@ -38,7 +38,7 @@ void PanelXmlReader::readCommunication()
         entry->intervalMs = decimalNumber(text(attributes, "interval"));
     if (has(attributes, "timeout"))
         entry->timeoutMs = decimalNumber(text(attributes, "timeout"));
-    m_panel->addComPoll(entry);
+    m_panel->registries().addComPoll(entry);
 
     // Text only: a child element leaves the stream in its error state.
     m_xml->readElementText();

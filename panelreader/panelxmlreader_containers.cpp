@@ -124,7 +124,7 @@ void PanelXmlReader::readBoxContainer(BoxKind kind, const QString &header, Conta
     widget->setProperty("my_label", text(attributes, "label"));
     widget->setObjectName(objectName);
     if (!define.isEmpty())
-        m_panel->setContainer(define, container);
+        m_panel->registries().setContainer(define, container);
     if (kind == BoxKind::Grid)
         static_cast<GridWidget *>(widget)->setColumns(readColumns(attributes));
     readCommonAttributes(attributes, widget);
@@ -143,7 +143,7 @@ void PanelXmlReader::readTreeContainer(const QString &header, Container *parent,
     TreeWidget *tree = parent->createTreeWidget(label, -1);
     tree->setObjectName(nextName("TREE_", ProgramState::instance().treeCount));
     if (!define.isEmpty())
-        m_panel->setContainer(define, tree);
+        m_panel->registries().setContainer(define, tree);
     tree->setHeaderLabels(readHeaderLabels(attributes));
     tree->setColumnWidths(readColumnWidths(attributes));
     readCommonAttributes(attributes, tree);
@@ -162,11 +162,11 @@ void PanelXmlReader::readTabContainer(const QString &header, Container *parent)
         tabs->setObjectName(nextName("TAB_", ProgramState::instance().tabCount));
     if (!define.isEmpty()) {
         tabs->setObjectName(define);
-        m_panel->setContainer(define, tabs);
+        m_panel->registries().setContainer(define, tabs);
     }
     // Name references to a tab container go by its label.
     if (!label.isEmpty())
-        m_panel->setTabWidget(label, tabs);
+        m_panel->registries().setTabWidget(label, tabs);
     connectTabChanges(tabs, attributes);
     readCommonAttributes(attributes, tabs);
     setPageToolTip(parent, attributes);

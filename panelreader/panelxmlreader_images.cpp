@@ -32,7 +32,7 @@ void PanelXmlReader::readLed(Container *parent)
     Led *led = parent->createLed(define, readLabel(attributes), -1);
 
     const QString data = text(attributes, "data");
-    m_panel->addLed(data, led);
+    m_panel->registries().addLed(data, led);
     const QString bitmask = text(attributes, "bitmask");
     const int mask = ledBitMask(bitmask);
     if (data.isEmpty())
@@ -44,7 +44,7 @@ void PanelXmlReader::readLed(Container *parent)
 
     led->setObjectName(QStringLiteral("%1_%2_%3").arg(data, bitmask).arg(ProgramState::instance().bitLedCount++));
     // An LED without define is known by the name it was just given.
-    m_panel->setLED(define.isEmpty() ? led->objectName() : define, led);
+    m_panel->registries().setLED(define.isEmpty() ? led->objectName() : define, led);
     led->setProperty("data", data);
     led->setProperty("bitmask", mask);
     if (has(attributes, "oncolor")) {
@@ -73,7 +73,7 @@ void PanelXmlReader::readImage(Container *parent)
     Image *image = parent->createImage(resolvePanelPath(file), define, readLabel(attributes), -1);
     image->setHost(m_panel);
     image->setProperty("File", file);
-    m_panel->setImage(image->objectName(), image);
+    m_panel->registries().setImage(image->objectName(), image);
     readCommonAttributes(attributes, image);
     m_panel->python().publish(define, image);
     m_xml->skipCurrentElement();
@@ -144,10 +144,10 @@ void PanelXmlReader::readSvgEmbed(Container *parent)
             image->setSvgSize(size);
     }
     for (const QString &name : image->collectSvgVariables())
-        m_panel->addSvgImage(name, image);
+        m_panel->registries().addSvgImage(name, image);
     image->renderSvg();
 
     image->setProperty("File", Image::embeddedSvgMark);
-    m_panel->setImage(image->objectName(), image);
+    m_panel->registries().setImage(image->objectName(), image);
     readCommonAttributes(attributes, image);
 }

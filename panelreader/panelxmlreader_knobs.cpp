@@ -100,7 +100,7 @@ void PanelXmlReader::readDial(Container *parent)
     QwtDial *dial = parent->createDial(define, readLabel(attributes), -1);
     auto *scaleDraw = new QwtRoundScaleDraw;
     dial->setObjectName(definedOrNumberedName(define, "DIAL", &ProgramState::instance().dialCount));
-    m_panel->setDial(dial->objectName(), dial);
+    m_panel->registries().setDial(dial->objectName(), dial);
 
     scaleDraw->setSpacing(8);
     scaleDraw->enableComponent(QwtAbstractScaleDraw::Backbone, false);
@@ -122,7 +122,7 @@ void PanelXmlReader::readDial(Container *parent)
     if (has(attributes, "data")) {
         const QString source = text(attributes, "data");
         dial->setProperty("data", source);
-        m_panel->addDial(source, dial);
+        m_panel->registries().addDial(source, dial);
         checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), source,
                    dial->objectName().isEmpty() ? QStringLiteral("dial") : dial->objectName());
     }

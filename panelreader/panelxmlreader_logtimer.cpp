@@ -64,7 +64,7 @@ void PanelXmlReader::readLogItems(LogLabel *log)
         }
         checkLater(LaterCheck::DisplaySource, QStringLiteral("logitem data"), data, log->objectName());
         log->setElementProperty("data", data);
-        m_panel->addLog(data, log);
+        m_panel->registries().addLog(data, log);
         log->addLogItem(text(attributes, "label"), data);
         readActions(log, log->itemCount() - 1);
     }
@@ -83,9 +83,9 @@ void PanelXmlReader::readTimer(const QString &header, Container *parent)
         QWidget *owner = m_openContainers.isEmpty() ? nullptr : dynamic_cast<QWidget *>(m_openContainers.first());
         timer = new TimerLabel(define, owner ? owner : dynamic_cast<QWidget *>(parent));
         timer->setHost(m_panel);
-        m_panel->addInvisibleElement(timer);
+        m_panel->registries().addInvisibleElement(timer);
     }
-    m_panel->setTimer(timer->objectName(), timer);
+    m_panel->registries().setTimer(timer->objectName(), timer);
 
     // A number the timer runs by that is no whole number would be taken as 0.
     for (const char *name : {"run", "singleShot", "interval"}) {

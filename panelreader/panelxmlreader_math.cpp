@@ -32,7 +32,7 @@ void PanelXmlReader::readMath(const QString &header, Container *parent)
         // parent, so it goes with the container it was declared in.
         math = new MathLabel(define);
         math->setHost(m_panel);
-        m_panel->addInvisibleElement(math);
+        m_panel->registries().addInvisibleElement(math);
         if (auto *owner = dynamic_cast<QObject *>(parent))
             QObject::connect(owner, &QObject::destroyed, math, &QObject::deleteLater);
     }
@@ -68,7 +68,7 @@ void PanelXmlReader::readMath(const QString &header, Container *parent)
     math->setPostfixTokens(infixToPostfix(tokens, literals, names));
     math->setLiterals(literals);
     math->setVariables(names);
-    m_panel->addMathLabel(names, math);
+    m_panel->registries().addMathLabel(names, math);
 
     math->setElementProperty("suffix", text(attributes, "unit"));
     math->setElementProperty("expression", formula);

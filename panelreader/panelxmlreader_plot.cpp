@@ -82,7 +82,7 @@ void PanelXmlReader::readPlot(const QString &header, Container *parent)
     // Plots built without define are numbered for the whole run.
     MyQwtPlot *plot = parent->createPlot(definedOrNumberedName(define, "PLOT", &ProgramState::instance().plotCount),
                                          readLabel(attributes), -1);
-    m_panel->setPlot(plot->objectName(), plot);
+    m_panel->registries().setPlot(plot->objectName(), plot);
 
     for (const char *name : plotAttributeNames) {
         if (has(attributes, name))
@@ -154,7 +154,7 @@ void PanelXmlReader::readPlot(const QString &header, Container *parent)
         const QString source = text(curveAttributes, "data");
         plot->setProperty("data", plot->property("data").toStringList() << source);
         if (has(curveAttributes, "data")) {
-            m_panel->addCurve(source, curve);
+            m_panel->registries().addCurve(source, curve);
             checkLater(LaterCheck::DisplaySource, QStringLiteral("curve data"), source, plot->objectName());
         }
         curve->setSamples(new FloatSeriesData(FloatSeriesData::clampedCapacity(curves.maxX), curves.oszi,
@@ -206,7 +206,7 @@ void PanelXmlReader::readThermo(const QString &header, Container *parent)
     const QString define = checkDuplicateDefine(attributes);
     QwtThermo *thermo = parent->createThermo(define, readLabel(attributes), -1);
     thermo->setObjectName(definedOrNumberedName(define, "THERMO", &ProgramState::instance().thermoCount));
-    m_panel->setThermo(thermo->objectName(), thermo);
+    m_panel->registries().setThermo(thermo->objectName(), thermo);
     for (const char *name : kept) {
         if (has(attributes, name))
             thermo->setProperty(name, text(attributes, name));
@@ -233,7 +233,7 @@ void PanelXmlReader::readThermo(const QString &header, Container *parent)
     }
     thermo->setScalePosition(QwtThermo::LeadingScale);
     if (has(attributes, "data")) {
-        m_panel->addThermo(text(attributes, "data"), thermo);
+        m_panel->registries().addThermo(text(attributes, "data"), thermo);
         checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), text(attributes, "data"),
                    thermo->objectName().isEmpty() ? QStringLiteral("thermo") : thermo->objectName());
     }

@@ -50,7 +50,7 @@ void PanelXmlReader::readVar()
     requireDefine(define, QStringLiteral("Var"));
     m_panel->python().publish(define, variable);
     variable->setProperty("my_default", defaultText);
-    m_panel->setDataClass(define, variable);
+    m_panel->registries().setDataClass(define, variable);
 
     // Set when the element names a place in target memory that cannot be
     // trusted: such a variable is never bound, so no write can land at an
@@ -144,12 +144,12 @@ void PanelXmlReader::readVar()
         entry->readDone = interval == 0;
         entry->target = variable;
         entry->lastValue = 0;
-        m_panel->addVarPoll(entry);
+        m_panel->registries().addVarPoll(entry);
         variable->entry = entry;
         // The entry goes with its variable, and leaves the poll list then.
         QObject::connect(variable, &QObject::destroyed, [entry, panel = QPointer<Panel>(m_panel)] {
             if (panel)
-                panel->removeVarPoll(entry);
+                panel->registries().removeVarPoll(entry);
             delete entry;
         });
     }

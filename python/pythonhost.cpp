@@ -812,7 +812,7 @@ void PythonHost::serve(Panel &panel, QObject *application, AttributeWatch watch)
                    [](const QString &text) { logPythonOutput(QStringLiteral("Python stdErr: "), text); });
     Panel *target = &panel;
     setValueSetter([target](const QString &define, const QString &value) {
-        return target->setElementByDefine(define, value);
+        return target->defines().setElementByDefine(define, value);
     });
     setAttributeWatch(std::move(watch));
     panel.python().setBridge(this);

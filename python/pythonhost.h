@@ -60,7 +60,7 @@ public:
     // Wires the host to panel as the program runs Python: application is
     // what Python sees as "application", what Python prints becomes console
     // and log lines (logPythonOutput), values it sets take the path of a
-    // script's SET (Panel::setElementByDefine), watch learns of the other
+    // script's SET (PanelDefines::setElementByDefine), watch learns of the other
     // attributes it sets, and the panel starts Python through this host.
     // The panel is used until its bridge is set to null.
     void serve(Panel &panel, QObject *application, AttributeWatch watch);

@@ -190,7 +190,7 @@ void SvdXmlGenerator::fillPanelLists(const QString &svdFile, const std::vector<S
         if (peripheral.name.isEmpty())
             continue;
         if (hasPeripheralsElement
-            && !m_panel->setEnumeratedValue(peripheralsList, peripheral.name, peripheral.name, ProgramState::instance().peripheralItemCount++)) {
+            && !m_panel->registries().setEnumeratedValue(peripheralsList, peripheral.name, peripheral.name, ProgramState::instance().peripheralItemCount++)) {
             logMessage(QStringLiteral("<font color=\"red\"> <b>XML-ERROR: Couldn't set EnumeratedValue %1 in "
                                       "$PERIPHERALS$ <a href=\"%2\">file</a> line %3, column %4</b></font><b>: %4<br>")
                            .arg(peripheral.name.toHtmlEscaped(), filePositionLink(svdFile, end, QStringLiteral("1")),
@@ -200,7 +200,7 @@ void SvdXmlGenerator::fillPanelLists(const QString &svdFile, const std::vector<S
             if (reg.name.isEmpty())
                 continue;
             const QString name = svdModelRegisterName(reg.name);
-            m_panel->setEnumeratedValue(registersList, name, name, ProgramState::instance().registerItemCount++);
+            m_panel->registries().setEnumeratedValue(registersList, name, name, ProgramState::instance().registerItemCount++);
         }
     }
 }

@@ -178,7 +178,7 @@ RunResult runFeed(bool coalesce, int seconds, int rate, bool scroll)
     QList<DataClass *> variables;
     for (int i = 0; i < curveCount; ++i) {
         auto *variable = new DataClass(QStringLiteral("VAR%1").arg(i));
-        panel.setDataClass(variable->objectName(), variable);
+        panel.registries().setDataClass(variable->objectName(), variable);
         panel.wiring().connectVariableToCurves(variable);
         variables << variable;
     }

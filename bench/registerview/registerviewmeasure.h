@@ -192,7 +192,7 @@ Q_NEVER_INLINE inline Timing showModule(Panel &panel, const QString &module, con
     if (pixels <= 0)
         *columns = -1;
     // The panel must not reach the views once they are gone.
-    panel.forgetAllElements();
+    panel.registries().forgetAllElements();
     return timing;
 }
 
@@ -313,7 +313,7 @@ Q_NEVER_INLINE inline qint64 stepThroughModule(Panel &panel, const QString &modu
     }
     QCoreApplication::processEvents();
     const qint64 total = timer.nsecsElapsed();
-    panel.forgetAllElements();
+    panel.registries().forgetAllElements();
     return total;
 }
 

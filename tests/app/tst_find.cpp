@@ -132,10 +132,10 @@ void TestFind::searchNeedsTheExactName()
     QFETCH(bool, found);
     auto *other = new CheckBox("LEVEL", "Level", window.get());
     auto *mode = new CheckBox("MODE", "Mode", window.get());
-    window->panel()->forgetAllElements();
-    window->panel()->appendElement(other);
-    window->panel()->appendElement(mode);
-    window->panel()->setElementNames(QStringList{"LEVEL", "MODE"});
+    window->panel()->registries().forgetAllElements();
+    window->panel()->registries().appendElement(other);
+    window->panel()->registries().appendElement(mode);
+    window->panel()->registries().setElementNames(QStringList{"LEVEL", "MODE"});
 
     bool asked = false;
     QTimer::singleShot(0, [&] {
@@ -389,11 +389,11 @@ void TestFind::elementsWithoutValueAreFoundByName()
                             .arg(element)));
     QVERIFY(window->panelOpen().open(path));
     window->panelOpen().initLoadedConfiguration(true);
-    const QStringList names = window->panel()->namedWidgetNames();
+    const QStringList names = window->panel()->registries().namedWidgetNames();
     QCOMPARE(names.size(), 1);
     const QString name = names.first();
     QVERIFY(window->panel()->registries().elementNames.contains(name));
-    QWidget *widget = window->panel()->namedWidget(name);
+    QWidget *widget = window->panel()->registries().namedWidget(name);
     QVERIFY(widget);
     QCOMPARE(widget->objectName(), name);
     auto *tabs = window->findChild<TabWidget *>();

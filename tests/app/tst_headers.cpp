@@ -98,7 +98,7 @@ FakeElement *TestHeaders::bind(const QString &define, const QString &headerName,
     FakeElement *element = elements.back().get();
     element->values = {{KeywordValue, value}, {KeywordDefineValue, value}};
     element->setElementProperty("header", headerName);
-    window->panel()->assignRegisterField(define, headerName, element, false);
+    window->panel()->defines().assignRegisterField(define, headerName, element, false);
     return element;
 }
 

@@ -107,7 +107,7 @@ void TestNumericProject::valuesTravelThroughTheProjectFile()
     QVERIFY(text.contains(record("SpinBox", "COUNT", "-7", "-7")));
 
     // Back to the defaults, then the project again.
-    window->panel()->resetToDefaults();
+    window->panel()->defines().resetToDefaults();
     QCOMPARE(window->panel()->getActiveElement("GAIN")->storedValueText(), QStringLiteral("10"));
     QCOMPARE(window->panel()->getActiveElement("RATIO")->storedValueText(), QStringLiteral("1.5"));
     QVERIFY(window->project().load(project));

@@ -308,8 +308,8 @@ void TestPanelOpen::formulaNamesWithoutOwnerAreReported()
     const QString path = writePanel("f.xml", QLatin1String(simplePanel));
     auto window = makeWindow();
     QVERIFY(window->panelOpen().open(path));
-    window->panel()->addMathLabel({"EN"}, nullptr);
-    window->panel()->addMathLabel({"NOBODY"}, nullptr);
+    window->panel()->registries().addMathLabel({"EN"}, nullptr);
+    window->panel()->registries().addMathLabel({"NOBODY"}, nullptr);
     window->panelOpen().initLoadedConfiguration(true);
     QCOMPARE(env->prompt()->transcript(), QStringList{"Element used in formula not defined: \"NOBODY\""});
 }
@@ -335,14 +335,14 @@ void TestPanelOpen::takeAndRenameDefines()
     auto window = makeWindow();
     QVERIFY(window->panelOpen().open(path));
     ActiveElement *en = window->panel()->getActiveElement("EN");
-    QCOMPARE(window->panel()->takeElement("EN"), en);
+    QCOMPARE(window->panel()->registries().takeElement("EN"), en);
     QVERIFY(!window->panel()->getAllElements().contains(en));
-    QVERIFY(!window->panel()->takeElement("EN")); // no longer in the list
-    QVERIFY(!window->panel()->takeElement("NOPE"));
-    QVERIFY(window->panel()->renameDefine("EN", "ENABLE"));
+    QVERIFY(!window->panel()->registries().takeElement("EN")); // no longer in the list
+    QVERIFY(!window->panel()->registries().takeElement("NOPE"));
+    QVERIFY(window->panel()->registries().renameDefine("EN", "ENABLE"));
     QCOMPARE(window->panel()->getActiveElement("ENABLE"), en);
-    QVERIFY(!window->panel()->elementExists("EN"));
-    QVERIFY(!window->panel()->renameDefine("EN", "X"));
+    QVERIFY(!window->panel()->registries().elementExists("EN"));
+    QVERIFY(!window->panel()->registries().renameDefine("EN", "X"));
 }
 
 QTEST_MAIN(TestPanelOpen)

@@ -119,7 +119,7 @@ void TestPortMapping::valueChangesRepaintThePinViews()
     QTRY_VERIFY(!element->timer()->isActive());
     // A value that reaches the formulas (here set as a script sets it) starts
     // the picture's refresh.
-    QVERIFY(window->panel()->setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("1")));
+    QVERIFY(window->panel()->defines().setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("1")));
     QVERIFY(element->timer()->isActive());
     QTRY_VERIFY(!element->timer()->isActive());
     // A user's change does too.
@@ -143,7 +143,7 @@ void TestPortMapping::portMappingWindow()
 
     // Value changes start the open window's refresh.
     QTRY_VERIFY(!dialog->timer()->isActive());
-    QVERIFY(window->panel()->setElementByDefine(QStringLiteral("PIN_SPI_ENABLE"), QStringLiteral("0")));
+    QVERIFY(window->panel()->defines().setElementByDefine(QStringLiteral("PIN_SPI_ENABLE"), QStringLiteral("0")));
     QVERIFY(dialog->timer()->isActive());
 
     // Each request opens another window; closing one forgets it and ends it.

@@ -176,7 +176,7 @@ void TestProject::wholeRegisterValuesAreSavedAndLoadedExactly()
     QVERIFY(hex);
     hex->layOutText();
     QCOMPARE(hex->text(), QString("0xFFFFFFFF"));
-    QVERIFY(window->panel()->setElementByDefine("T_S", "-2147483648"));
+    QVERIFY(window->panel()->defines().setElementByDefine("T_S", "-2147483648"));
 
     const QString path = dir->filePath("registers.qlmp");
     QVERIFY(window->project().saveProjectFile(path, false));
@@ -716,44 +716,44 @@ void TestProject::setByDefineCheckBoxAndSpinBox()
     QVERIFY(openPanel("panel.xml"));
     QVERIFY(!window->isWindowModified());
 
-    QVERIFY(window->panel()->setElementByDefine("ENABLE", "0"));
+    QVERIFY(window->panel()->defines().setElementByDefine("ENABLE", "0"));
     QCOMPARE(shown("ENABLE"), QString("0"));
     QCOMPARE(element("ENABLE")->storedValueText(), QString("0"));
     QVERIFY(window->isWindowModified());
     QCOMPARE(window->panel()->header().changedHeaders.value("cfg.h"), true);
     // A check box takes 0 or 1; anything else is refused and changes nothing.
-    QVERIFY(window->panel()->setElementByDefine("ENABLE", "1"));
+    QVERIFY(window->panel()->defines().setElementByDefine("ENABLE", "1"));
     QCOMPARE(shown("ENABLE"), QString("1"));
-    QVERIFY(!window->panel()->setElementByDefine("ENABLE", "2"));
+    QVERIFY(!window->panel()->defines().setElementByDefine("ENABLE", "2"));
     QCOMPARE(shown("ENABLE"), QString("1"));
     QVERIFY(transcript().contains("Can not set ENABLE to invalid value \"2\""));
 
-    QVERIFY(window->panel()->setElementByDefine("LEVEL", "12"));
+    QVERIFY(window->panel()->defines().setElementByDefine("LEVEL", "12"));
     QCOMPARE(shown("LEVEL"), QString("12"));
     QCOMPARE(element("LEVEL")->storedValueText(), QString("12"));
     // Text is no number: refused, the value stays.
-    QVERIFY(!window->panel()->setElementByDefine("LEVEL", "abc"));
+    QVERIFY(!window->panel()->defines().setElementByDefine("LEVEL", "abc"));
     QCOMPARE(shown("LEVEL"), QString("12"));
     QCOMPARE(element("LEVEL")->storedValueText(), QString("12"));
     QVERIFY(transcript().contains("Can not set LEVEL to invalid value \"abc\""));
-    QVERIFY(window->panel()->setElementByDefine("ADC.CTRL[7:4]", "3")); // the hexadecimal spin box
+    QVERIFY(window->panel()->defines().setElementByDefine("ADC.CTRL[7:4]", "3")); // the hexadecimal spin box
     QCOMPARE(shown("ADC.CTRL[7:4]"), QString("3"));
 }
 
 void TestProject::setByDefineVariables()
 {
     auto *variable = new DataClass("VAR");
-    window->panel()->setDataClass("VAR", variable);
-    QVERIFY(window->panel()->setElementByDefine("VAR", "0x10"));
+    window->panel()->registries().setDataClass("VAR", variable);
+    QVERIFY(window->panel()->defines().setElementByDefine("VAR", "0x10"));
     QCOMPARE(variable->value(), 16u);
-    QVERIFY(window->panel()->setElementByDefine("VAR", "42"));
+    QVERIFY(window->panel()->defines().setElementByDefine("VAR", "42"));
     QCOMPARE(variable->value(), 42u);
-    QVERIFY(!window->panel()->setElementByDefine("VAR", "0b101"));
-    QVERIFY(!window->panel()->setElementByDefine("VAR", "text"));
+    QVERIFY(!window->panel()->defines().setElementByDefine("VAR", "0b101"));
+    QVERIFY(!window->panel()->defines().setElementByDefine("VAR", "text"));
     QCOMPARE(variable->value(), 42u);
-    QVERIFY(window->panel()->setElementByDefine("VAR", "2.5"));
+    QVERIFY(window->panel()->defines().setElementByDefine("VAR", "2.5"));
     QCOMPARE(variable->floatValue(), 2.5f);
-    window->panel()->removeVariable("VAR");
+    window->panel()->registries().removeVariable("VAR");
     delete variable;
 }
 
@@ -794,7 +794,7 @@ void TestProject::setByDefineChoices()
     QVERIFY(openPanel("choices.xml"));
     QVERIFY(!window->isWindowModified());
 
-    QCOMPARE(window->panel()->setElementByDefine(define, value), accepted);
+    QCOMPARE(window->panel()->defines().setElementByDefine(define, value), accepted);
     QCOMPARE(element(define)->value(KeywordIndex, 0), index);
     QCOMPARE(reports(), reported);
     // Only a change the panel took marks the project modified.
@@ -804,7 +804,7 @@ void TestProject::setByDefineChoices()
 void TestProject::setByDefineUnknownAndUnsupported()
 {
     QVERIFY(openPanel("panel.xml"));
-    QVERIFY(!window->panel()->setElementByDefine("NOPE", "1"));
+    QVERIFY(!window->panel()->defines().setElementByDefine("NOPE", "1"));
     QVERIFY2(console().contains("Script Error: Unknown define: NOPE in line"), qPrintable(console()));
     QVERIFY(!window->panel()->registries().elementsByDefine.contains("NOPE"));
     QCOMPARE(reports(), QStringList());
@@ -812,9 +812,9 @@ void TestProject::setByDefineUnknownAndUnsupported()
     // An element of a kind without a set rule; no panel element is of one.
     FakeElement fake("FAKE");
     window->panel()->registerElement("FAKE", &fake);
-    QVERIFY(!window->panel()->setElementByDefine("FAKE", "1"));
+    QVERIFY(!window->panel()->defines().setElementByDefine("FAKE", "1"));
     QCOMPARE(reports(), QStringList{"Can not use \"Set\" with parameter \"FAKE\""});
-    window->panel()->unregisterElement("FAKE");
+    window->panel()->registries().unregisterElement("FAKE");
 }
 
 QTEST_MAIN(TestProject)

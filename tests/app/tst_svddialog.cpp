@@ -61,7 +61,7 @@ void TestSvdDialog::init()
 
 void TestSvdDialog::cleanup()
 {
-    m_panel->forgetAllElements();
+    m_panel->registries().forgetAllElements();
     m_panel.reset();
 }
 

@@ -103,7 +103,7 @@ void TestWindowElements::projectRoundTrip()
     QVERIFY(noteRecord.contains(QStringLiteral("&amp;lt;line&gt;")) || noteRecord.contains(QStringLiteral("&amp;lt;line&amp;gt;")));
 
     // Back to the defaults, then the project again.
-    window->panel()->resetToDefaults();
+    window->panel()->defines().resetToDefaults();
     QVERIFY(!toggle->isChecked());
     QCOMPARE(name->text(), QStringLiteral("7"));
     QVERIFY(window->project().load(project));

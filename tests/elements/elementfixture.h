@@ -43,7 +43,7 @@ public:
         shell.reset();
         // The elements of the last test went with their widgets: the panel
         // must not reach them while it clears.
-        panel.forgetAllElements();
+        panel.registries().forgetAllElements();
         panel.clear();
         panel.editFlags().loading = false;
         panel.editFlags().guiResetInProgress = false;

@@ -546,7 +546,7 @@ void TestActiveElement::conditions()
     fx->panel.registerElement(QStringLiteral("NOTE"), &note);
 
     QCOMPARE(evaluateCondition(condition, &fx->panel), holds);
-    fx->panel.forgetAllElements();
+    fx->panel.registries().forgetAllElements();
 }
 
 // ---------------------------------------------------------------------------

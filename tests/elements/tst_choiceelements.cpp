@@ -648,7 +648,7 @@ void TestChoiceElements::groupInitializeAndToolTips()
     QSignalSpy toggled1(g->button(1), &QAbstractButton::toggled);
     QSignalSpy toggled2(g->button(2), &QAbstractButton::toggled);
     g->setElementProperty("confirmation", QStringLiteral("Sure?"));
-    fx->panel.addMathLabel({QStringLiteral("G")}, nullptr);
+    fx->panel.registries().addMathLabel({QStringLiteral("G")}, nullptr);
     SignalLog log(g);
     g->initialize();
     // Only enabled, unchecked buttons report their unchecked state at start.
@@ -676,7 +676,7 @@ void TestChoiceElements::groupSetByDefineKeepsTheValue()
     g->initialize();
     fx->panel.registerElement(QStringLiteral("G"), g);
     SignalLog log(g);
-    QVERIFY(fx->panel.setElementByDefine(QStringLiteral("G"), QStringLiteral("2")));
+    QVERIFY(fx->panel.defines().setElementByDefine(QStringLiteral("G"), QStringLiteral("2")));
     QCOMPARE(g->checkedId(), 2);
     QCOMPARE(g->storedValueText(), QStringLiteral("7"));
     QCOMPARE(log.actions(), QStringList{"selected_setDef(X=1)"});

@@ -112,7 +112,7 @@ Image *TestDisplayElements::svgImage(const QByteArray &svg, const QString &name)
     image->setSvgBytes(svg);
     image->loadSvg();
     for (const QString &define : image->collectSvgVariables())
-        fx->panel.addSvgImage(define, image);
+        fx->panel.registries().addSvgImage(define, image);
     image->renderSvg();
     return image;
 }
@@ -251,11 +251,11 @@ void TestDisplayElements::ledRefreshFromVariablesAndElements()
 {
     // A target variable: its value against the mask.
     auto &status = *new DataClass(QStringLiteral("STATUS")); // the panel takes it over
-    fx->panel.setDataClass(QStringLiteral("STATUS"), &status);
+    fx->panel.registries().setDataClass(QStringLiteral("STATUS"), &status);
     auto *fromVariable = new Led(QStringLiteral("A"), top.get());
     fromVariable->setProperty("bitmask", 0x10);
-    fx->panel.addLed(QStringLiteral("STATUS"), fromVariable);
-    fx->panel.addLed(QStringLiteral("STATUS"), nullptr); // skipped
+    fx->panel.registries().addLed(QStringLiteral("STATUS"), fromVariable);
+    fx->panel.registries().addLed(QStringLiteral("STATUS"), nullptr); // skipped
     fx->panel.wiring().connectVariableToLeds(&status);
     status.setValue(0x30);
     QVERIFY(fromVariable->isLit());
@@ -272,8 +272,8 @@ void TestDisplayElements::ledRefreshFromVariablesAndElements()
     bit1->setProperty("bitmask", 0x2);
     auto *bit0 = new Led(QStringLiteral("C"), top.get());
     bit0->setProperty("bitmask", 0x1);
-    fx->panel.addLed(QStringLiteral("MODE"), bit1);
-    fx->panel.addLed(QStringLiteral("MODE"), bit0);
+    fx->panel.registries().addLed(QStringLiteral("MODE"), bit1);
+    fx->panel.registries().addLed(QStringLiteral("MODE"), bit0);
     fx->panel.wiring().connectElementToLeds(mode);
     mode->setValue(QStringLiteral("6"), KeywordValue);
     mode->updateMathLabels();
@@ -423,7 +423,7 @@ void TestDisplayElements::placeholdersAreCollectedAndFilled()
     auto &temp = *new DataClass(QStringLiteral("TEMP")); // the panel takes it over
     temp.isFloat = 1;
     temp.setFloatValue(21.5f);
-    fx->panel.setDataClass(QStringLiteral("TEMP"), &temp);
+    fx->panel.registries().setDataClass(QStringLiteral("TEMP"), &temp);
     auto *mode = new ComboBox(QStringLiteral("MODE"), top.get());
     mode->setHost(&fx->panel);
     mode->appendItem(QStringLiteral("Manual"), QStringLiteral("0"));
@@ -534,20 +534,20 @@ void TestDisplayElements::hugeDrawingIsScaledDown()
 void TestDisplayElements::refreshSkipsPassiveImagesButUpdateRedraws()
 {
     auto &level = *new DataClass(QStringLiteral("LEVEL")); // the panel takes it over
-    fx->panel.setDataClass(QStringLiteral("LEVEL"), &level);
+    fx->panel.registries().setDataClass(QStringLiteral("LEVEL"), &level);
     fx->panel.wiring().connectVariableToSvgImages(&level);
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><text>$LEVEL$</text></svg>";
     Image *active = svgImage(svg, QStringLiteral("ACTIVE"));
     Image *passive = svgImage(svg, QStringLiteral("PASSIVE"));
     passive->setPassive(true);
-    fx->panel.setImage(QStringLiteral("ACTIVE"), active);
-    fx->panel.setImage(QStringLiteral("PASSIVE"), passive);
+    fx->panel.registries().setImage(QStringLiteral("ACTIVE"), active);
+    fx->panel.registries().setImage(QStringLiteral("PASSIVE"), passive);
 
     // After an open every image with values is drawn with them, passive or not.
     level.setValue(7); // before the refresh: the passive one keeps its template
     QCOMPARE(passive->svgBytes(), svg);
     QVERIFY(active->svgBytes().contains("<text>7</text>"));
-    fx->panel.refreshSvgImages();
+    fx->panel.display().refreshSvgImages();
     QVERIFY(passive->svgBytes().contains("<text>7</text>"));
 
     // A change redraws the active image only.
@@ -565,11 +565,11 @@ void TestDisplayElements::saveSvgWritesValidSvg()
 {
     auto &level = *new DataClass(QStringLiteral("LEVEL")); // the panel takes it over
     level.setValue(3);
-    fx->panel.setDataClass(QStringLiteral("LEVEL"), &level);
+    fx->panel.registries().setDataClass(QStringLiteral("LEVEL"), &level);
     // A drawing as the panel reader hands it over: collapsed to one line.
     Image *image = svgImage("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"> <g> "
                             "<text x=\"0\" y=\"3\">$LEVEL$ &amp; more</text> </g> </svg>");
-    fx->panel.setImage(QStringLiteral("GAUGE"), image);
+    fx->panel.registries().setImage(QStringLiteral("GAUGE"), image);
 
     // Relative names from the panel's folder, with either separator.
     QDir(dir->path()).mkpath(QStringLiteral("out"));

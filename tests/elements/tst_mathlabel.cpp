@@ -93,7 +93,7 @@ MathLabel *TestMathLabel::formulaLabel(const QString &name, const QString &formu
     math->setPostfixTokens(parsed.postfix);
     math->setLiterals(parsed.numbers);
     math->setVariables(names);
-    fx->panel.addMathLabel(names, math);
+    fx->panel.registries().addMathLabel(names, math);
     fx->panel.wiring().connectToMathLabels(math);
     return math;
 }
@@ -101,7 +101,7 @@ MathLabel *TestMathLabel::formulaLabel(const QString &name, const QString &formu
 DataClass *TestMathLabel::variable(const QString &name)
 {
     auto *data = new DataClass(name);
-    fx->panel.setDataClass(name, data);
+    fx->panel.registries().setDataClass(name, data);
     connect(data, &DataClass::updateMathLabels, &fx->panel, &Panel::on_updateMathLabel);
     return data;
 }
@@ -442,7 +442,7 @@ void TestMathLabel::labelsFeedLabels()
     QCOMPARE(twice->text(), QStringLiteral("6"));
     QCOMPARE(more->text(), QStringLiteral("7"));
 
-    fx->panel.checkFormulaCycles();
+    fx->panel.display().checkFormulaCycles();
     QCOMPARE(fx->shell.console, QStringList());
 }
 
@@ -457,7 +457,7 @@ void TestMathLabel::circlesEndAndAreReported()
 
     a->setValue(1);
     // Each refresh of one runs the other's, up to the depth limit, then stops.
-    QCOMPARE(log.entries.size(), Panel::maxFormulaDepth / 2);
+    QCOMPARE(log.entries.size(), PanelDisplay::maxFormulaDepth / 2);
     QCOMPARE(fx->shell.console,
              QStringList{"<font color=\"red\"><b>Warning: </font></b> Formula refresh stopped at "
                          "<a href=\"Q\">Q</a>: formulas read each other in a circle.<br>"});
@@ -473,7 +473,7 @@ void TestMathLabel::circlesEndAndAreReported()
     formulaLabel("Z", "A");
     fx->panel.registerElement("X", x);
     fx->panel.registerElement("Y", y);
-    fx->panel.checkFormulaCycles();
+    fx->panel.display().checkFormulaCycles();
     QCOMPARE(fx->shell.console,
              QStringList({"<font color=\"red\"> <b>XML Error: </b></font><b>Circular formula P --> Q --> P.<br>",
                           "<font color=\"red\"> <b>XML Error: </b></font><b>Circular formula X --> Y --> X.<br>"}));
@@ -526,7 +526,7 @@ void TestMathLabel::workerThreadValuesArriveInOrder()
 {
     // The variable lives in the worker thread; its signal reaches the panel queued.
     auto *speed = new DataClass(QStringLiteral("SPEED"));
-    fx->panel.setDataClass(QStringLiteral("SPEED"), speed);
+    fx->panel.registries().setDataClass(QStringLiteral("SPEED"), speed);
     // It belongs to the worker thread, not to the panel.
     speed->setParent(nullptr);
     QVERIFY(connect(speed, &DataClass::updateMathLabels, &fx->panel, &Panel::on_updateMathLabel,
@@ -559,7 +559,7 @@ void TestMathLabel::workerThreadValuesArriveInOrder()
     QCOMPARE(texts, QStringList({"60 rpm", "120 rpm", "180 rpm", "300 rpm", "480 rpm"}));
     for (Qt::HANDLE thread : qAsConst(threads))
         QCOMPARE(thread, QThread::currentThreadId());
-    fx->panel.removeVariable(QStringLiteral("SPEED"));
+    fx->panel.registries().removeVariable(QStringLiteral("SPEED"));
 }
 
 QTEST_MAIN(TestMathLabel)

@@ -350,7 +350,7 @@ void TestNumericElements::initializeRefreshesFormulasAndAsksWhereItShould()
     QFETCH(QString, kind);
     QFETCH(bool, asks);
 
-    fx->panel.addMathLabel({QStringLiteral("E")}, nullptr);
+    fx->panel.registries().addMathLabel({QStringLiteral("E")}, nullptr);
     QWidget *widget = element(kind);
     active(widget)->setElementProperty("confirmation", QStringLiteral("Sure?"));
     SignalLog log(widget);

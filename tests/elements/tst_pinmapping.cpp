@@ -209,10 +209,10 @@ void TestPinMapping::activeFunctionsFollowThePanel()
     QFETCH(QStringList, active);
     QVERIFY(readExample());
     Panel &p = f->panel;
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_ROUTE"), route));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), uart));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_SPI_ENABLE"), spi));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_GPIO_ENABLE"), gpio));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_ROUTE"), route));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), uart));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_SPI_ENABLE"), spi));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_GPIO_ENABLE"), gpio));
     QCOMPARE(activeFunctions(p.pinMappingModel(), host.get()), active);
 }
 
@@ -240,10 +240,10 @@ void TestPinMapping::csvExportByteForByte()
 {
     QVERIFY(readExample());
     Panel &p = f->panel;
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("0")));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), QStringLiteral("1")));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_SPI_ENABLE"), QStringLiteral("1")));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_GPIO_ENABLE"), QStringLiteral("1")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("0")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), QStringLiteral("1")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_SPI_ENABLE"), QStringLiteral("1")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_GPIO_ENABLE"), QStringLiteral("1")));
     const QString file = f->env.path(QStringLiteral("out/pins.csv"));
     QDir().mkpath(QFileInfo(file).path());
     host->directory = f->env.path(QStringLiteral("out"));
@@ -281,9 +281,9 @@ void TestPinMapping::chipDrawsArrowsOutward()
 {
     QVERIFY(readExample());
     Panel &p = f->panel;
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("1")));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), QStringLiteral("1")));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_SPI_ENABLE"), QStringLiteral("0")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("1")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), QStringLiteral("1")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_SPI_ENABLE"), QStringLiteral("0")));
     PinMappingModel &m = p.pinMappingModel();
 
     QGraphicsScene scene;
@@ -327,7 +327,7 @@ void TestPinMapping::chipDrawsArrowsOutward()
     QVERIFY(qAbs(m.pins.at(25).hitRect.center().y() - body.top()) < 40);   // P26, top
 
     // When the route changes, the next paint moves the arrow to the left side.
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("0")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("0")));
     {
         QPainter painter(&image);
         scene.render(&painter, QRectF(image.rect()), QRectF(image.rect()));
@@ -386,7 +386,7 @@ void TestPinMapping::hoverTextsEscapeAndLink()
 {
     QVERIFY(f->readPanelFile(f->env.path(QStringLiteral("h/panel.xml")),
                              verticalPanelText(QStringLiteral("<spinbox define=\"INFO\" default=\"3\"/>"))));
-    QVERIFY(f->panel.setElementByDefine(QStringLiteral("INFO"), QStringLiteral("3")));
+    QVERIFY(f->panel.defines().setElementByDefine(QStringLiteral("INFO"), QStringLiteral("3")));
     PinMappingModel &m = f->panel.pinMappingModel();
     PinEntry pin;
     pin.pinName = QStringLiteral("<P&1>");
@@ -425,7 +425,7 @@ void TestPinMapping::hoverPopupAndLinks()
     }
     PinMappingModel &m = f->panel.pinMappingModel();
     const PinEntry &p3 = m.pins.at(2);
-    QVERIFY(f->panel.setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), QStringLiteral("1")));
+    QVERIFY(f->panel.defines().setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), QStringLiteral("1")));
 
     QGraphicsSceneHoverEvent hover(QEvent::GraphicsSceneHoverMove);
     hover.setPos(p3.hitRect.center());
@@ -448,7 +448,7 @@ void TestPinMapping::hoverPopupAndLinks()
     QVERIFY(chip->toolTipHtml().isEmpty());
 
     // Hovering an active arrow remembers its link; a press raises it.
-    QVERIFY(f->panel.setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("0")));
+    QVERIFY(f->panel.defines().setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("0")));
     {
         QPainter painter(&image);
         scene.render(&painter);
@@ -492,9 +492,9 @@ void TestPinMapping::detailsTable()
 {
     QVERIFY(readExample());
     Panel &p = f->panel;
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("0")));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), QStringLiteral("1")));
-    QVERIFY(p.setElementByDefine(QStringLiteral("PIN_GPIO_ENABLE"), QStringLiteral("0")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_ROUTE"), QStringLiteral("0")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_UART_ENABLE"), QStringLiteral("1")));
+    QVERIFY(p.defines().setElementByDefine(QStringLiteral("PIN_GPIO_ENABLE"), QStringLiteral("0")));
     PortMappingDetailsDialog details(host.get());
     QStandardItemModel *model = details.model();
     QCOMPARE(model->columnCount(), 4);
@@ -556,7 +556,7 @@ void TestPinMapping::detailsExplanation()
     QCOMPARE(details.explanation(QStringLiteral("NOPE.REG.FIELD==1")), QString());
     QCOMPARE(details.explanation(QStringLiteral("PLAIN==1")), QString());
     QCOMPARE(details.explanation(QStringLiteral("MISSING==1")), QString());
-    p.forgetAllElements();
+    p.registries().forgetAllElements();
 }
 
 void TestPinMapping::elementBuildsItsPicture()

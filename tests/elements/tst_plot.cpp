@@ -133,7 +133,7 @@ MyQwtPlot *TestPlot::makePlot(quint32 maxX, float minY, float maxY)
     plot->setObjectName(QStringLiteral("PLOT"));
     plot->setPresetRanges(0, maxX, minY, maxY);
     plot->setAxisScaleDraw(QwtPlot::xBottom, new TimeScaleDraw);
-    panel->setPlot(QStringLiteral("PLOT"), plot);
+    panel->registries().setPlot(QStringLiteral("PLOT"), plot);
     return plot;
 }
 
@@ -399,8 +399,8 @@ void TestPlot::sweepCompleteMovesTheTimeAxis()
     FloatSeriesData *strip = addCurve(plot, 4, true, history);
     QwtPlotCurve *stripCurve = static_cast<QwtPlotCurve *>(plot->itemList(QwtPlotItem::Rtti_PlotCurve).last());
     DataClass variable(QStringLiteral("SPEED"));
-    panel->addCurve(QStringLiteral("SPEED"), sweepCurve);
-    panel->addCurve(QStringLiteral("SPEED"), stripCurve);
+    panel->registries().addCurve(QStringLiteral("SPEED"), sweepCurve);
+    panel->registries().addCurve(QStringLiteral("SPEED"), stripCurve);
     panel->wiring().connectVariableToCurves(&variable);
 
     for (uint value = 1; value <= 3; ++value)
@@ -432,7 +432,7 @@ void TestPlot::automaticYScaleOnlyWidens()
     MyQwtPlot *plot = makePlot(100, 0.0f, 8.0f);
     plot->setAxisScale(QwtPlot::yLeft, 0.0, 8.0);
     addCurve(plot, 100);
-    panel->addCurve(QStringLiteral("LEVEL"), static_cast<QwtPlotCurve *>(plot->itemList().last()));
+    panel->registries().addCurve(QStringLiteral("LEVEL"), static_cast<QwtPlotCurve *>(plot->itemList().last()));
     FakeElement element(QStringLiteral("LEVEL"));
     connect(&element, &FakeElement::updateMathLabels, panel.get(), &Panel::on_updateCurve);
     auto feed = [&element](const QString &text) {
@@ -467,8 +467,8 @@ void TestPlot::curveTakesVariableAndElementValues()
     MyQwtPlot *plot = makePlot(100);
     FloatSeriesData *series = addCurve(plot, 100);
     auto *curve = static_cast<QwtPlotCurve *>(plot->itemList(QwtPlotItem::Rtti_PlotCurve).last());
-    panel->addCurve(QStringLiteral("SRC"), curve);
-    panel->addCurve(QStringLiteral("SRC"), nullptr); // a null entry is skipped
+    panel->registries().addCurve(QStringLiteral("SRC"), curve);
+    panel->registries().addCurve(QStringLiteral("SRC"), nullptr); // a null entry is skipped
     DataClass variable(QStringLiteral("SRC"));
     panel->wiring().connectVariableToCurves(&variable);
     FakeElement element(QStringLiteral("SRC"));
@@ -508,8 +508,8 @@ void TestPlot::gaugesShowTheWholeValue()
     dial->setValue(1.0);
     auto *thermo = new QwtThermo(window.get());
     thermo->setScale(0.0, 5e9);
-    panel->addDial(QStringLiteral("GAUGE"), dial);
-    panel->addThermo(QStringLiteral("GAUGE"), thermo);
+    panel->registries().addDial(QStringLiteral("GAUGE"), dial);
+    panel->registries().addThermo(QStringLiteral("GAUGE"), thermo);
 
     DataClass variable(QStringLiteral("GAUGE"));
     FakeElement element(QStringLiteral("GAUGE"));
@@ -543,7 +543,7 @@ void TestPlot::workerThreadSamplesArriveInOrder()
     constexpr uint count = 200;
     MyQwtPlot *plot = makePlot(1000);
     FloatSeriesData *series = addCurve(plot, 1000);
-    panel->addCurve(QStringLiteral("POLLED"), static_cast<QwtPlotCurve *>(plot->itemList().last()));
+    panel->registries().addCurve(QStringLiteral("POLLED"), static_cast<QwtPlotCurve *>(plot->itemList().last()));
 
     QThread worker;
     auto *variable = new DataClass(QStringLiteral("POLLED"));

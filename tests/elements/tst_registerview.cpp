@@ -110,7 +110,7 @@ void TestRegisterView::init()
 
 void TestRegisterView::cleanup()
 {
-    fx->panel.forgetAllElements();
+    fx->panel.registries().forgetAllElements();
     delete view;
     delete selector;
     delete moduleElement;
@@ -387,7 +387,7 @@ void TestRegisterView::pendingValueReachesTheNextSelection()
     view->setValue(QStringLiteral("SRC.value"), KeywordValue);
     view->setValue(QStringLiteral("SEL.registername"), KeywordRegister);
     QCOMPARE(view->value(KeywordValue, 1), QStringLiteral("4026531843"));
-    fx->panel.unregisterElement(QStringLiteral("SRC"));
+    fx->panel.registries().unregisterElement(QStringLiteral("SRC"));
     delete source;
 
     // Without a pending value the registername form shows 0; the value was taken.
@@ -625,7 +625,7 @@ void TestRegisterView::editReachesViewAndRecorderOnly()
 
     QCOMPARE(reg->resetValue, 0x30);
     QCOMPARE(bound->values.value(KeywordValue), QStringLiteral("48"));
-    fx->panel.unregisterElement(QStringLiteral("GPIO.CTRL"));
+    fx->panel.registries().unregisterElement(QStringLiteral("GPIO.CTRL"));
 }
 
 // An editor open in the view when another register is selected goes with
@@ -680,7 +680,7 @@ void TestRegisterView::readWriteBuddy()
     select(QStringLiteral("CTRL"));
     QCOMPARE(group->value(KeywordValue, 1), QStringLiteral("1"));
 
-    fx->panel.unregisterElement(QStringLiteral("RW"));
+    fx->panel.registries().unregisterElement(QStringLiteral("RW"));
 }
 
 QTEST_MAIN(TestRegisterView)

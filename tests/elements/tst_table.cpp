@@ -309,7 +309,7 @@ void TestTable::registerNameAndMathColumns()
     // A formula label as the argument: its value, down to an integer, for row.
     table->setValue(QStringLiteral("GAIN"), KeywordRow);
     QCOMPARE(int(table->currentRowIndex()), 6);
-    panel.forgetAllElements();
+    panel.registries().forgetAllElements();
 }
 
 void TestTable::valueKeywords()

@@ -74,7 +74,7 @@ void TestTableFile::init()
 
 void TestTableFile::cleanup()
 {
-    m_fx->panel.forgetAllElements();
+    m_fx->panel.registries().forgetAllElements();
 }
 
 std::unique_ptr<Table> TestTableFile::makeTable(const QString &name)

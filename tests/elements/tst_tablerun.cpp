@@ -86,7 +86,7 @@ void TestTableRun::init()
     for (const char *name : {"$ADDRESS$", "$VALUE$", "$FUNC$", "RESULT"}) {
         auto *variable = new DataClass(QLatin1String(name));
         m_variables << variable;
-        m_panel->setDataClass(QLatin1String(name), variable);
+        m_panel->registries().setDataClass(QLatin1String(name), variable);
     }
 }
 

@@ -86,7 +86,7 @@ void TestTimerLog::init()
 void TestTimerLog::cleanup()
 {
     fx->shell.onLoadFile = nullptr;
-    fx->panel.forgetAllElements();
+    fx->panel.registries().forgetAllElements();
     fx->shell.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -371,7 +371,7 @@ void TestTimerLog::walkEndsWhenTheTimerOrItsPanelGoes()
         walkCounted = fx->panel.elementCodeRunning();
         if (replace) {
             fx->panel.clear();
-            fx->panel.forgetAllElements();
+            fx->panel.registries().forgetAllElements();
             showPanel();
         } else {
             delete timer.data();
@@ -568,7 +568,7 @@ void TestTimerLog::elementChangeIsLoggedVariableChangeIsNot()
         LogLabel *log = root->createLogLabel(file, QString(), -1);
         log->setFileName(dir->filePath(file));
         log->addLogItem(label, data);
-        fx->panel.addLog(data, log);
+        fx->panel.registries().addLog(data, log);
         return log;
     };
     // Two logs of the timer, one of a target variable.

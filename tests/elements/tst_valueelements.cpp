@@ -1057,7 +1057,7 @@ void TestValueElements::initializeRefreshesFormulasAndToolTip()
     QVERIFY(log.entries.isEmpty());
     QCOMPARE(toolTipShown(box), QStringLiteral("CB = 0\nHeader: cfg.h\n"));
 
-    fx->panel.addMathLabel({QStringLiteral("SB")}, nullptr);
+    fx->panel.registries().addMathLabel({QStringLiteral("SB")}, nullptr);
     SpinBox *spin = spinBox(0, 9);
     SignalLog spinLog(spin);
     spin->initialize();

@@ -62,7 +62,7 @@ void TestFinishLoad::finish()
     QVERIFY(timer);
 
     int calls = 0;
-    f.panel->finishLoad(resetValues, [&] {
+    f.panel->loader().finishLoad(resetValues, [&] {
         ++calls;
         // The locks stand, the timers do not run yet, the load goes on.
         QVERIFY(f.element("B")->isLocked());
@@ -81,7 +81,7 @@ void TestFinishLoad::finish()
     QCOMPARE(f.panel->registries().elementNames.mid(0, 3), (QStringList{"A", "B", "C"}));
     // The formula names are checked apart, once the window is ready again.
     QCOMPARE(f.errors().filter(QStringLiteral("not defined")), QStringList());
-    f.panel->checkFormulas();
+    f.panel->loader().checkFormulas();
     // Named where the formula reading it was written.
     int placed = 0;
     QCOMPARE(withoutPanelPlaces(f.errors().filter(QStringLiteral("not defined")), &placed),
@@ -100,7 +100,7 @@ void TestFinishLoad::progressCountsTheElements()
     const int total = int(f.panel->getAllElements().size());
     QVERIFY(total >= 2100);
     QList<QPair<int, int>> calls;
-    f.panel->finishLoad(true, {}, [&calls](int done, int all) { calls.append({done, all}); });
+    f.panel->loader().finishLoad(true, {}, [&calls](int done, int all) { calls.append({done, all}); });
     QCOMPARE(calls, (QList<QPair<int, int>>{{1024, total}, {2048, total}}));
     QVERIFY(!f.panel->flags().loading);
 }

@@ -76,7 +76,7 @@ FakeElement *TestHeaderExport::bind(const QString &define, const QString &header
     FakeElement *element = elements.back().get();
     element->values = {{KeywordValue, value}, {KeywordDefineValue, value}};
     element->setElementProperty("header", header);
-    panel->assignRegisterField(define, header, element, false);
+    panel->defines().assignRegisterField(define, header, element, false);
     return element;
 }
 

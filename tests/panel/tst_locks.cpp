@@ -308,7 +308,7 @@ void TestLocks::watchNamesWhatChangedAValue()
     QCOMPARE(f->value("B"), QString("8"));
     QCOMPARE(watch.cause(b), QString("setDef of S"));
     // A setDef of nobody named (a script's): the cause is not known.
-    f->panel->applySetDef("B=2");
+    f->panel->setDefs().applySetDef("B=2");
     QCOMPARE(watch.cause(b), QString());
     setChecked("A", true);
     QCOMPARE(f->value("B"), QString("5"));
@@ -387,7 +387,7 @@ void TestLocks::lockCheckLines()
     }
     QCOMPARE(checkLines, lines);
     // The check looks up without adding.
-    QVERIFY(!f->panel->elementExists("X"));
+    QVERIFY(!f->panel->registries().elementExists("X"));
 }
 
 void TestLocks::circularLockIsReported()

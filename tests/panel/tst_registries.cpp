@@ -83,9 +83,9 @@ void TestRegistries::cleanupTestCase()
 void TestRegistries::lookupsNeverInsert()
 {
     QVERIFY(!panel->getActiveElement("NOPE"));
-    QVERIFY(!panel->elementExists("NOPE"));
+    QVERIFY(!panel->registries().elementExists("NOPE"));
     QVERIFY(!panel->getModule("NOMOD"));
-    QVERIFY(!panel->getRegister("NOMOD", "R"));
+    QVERIFY(!panel->registries().getRegister("NOMOD", "R"));
     QVERIFY(panel->registries().elementsByDefine.isEmpty());
     QVERIFY(panel->registries().moduleTable.isEmpty());
 }
@@ -115,14 +115,14 @@ void TestRegistries::getValue()
     for (int i = 0; i < 3; ++i)
         tabs.addTab(new QWidget, QString::number(i));
     tabs.setCurrentIndex(2);
-    panel->setTabWidget("PAGES", &tabs);
+    panel->registries().setTabWidget("PAGES", &tabs);
     DataClass var("VAR");
     var.setValue(0xFFFFFFFFu);
     DataClass fvar("FVAR");
     fvar.isFloat = 1;
     fvar.setFloatValue(0.25f);
-    panel->setDataClass("VAR", &var);
-    panel->setDataClass("FVAR", &fvar);
+    panel->registries().setDataClass("VAR", &var);
+    panel->registries().setDataClass("FVAR", &fvar);
 
     QCOMPARE(panel->getValue(text), expected);
     QVERIFY(env->prompt()->transcript().isEmpty());
@@ -141,22 +141,22 @@ void TestRegistries::unknownReferenceIsReportedOnce()
 void TestRegistries::setAndAddSemantics()
 {
     TabWidget first, second;
-    panel->setTabWidget("T", &first);
-    panel->setTabWidget("T", &second);
+    panel->registries().setTabWidget("T", &first);
+    panel->registries().setTabWidget("T", &second);
     QCOMPARE(panel->registries().tabWidgetsByName.value("T"), &second);
 
     Led a("A"), b("B");
-    panel->addLed("D", &a);
-    panel->addLed("D", &b);
+    panel->registries().addLed("D", &a);
+    panel->registries().addLed("D", &b);
     QCOMPARE(panel->registries().ledsByData.value("D"), (QList<Led *>{&a, &b}));
 }
 
 void TestRegistries::mathLabelsListenToTheirNamesOnly()
 {
     MathLabel label("SUM");
-    panel->addMathLabel({"A.value", "SUM", "B.label", "C"}, &label);
+    panel->registries().addMathLabel({"A.value", "SUM", "B.label", "C"}, &label);
     MathLabel constant("CONST");
-    panel->addMathLabel({}, &constant);
+    panel->registries().addMathLabel({}, &constant);
     QCOMPARE(panel->registries().mathLabelsByDefine.value("A"), QList<MathLabel *>{&label});
     QCOMPARE(panel->registries().mathLabelsByDefine.value("B"), QList<MathLabel *>{&label});
     QCOMPARE(panel->registries().mathLabelsByDefine.value("C"), QList<MathLabel *>{&label});
@@ -223,10 +223,10 @@ void TestRegistries::enumeratedValuesReachTheElement()
 {
     FakeElement mode("MODE");
     panel->registerElement("MODE", &mode);
-    QVERIFY(panel->setEnumeratedValue("MODE", "Fast", "1", 1));
-    QVERIFY(!panel->setEnumeratedValue("OTHER", "Slow", "0", 0));
+    QVERIFY(panel->registries().setEnumeratedValue("MODE", "Fast", "1", 1));
+    QVERIFY(!panel->registries().setEnumeratedValue("OTHER", "Slow", "0", 0));
     QCOMPARE(mode.items().value(1).text, QString("Fast"));
-    QVERIFY(!panel->elementExists("OTHER"));
+    QVERIFY(!panel->registries().elementExists("OTHER"));
 }
 
 void TestRegistries::changedMovesTheElementToTheEnd()
@@ -269,11 +269,11 @@ void TestRegistries::orderAfterManyChangesIsTheOrderOfMovesInTurn()
         FakeElement *element = elements.at(random.bounded(int(elements.size()))).get();
         switch (random.bounded(10)) {
         case 0:
-            panel->appendElement(element);
+            panel->registries().appendElement(element);
             expected.append(element);
             break;
         case 1:
-            panel->removeElement(element);
+            panel->registries().removeElement(element);
             expected.removeAll(element);
             break;
         case 2:
@@ -296,35 +296,35 @@ void TestRegistries::elementsFoundByObjectName()
     panel->registerElement("B", &b);
     panel->registerElement("TWIN_1", &twinA);
     panel->registerElement("TWIN_2", &twinB);
-    QCOMPARE(panel->elementByObjectName("A"), static_cast<ActiveElement *>(&a));
-    QCOMPARE(panel->elementByObjectName("NONE"), nullptr);
-    QCOMPARE(panel->elementByObjectName(""), nullptr);
+    QCOMPARE(panel->registries().elementByObjectName("A"), static_cast<ActiveElement *>(&a));
+    QCOMPARE(panel->registries().elementByObjectName("NONE"), nullptr);
+    QCOMPARE(panel->registries().elementByObjectName(""), nullptr);
     // A shared name finds the first in the list, which a change reorders.
-    QCOMPARE(panel->elementByObjectName("TWIN"), static_cast<ActiveElement *>(&twinA));
+    QCOMPARE(panel->registries().elementByObjectName("TWIN"), static_cast<ActiveElement *>(&twinA));
     connect(&twinA, &QLabel::linkActivated, panel.get(), &Panel::changed);
     emit twinA.linkActivated(QString());
-    QCOMPARE(panel->elementByObjectName("TWIN"), static_cast<ActiveElement *>(&twinB));
+    QCOMPARE(panel->registries().elementByObjectName("TWIN"), static_cast<ActiveElement *>(&twinB));
 
     // A define rename carries the object name along; a name changed without
     // the panel is found too.
     a.setObjectName("A2");
-    panel->renameDefine("A", "A2");
-    QCOMPARE(panel->elementByObjectName("A2"), static_cast<ActiveElement *>(&a));
-    QCOMPARE(panel->elementByObjectName("A"), nullptr);
+    panel->registries().renameDefine("A", "A2");
+    QCOMPARE(panel->registries().elementByObjectName("A2"), static_cast<ActiveElement *>(&a));
+    QCOMPARE(panel->registries().elementByObjectName("A"), nullptr);
     b.setObjectName("B2");
-    QCOMPARE(panel->elementByObjectName("B"), nullptr);
-    QCOMPARE(panel->elementByObjectName("B2"), static_cast<ActiveElement *>(&b));
+    QCOMPARE(panel->registries().elementByObjectName("B"), nullptr);
+    QCOMPARE(panel->registries().elementByObjectName("B2"), static_cast<ActiveElement *>(&b));
 
     // Elements that left the panel are not found.
-    panel->removeElement(&b);
-    QCOMPARE(panel->elementByObjectName("B2"), nullptr);
-    panel->unregisterElement("A2");
-    QCOMPARE(panel->elementByObjectName("A2"), nullptr);
+    panel->registries().removeElement(&b);
+    QCOMPARE(panel->registries().elementByObjectName("B2"), nullptr);
+    panel->registries().unregisterElement("A2");
+    QCOMPARE(panel->registries().elementByObjectName("A2"), nullptr);
     FakeElement late("LATE");
-    panel->appendElement(&late);
-    QCOMPARE(panel->elementByObjectName("LATE"), static_cast<ActiveElement *>(&late));
-    panel->forgetAllElements();
-    QCOMPARE(panel->elementByObjectName("LATE"), nullptr);
+    panel->registries().appendElement(&late);
+    QCOMPARE(panel->registries().elementByObjectName("LATE"), static_cast<ActiveElement *>(&late));
+    panel->registries().forgetAllElements();
+    QCOMPARE(panel->registries().elementByObjectName("LATE"), nullptr);
 }
 
 // The letters of text as elements of the panel's list (appended as they
@@ -384,8 +384,8 @@ void TestRegistries::movesToTheEndAsTakeAndAppend()
     FakeElement a("A"), b("B"), c("C"), d("D"), e("E"), f("F");
     FakeElement *const letters[] = {&a, &b, &c, &d, &e, &f};
     for (ActiveElement *element : elementsOf(listed, letters))
-        panel->appendElement(element);
-    panel->moveElementsToEnd(elementsOf(moved, letters));
+        panel->registries().appendElement(element);
+    panel->registries().moveElementsToEnd(elementsOf(moved, letters));
     QCOMPARE(lettersOf(panel->getAllElements()), expected);
     QCOMPARE(lettersOf(takenAndAppended(elementsOf(listed, letters), elementsOf(moved, letters))), expected);
 }
@@ -402,10 +402,10 @@ void TestRegistries::randomMovesAsTakeAndAppend()
             listed += QChar('A' + random.bounded(6));
         for (int i = random.bounded(10); i > 0; --i)
             moved += QChar('A' + random.bounded(6));
-        panel->forgetAllElements();
+        panel->registries().forgetAllElements();
         for (ActiveElement *element : elementsOf(listed, letters))
-            panel->appendElement(element);
-        panel->moveElementsToEnd(elementsOf(moved, letters));
+            panel->registries().appendElement(element);
+        panel->registries().moveElementsToEnd(elementsOf(moved, letters));
         QVERIFY2(panel->getAllElements() == takenAndAppended(elementsOf(listed, letters), elementsOf(moved, letters)),
                  qPrintable(listed + " moved " + moved + " gives " + lettersOf(panel->getAllElements())));
     }
@@ -427,22 +427,22 @@ void TestRegistries::removedElementLeavesEveryRegistry()
     FakeElement a("A"), b("B");
     panel->registerElement("A", &a);
     panel->registerElement("B", &b);
-    panel->setElementNames({"A", "B"});
+    panel->registries().setElementNames({"A", "B"});
     panel->locks().addWaitingLock("A", "X");
     panel->locks().addWaitingLock("B", "A");
     panel->locks().addWaitingLock("B", "C");
     MathLabel label("SUM");
-    panel->addMathLabel({"A", "B"}, &label);
+    panel->registries().addMathLabel({"A", "B"}, &label);
     panel->locks().consoleOverflowWarning(&label, 10, "A", true);
     DataClass variable("V");
-    panel->setDataClass("V", &variable);
+    panel->registries().setDataClass("V", &variable);
     VarPollEntry entry, other;
     entry.target = &variable;
-    panel->addVarPoll(&entry);
-    panel->addVarPoll(&other);
+    panel->registries().addVarPoll(&entry);
+    panel->registries().addVarPoll(&other);
     Led led("L");
-    panel->addLed("A", &led);
-    panel->setLED("L", &led);
+    panel->registries().addLed("A", &led);
+    panel->registries().setLED("L", &led);
     ModuleRecord *module = nullptr;
     QVERIFY(panel->addModule(&module, "M"));
     RegisterRecord *onlyA = module->addRegister(QString(), "ONLY_A");
@@ -452,7 +452,7 @@ void TestRegistries::removedElementLeavesEveryRegistry()
     QVERIFY(shared->assignBits(&b, 7, 4));
 
     for (QObject *object : std::initializer_list<QObject *>{&a, &label, &variable, &led})
-        panel->removeElement(object);
+        panel->registries().removeElement(object);
 
     QCOMPARE(panel->registries().elementsByDefine.keys(), QStringList{"B"});
     QCOMPARE(panel->getAllElements(), QList<ActiveElement *>{&b});
@@ -470,7 +470,7 @@ void TestRegistries::removedElementLeavesEveryRegistry()
     QVERIFY(module->registers.contains("SHARED"));
     delete onlyA;
     // Nothing at all: nothing happens.
-    panel->removeElement(nullptr);
+    panel->registries().removeElement(nullptr);
 }
 
 void TestRegistries::unregisterElementUndoesRegisterElement()
@@ -478,11 +478,11 @@ void TestRegistries::unregisterElementUndoesRegisterElement()
     FakeElement a("A"), b("B");
     panel->registerElement("A", &a);
     panel->registerElement("B", &b);
-    panel->unregisterElement("A");
-    panel->unregisterElement("NOPE");
+    panel->registries().unregisterElement("A");
+    panel->registries().unregisterElement("NOPE");
     QCOMPARE(panel->registries().elementsByDefine.keys(), QStringList{"B"});
     QCOMPARE(panel->getAllElements(), QList<ActiveElement *>{&b});
-    panel->forgetAllElements();
+    panel->registries().forgetAllElements();
     QVERIFY(panel->registries().elementsByDefine.isEmpty());
     QVERIFY(panel->getAllElements().isEmpty());
 }
@@ -491,11 +491,11 @@ void TestRegistries::renamesFollowTheDefine()
 {
     ModuleRecord *module = nullptr;
     QVERIFY(panel->addModule(&module, "OLD"));
-    panel->renameModule("OLD", "NEW");
+    panel->registries().renameModule("OLD", "NEW");
     QCOMPARE(panel->getModule("NEW"), module);
     QVERIFY(!panel->getModule("OLD"));
     // A name not in the table leaves it as it is.
-    panel->renameModule("NONE", "OTHER");
+    panel->registries().renameModule("NONE", "OTHER");
     QCOMPARE(panel->registries().moduleTable.keys(), QStringList{"NEW"});
     // The ordered list follows the table: a module renamed over another
     // takes its name, and the one pushed out leaves the list.
@@ -503,7 +503,7 @@ void TestRegistries::renamesFollowTheDefine()
     QVERIFY(panel->addModule(&other, "OTHER"));
     QCOMPARE(panel->registries().moduleOrder.size(), 2);
     QCOMPARE(panel->registries().moduleOrder.at(1).name, QStringLiteral("OTHER"));
-    panel->renameModule("OTHER", "NEW");
+    panel->registries().renameModule("OTHER", "NEW");
     QCOMPARE(panel->getModule("NEW"), other);
     QCOMPARE(panel->registries().moduleOrder.size(), 1);
     QCOMPARE(panel->registries().moduleOrder.at(0).module, other);
@@ -512,32 +512,32 @@ void TestRegistries::renamesFollowTheDefine()
     // Modules added after a rename are found by the next one.
     ModuleRecord *late = nullptr;
     QVERIFY(panel->addModule(&late, "LATE"));
-    panel->renameModule("LATE", "LATER");
+    panel->registries().renameModule("LATE", "LATER");
     QCOMPARE(panel->registries().moduleOrder.at(1).module, late);
     QCOMPARE(panel->registries().moduleOrder.at(1).name, QStringLiteral("LATER"));
-    panel->renameModule("NEW", "NEWEST");
+    panel->registries().renameModule("NEW", "NEWEST");
     QCOMPARE(panel->registries().moduleOrder.at(0).name, QStringLiteral("NEWEST"));
 
     // Every entry of the name, renamed again and after the list grew.
-    panel->setElementNames({"OLD", "OLDER", "X", "OLD"});
-    panel->renameElementName("OLD", "NEW");
+    panel->registries().setElementNames({"OLD", "OLDER", "X", "OLD"});
+    panel->registries().renameElementName("OLD", "NEW");
     QCOMPARE(panel->registries().elementNames, (QStringList{"NEW", "OLDER", "X", "NEW"}));
-    panel->addElementName("Y");
-    panel->renameElementName("NEW", "NEWER");
-    panel->renameElementName("Y", "Z");
-    panel->renameElementName("MISSING", "GONE");
+    panel->registries().addElementName("Y");
+    panel->registries().renameElementName("NEW", "NEWER");
+    panel->registries().renameElementName("Y", "Z");
+    panel->registries().renameElementName("MISSING", "GONE");
     QCOMPARE(panel->registries().elementNames, (QStringList{"NEWER", "OLDER", "X", "NEWER", "Z"}));
-    panel->setElementNames({"A", "B"});
-    panel->renameElementName("B", "C");
+    panel->registries().setElementNames({"A", "B"});
+    panel->registries().renameElementName("B", "C");
     QCOMPARE(panel->registries().elementNames, (QStringList{"A", "C"}));
 
     MathLabel label("SUM");
-    panel->addMathLabel({"OLD"}, &label);
-    panel->forgetUnreadOperand("OLD");
+    panel->registries().addMathLabel({"OLD"}, &label);
+    panel->registries().forgetUnreadOperand("OLD");
     QVERIFY(panel->feedsFormula("OLD"));
-    panel->removeMathLabel(&label);
+    panel->registries().removeMathLabel(&label);
     QVERIFY(panel->feedsFormula("OLD"));
-    panel->forgetUnreadOperand("OLD");
+    panel->registries().forgetUnreadOperand("OLD");
     QVERIFY(!panel->feedsFormula("OLD"));
 }
 
@@ -551,13 +551,13 @@ void TestRegistries::readStateIsKeptAcrossAFragmentRead()
     panel->editHeader().forumUrl = "https://forum.example.org/";
     auto *exchange = new ComPollEntry;
     exchange->sendData = "1";
-    panel->addComPoll(exchange);
+    panel->registries().addComPoll(exchange);
     VarPollEntry poll;
-    panel->addVarPoll(&poll);
+    panel->registries().addVarPoll(&poll);
     QObject hidden;
-    panel->addInvisibleElement(&hidden);
+    panel->registries().addInvisibleElement(&hidden);
 
-    const PanelReadState kept = panel->takeReadState();
+    const PanelReadState kept = panel->loader().takeReadState();
     QCOMPARE(panel->toolTipSections(), 0xffffu);
     QVERIFY(panel->header().ioPortName.isEmpty());
     QVERIFY(panel->header().ioPortSettings.isEmpty());
@@ -566,9 +566,9 @@ void TestRegistries::readStateIsKeptAcrossAFragmentRead()
     QVERIFY(panel->registries().varPollList.isEmpty());
     QVERIFY(panel->registries().invisibleElements.isEmpty());
     // The reader's own reset finds no entry of the panel's to delete.
-    panel->resetReadState();
+    panel->loader().resetReadState();
 
-    panel->restoreReadState(kept);
+    panel->loader().restoreReadState(kept);
     QCOMPARE(panel->toolTipSections(), 0x5u);
     QCOMPARE(panel->header().ioPortName, QString("COM3"));
     QCOMPARE(panel->header().ioPortSettings, QString("9600"));
@@ -579,7 +579,7 @@ void TestRegistries::readStateIsKeptAcrossAFragmentRead()
     QCOMPARE(panel->registries().invisibleElements, QList<QObject *>{&hidden});
 
     // A whole read deletes the exchange entries of the panel before.
-    panel->resetReadState();
+    panel->loader().resetReadState();
     QVERIFY(panel->registries().comPollList.isEmpty());
     QVERIFY(panel->registries().invisibleElements.isEmpty());
 }

@@ -64,7 +64,7 @@ void TestReset::resetRestoresTheStateAfterALoad()
                     "<spinbox define=\"CNT\" range=\"0;100\" default=\"20\"/></verticalcontainer>"));
     auto *variable = new DataClass("VAR");
     variable->setProperty("my_default", "0x11");
-    f->panel->setDataClass("VAR", variable);
+    f->panel->registries().setDataClass("VAR", variable);
     variable->setValue(3);
     f->panel->setDef("EN=0;CNT=42");
     f->widget<SpinBox>("CNT")->setEnabled(false);
@@ -159,7 +159,7 @@ static const char actionPanel[] =
 // texts that ran, sorted.
 static QStringList runEveryAction(ShellFixture &f)
 {
-    f.panel->setDefState().setLogSetDefs(true);
+    f.panel->setDefs().setLogSetDefs(true);
     f.clearConsole();
     f.widget<QCheckBox>("EN")->click();
     f.widget<SpinBox>("CNT")->setValue(33);
@@ -174,7 +174,7 @@ static QStringList runEveryAction(ShellFixture &f)
             lines << line;
     }
     lines.sort();
-    f.panel->setDefState().setLogSetDefs(false);
+    f.panel->setDefs().setLogSetDefs(false);
     return lines;
 }
 

@@ -164,7 +164,7 @@ void TestSetByDefine::values()
     const QString storedBefore = element->storedValueText();
     const bool accepted = !shown.isNull();
 
-    QCOMPARE(f->panel->setElementByDefine(define, value), accepted);
+    QCOMPARE(f->panel->defines().setElementByDefine(define, value), accepted);
     if (accepted) {
         QCOMPARE(f->value(define), shown);
         QCOMPARE(element->storedValueText(), stored);

@@ -101,6 +101,7 @@ private slots:
     void pushButtonColourAndVisibility();
     void plotKeys();
     void firstTableWithTheNameDecides();
+    void actionsRunThroughTheNamedSlotsOfThePanel();
 
     void rangeChangeNotes_data();
     void rangeChangeNotes();
@@ -126,8 +127,8 @@ void TestSetDef::init()
     fvar = new DataClass("FVAR");
     fvar->isFloat = 1;
     fvar->setFloatValue(2.5f);
-    f->panel->setDataClass("VAR", var);
-    f->panel->setDataClass("FVAR", fvar);
+    f->panel->registries().setDataClass("VAR", var);
+    f->panel->registries().setDataClass("FVAR", fvar);
     f->clearConsole();
     f->clearErrors();
 }
@@ -221,7 +222,7 @@ void TestSetDef::assignments()
     QFETCH(QStringList, errors);
     // Every item refused is reported once and counted once (SETDEF counts
     // them as script errors).
-    const int refused = f->panel->applySetDef(items);
+    const int refused = f->panel->setDefs().applySetDef(items);
     QCOMPARE(this->state(), state);
     // A value an element cannot take is named with the element's place.
     int placed = 0;
@@ -234,7 +235,7 @@ void TestSetDef::logSetDefsEchoesTheText()
 {
     f->panel->setDef("EN=0");
     QCOMPARE(f->consoleLines(), QStringList());
-    f->panel->setDefState().setLogSetDefs(true);
+    f->panel->setDefs().setLogSetDefs(true);
     f->panel->setDef("EN=1;CNT=2");
     QCOMPARE(f->consoleLines(), QStringList{"setDef(EN=1;CNT=2)<br>"});
 }
@@ -361,7 +362,7 @@ void TestSetDef::tabPageIsHiddenAndShownInPlace()
 
     f->panel->setDef("PAGE2.visible=0");
     QCOMPARE(titles(), (QStringList{"One", "Three"}));
-    QVERIFY(f->panel->setDefState().hiddenTabs().contains("PAGE2"));
+    QVERIFY(f->panel->setDefs().hiddenTabs().contains("PAGE2"));
     // Hiding it again keeps the place it was hidden from.
     f->panel->setDef("PAGE2.visible=0");
     f->panel->setDef("PAGE3.visible=1"); // shown already: nothing happens
@@ -370,14 +371,14 @@ void TestSetDef::tabPageIsHiddenAndShownInPlace()
     f->panel->setDef("PAGE2.visible=1");
     QCOMPARE(titles(), (QStringList{"One", "Two", "Three"}));
     QCOMPARE(tabs->widget(1), page2);
-    QVERIFY(f->panel->setDefState().hiddenTabs().isEmpty());
+    QVERIFY(f->panel->setDefs().hiddenTabs().isEmpty());
     f->panel->setDef("PAGE2.visible=1");
     QCOMPARE(titles(), (QStringList{"One", "Two", "Three"}));
 
     // The table goes with the panel.
     f->panel->setDef("PAGE1.visible=0");
     QVERIFY(f->load(QLatin1String(basicPanel)));
-    QVERIFY(f->panel->setDefState().hiddenTabs().isEmpty());
+    QVERIFY(f->panel->setDefs().hiddenTabs().isEmpty());
     QCOMPARE(f->errors(), QStringList());
 }
 
@@ -450,7 +451,7 @@ void TestSetDef::plotKeys()
         curves.last()->attach(plot);
     }
     plot->setObjectName("PLOT");
-    f->panel->setPlot("PLOT", plot);
+    f->panel->registries().setPlot("PLOT", plot);
 
     f->panel->setDef("PLOT.maxX=500;PLOT.minX=-5;PLOT.minY=-2.7;PLOT.maxY=CNT;PLOT.curveMask=5;PLOT.colour=1");
     QCOMPARE(plot->maxX, 500u);
@@ -475,8 +476,8 @@ void TestSetDef::firstTableWithTheNameDecides()
 {
     auto *led = new Led("X", f->root());
     auto *button = new PushButton("X", "X", f->root());
-    f->panel->setLED("X", led);
-    f->panel->setPushButton("X", button);
+    f->panel->registries().setLED("X", led);
+    f->panel->registries().setPushButton("X", button);
     f->panelWidget()->show();
     f->panel->setDef("X.color=255;X.enabled=0");
     // The LED has no colour and no enabled state: nothing happens at all.
@@ -491,12 +492,29 @@ void TestSetDef::firstTableWithTheNameDecides()
 // ---------------------------------------------------------------------------
 // Range changes
 
+// Panel files name the actions: the panel keeps a slot of each name, and the
+// slots reach the objects that carry setDef and the reset out.
+void TestSetDef::actionsRunThroughTheNamedSlotsOfThePanel()
+{
+    for (const char *name : {"setDef", "sendUSB", "recData", "runScript", "loadFile", "startProgram", "resetGUI",
+                             "on_sendLock", "on_sendUnlock"})
+        QVERIFY2(Panel::staticMetaObject.indexOfSlot(QByteArray(name) + "(QString)") >= 0, name);
+
+    QVERIFY(QMetaObject::invokeMethod(f->panel.get(), "setDef", Q_ARG(QString, QStringLiteral("VAR=9;EN=0"))));
+    QCOMPARE(state(), QStringLiteral("EN=0 CNT=20(20) VAR=9 FVAR=2.5"));
+    // The reset puts the check box back at its default.
+    QVERIFY(QMetaObject::invokeMethod(f->panel.get(), "resetGUI", Q_ARG(QString, QString())));
+    QCOMPARE(f->value("EN"), QStringLiteral("1"));
+    QVERIFY(QMetaObject::invokeMethod(f->panel.get(), "loadFile", Q_ARG(QString, QStringLiteral("next.xml"))));
+    QCOMPARE(f->shell->loadedFiles, QStringList{"next.xml"});
+}
+
 void TestSetDef::fireCheckTimer()
 {
-    QVERIFY(f->panel->setDefState().checkTimerId() != 0);
-    QTimerEvent event(f->panel->setDefState().checkTimerId());
+    QVERIFY(f->panel->setDefs().checkTimerId() != 0);
+    QTimerEvent event(f->panel->setDefs().checkTimerId());
     QCoreApplication::sendEvent(f->panel.get(), &event);
-    QCOMPARE(f->panel->setDefState().checkTimerId(), 0);
+    QCOMPARE(f->panel->setDefs().checkTimerId(), 0);
 }
 
 static QString rangeLine(const QString &name, const QString &change, const QString &by = QString())
@@ -560,11 +578,11 @@ void TestSetDef::rangeChangesWithinOneReportAreReportedTogether()
     // The timer is the panel's, 100 ms, and fires once by itself.
     bool found = false;
     for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(f->panel.get())) {
-        if (timer.timerId == f->panel->setDefState().checkTimerId())
+        if (timer.timerId == f->panel->setDefs().checkTimerId())
             found = timer.interval == 100;
     }
     QVERIFY(found);
-    QTRY_COMPARE_WITH_TIMEOUT(f->panel->setDefState().checkTimerId(), 0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(f->panel->setDefs().checkTimerId(), 0, 2000);
     QCOMPARE(f->consoleLines(),
              (QStringList{rangeLine("CNT", "20 to 10 because its range was changed from 0..100 to 0..10", "TRIG"),
                           rangeLine("SPI:SPEED", "5 to 7 because its range was changed from 0..9 to 7..9")}));

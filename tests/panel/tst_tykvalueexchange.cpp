@@ -85,7 +85,7 @@ void TestTykValueExchange::loadWithFakeHid()
     QVERIFY(m_link->isConnected());
     m_values = std::make_unique<TykValueExchange>(*f->panel, [this](bool) { return m_link.get(); });
     m_variable = new DataClass(QStringLiteral("V"));
-    f->panel->setDataClass(QStringLiteral("V"), m_variable);
+    f->panel->registries().setDataClass(QStringLiteral("V"), m_variable);
     f->clearConsole();
     f->clearErrors();
 }

@@ -266,7 +266,7 @@ void TestShowXmlDialog::removedElementsLeaveEveryRegistry()
     editor->removeWidget();
     for (const char *gone : {"LOCKED", "CB", "SP"}) {
         QVERIFY2(!panel->getActiveElement(gone), gone);
-        QVERIFY2(!panel->elementExists(gone), gone);
+        QVERIFY2(!panel->registries().elementExists(gone), gone);
         for (ModuleRecord *module : panel->registries().moduleTable)
             QVERIFY2(!module || !module->registers.contains(gone), gone);
     }
@@ -462,7 +462,7 @@ void TestShowXmlDialog::radioButtonsGrowTheirGroup()
     QCOMPARE(group->buttons().size(), 5);
     for (int id = 0; id < 5; ++id)
         QCOMPARE(group->button(id)->property("userData").toString(), QString::number(id));
-    QVERIFY(panel->setElementByDefine("MODE", "3"));
+    QVERIFY(panel->defines().setElementByDefine("MODE", "3"));
     QVERIFY(group->button(3)->isChecked());
 }
 
@@ -865,8 +865,8 @@ static bool liveReferencesName(Panel *panel, const QString &name)
 {
     const QRegularExpression word(QStringLiteral("(^|[^A-Za-z0-9_])%1($|[^A-Za-z0-9_])")
                                       .arg(QRegularExpression::escape(name)));
-    for (QObject *holder : panel->defineReferenceHolders()) {
-        for (const QString &text : Panel::defineReferenceTexts(holder)) {
+    for (QObject *holder : panel->rename().defineReferenceHolders()) {
+        for (const QString &text : PanelRename::defineReferenceTexts(holder)) {
             if (word.match(text).hasMatch())
                 return true;
         }

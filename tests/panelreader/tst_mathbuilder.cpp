@@ -244,7 +244,7 @@ void TestMathBuilder::invisibleLabelsHaveNoWidget()
 
     // It is refreshed like any other and goes with the panel it came with.
     auto *a = new DataClass(QStringLiteral("A"));
-    fx->panel.setDataClass(QStringLiteral("A"), a);
+    fx->panel.registries().setDataClass(QStringLiteral("A"), a);
     QObject::connect(a, &DataClass::updateMathLabels, &fx->panel, &Panel::on_updateMathLabel);
     a->setValue(4);
     QCOMPARE(hidden->text(), QStringLiteral("5"));
@@ -279,7 +279,7 @@ void TestMathBuilder::inputChangeRefreshesTheLabel()
                  "<math define=\"HALF\" formula=\"RPM/2\" format=\"%.1f\"/>"
                  "<math define=\"VOLTS\" formula=\"SPEED/10\" unit=\" V\"/>"
                  "<math define=\"MILLIVOLTS\" formula=\"VOLTS*1000\" format=\"%d\"/>"));
-    QVERIFY(fx->panel.setElementByDefine(QStringLiteral("SPEED"), QStringLiteral("21")));
+    QVERIFY(fx->panel.defines().setElementByDefine(QStringLiteral("SPEED"), QStringLiteral("21")));
     QCOMPARE(find(QStringLiteral("RPM"))->text(), QStringLiteral("1260"));
     QCOMPARE(find(QStringLiteral("HALF"))->text(), QStringLiteral("630"));
     QCOMPARE(find(QStringLiteral("VOLTS"))->text(), QStringLiteral("2.1 V"));

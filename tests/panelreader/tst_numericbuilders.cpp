@@ -444,7 +444,7 @@ void TestNumericBuilders::prefixAndSuffixAttributes()
     QFETCH(QString, prefix);
     QFETCH(QString, shown);
     QVERIFY(read(element));
-    fx->panel.finishLoad(true);
+    fx->panel.loader().finishLoad(true);
     auto *box = find<SpinBox>(QStringLiteral("E"));
     QVERIFY(box);
     QCOMPARE(box->shownPrefix(), prefix);

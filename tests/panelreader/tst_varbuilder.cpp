@@ -290,7 +290,7 @@ void TestVarBuilder::entryGoesWithItsVariable()
     delete variable(QStringLiteral("A"));
     QCOMPARE(fx->panel.registries().varPollList.size(), 1);
     QCOMPARE(fx->panel.registries().varPollList.first()->target, variable(QStringLiteral("B")));
-    fx->panel.removeVariable(QStringLiteral("A"));
+    fx->panel.registries().removeVariable(QStringLiteral("A"));
     fx->clearPanelState();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(fx->panel.registries().varPollList.isEmpty());

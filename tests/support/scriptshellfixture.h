@@ -68,20 +68,20 @@ public:
     void printOnConsole(const QString &html) override { m_shell.console << html; }
     ActiveElement *elementByDefine(const QString &define) override { return m_panel.getActiveElement(define); }
     QList<ActiveElement *> scriptElements() override { return m_panel.getAllElements(); }
-    ActiveElement *elementByObjectName(const QString &name) override { return m_panel.elementByObjectName(name); }
+    ActiveElement *elementByObjectName(const QString &name) override { return m_panel.registries().elementByObjectName(name); }
     QHash<QString, DataClass *> scriptVariables() override { return m_panel.registries().variablesByName; }
     bool elementEnabled(QObject *element) override { return isElementEnabled(element); }
     bool registerValueText(const QString &objectName, QString *text) override
     {
-        return m_panel.registerValueText(objectName, text);
+        return m_panel.registries().registerValueText(objectName, text);
     }
     bool tableCell(const QString &define, int row, int column, QString *text, bool *numericColumn,
                    bool *inRange) override
     {
         return scriptTableCell(m_panel.getActiveElement(define), define, row, column, text, numericColumn, inRange);
     }
-    void setDirEntry(const QString &entry) override { m_panel.setDirEntry(entry, m_shell.dialogParent()); }
-    void setLogSetDefs(bool on) override { m_panel.setDefState().setLogSetDefs(on); }
+    void setDirEntry(const QString &entry) override { m_panel.defines().setDirEntry(entry, m_shell.dialogParent()); }
+    void setLogSetDefs(bool on) override { m_panel.setDefs().setLogSetDefs(on); }
     bool quietMode() const override { return quiet; }
     void setQuietMode(bool on) override { quiet = on; }
     void setIoCheckMode(quint16 mode) override { m_panel.editHeader().ioCheckMode = mode; }

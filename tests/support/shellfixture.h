@@ -75,7 +75,7 @@ public:
 
     // Reads the panel file into the panel as the window opens one: the panel
     // before cleared, the file and its folder recorded, the built-in
-    // variables added. The load is not finished yet (Panel::finishLoad).
+    // variables added. The load is not finished yet (PanelLoader::finishLoad).
     bool read(const QString &path)
     {
         panel->stopTimers();
@@ -101,7 +101,7 @@ public:
         panel->editHeader().usesTyk = reader.usesTyk;
         panel->editHeader().loadSaveAllowed = reader.loadSaveAllowed;
         panel->editHeader().headerVersions = reader.headerVersions;
-        panel->addBuiltInVariables();
+        panel->loader().addBuiltInVariables();
         return true;
     }
 
@@ -112,9 +112,9 @@ public:
     {
         if (!read(path))
             return false;
-        panel->finishLoad(true);
+        panel->loader().finishLoad(true);
         shell->modified = false;
-        panel->checkFormulas();
+        panel->loader().checkFormulas();
         return true;
     }
 

@@ -1,7 +1,8 @@
-// Panel: a renamed define carried along by everything that names it: the
-// displays registered under it, the actions, conditions, setDef lists and
+// PanelRename: a renamed define carried along by everything that names it:
+// the displays registered under it, the actions, conditions, setDef lists and
 // lockon conditions of every element, the setDef lists of tab pages, the lock
 // records and the formula columns of register tables.
+#include "panelrename.h"
 #include "quillpanel.h"
 
 #include "container.h"
@@ -146,7 +147,7 @@ void renameEntries(QStringList &names, const QString &oldName, const QString &ne
 
 } // namespace
 
-QList<QObject *> Panel::defineReferenceHolders() const
+QList<QObject *> PanelRename::defineReferenceHolders() const
 {
     QList<QObject *> objects;
     QSet<QObject *> seen;
@@ -156,26 +157,26 @@ QList<QObject *> Panel::defineReferenceHolders() const
             objects.append(object);
         }
     };
-    for (ActiveElement *element : m_elements.list())
+    for (ActiveElement *element : m_panel.registries().elements())
         take(objectOf(element));
-    for (PushButton *button : qAsConst(m_registries.pushButtonsByName))
+    for (PushButton *button : qAsConst(m_panel.registries().pushButtonsByName))
         take(button);
-    for (TimerLabel *timer : qAsConst(m_registries.timersByName))
+    for (TimerLabel *timer : qAsConst(m_panel.registries().timersByName))
         take(timer);
-    for (QObject *object : qAsConst(m_registries.invisibleElements))
+    for (QObject *object : qAsConst(m_panel.registries().invisibleElements))
         take(object);
-    for (Container *container : qAsConst(m_registries.containersByName))
+    for (Container *container : qAsConst(m_panel.registries().containersByName))
         take(dynamic_cast<QWidget *>(container));
-    for (TabWidget *tabs : qAsConst(m_registries.tabWidgetsByName)) {
+    for (TabWidget *tabs : qAsConst(m_panel.registries().tabWidgetsByName)) {
         for (int i = 0; tabs && i < tabs->count(); ++i)
             take(tabs->widget(i));
     }
-    for (const HiddenTab &hidden : m_setDefState->hiddenTabs())
+    for (const HiddenTab &hidden : m_panel.setDefs().hiddenTabs())
         take(hidden.page);
     return objects;
 }
 
-QStringList Panel::defineReferenceTexts(QObject *holder)
+QStringList PanelRename::defineReferenceTexts(QObject *holder)
 {
     QStringList texts;
     if (!holder)
@@ -198,16 +199,16 @@ QStringList Panel::defineReferenceTexts(QObject *holder)
     return texts;
 }
 
-QList<QObject *> Panel::lockPartnersOf(const QString &define) const
+QList<QObject *> PanelRename::lockPartnersOf(const QString &define) const
 {
     QList<QObject *> partners;
-    const ActiveElement *element = getActiveElement(define);
+    const ActiveElement *element = m_panel.getActiveElement(define);
     if (!element)
         return partners;
     for (const QList<LockRecord> *records :
          {&element->locking(), &element->lockedBy(), &element->waitingToLock(), &element->waitingToBeLockedBy()}) {
         for (const LockRecord &record : *records) {
-            QObject *partner = objectOf(getActiveElement(record.name));
+            QObject *partner = objectOf(m_panel.getActiveElement(record.name));
             if (partner && !partners.contains(partner))
                 partners.append(partner);
         }
@@ -215,17 +216,17 @@ QList<QObject *> Panel::lockPartnersOf(const QString &define) const
     return partners;
 }
 
-void Panel::carryDefineReferences(const QString &oldName, const QString &newName)
+void PanelRename::carryDefineReferences(const QString &oldName, const QString &newName)
 {
     carryDefineReferencesInto(oldName, newName, defineReferenceHolders());
 }
 
-void Panel::carryDefineReferences(const QString &oldName, const QString &newName, const QList<QObject *> &holders)
+void PanelRename::carryDefineReferences(const QString &oldName, const QString &newName, const QList<QObject *> &holders)
 {
     // The lock records name the elements in the lock on either side: those
     // of the renamed element's partners name it.
     QList<QObject *> objects = holders;
-    const QString renamed = elementExists(newName) ? newName : oldName;
+    const QString renamed = m_panel.registries().elementExists(newName) ? newName : oldName;
     for (QObject *partner : lockPartnersOf(renamed)) {
         if (!objects.contains(partner))
             objects.append(partner);
@@ -233,25 +234,25 @@ void Panel::carryDefineReferences(const QString &oldName, const QString &newName
     carryDefineReferencesInto(oldName, newName, objects);
 }
 
-void Panel::carryDefineReferencesInto(const QString &oldName, const QString &newName,
-                                      const QList<QObject *> &holders)
+void PanelRename::carryDefineReferencesInto(const QString &oldName, const QString &newName,
+                                            const QList<QObject *> &holders)
 {
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
         return;
 
     // Displays look their source up by its name each time it changes.
-    for (Led *led : moveUnder(m_registries.ledsByData, oldName, newName))
+    for (Led *led : moveUnder(m_panel.registries().ledsByData, oldName, newName))
         renameDataProperty(led, oldName, newName);
-    for (QwtDial *dial : moveUnder(m_registries.dialsByData, oldName, newName))
+    for (QwtDial *dial : moveUnder(m_panel.registries().dialsByData, oldName, newName))
         renameDataProperty(dial, oldName, newName);
-    for (QwtThermo *thermo : moveUnder(m_registries.thermosByData, oldName, newName))
+    for (QwtThermo *thermo : moveUnder(m_panel.registries().thermosByData, oldName, newName))
         renameDataProperty(thermo, oldName, newName);
-    for (LogLabel *log : moveUnder(m_registries.logItemsByData, oldName, newName)) {
+    for (LogLabel *log : moveUnder(m_panel.registries().logItemsByData, oldName, newName)) {
         if (log)
             log->renameLogItem(oldName, newName);
     }
     QSet<QwtPlot *> plots;
-    for (QwtPlotCurve *curve : moveUnder(m_registries.curvesByData, oldName, newName)) {
+    for (QwtPlotCurve *curve : moveUnder(m_panel.registries().curvesByData, oldName, newName)) {
         if (curve && curve->plot())
             plots.insert(curve->plot());
     }
@@ -275,5 +276,5 @@ void Panel::carryDefineReferencesInto(const QString &oldName, const QString &new
     }
 
     // The elements waiting for a lock, by the define they wait for.
-    m_locks->renameDefine(oldName, newName);
+    m_panel.locks().renameDefine(oldName, newName);
 }

@@ -70,20 +70,6 @@ static ElementSignals *raising(QObject *element, const QString &name)
     return signalSet && signalSet->raises(name) ? signalSet : nullptr;
 }
 
-QObject *Panel::signalSource() const
-{
-    if (QObject *source = m_listenerSender) {
-        m_listenerSender = nullptr;
-        return source;
-    }
-    return sender();
-}
-
-QObject *Panel::senderElement() const
-{
-    return elementOf(signalSource());
-}
-
 void PanelWiring::connectLocks(QObject *element)
 {
     ElementSignals *signalSet = raising(element, QStringLiteral("sendLock"));
@@ -147,6 +133,11 @@ void PanelWiring::addRefresh(ElementSignalState *signalState, RefreshSlot slot)
         signalState->setListener(&m_panel, &m_panel);
 }
 
+PanelWiring::RefreshSlot PanelWiring::refreshSlot(int code)
+{
+    return refreshSlotTable[code - 1];
+}
+
 bool PanelWiring::runsRefresh(const ElementSignals *signalSet, RefreshSlot slot) const
 {
     return runsRefresh(signalSet ? signalSet->state() : nullptr, slot);
@@ -165,29 +156,6 @@ bool PanelWiring::runsRefresh(const ElementSignalState *signalState, RefreshSlot
             return true;
     }
     return false;
-}
-
-void Panel::elementChangedByUser(ElementSignalState *state)
-{
-    m_listenerSender = state->element();
-    changed();
-    m_listenerSender = nullptr;
-}
-
-void Panel::elementRefreshRequested(ElementSignalState *state)
-{
-    // Each refresh finds the element through signalSource(), as it would as
-    // a slot of its own; one of them may take the element away.
-    const QPointer<QObject> guard = state->element();
-    const quint32 codes = state->refreshCodes();
-    for (int shift = 0; shift < 32 && guard; shift += 4) {
-        const int code = int((codes >> shift) & 0xf);
-        if (code == 0)
-            break;
-        m_listenerSender = guard.data();
-        (this->*refreshSlotTable[code - 1])();
-        m_listenerSender = nullptr;
-    }
 }
 
 // The element's updateMathLabels, or a tab widget's, to a refresh slot.

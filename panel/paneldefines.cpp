@@ -1,6 +1,7 @@
-// Panel: registering elements under their defines (plain names and
+// PanelDefines: registering elements under their defines (plain names and
 // register paths), binding the panel's SVD registers, and setting elements
 // by define as a script or the command line does.
+#include "paneldefines.h"
 #include "quillpanel.h"
 
 #include "consolelinks.h"
@@ -17,20 +18,21 @@
 
 #include <algorithm>
 
-void Panel::assignRegisterField(const QString &define, const QString &header,
-                                ActiveElement *element, bool isSvd)
+void PanelDefines::assignRegisterField(const QString &define, const QString &header, ActiveElement *element,
+                                       bool isSvd)
 {
-    bindRegisterPath(*this, define, header, element, isSvd);
+    bindRegisterPath(m_panel, define, header, element, isSvd);
 }
 
-void Panel::bindSvdVariables()
+void PanelDefines::bindSvdVariables()
 {
     // The registers of the SVD file come with the SVD reader; until then the
     // panel opens without them and its SVD-bound elements say so on the console.
-    for (VarPollEntry *entry : qAsConst(m_registries.varPollList)) {
+    for (VarPollEntry *entry : qAsConst(m_panel.registries().varPollList)) {
         if (!entry || entry->svdSymbol.isEmpty())
             continue;
-        RegisterRecord *reg = getRegister(PanelNames::getModuleName(entry->svdSymbol), PanelNames::getRegisterName(entry->svdSymbol));
+        RegisterRecord *reg = m_panel.registries().getRegister(PanelNames::getModuleName(entry->svdSymbol),
+                                                               PanelNames::getRegisterName(entry->svdSymbol));
         if (!reg) {
             consolePrintSvdNotFound(entry->svdSymbol);
             continue;
@@ -43,12 +45,12 @@ void Panel::bindSvdVariables()
     }
 }
 
-void Panel::checkSvdBinding(const QString &objectName)
+void PanelDefines::checkSvdBinding(const QString &objectName)
 {
     const QString moduleName = PanelNames::getModuleName(objectName);
     const QString registerName = PanelNames::getRegisterName(objectName);
     const QString fieldName = PanelNames::getFieldName(objectName);
-    ModuleRecord *module = getModule(moduleName);
+    ModuleRecord *module = m_panel.getModule(moduleName);
     RegisterRecord *reg = module ? module->getRegister(registerName) : nullptr;
     bool found = reg && reg->size() != 0;
     if (found && !fieldName.isEmpty()) {
@@ -60,30 +62,31 @@ void Panel::checkSvdBinding(const QString &objectName)
     consolePrintSvdNotFound(objectName);
     // The element writes nothing the SVD file places: a mistake of the panel,
     // said beside the line above with the element's place.
-    const QString place = sourcePlace(objectName);
+    const QString place = m_panel.sourcePlace(objectName);
     const QString where = place.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(place);
-    ::logMessage(tr("<font color=\"red\"><b>Mistake: </b></font>%1 is bound to no register or field of the SVD "
-                    "file%2<br>")
+    ::logMessage(Panel::tr("<font color=\"red\"><b>Mistake: </b></font>%1 is bound to no register or field of "
+                           "the SVD file%2<br>")
                      .arg(objectName.toHtmlEscaped(), where));
-    noteMistakes(1, ErrorReporter::plainText(tr("Not found in svd file: %1%2").arg(objectName.toHtmlEscaped(), where)));
+    m_panel.noteMistakes(
+        1, ErrorReporter::plainText(Panel::tr("Not found in svd file: %1%2").arg(objectName.toHtmlEscaped(), where)));
 }
 
-void Panel::consolePrintSvdNotFound(const QString &name)
+void PanelDefines::consolePrintSvdNotFound(const QString &name)
 {
     ::logMessage(QStringLiteral("<font color=\"red\"> <b>XML Error: </b></font><b>Not found in svd file: %1<br>")
                      .arg(name));
 }
 
-void Panel::resetToDefaults()
+void PanelDefines::resetToDefaults()
 {
     ActiveElement *current = nullptr;
-    const ValueSourceScope defaults = defaultsDoor(&current);
-    for (ActiveElement *element : m_elements.list()) {
+    const ValueSourceScope defaults = m_panel.defaultsDoor(&current);
+    for (ActiveElement *element : m_panel.registries().elements()) {
         current = element;
         if (!timerLabelOf(element))
             element->resetToDefault();
     }
-    for (DataClass *variable : qAsConst(m_registries.variablesByName)) {
+    for (DataClass *variable : qAsConst(m_panel.registries().variablesByName)) {
         if (variable)
             variable->resetToDefault();
     }
@@ -94,10 +97,10 @@ void Panel::resetToDefaults()
 
 // Runs an element's change slot of that signature when its class has one;
 // false when it has none.
-bool Panel::setElementByDefine(const QString &name, const QString &value)
+bool PanelDefines::setElementByDefine(const QString &name, const QString &value)
 {
     const int kind = numberLiteralFormat(value);
-    if (DataClass *variable = m_registries.variablesByName.value(name, nullptr)) {
+    if (DataClass *variable = m_panel.registries().variablesByName.value(name, nullptr)) {
         if (kind == DecimalLiteral || kind == HexLiteral) {
             const QString decimal = parseNumberLiteral(value);
             bool ok = false;
@@ -111,10 +114,10 @@ bool Panel::setElementByDefine(const QString &name, const QString &value)
         return true;
     }
 
-    ActiveElement *element = getActiveElement(name);
+    ActiveElement *element = m_panel.getActiveElement(name);
     QObject *object = objectOf(element);
     if (!object) {
-        const QString script = m_shell ? m_shell->runningScriptFile() : QString();
+        const QString script = m_panel.shell() ? m_panel.shell()->runningScriptFile() : QString();
         const QString link = filePositionLink(script, QString(), QStringLiteral("1"));
         ::logMessage(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Unknown define: %1 in line %2 "
                                     "<b><a href=\"%3\">file</a> line %4</b><b><br>")
@@ -141,7 +144,7 @@ bool Panel::setElementByDefine(const QString &name, const QString &value)
     return false;
 }
 
-bool Panel::recordElementChange(QObject *sender)
+bool PanelDefines::recordElementChange(QObject *sender)
 {
     auto *element = qobject_cast<ActiveElement *>(sender);
     if (!element)
@@ -150,20 +153,20 @@ bool Panel::recordElementChange(QObject *sender)
     const ElementKind *kind = elementKindOf(sender);
     if (kind && kind->changesByItself)
         return false;
-    if (m_elements.moveToEnd(element)) {
-        m_header.changedHeaders.insert(element->elementProperty("header").toString(), true);
+    if (m_panel.registries().moveElementToEnd(element)) {
+        m_panel.editHeader().changedHeaders.insert(element->elementProperty("header").toString(), true);
     }
     return true;
 }
 
-void Panel::setDirEntry(const QString &entry, QWidget *parent)
+void PanelDefines::setDirEntry(const QString &entry, QWidget *parent)
 {
     const QString name = QStringLiteral("$DIR$");
-    ActiveElement *element = getActiveElement(name);
+    ActiveElement *element = m_panel.getActiveElement(name);
     if (!element) {
         auto *dir = new LineEdit(name, parent);
         dir->hide();
-        wiring().connectChangedByUser(dir);
+        m_panel.wiring().connectChangedByUser(dir);
         element = activeElementOf(static_cast<QObject *>(dir));
         if (element)
             assignRegisterField(name, QString(), element, false);

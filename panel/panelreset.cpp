@@ -1,5 +1,6 @@
-// Panel: the panel reset. Every element goes back to its default, all
+// PanelReset: the panel reset. Every element goes back to its default, all
 // locks are dropped and applied anew from the defaults, as after a load.
+#include "panelreset.h"
 #include "quillpanel.h"
 
 #include "dataclass.h"
@@ -48,17 +49,16 @@ static void disconnectWidgetSignals(QObject *object)
     }
 }
 
-void Panel::resetGUI(QString unused)
+void PanelReset::resetGUI()
 {
-    Q_UNUSED(unused)
-    m_flags.loading = true;
-    m_flags.guiResetInProgress = true;
-    m_flags.readOrResetInProgress = true;
+    m_panel.editFlags().loading = true;
+    m_panel.editFlags().guiResetInProgress = true;
+    m_panel.editFlags().readOrResetInProgress = true;
 
     // Each pass goes over every element before the next begins. The passes
     // run actions: a change moves an element to the end of the list, and an
     // action that opens another panel takes the elements away.
-    const ElementWalk elements(m_elements.list(), this);
+    const ElementWalk elements(m_panel.registries().elements(), &m_panel);
     const auto eachElement = [&elements](const auto &step) { elements.forEach(step); };
     const auto eachTimer = [&elements](const auto &step) {
         elements.forEach([&step](ActiveElement *element) {
@@ -72,10 +72,10 @@ void Panel::resetGUI(QString unused)
     eachElement([](ActiveElement *element) { element->clearLocks(); });
     // Nobody waits any more; the locks sent below bring back the conflicts
     // that the defaults make. A stale entry would stop the header export.
-    m_locks->clearWaitingLocks();
+    m_panel.locks().clearWaitingLocks();
     eachElement([](ActiveElement *element) { element->enable(true); });
     ActiveElement *current = nullptr;
-    const ValueSourceScope defaults = defaultsDoor(&current);
+    const ValueSourceScope defaults = m_panel.defaultsDoor(&current);
     eachElement([&current](ActiveElement *element) {
         current = element;
         element->resetToDefault();
@@ -86,17 +86,17 @@ void Panel::resetGUI(QString unused)
     eachElement([](ActiveElement *element) { element->applyLocks(); });
     eachElement([](ActiveElement *element) { element->updateMathLabels(); });
     QList<QPointer<DataClass>> variables;
-    for (DataClass *variable : qAsConst(m_registries.variablesByName))
+    for (DataClass *variable : qAsConst(m_panel.registries().variablesByName))
         variables.append(variable);
     for (const QPointer<DataClass> &variable : qAsConst(variables)) {
         if (variable)
             variable->resetToDefault();
     }
     eachTimer([](TimerLabel *timer) { timer->reset(); });
-    if (m_shell)
-        m_shell->setProjectModified();
+    if (m_panel.shell())
+        m_panel.shell()->setProjectModified();
 
-    m_flags.loading = false;
-    m_flags.guiResetInProgress = false;
-    m_flags.readOrResetInProgress = false;
+    m_panel.editFlags().loading = false;
+    m_panel.editFlags().guiResetInProgress = false;
+    m_panel.editFlags().readOrResetInProgress = false;
 }

@@ -1,0 +1,326 @@
+// PanelDisplay: refreshing the displays that follow a define or variable
+// after it changed. The sender names the source: a target variable gives its
+// unsigned value, an element the number in its value text; its object name
+// is the define or variable the items are registered under. Formula labels
+// are refreshed with the range check of labels bound to bits, and formulas
+// that read each other are found.
+#include "paneldisplay.h"
+#include "quillpanel.h"
+
+#include "consolelinks.h"
+#include "dataclass.h"
+#include "elementsignals.h"
+#include "errorreporter.h"
+#include "image.h"
+#include "led.h"
+#include "loglabel.h"
+#include "mathlabel.h"
+#include "myqwtplot.h"
+#include "numberliteral.h"
+#include "panelchecks.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QVector>
+#include <qwt_dial.h>
+#include <qwt_plot_curve.h>
+#include <qwt_thermo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// An element's value text as the unsigned number a gauge shows: the
+// fraction dropped, a negative number in the signed 32-bit range taken as its
+// two's complement (as a register holds it), anything else outside 32 bits
+// as the nearest end, a text that is no number as 0.
+quint32 gaugeValue(const QString &text)
+{
+    const double value = double(text.toFloat());
+    if (!std::isfinite(value))
+        return 0;
+    const double whole = std::trunc(value);
+    if (whole < double(std::numeric_limits<qint32>::min()))
+        return 0;
+    if (whole > double(std::numeric_limits<quint32>::max()))
+        return std::numeric_limits<quint32>::max();
+    return quint32(qint64(whole));
+}
+
+// The source of a refresh: the variable or the element behind the sender
+// (one of them is set), and the name its items are registered under.
+struct RefreshSource {
+    DataClass *variable = nullptr;
+    ActiveElement *element = nullptr;
+    QString name;
+
+    bool isValid() const { return variable || element; }
+    // The number a gauge shows.
+    double gaugeNumber() const
+    {
+        return variable ? double(variable->value()) : double(gaugeValue(element->value(KeywordValue, 1)));
+    }
+};
+
+// sender: the signal's sender; element: the element behind it.
+RefreshSource refreshSource(QObject *sender, QObject *element)
+{
+    RefreshSource source;
+    if (!sender)
+        return source;
+    source.name = sender->objectName();
+    if ((source.variable = qobject_cast<DataClass *>(sender)))
+        return source;
+    source.element = activeElementOf(element);
+    if (source.element)
+        source.name = element->objectName();
+    return source;
+}
+
+} // namespace
+
+void PanelDisplay::updateCurve()
+{
+    QObject *from = m_panel.signalSource();
+    const RefreshSource source = refreshSource(from, elementOf(from));
+    if (!source.isValid())
+        return;
+    const QList<QwtPlotCurve *> curves = m_panel.registries().curvesByData.value(source.name);
+    if (curves.isEmpty())
+        return;
+    const float sample = source.variable ? float(source.variable->value())
+                                         : source.element->value(KeywordValue, 1).toFloat();
+    for (QwtPlotCurve *curve : curves) {
+        if (curve)
+            MyQwtPlot::appendSample(curve, sample);
+    }
+}
+
+void PanelDisplay::updateDial()
+{
+    QObject *from = m_panel.signalSource();
+    const RefreshSource source = refreshSource(from, elementOf(from));
+    if (!source.isValid())
+        return;
+    const QList<QwtDial *> dials = m_panel.registries().dialsByData.value(source.name);
+    if (dials.isEmpty())
+        return;
+    const double value = source.gaugeNumber();
+    for (QwtDial *dial : dials) {
+        if (dial)
+            dial->setValue(value);
+    }
+}
+
+void PanelDisplay::updateThermo()
+{
+    QObject *from = m_panel.signalSource();
+    const RefreshSource source = refreshSource(from, elementOf(from));
+    if (!source.isValid())
+        return;
+    const QList<QwtThermo *> thermos = m_panel.registries().thermosByData.value(source.name);
+    if (thermos.isEmpty())
+        return;
+    const double value = source.gaugeNumber();
+    for (QwtThermo *thermo : thermos) {
+        if (thermo)
+            thermo->setValue(value);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// LEDs and SVG images
+
+void PanelDisplay::updateLED()
+{
+    QObject *source = m_panel.senderElement();
+    if (!source)
+        return;
+    const QString name = source->objectName();
+    auto *variable = qobject_cast<DataClass *>(source);
+    ActiveElement *element = variable ? nullptr : activeElementOf(source);
+    if (!variable && !element) {
+        reportInvalidLedbValue(name);
+        return;
+    }
+    // A copy: a lamp's repaint never changes the table, but the walk must
+    // not depend on that.
+    const QList<Led *> leds = m_panel.registries().ledsByData.value(name);
+    const QString text = element ? element->value(KeywordValue, 1) : QString();
+    for (Led *led : leds) {
+        if (!led)
+            continue;
+        if (variable)
+            led->setValueBits(variable->value());
+        else
+            led->setValueText(text);
+    }
+}
+
+void PanelDisplay::updateSvgImage()
+{
+    QObject *source = m_panel.senderElement();
+    if (!source)
+        return;
+    const QString name = source->objectName();
+    if (!qobject_cast<DataClass *>(source) && !activeElementOf(source)) {
+        reportInvalidLedbValue(name);
+        return;
+    }
+    // The images read the values themselves.
+    const QList<Image *> images = m_panel.registries().imagesByDefine.value(name);
+    for (Image *image : images) {
+        if (!image || image->isPassive())
+            continue;
+        image->updateSvgValues();
+        image->renderSvg();
+    }
+}
+
+void PanelDisplay::refreshSvgImages()
+{
+    // Every image whose drawing names a value: those registered by name and
+    // those registered under the values they show (an image without a define
+    // is only there). Passive ones too: this is their first drawing with values.
+    QList<Image *> images;
+    QSet<Image *> seen;
+    const auto take = [&images, &seen](Image *image) {
+        if (image && !seen.contains(image) && !image->svgVariables().isEmpty()) {
+            seen.insert(image);
+            images.append(image);
+        }
+    };
+    for (Image *image : qAsConst(m_panel.registries().imagesByName))
+        take(image);
+    for (const QList<Image *> &list : qAsConst(m_panel.registries().imagesByDefine)) {
+        for (Image *image : list)
+            take(image);
+    }
+    for (Image *image : qAsConst(images)) {
+        image->updateSvgValues();
+        image->renderSvg();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Log columns
+
+void PanelDisplay::updateLog()
+{
+    // A target variable's change is not logged; only elements give their value.
+    QObject *from = m_panel.signalSource();
+    if (qobject_cast<DataClass *>(from))
+        return;
+    QObject *source = elementOf(from);
+    ActiveElement *element = activeElementOf(source);
+    if (!element)
+        return;
+    const QString name = source->objectName();
+    const QString value = element->value(KeywordValue, 1);
+    QList<QPointer<LogLabel>> logs;
+    for (LogLabel *log : m_panel.registries().logItemsByData.value(name))
+        logs.append(log);
+    for (const QPointer<LogLabel> &log : qAsConst(logs)) {
+        if (log)
+            log->logValue(name, value);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Formula labels
+
+static const char circleReportedProperty[] = "formulaCircleReported";
+
+void PanelDisplay::updateMathLabel()
+{
+    if (QObject *source = m_panel.senderElement())
+        refreshMathLabels(source->objectName());
+}
+
+void PanelDisplay::refreshMathLabels(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    emit m_panel.valuesChanged(false);
+    QList<QPointer<MathLabel>> labels;
+    for (MathLabel *label : m_panel.registries().mathLabelsByDefine.value(name)) {
+        if (label)
+            labels.append(label);
+    }
+    if (labels.isEmpty())
+        return;
+
+    if (m_formulaDepth >= maxFormulaDepth) {
+        // Labels that read each other would refresh each other for ever.
+        bool reported = true;
+        for (const QPointer<MathLabel> &label : qAsConst(labels)) {
+            if (label && !label->property(circleReportedProperty).toBool()) {
+                label->setProperty(circleReportedProperty, true);
+                reported = false;
+            }
+        }
+        if (!reported) {
+            ::logMessage(QStringLiteral("<font color=\"red\"><b>Warning: </font></b> Formula refresh stopped at "
+                                        "<a href=\"%1\">%2</a>: formulas read each other in a circle.<br>")
+                             .arg(linkTarget(name), name.toHtmlEscaped()));
+        }
+        return;
+    }
+
+    ++m_formulaDepth;
+    for (const QPointer<MathLabel> &label : qAsConst(labels)) {
+        if (!label)
+            continue;
+        bool ok = true;
+        const double value =
+            m_panel.evaluatePostfix(label->postfixTokens(), label->literals(), label->variables(), &ok);
+        // The reports may run a message box, and with it the event loop.
+        if (!ok)
+            reportInvalidFormula(label->objectName(), m_panel.sourcePlace(label->objectName()));
+        if (!label)
+            continue;
+        // No number stands for a value that could not be computed.
+        if (!ok) {
+            label->showNoValue();
+            continue;
+        }
+        if (!m_panel.flags().loading || m_panel.flags().guiResetInProgress) {
+            const QVariant max = label->elementProperty("max");
+            if (max.isValid() && max.toLongLong() != -1) {
+                const quint64 highest = max.toULongLong();
+                const qint64 n = wholeNumber(value);
+                if (n < 0 || quint64(n) > highest) {
+                    if (!m_panel.locks().overflowConflicts().contains(label.data()))
+                        m_panel.locks().consoleOverflowWarning(label, highest, name, n >= 0);
+                } else if (m_panel.locks().overflowConflicts().contains(label.data())) {
+                    m_panel.locks().consoleConflictCleared(label);
+                }
+            }
+        }
+        label->setValue(value);
+    }
+    --m_formulaDepth;
+}
+
+void PanelDisplay::checkFormulaCycles()
+{
+    QHash<QString, QList<MathLabel *>> labelsByName;
+    for (const QList<MathLabel *> &labels : qAsConst(m_panel.registries().mathLabelsByDefine)) {
+        for (MathLabel *label : labels) {
+            if (label)
+                labelsByName[label->objectName()].append(label);
+        }
+    }
+    for (const QStringList &circle : PanelChecks::formulaCycles(m_panel)) {
+        QStringList shown;
+        for (const QString &name : circle) {
+            shown.append(name.toHtmlEscaped());
+            for (MathLabel *label : labelsByName.value(name))
+                label->setProperty(circleReportedProperty, true);
+        }
+        ::logMessage(QStringLiteral("<font color=\"red\"> <b>XML Error: </b></font><b>Circular formula %1.<br>")
+                         .arg(shown.join(QStringLiteral(" --> "))));
+    }
+}
