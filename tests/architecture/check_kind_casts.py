@@ -145,17 +145,27 @@ def kinds_and_files(root):
             declared[m.group(1)] = "elements/" + name
 
     # The reader's builders: element name -> read function -> file defining it.
-    dispatch = read(os.path.join(root, "panelreader/panelxmlreader_dispatch.cpp"))
+    # The table is the element dispatcher's (PanelElementDispatcher); its rows
+    # call the reader of the element's family: r.buttons.readButton(...).
+    dispatch_file = "panelreader/panelelementdispatcher.cpp"
+    if not os.path.exists(os.path.join(root, dispatch_file)):
+        dispatch_file = "panelreader/panelxmlreader_dispatch.cpp"
+    dispatch = read(os.path.join(root, dispatch_file))
     builds = {}
-    for m in re.finditer(r'\{\s*"([a-z]+)"\s*,\s*(?:true|false)\s*,\s*\[[^\]]*\]\s*\([^)]*\)\s*\{\s*r\.(\w+)\(', dispatch):
+    for m in re.finditer(r'\{\s*"([a-z]+)"\s*,\s*(?:true|false)\s*,\s*\[[^\]]*\]\s*\([^)]*\)\s*\{\s*r\.(?:\w+\.)?(\w+)\(', dispatch):
         builds.setdefault(m.group(1), m.group(2))
     # A box container's name passes its BoxKind to readBoxContainer.
     definers = {}
+    handed_on = {}
     reader = os.path.join(root, "panelreader")
     for name in sorted(os.listdir(reader)):
-        if name.startswith("panelxmlreader") and name.endswith(".cpp"):
-            for m in re.finditer(r"PanelXmlReader::(\w+)\s*\(", read(os.path.join(reader, name))):
-                definers.setdefault(m.group(1), "panelreader/" + name)
+        if name.startswith("panel") and name.endswith(".cpp"):
+            for m in re.finditer(r"\b(Panel\w*(?:Reader|Dispatcher))::(\w+)\s*\(", read(os.path.join(reader, name))):
+                # PanelXmlReader's steps of the same names hand on to the readers that build.
+                found = handed_on if m.group(1) == "PanelXmlReader" else definers
+                found.setdefault(m.group(2), "panelreader/" + name)
+    for function, path in handed_on.items():
+        definers.setdefault(function, path)
 
     allowed = {}
     for cls, xml_names in rows.items():
