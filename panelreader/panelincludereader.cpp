@@ -14,24 +14,6 @@
 
 using namespace PanelXml;
 
-// A placeholder value as XML text, so that it stays one value wherever it lands.
-static QString xmlEscaped(const QString &value)
-{
-    QString escaped;
-    escaped.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&': escaped += QLatin1String("&amp;"); break;
-        case '<': escaped += QLatin1String("&lt;"); break;
-        case '>': escaped += QLatin1String("&gt;"); break;
-        case '"': escaped += QLatin1String("&quot;"); break;
-        case '\'': escaped += QLatin1String("&apos;"); break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
 // Where an included file is looked for, in this order: the including file's
 // directory, then the -i directories (relative ones taken from the including
 // file's directory).
