@@ -1,4 +1,5 @@
-// PanelAttributeReader: the attribute readers every builder shares, and the common attributes of every element.
+// PanelAttributeReader: the attribute readers every builder shares, and the common attributes of
+// every element.
 #include "panelattributereader.h"
 
 #include "activeelement.h"

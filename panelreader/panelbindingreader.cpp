@@ -1,20 +1,15 @@
-// PanelBindingReader: defines, actions and locks: an element's binding to its register and its connections with the window.
+// PanelBindingReader: defines, actions and locks: an element's binding to its register and its
+// connections with the window.
 #include "panelbindingreader.h"
 
 #include "apppaths.h"
-#include "container.h"
 #include "elementkinds.h"
 #include "panelxmlreader_p.h"
 #include "quillpanel.h"
 #include "registermodel.h"
-#include "text.h"
-#include "togglebutton.h"
 #include "valueelement.h"
 
-#include <QAbstractButton>
 #include <QDir>
-#include <QIcon>
-#include <QPixmap>
 #include <QRegularExpression>
 #include <QWidget>
 #include <QXmlStreamReader>

@@ -1,4 +1,5 @@
-// PanelButtonReader: push buttons, toggle buttons, check boxes, radio groups with their buttons, and tree branches.
+// PanelButtonReader: push buttons, toggle buttons, check boxes, radio groups with their buttons,
+// and tree branches.
 #include "panelbuttonreader.h"
 
 #include "buttongroup.h"
@@ -9,11 +10,9 @@
 #include "programstate.h"
 #include "pushbutton.h"
 #include "quillpanel.h"
-#include "text.h"
 #include "togglebutton.h"
 #include "treewidget.h"
 #include "treewidgetitem.h"
-#include "valueelement.h"
 
 #include <QAbstractButton>
 #include <QIcon>

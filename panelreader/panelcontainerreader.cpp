@@ -1,32 +1,18 @@
-// PanelContainerReader: containers: the root container, box, grid and absolute containers, trees and tab containers.
+// PanelContainerReader: containers: the root container, box, grid and absolute containers, trees
+// and tab containers.
 #include "panelcontainerreader.h"
 
 #include "absolutewidget.h"
-#include "activeelement.h"
 #include "boxcontainers.h"
-#include "consolelinks.h"
-#include "errorreporter.h"
 #include "gridwidget.h"
 #include "panelxmlreader_p.h"
-#include "pollentries.h"
 #include "programstate.h"
-#include "programversion.h"
 #include "quillpanel.h"
-#include "registermodel.h"
-#include "sha256.h"
 #include "tabwidget.h"
 #include "treewidget.h"
 #include "treewidgetitem.h"
-#include "tyklink.h"
-#include "xmlfilekind.h"
 
 #include <QBoxLayout>
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QIODevice>
-#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 

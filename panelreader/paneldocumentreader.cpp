@@ -1,25 +1,14 @@
-// PanelDocumentReader: the read of one panel document: root and version, checksum, the top-level walk; a pasted fragment.
+// PanelDocumentReader: the read of one panel document: root and version, checksum, the top-level
+// walk; a pasted fragment.
 #include "paneldocumentreader.h"
 
-#include "absolutewidget.h"
-#include "activeelement.h"
-#include "boxcontainers.h"
-#include "consolelinks.h"
 #include "errorreporter.h"
-#include "gridwidget.h"
 #include "panelxmlreader_p.h"
-#include "pollentries.h"
 #include "programversion.h"
-#include "quillpanel.h"
 #include "registermodel.h"
-#include "sha256.h"
-#include "tabwidget.h"
-#include "treewidget.h"
-#include "tyklink.h"
 #include "xmlfilekind.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>

@@ -1,23 +1,13 @@
 // PanelEditReader: line edits and edit boxes.
 #include "paneleditreader.h"
 
-#include "activeelement.h"
-#include "buttongroup.h"
 #include "container.h"
-#include "definelist.h"
-#include "elementkinds.h"
 #include "lineedit.h"
 #include "panelxmlreader_p.h"
-#include "panelxmlrecord.h"
-#include "quillpanel.h"
-#include "text.h"
 #include "textedit.h"
 
-#include <QCoreApplication>
 #include <QRegExpValidator>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <cctype>
 
 using namespace PanelXml;
 

@@ -1,13 +1,13 @@
-// PanelElementDispatcher: the element dispatcher: the builder of each element name, start conditions, and the kinds built from the kind table alone.
+// PanelElementDispatcher: the element dispatcher: the builder of each element name, start
+// conditions, and the kinds built from the kind table alone.
 #include "panelelementdispatcher.h"
-
-#include "panelreaders.h"
 
 #include "activeelement.h"
 #include "buttongroup.h"
 #include "container.h"
 #include "definelist.h"
 #include "elementkinds.h"
+#include "panelreaders.h"
 #include "panelxmlreader_p.h"
 #include "panelxmlrecord.h"
 #include "quillpanel.h"

@@ -2,7 +2,8 @@
 
 #include "panelbindingreader.h"
 
-// The element dispatcher: the builder of each element name, start conditions, and the kinds built from the kind table alone.
+// The element dispatcher: the builder of each element name, start conditions, and the kinds built
+// from the kind table alone.
 class PanelElementDispatcher : public PanelBindingReader
 {
 public:

@@ -1,27 +1,18 @@
-// PanelHeaderReader: the panel header elements (terminal, svd, migration, elf, ...), the version element and header groups.
+// PanelHeaderReader: the panel header elements (terminal, svd, migration, elf, ...), the version
+// element and header groups.
 #include "panelheaderreader.h"
 
 #include "activeelement.h"
 #include "apppaths.h"
-#include "buttongroup.h"
-#include "container.h"
-#include "definelist.h"
-#include "elementkinds.h"
 #include "numberliteral.h"
 #include "panelxmlreader_p.h"
-#include "panelxmlrecord.h"
 #include "quillpanel.h"
-#include "text.h"
-#include "textedit.h"
 #include "tyklink.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <cctype>
 
 using namespace PanelXml;
 

@@ -1,4 +1,5 @@
-// PanelIncludeReader: includes: the included file found, its placeholders replaced, its elements read into the including container.
+// PanelIncludeReader: includes: the included file found, its placeholders replaced, its elements
+// read into the including container.
 #include "panelincludereader.h"
 
 #include "errorreporter.h"

@@ -2,7 +2,8 @@
 
 #include "paneldocumentreader.h"
 
-// Includes: the included file found, its placeholders replaced, its elements read into the including container.
+// Includes: the included file found, its placeholders replaced, its elements read into the
+// including container.
 class PanelIncludeReader : public PanelDocumentReader
 {
 public:

@@ -1,18 +1,8 @@
 // PanelRangeReader: the range and step of the integer kinds (spin boxes, slider, knob).
 #include "panelrangereader.h"
 
-#include "container.h"
-#include "doublespinbox.h"
-#include "errorreporter.h"
-#include "hexspinbox.h"
 #include "numberliteral.h"
 #include "panelxmlreader_p.h"
-#include "quillpanel.h"
-#include "spinbox.h"
-
-#include <QXmlStreamReader>
-#include <cmath>
-#include <limits>
 
 using namespace PanelXml;
 

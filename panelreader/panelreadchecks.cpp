@@ -1,4 +1,5 @@
-// PanelReadChecks: the checks of what the panel names: attribute names, defaults, and the targets and formulas checked once the whole panel is read.
+// PanelReadChecks: the checks of what the panel names: attribute names, defaults, and the targets
+// and formulas checked once the whole panel is read.
 #include "panelreadchecks.h"
 
 #include "activeelement.h"

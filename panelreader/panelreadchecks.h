@@ -2,7 +2,8 @@
 
 #include "panelreaderpart.h"
 
-// The checks of what the panel names: attribute names, defaults, and the targets and formulas checked once the whole panel is read.
+// The checks of what the panel names: attribute names, defaults, and the targets and formulas
+// checked once the whole panel is read.
 class PanelReadChecks : public PanelReaderPart
 {
 public:

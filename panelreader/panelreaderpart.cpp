@@ -1,49 +1,15 @@
 // PanelReaderPart: the base of the reader's parts: the state of the read they share, its messages and places.
 #include "panelreaderpart.h"
 
-#include "panelreaders.h"
-
-#include "absolutewidget.h"
-#include "activeelement.h"
-#include "boxcontainers.h"
-#include "buttongroup.h"
-#include "cnames.h"
-#include "consolelinks.h"
-#include "container.h"
-#include "definelist.h"
-#include "elementcapabilities.h"
-#include "elementkinds.h"
 #include "errorreporter.h"
-#include "expression.h"
-#include "gridwidget.h"
-#include "numberliteral.h"
-#include "panelchecks.h"
+#include "panelreaders.h"
 #include "panelxmlreader_p.h"
-#include "panelxmlrecord.h"
-#include "pollentries.h"
-#include "programversion.h"
 #include "quillpanel.h"
-#include "registermodel.h"
-#include "resources.h"
-#include "sha256.h"
-#include "tabwidget.h"
-#include "text.h"
-#include "textedit.h"
-#include "treewidget.h"
-#include "tyklink.h"
-#include "xmlfilekind.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
-#include <QScopeGuard>
-#include <QSet>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <cctype>
 
 using namespace PanelXml;
 

@@ -12,11 +12,9 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <limits>
 #include <qwt_dial.h>
 #include <qwt_dial_needle.h>
 #include <qwt_round_scale_draw.h>
-#include <qwt_scale_div.h>
 
 using namespace PanelXml;
 

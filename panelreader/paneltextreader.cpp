@@ -1,26 +1,17 @@
 // PanelTextReader: texts: the text element, stretches and horizontal lines.
 #include "paneltextreader.h"
 
-#include "activeelement.h"
-#include "buttongroup.h"
 #include "container.h"
-#include "definelist.h"
-#include "elementkinds.h"
 #include "panelxmlreader_p.h"
-#include "panelxmlrecord.h"
 #include "quillpanel.h"
 #include "text.h"
-#include "textedit.h"
 #include "togglebutton.h"
 #include "valueelement.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <cctype>
 
 using namespace PanelXml;
 

@@ -3,35 +3,22 @@
 // conditions, placeholders, the element count).
 #include "panelxmlreader.h"
 
-#include "panelreadcontext.h"
-#include "panelreaders.h"
-#include "definelist.h"
-#include "resources.h"
-
-#include "absolutewidget.h"
-#include "activeelement.h"
-#include "boxcontainers.h"
 #include "consolelinks.h"
-#include "errorreporter.h"
-#include "gridwidget.h"
-#include "quillpanel.h"
-#include "registermodel.h"
+#include "definelist.h"
+#include "panelreaders.h"
 #include "panelxmlreader_p.h"
-#include "pollentries.h"
-#include "programversion.h"
+#include "resources.h"
 #include "sha256.h"
-#include "tabwidget.h"
-#include "treewidget.h"
-#include "tyklink.h"
-#include "xmlfilekind.h"
 
-#include <QBuffer>
-#include <QDir>
+#include <QColor>
 #include <QFile>
-#include <QFileInfo>
-#include <QIODevice>
-#include <QScopeGuard>
+#include <QPoint>
+#include <QSize>
+#include <QSizePolicy>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cctype>
 
 using namespace PanelXml;
 

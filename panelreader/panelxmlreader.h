@@ -1,17 +1,12 @@
 #pragma once
 
-#include "elfreader.h"
-#include "panelxmlrecord.h"
-
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
-#include <QSizePolicy>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -35,6 +30,7 @@ class QIODevice;
 class QObject;
 class QPoint;
 class QSize;
+class QSizePolicy;
 class QWidget;
 class QXmlStreamReader;
 class SpinBox;
