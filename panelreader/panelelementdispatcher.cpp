@@ -125,7 +125,8 @@ const PanelElementDispatcher::Builder *PanelElementDispatcher::builderNamed(QStr
         {"log", false, [](PanelReaders &r, const Place &p) { r.logTimers.readLog(p.header, p.parent); }},
         {"timer", false, [](PanelReaders &r, const Place &p) { r.logTimers.readTimer(p.header, p.parent); }},
         {"header", false, [](PanelReaders &r, const Place &p) { r.header.readHeaderGroup(p.parent); }},
-        {"tabcontainer", false, [](PanelReaders &r, const Place &p) { r.containers.readTabContainer(p.header, p.parent); }},
+        {"tabcontainer", false,
+         [](PanelReaders &r, const Place &p) { r.containers.readTabContainer(p.header, p.parent); }},
         {"absolutecontainer", false,
          [](PanelReaders &r, const Place &p) {
              r.containers.readBoxContainer(PanelContainerReader::BoxKind::Absolute, p.header, p.parent, p.radioGroup);
@@ -136,10 +137,12 @@ const PanelElementDispatcher::Builder *PanelElementDispatcher::builderNamed(QStr
          }},
         {"treecontainer", false,
          [](PanelReaders &r, const Place &p) { r.containers.readTreeContainer(p.header, p.parent, p.radioGroup); }},
-        {"branch", false, [](PanelReaders &r, const Place &p) { r.buttons.readBranch(p.header, p.parent, p.radioGroup); }},
+        {"branch", false,
+         [](PanelReaders &r, const Place &p) { r.buttons.readBranch(p.header, p.parent, p.radioGroup); }},
         {"radio", false, [](PanelReaders &r, const Place &p) { r.buttons.readRadioGroup(p.header, p.parent); }},
         {"combo", false, [](PanelReaders &r, const Place &p) { r.combos.readCombo(p.header, p.parent); }},
-        {"radiobutton", true, [](PanelReaders &r, const Place &p) { r.buttons.readRadioButton(p.parent, p.radioGroup); }},
+        {"radiobutton", true,
+         [](PanelReaders &r, const Place &p) { r.buttons.readRadioButton(p.parent, p.radioGroup); }},
         {"horizontalcontainer", false,
          [](PanelReaders &r, const Place &p) {
              r.containers.readBoxContainer(PanelContainerReader::BoxKind::Horizontal, p.header, p.parent, p.radioGroup);
@@ -153,10 +156,12 @@ const PanelElementDispatcher::Builder *PanelElementDispatcher::builderNamed(QStr
              r.containers.readBoxContainer(PanelContainerReader::BoxKind::Vertical, p.header, p.parent, p.radioGroup);
          }},
         {"svd", false, [](PanelReaders &r, const Place &) { r.header.readFileElement(QStringLiteral("svd")); }},
-        {"migration", false, [](PanelReaders &r, const Place &) { r.header.readFileElement(QStringLiteral("migration")); }},
+        {"migration", false,
+         [](PanelReaders &r, const Place &) { r.header.readFileElement(QStringLiteral("migration")); }},
         {"include", false, [](PanelReaders &r, const Place &p) { r.includes.readInclude(p.header, p.parent); }},
         {"var", false, [](PanelReaders &r, const Place &) { r.vars.readVar(); }},
-        {"registerview", false, [](PanelReaders &r, const Place &p) { r.registerViews.readRegisterView(p.header, p.parent); }},
+        {"registerview", false,
+         [](PanelReaders &r, const Place &p) { r.registerViews.readRegisterView(p.header, p.parent); }},
         {"communication", false, [](PanelReaders &r, const Place &) { r.communication.readCommunication(); }},
         {"svdtree", false, [](PanelReaders &r, const Place &p) { r.svdTrees.readSvdTree(p.header, p.parent); }},
         {"table", false, [](PanelReaders &r, const Place &p) { r.tables.readTable(p.header, p.parent); }},

@@ -384,7 +384,8 @@ void PanelXmlReader::readCommonAttributes(const QXmlStreamAttributes &attributes
     m_readers->dispatcher.readCommonAttributes(attributes, widget);
 }
 
-void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes, QObject *element, const QString &groupHeader, const QString &define)
+void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes, QObject *element,
+                                          const QString &groupHeader, const QString &define)
 {
     m_readers->dispatcher.readDefineAttributes(attributes, element, groupHeader, define);
 }
@@ -439,12 +440,14 @@ void PanelXmlReader::readRadioGroup(const QString &header, Container *parent)
     m_readers->buttons.readRadioGroup(header, parent);
 }
 
-void PanelXmlReader::readRadioButtonData(QAbstractButton *button, const QXmlStreamAttributes &attributes, ButtonGroup *group)
+void PanelXmlReader::readRadioButtonData(QAbstractButton *button, const QXmlStreamAttributes &attributes,
+                                         ButtonGroup *group)
 {
     m_readers->buttons.readRadioButtonData(button, attributes, group);
 }
 
-void PanelXmlReader::readToggleTail(QWidget *button, const QXmlStreamAttributes &attributes, const QString &header, const QString &define)
+void PanelXmlReader::readToggleTail(QWidget *button, const QXmlStreamAttributes &attributes, const QString &header,
+                                    const QString &define)
 {
     m_readers->buttons.readToggleTail(button, attributes, header, define);
 }

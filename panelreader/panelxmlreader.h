@@ -200,15 +200,18 @@ public:
     // Whether an element name is that of a root container.
     static bool isRootContainer(const QString &name);
 
-    // ---- Single steps of the read, at the stream's current element: each
-    // handed on to the part that does it (the dispatcher, the header reader,
-    // the attribute and binding readers, the reader of the element's family).
+    // ---- Single steps of the read, at the stream's current element, each
+    // handed on to the part that does it.
+    // The children of a container, through the dispatcher (PanelElementDispatcher)
+    void readElements(Container *parent, const QString &header, ButtonGroup *radioGroup);
+    // Header elements, also inside containers (PanelHeaderReader, PanelParameterMapReader,
+    // PanelPinMappingReader)
     void readSvd(bool topLevel);
     void readMigration();
     void readElf();
     void readParameterMapElement();
     void readPinMappingElement();
-    void readElements(Container *parent, const QString &header, ButtonGroup *radioGroup);
+    // Attribute readers and the common attributes (PanelAttributeReader)
     static QString readHeader(const QXmlStreamAttributes &attributes, const QString &groupHeader);
     static QStringList readHeaderLabels(const QXmlStreamAttributes &attributes);
     static int readColumns(const QXmlStreamAttributes &attributes);
@@ -219,11 +222,14 @@ public:
     QSizePolicy readSizePolicy(const QXmlStreamAttributes &attributes);
     QPoint readPos(const QXmlStreamAttributes &attributes);
     void readCommonAttributes(const QXmlStreamAttributes &attributes, QWidget *widget);
-    void readDefineAttributes(const QXmlStreamAttributes &attributes, QObject *element, const QString &groupHeader, const QString &define);
+    // Defines, actions and locks (PanelBindingReader)
+    void readDefineAttributes(const QXmlStreamAttributes &attributes, QObject *element, const QString &groupHeader,
+                              const QString &define);
     void readActions(QObject *element, int number);
     void readAction(QObject *element, int number);
     static QString readActionCommand(const QXmlStreamAttributes &attributes);
     static void readLockOn(QObject *element, const QXmlStreamAttributes &attributes, int number);
+    // Builders and their steps, by family (PanelContainerReader, PanelButtonReader, ...)
     void readTreeContainer(const QString &header, Container *parent, ButtonGroup *radioGroup);
     void readTabContainer(const QString &header, Container *parent);
     void readSelectSetDef(const QXmlStreamAttributes &attributes, Container *parent, QWidget *page);
@@ -231,7 +237,8 @@ public:
     void readCheckBox(const QString &header, Container *parent);
     void readRadioGroup(const QString &header, Container *parent);
     void readRadioButtonData(QAbstractButton *button, const QXmlStreamAttributes &attributes, ButtonGroup *group);
-    void readToggleTail(QWidget *button, const QXmlStreamAttributes &attributes, const QString &header, const QString &define);
+    void readToggleTail(QWidget *button, const QXmlStreamAttributes &attributes, const QString &header,
+                        const QString &define);
     void readBranch(const QString &header, Container *parent, ButtonGroup *radioGroup);
     void readIconAttributes(const QXmlStreamAttributes &attributes, QAbstractButton *button);
     void readEdit(const QString &header, Container *parent);
