@@ -79,7 +79,8 @@ struct MathNote {
 // The state of one panel read that the reader's parts share: the panel built
 // into, the stream, the record the writer keeps, the open containers and
 // files, the counts of the messages, and what the checks at the end look at.
-// The reader owns it; every part (PanelReaderPart) works on it.
+// The reader owns it; every part (PanelReaderPart) works on it and sees its
+// fields under the same names.
 struct PanelReadContext {
     // Fills the fixed name tables: size policies, action events and commands.
     PanelReadContext(PanelXmlReader &owner, Panel *target, PanelReadOptions readOptions);
