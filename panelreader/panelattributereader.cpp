@@ -8,8 +8,8 @@
 #include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "numberliteral.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -21,8 +21,10 @@
 #include <QPushButton>
 #include <QSize>
 #include <QXmlStreamReader>
-#include <limits>
+
 #include <qwt_plot.h>
+
+#include <limits>
 
 using namespace PanelXml;
 

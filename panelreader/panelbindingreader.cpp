@@ -4,8 +4,8 @@
 
 #include "apppaths.h"
 #include "elementkinds.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 #include "registermodel.h"
 #include "valueelement.h"
 

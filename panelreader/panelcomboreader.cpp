@@ -9,6 +9,7 @@
 #include "quillpanel.h"
 
 #include <QXmlStreamReader>
+
 #include <limits>
 
 using namespace PanelXml;

@@ -1,9 +1,9 @@
 // PanelCommunicationReader: periodic exchanges.
 #include "panelcommunicationreader.h"
 
+#include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "pollentries.h"
-#include "quillpanel.h"
 
 #include <QXmlStreamReader>
 

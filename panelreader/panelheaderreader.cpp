@@ -5,8 +5,8 @@
 #include "activeelement.h"
 #include "apppaths.h"
 #include "numberliteral.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 #include "tyklink.h"
 
 #include <QDir>

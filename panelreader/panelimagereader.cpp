@@ -5,9 +5,9 @@
 #include "image.h"
 #include "led.h"
 #include "numberliteral.h"
+#include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "programstate.h"
-#include "quillpanel.h"
 #include "xmlfilekind.h"
 
 #include <QGraphicsOpacityEffect>

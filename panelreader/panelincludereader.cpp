@@ -4,8 +4,8 @@
 
 #include "errorreporter.h"
 #include "foldersearch.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 #include "xmlfilekind.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "apppaths.h"
 #include "container.h"
 #include "loglabel.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 #include "timerlabel.h"
 
 #include <QXmlStreamReader>

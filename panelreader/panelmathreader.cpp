@@ -4,8 +4,8 @@
 #include "container.h"
 #include "expression.h"
 #include "mathlabel.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 
 #include <QXmlStreamReader>
 

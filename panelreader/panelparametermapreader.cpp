@@ -1,8 +1,8 @@
 // PanelParameterMapReader: the parameter map element.
 #include "panelparametermapreader.h"
+#include "inputfile.h"
 
 #include "errorreporter.h"
-#include "inputfile.h"
 #include "panelxmlreader_p.h"
 #include "parametermapreader.h"
 #include "quillpanel.h"

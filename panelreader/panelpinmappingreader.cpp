@@ -5,10 +5,10 @@
 #include "container.h"
 #include "errorreporter.h"
 #include "inputfile.h"
+#include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "pinmapping.h"
 #include "pinmappingreader.h"
-#include "quillpanel.h"
 
 #include <QDir>
 #include <QFile>

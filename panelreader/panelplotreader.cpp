@@ -6,9 +6,9 @@
 #include "floatseriesdata.h"
 #include "myqwtplot.h"
 #include "numberliteral.h"
+#include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "programstate.h"
-#include "quillpanel.h"
 #include "timescaledraw.h"
 
 #include <QColor>
@@ -16,13 +16,15 @@
 #include <QPalette>
 #include <QPen>
 #include <QXmlStreamReader>
-#include <cmath>
-#include <limits>
+
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_text.h>
 #include <qwt_thermo.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace PanelXml;
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSet>
 #include <QXmlStreamReader>
+
 #include <algorithm>
 
 using namespace PanelXml;

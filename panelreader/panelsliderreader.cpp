@@ -4,17 +4,21 @@
 #include "container.h"
 #include "knob.h"
 #include "numberliteral.h"
+#include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "programstate.h"
-#include "quillpanel.h"
 #include "slider.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <cmath>
+
 #include <qwt_dial.h>
 #include <qwt_dial_needle.h>
 #include <qwt_round_scale_draw.h>
+#include <qwt_scale_div.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace PanelXml;
 

@@ -6,11 +6,12 @@
 #include "errorreporter.h"
 #include "hexspinbox.h"
 #include "numberliteral.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 #include "spinbox.h"
 
 #include <QXmlStreamReader>
+
 #include <cmath>
 #include <limits>
 

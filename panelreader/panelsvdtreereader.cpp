@@ -2,8 +2,8 @@
 #include "panelsvdtreereader.h"
 
 #include "container.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 #include "svdtree.h"
 
 #include <QXmlStreamReader>

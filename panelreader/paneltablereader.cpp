@@ -2,11 +2,12 @@
 #include "paneltablereader.h"
 
 #include "container.h"
-#include "panelxmlreader_p.h"
 #include "quillpanel.h"
+#include "panelxmlreader_p.h"
 #include "table.h"
 
 #include <QXmlStreamReader>
+
 #include <limits>
 
 using namespace PanelXml;

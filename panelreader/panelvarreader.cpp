@@ -3,12 +3,13 @@
 
 #include "dataclass.h"
 #include "numberliteral.h"
+#include "quillpanel.h"
 #include "panelxmlreader_p.h"
 #include "pollentries.h"
-#include "quillpanel.h"
 
 #include <QPointer>
 #include <QXmlStreamReader>
+
 #include <limits>
 
 using namespace PanelXml;
