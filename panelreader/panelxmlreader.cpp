@@ -1,163 +1,92 @@
-// PanelXmlReader: the read flow, the root and version check, the checksum, the
-// top-level walk with the root container, and the console message lines.
+// PanelXmlReader: the reader's interface over its parts, and the rules it
+// shares with the shell and the tests (checksum, version, console lines, start
+// conditions, placeholders, the element count).
 #include "panelxmlreader.h"
 
-#include "absolutewidget.h"
-#include "activeelement.h"
-#include "boxcontainers.h"
 #include "consolelinks.h"
-#include "errorreporter.h"
-#include "gridwidget.h"
-#include "quillpanel.h"
-#include "registermodel.h"
+#include "definelist.h"
+#include "panelreaders.h"
 #include "panelxmlreader_p.h"
-#include "pollentries.h"
-#include "programversion.h"
+#include "resources.h"
 #include "sha256.h"
-#include "tabwidget.h"
-#include "treewidget.h"
-#include "tyklink.h"
-#include "xmlfilekind.h"
 
-#include <QBuffer>
-#include <QDir>
+#include <QColor>
 #include <QFile>
-#include <QFileInfo>
-#include <QIODevice>
-#include <QScopeGuard>
+#include <QPoint>
+#include <QSize>
+#include <QSizePolicy>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cctype>
 
 using namespace PanelXml;
 
 PanelXmlReader::PanelXmlReader(Panel *target, PanelReadOptions readOptions)
-    : m_panel(target)
-    , m_options(std::move(readOptions))
-    , m_xml(std::make_unique<QXmlStreamReader>())
+    : m_context(std::make_unique<PanelReadContext>(*this, target, std::move(readOptions)))
+    , m_readers(std::make_unique<PanelReaders>(*m_context))
 {
-    // The exchange thread of the panel before was stopped before this read.
-    m_panel->loader().resetReadState();
-
-    m_sizePolicyNames = {
-        {QStringLiteral("fixed"), QSizePolicy::Fixed},
-        {QStringLiteral("expanding"), QSizePolicy::Expanding},
-        {QStringLiteral("minimum"), QSizePolicy::Minimum},
-        {QStringLiteral("maximum"), QSizePolicy::Maximum},
-        {QStringLiteral("preferred"), QSizePolicy::Preferred},
-        {QStringLiteral("minimumexpanding"), QSizePolicy::MinimumExpanding},
-        {QStringLiteral("ignored"), QSizePolicy::Ignored},
-    };
-    m_eventNames = {QStringLiteral("checked"),  QStringLiteral("unchecked"), QStringLiteral("selected"),
-                  QStringLiteral("unselected"), QStringLiteral("changed"), QStringLiteral("clicked"),
-                  QStringLiteral("pressed"),  QStringLiteral("released")};
-    m_commandNames = {QStringLiteral("sendUSB"),  QStringLiteral("setDef"),
-                    QStringLiteral("resetGUI"), QStringLiteral("loadFile"),
-                    QStringLiteral("startProgram"), QStringLiteral("runScript")};
-    // The version check needs the program's own version, normally read at start-up.
-    if (programVersion().text().isEmpty())
-        readProgramVersion();
 }
 
 PanelXmlReader::~PanelXmlReader() = default;
 
-// ---------------------------------------------------------------------------
-// Read flow
-
 bool PanelXmlReader::readXml(QIODevice *device)
 {
-    // The checksum covers the text with LF line ends, whatever line ends the
-    // file has. A UTF-16 file is made UTF-8 for that first: its CR is two
-    // bytes, one of them a NUL.
-    m_readClock.start();
-    // What the register model refuses while the elements are bound to their
-    // defines (a bit range the element cannot hold, bits in the wrong order)
-    // is a mistake of the panel, named with the element's place. A duplicate
-    // define was named already, in the panel's words.
-    const RegisterModelReporter outerReporter = registerModelReporter();
-    setRegisterModelReporter([this](const QString &message) {
-        if (m_bindingDuplicate)
-            return;
-        QString text = message.trimmed().toHtmlEscaped();
-        text.replace(QLatin1Char('\n'), QStringLiteral("; "));
-        panelMistake(text + QLatin1Char(':'), m_bindingDefine);
-    });
-    const auto restoreReporter = qScopeGuard([&outerReporter] { setRegisterModelReporter(outerReporter); });
-    // What is reported while the panel is read points at the reader's position.
-    ErrorReporter &reporter = ErrorReporter::instance();
-    const ErrorReporter::PlaceSource outerPlace = reporter.panelPlaceSource();
-    reporter.setPanelPlaceSource([this] { return placeText(); });
-    const auto restorePlace = qScopeGuard([&reporter, &outerPlace] { reporter.setPanelPlaceSource(outerPlace); });
-    // The passes over the bytes (the count of the elements) take UTF-8.
-    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(device->readAll()));
-    if (!device->isSequential())
-        device->reset();
-    m_xml = std::make_unique<QXmlStreamReader>();
-    XmlFileKind::addXmlData(*m_xml, m_fileBytes);
-    if (m_options.progress && m_includeDepth == 0)
-        m_elementsTotal = elementsBelowRoot(m_fileBytes);
-
-    const auto *file = qobject_cast<QFile *>(device);
-    const QString canonical = QFileInfo(file ? file->fileName() : currentFile()).canonicalFilePath();
-    if (!canonical.isEmpty())
-        m_openFiles = QStringList{canonical};
-
-    if (!m_xml->readNextStartElement()) {
-        reportStreamError();
-        return !m_xml->hasError();
-    }
-    m_rootName = m_xml->name().toString();
-    if (!checkRootElement())
-        return false;
-    if (!verifyChecksum())
-        reportManipulatedFile(currentFile());
-
-    const bool rootRead = readTopLevel();
-    if (m_failed)
-        return false;
-    runLaterChecks();
-    // Nothing after the root container is built, but a file that breaks off
-    // or goes wrong there is still no sound panel.
-    while (rootRead && !m_xml->atEnd() && !m_xml->hasError())
-        m_xml->readNext();
-    reportStreamError();
-    if (rootRead)
-        return true;
-    reportNoContainerRoot(currentFile());
-    return false;
+    return m_readers->document.readXml(device);
 }
 
-void PanelXmlReader::reportStreamError()
+bool PanelXmlReader::readFragment(const QByteArray &bytes, Container *parent)
 {
-    // Custom errors are the reader's own (version, include failure), reported already.
-    if (!m_xml->hasError() || m_xml->error() == QXmlStreamReader::CustomError || m_failed)
-        return;
-    xmlMessage(tr("XML not well-formed: %1").arg(m_xml->errorString().toHtmlEscaped()), QString(), true);
-    noteStoppedEarly(tr("XML not well-formed in %1, line %2, column %3: %4")
-                         .arg(currentFile())
-                         .arg(m_xml->lineNumber())
-                         .arg(m_xml->columnNumber())
-                         .arg(m_xml->errorString()));
+    return m_readers->document.readFragment(bytes, parent);
 }
 
-void PanelXmlReader::noteStoppedEarly(const QString &reason)
+QString PanelXmlReader::xmlErrorLink() const
 {
-    if (m_stoppedEarly.isEmpty())
-        m_stoppedEarly = reason;
+    return m_readers->document.xmlErrorLink();
 }
 
-QString PanelXmlReader::currentFile() const
+QString PanelXmlReader::failureReason() const
 {
-    return m_panel->header().xmlFile;
+    return m_readers->document.failureReason();
 }
 
-QString PanelXmlReader::panelDir() const
+bool PanelXmlReader::failureReported() const
 {
-    return QFileInfo(currentFile()).path();
+    return m_readers->document.failureReported();
 }
 
-QString PanelXmlReader::resolvePanelPath(const QString &name) const
+QString PanelXmlReader::stoppedEarlyReason() const
 {
-    return QDir(panelDir()).filePath(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    return m_context->m_stoppedEarly;
 }
+
+void PanelXmlReader::xmlMessage(const QString &text, const QString &link, bool isError)
+{
+    m_readers->document.xmlMessage(text, link, isError);
+}
+
+void PanelXmlReader::panelMistake(const QString &text, const QString &link)
+{
+    m_readers->document.panelMistake(text, link);
+}
+
+void PanelXmlReader::panelMistakeAsWarning(const QString &text, const QString &link)
+{
+    m_readers->document.panelMistakeAsWarning(text, link);
+}
+
+int PanelXmlReader::mistakeCount() const
+{
+    return m_context->m_mistakeCount;
+}
+
+QString PanelXmlReader::firstMistake() const
+{
+    return m_context->m_firstMistake;
+}
+
+// ---------------------------------------------------------------------------
+// Read flow
 
 // ---------------------------------------------------------------------------
 // Version and checksum
@@ -171,72 +100,9 @@ qint64 PanelXmlReader::versionNumber(const QString &text)
     return number;
 }
 
-bool PanelXmlReader::checkRootElement()
-{
-    const QString version = text(m_xml->attributes(), "version");
-    const qint64 fileVersion = versionNumber(version);
-    // Files of the first major format are read by that program generation only.
-    if (fileVersion >= 1 && fileVersion <= 9999) {
-        reportVersion1OnlyConfiguration();
-        return false;
-    }
-    versionText = version;
-    const qint64 ownVersion = programVersion().number();
-    if (m_options.homePanel)
-        return true;
-    if (m_xml->name() == QLatin1String("zelmlcfg") && fileVersion <= ownVersion)
-        return true;
-    reportProgramTooOld(currentFile(), versionText);
-    m_xml->raiseError(tr("Error: Wrong Version of Quillmate.\n%2 requires minimum Quillmate %3\n"
-                       "Current version of Quillmate is %1\n")
-                        .arg(programVersionShortText(), QFileInfo(currentFile()).fileName(), versionText));
-    return false;
-}
-
 QByteArray PanelXmlReader::checksumOf(const QByteArray &text)
 {
     return checksumAfterTag(text);
-}
-
-bool PanelXmlReader::verifyChecksum()
-{
-    // The stream cannot step back: a second one looks at the root's first
-    // child, so that anything other than a checksum is left to the walk.
-    // Both looks ahead read through a buffer: a stream over the bytes
-    // themselves would decode the whole file before its first token.
-    QBuffer aheadBytes;
-    aheadBytes.setData(m_fileBytes);
-    aheadBytes.open(QIODevice::ReadOnly);
-    QXmlStreamReader ahead;
-    XmlFileKind::setXmlDevice(ahead, &aheadBytes);
-    const bool hasChild = ahead.readNextStartElement() && ahead.readNextStartElement();
-    if (!hasChild || ahead.name() != QLatin1String("checksum")) {
-        // An unsigned file is a manipulated one; its first child is still
-        // read by the walk. A broken file is reported by the walk that runs
-        // into the fault.
-        return ahead.hasError();
-    }
-    m_xml->readNextStartElement();
-    const QString written = m_xml->readElementText();
-    // The digest covers the text as UTF-8: a file in another encoding is
-    // decoded first.
-    QBuffer declarationBytes;
-    declarationBytes.setData(m_fileBytes);
-    declarationBytes.open(QIODevice::ReadOnly);
-    QXmlStreamReader declaration;
-    XmlFileKind::setXmlDevice(declaration, &declarationBytes);
-    declaration.readNext();
-    const QString encoding = declaration.documentEncoding().toString();
-    const bool otherEncoding = m_fileBytes.startsWith("\xFF\xFE") || m_fileBytes.startsWith("\xFE\xFF")
-        || (!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0);
-    const QByteArray digest =
-        checksumOf(otherEncoding ? XmlFileKind::decodedText(m_fileBytes).toUtf8() : m_fileBytes);
-    // Without the closing tag nothing is covered: that is no valid signature.
-    if (digest.isNull()) {
-        reportMissingChecksum(currentFile());
-        return false;
-    }
-    return written == QLatin1String(digest);
 }
 
 // ---------------------------------------------------------------------------
@@ -251,77 +117,6 @@ bool PanelXmlReader::isRootContainer(const QString &name)
         QStringLiteral("verticalcontainer"),
     };
     return names.contains(name);
-}
-
-bool PanelXmlReader::readTopLevel()
-{
-    while (m_xml->readNextStartElement()) {
-        if (isRootContainer(m_xml->name().toString())) {
-            // Whatever follows the root container is not read.
-            readRootContainer();
-            return true;
-        }
-        if (!readHeaderElement())
-            return false;
-    }
-    return false;
-}
-
-void PanelXmlReader::readRootContainer()
-{
-    const QXmlStreamAttributes attributes = m_xml->attributes();
-    const QString name = m_xml->name().toString();
-    // The root container is read apart from the containers below it: an
-    // attribute log counts what the dispatcher's builders read.
-    const PanelAttributeLog::Scope scope{QString()};
-    const int stretch = text(attributes, "stretch").toInt();
-    QWidget *root = nullptr;
-    Container *container = nullptr;
-    const auto install = [&](auto *widget, const char *objectName) {
-        widget->setObjectName(QLatin1String(objectName));
-        root = widget;
-        container = widget;
-    };
-
-    if (name == QLatin1String("tabcontainer")) {
-        TabWidget *tabs = m_panel->wiring().createTabWidget();
-        install(tabs, "TAB_ROOT");
-        const QString label = readLabel(attributes);
-        if (!label.isEmpty())
-            m_panel->registries().setTabWidget(label, tabs);
-        connectTabChanges(tabs, attributes);
-    } else if (name == QLatin1String("absolutecontainer")) {
-        install(m_panel->wiring().createAbsoluteWidget(), "ABSOLUTE_ROOT");
-    } else if (name == QLatin1String("groupcontainer")) {
-        install(m_panel->wiring().createGroupBox(readLabel(attributes)), "GROUP_ROOT");
-        root->setProperty("my_label", text(attributes, "label"));
-    } else if (name == QLatin1String("treecontainer")) {
-        TreeWidget *tree = m_panel->wiring().createTreeWidget();
-        install(tree, "TREE_ROOT");
-        tree->setHeaderLabels(readHeaderLabels(attributes));
-        tree->setColumnWidths(readColumnWidths(attributes));
-    } else if (name == QLatin1String("horizontalcontainer")) {
-        install(m_panel->wiring().createHorizontalWidget(), "HORIZ_ROOT");
-    } else if (name == QLatin1String("gridcontainer")) {
-        GridWidget *grid = m_panel->wiring().createGridWidget();
-        install(grid, "GRID_ROOT");
-        grid->setColumns(readColumns(attributes));
-    } else {
-        install(m_panel->wiring().createVerticalWidget(), "VERT_ROOT");
-    }
-
-    // The root is no page of a tab container.
-    warnIdleSelectLists(attributes, name, nullptr);
-    const bool boxRoot = name == QLatin1String("horizontalcontainer")
-        || name == QLatin1String("verticalcontainer");
-    if (boxRoot && (stretch & 1))
-        addStretch(root);
-    readCommonAttributes(attributes, root);
-    if (name == QLatin1String("tabcontainer"))
-        m_panel->wiring().connectToMathLabels(root);
-    readElements(container, QString(), nullptr);
-    if (boxRoot && (stretch & 2))
-        addStretch(root);
 }
 
 // ---------------------------------------------------------------------------
@@ -347,89 +142,412 @@ QString PanelXmlReader::messageLine(const QString &text, const QString &link, bo
     return format.arg(text).arg(href.toHtmlEscaped()).arg(link.toHtmlEscaped()).arg(position);
 }
 
-void PanelXmlReader::xmlMessage(const QString &text, const QString &link, bool isError)
+const QStringList &PanelXmlReader::schemaAttributeNames()
 {
-    const qint64 line = m_xml->lineNumber();
-    const qint64 column = m_xml->columnNumber();
-    // The dispatcher skips, with a message each, every element it finds
-    // beyond the nesting limit: messages at that depth mean skipped elements.
-    if (m_nesting > maxNesting)
-        noteStoppedEarly(tr("Elements nested deeper than %1 levels in %2 were not read.")
-                             .arg(maxNesting)
-                             .arg(currentFile()));
-    messageAt(text, link, isError, currentFile(), line, column);
+    static const QStringList names = [] {
+        initQuillmateResources();
+        QStringList found;
+        QFile schema(QStringLiteral(":/QLM.xsd"));
+        if (!schema.open(QIODevice::ReadOnly))
+            return found;
+        QXmlStreamReader xml(&schema);
+        bool inGroup = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("attributeGroup")
+                && xml.attributes().value(QLatin1String("name")) == QLatin1String("panelAttributes"))
+                inGroup = true;
+            else if (xml.isEndElement() && xml.name() == QLatin1String("attributeGroup"))
+                inGroup = false;
+            else if (inGroup && xml.isStartElement() && xml.name() == QLatin1String("attribute"))
+                found.append(xml.attributes().value(QLatin1String("name")).toString());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }();
+    return names;
 }
 
-void PanelXmlReader::messageAt(const QString &text, const QString &link, bool isError, const QString &file,
-                               qint64 line, qint64 column)
+int PanelXmlReader::elementsBelowRoot(const QByteArray &bytes)
 {
-    ++m_messageCount;
-    if (m_messageCount <= maxMessages) {
-        ::logMessage(messageLine(text, link, isError, file, line, column));
-    } else if (m_messageCount == maxMessages + 1) {
-        ::logMessage(messageLine(tr("More than %1 XML errors and warnings: the others are not shown.")
-                                     .arg(maxMessages),
-                                 QString(), false, file, line, column));
+    // Start tags after the first root container's, comments and CDATA
+    // sections skipped: a panel's elements as the dispatcher builds them.
+    // Included files bring elements of their own: then the count is unknown.
+    int count = 0;
+    bool inRoot = false;
+    const char *data = bytes.constData();
+    const int size = bytes.size();
+    // One buffer for every tag name: the pass makes no string per element.
+    QString name;
+    for (int at = bytes.indexOf('<'); at >= 0 && at + 1 < size; at = bytes.indexOf('<', at + 1)) {
+        const char next = data[at + 1];
+        if (next == '!') {
+            const bool comment = bytes.mid(at, 4) == "<!--";
+            const int end = bytes.indexOf(comment ? "-->" : (bytes.mid(at, 9) == "<![CDATA[" ? "]]>" : ">"), at);
+            if (end < 0)
+                break;
+            at = end;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(next)))
+            continue;
+        int end = at + 1;
+        while (end < size && (std::isalnum(static_cast<unsigned char>(data[end])) || data[end] == '_'))
+            ++end;
+        name.resize(end - at - 1);
+        QChar *chars = name.data();
+        for (int i = at + 1; i < end; ++i)
+            *chars++ = QLatin1Char(data[i]);
+        if (!inRoot) {
+            inRoot = isRootContainer(name);
+            continue;
+        }
+        if (name == QLatin1String("include"))
+            return -1;
+        if (PanelElementDispatcher::builderNamed(name))
+            ++count;
     }
+    return inRoot ? count : -1;
 }
 
-void PanelXmlReader::noteElementRead()
+StartCondition PanelXml::splitStartCondition(const QString &condition)
 {
-    if (!m_options.progress || (++m_elementsRead & 127) != 0)
-        return;
-    const qint64 ms = m_readClock.isValid() ? m_readClock.elapsed() : 0;
-    if (ms < m_options.progressAfterMs || (m_lastProgressMs >= 0 && ms - m_lastProgressMs < 100))
-        return;
-    m_lastProgressMs = ms;
-    m_options.progress(m_elementsRead, m_elementsTotal);
-}
-
-void PanelXmlReader::panelMistake(const QString &text, const QString &link)
-{
-    mistakeAt(text, link, currentFile(), m_xml->lineNumber(), m_xml->columnNumber());
-}
-
-void PanelXmlReader::panelMistakeAsWarning(const QString &text, const QString &link)
-{
-    mistakeAt(text, link, currentFile(), m_xml->lineNumber(), m_xml->columnNumber(), false);
-}
-
-void PanelXmlReader::mistakeAt(const QString &text, const QString &link, const QString &file, qint64 line,
-                               qint64 column, bool printedAsError)
-{
-    if (m_mistakeCount++ == 0) {
-        m_firstMistake = ErrorReporter::plainText(QStringLiteral("%1 %2 (%3 line %4)")
-                                                      .arg(text, link.toHtmlEscaped(), file.toHtmlEscaped(),
-                                                           QString::number(line)));
+    StartCondition split;
+    if (condition.contains(QLatin1String("=="))) {
+        split.parts = condition.split(QLatin1String("=="));
+    } else if (condition.contains(QLatin1String("!="))) {
+        split.equality = false;
+        split.parts = condition.split(QLatin1String("!="));
     }
-    messageAt(text, link, printedAsError, file, line, column);
+    return split;
 }
 
-QString PanelXmlReader::placeText() const
+bool PanelXmlReader::isStartCondition(const QString &condition)
 {
-    const QString file = currentFile();
-    return QStringLiteral("<a href=\"%1\">%2</a> line %3, column %4")
-        .arg(positionLink(file, m_xml->lineNumber(), m_xml->columnNumber()).toHtmlEscaped(), file.toHtmlEscaped(),
-             QString::number(m_xml->lineNumber()), QString::number(m_xml->columnNumber()));
+    const StartCondition split = splitStartCondition(condition);
+    if (split.parts.size() != 2)
+        return false;
+    // A -d item's name ends at its first "=" and at ";", its value at a
+    // further "=" and at ";": a name or value holding one matches no item.
+    const QString name = split.parts.at(0).trimmed();
+    const QString value = split.parts.at(1);
+    const auto holdsNone = [](const QString &text, const QString &characters) {
+        return std::none_of(characters.cbegin(), characters.cend(), [&text](QChar c) { return text.contains(c); });
+    };
+    return !name.isEmpty() && holdsNone(name, QStringLiteral("=!;")) && holdsNone(value, QStringLiteral("=;"));
 }
 
-QString PanelXmlReader::failureReason() const
+bool PanelXmlReader::startConditionHolds(const QString &condition, const QString &defineList)
 {
-    if (!m_rootName.isEmpty() && m_rootName != QLatin1String("zelmlcfg"))
-        return tr("The file is no panel: its root element is <%1>, not <zelmlcfg>.").arg(m_rootName);
-    if (m_xml->hasError())
-        return tr("%1 (%2)").arg(m_xml->errorString().trimmed(), ErrorReporter::plainText(placeText()));
-    return tr("It is no panel this program reads (the root element is not zelmlcfg, or no container follows it).");
+    if (defineList.isEmpty())
+        return false;
+    const StartCondition split = splitStartCondition(condition);
+    if (split.parts.size() != 2)
+        return false;
+    const bool equality = split.equality;
+    const QString name = split.parts.at(0).trimmed();
+    const QString value = QString(split.parts.at(1)).remove(QLatin1Char('"')).trimmed();
+
+    const QVector<DefineListItem> entries = parseDefineList(defineList);
+    for (const DefineListItem &entry : entries) {
+        // An entry without "=" (the empty one after a trailing ";") has no
+        // value and decides nothing.
+        if (!entry.hasValue || entry.name != name)
+            continue;
+        if ((entry.value == value) == equality)
+            return true;
+    }
+    return false;
 }
 
-bool PanelXmlReader::failureReported() const
+// A placeholder value as XML text, so that it stays one value wherever it lands.
+static QString xmlEscaped(const QString &value)
 {
-    return m_rootName.isEmpty() || m_rootName == QLatin1String("zelmlcfg");
+    QString escaped;
+    escaped.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&': escaped += QLatin1String("&amp;"); break;
+        case '<': escaped += QLatin1String("&lt;"); break;
+        case '>': escaped += QLatin1String("&gt;"); break;
+        case '"': escaped += QLatin1String("&quot;"); break;
+        case '\'': escaped += QLatin1String("&apos;"); break;
+        default: escaped += c; break;
+        }
+    }
+    return escaped;
 }
 
-QString PanelXmlReader::xmlErrorLink() const
+QByteArray PanelXmlReader::substitutePlaceholders(QByteArray bytes, const QXmlStreamAttributes &values,
+                                                  bool *tooLarge)
 {
-    return QStringLiteral("<b><a href=\"%1\">file</a> line %2, column %3</b><b><br>")
-        .arg(positionLink(currentFile(), m_xml->lineNumber(), m_xml->columnNumber()).toHtmlEscaped(),
-             QString::number(m_xml->lineNumber()), QString::number(m_xml->columnNumber()));
+    *tooLarge = false;
+    // In document order: a value that holds the placeholder of a later
+    // attribute is replaced again by that attribute.
+    for (const QXmlStreamAttribute &attribute : values) {
+        const QByteArray placeholder = '$' + attribute.qualifiedName().toUtf8() + '$';
+        const QByteArray value = xmlEscaped(attribute.value().toString()).toUtf8();
+        const qint64 count = bytes.count(placeholder);
+        if (count == 0)
+            continue;
+        // Values that hold further placeholders can multiply the text: refuse
+        // before the memory is taken.
+        if (bytes.size() + count * (value.size() - placeholder.size()) > maxIncludeSize) {
+            *tooLarge = true;
+            return QByteArray();
+        }
+        bytes.replace(placeholder, value);
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Single steps, handed on to their parts
+
+void PanelXmlReader::readSvd(bool topLevel)
+{
+    m_readers->header.readSvd(topLevel);
+}
+
+void PanelXmlReader::readMigration()
+{
+    m_readers->header.readMigration();
+}
+
+void PanelXmlReader::readElf()
+{
+    m_readers->header.readElf();
+}
+
+void PanelXmlReader::readParameterMapElement()
+{
+    m_readers->parameterMap.readParameterMapElement();
+}
+
+void PanelXmlReader::readPinMappingElement()
+{
+    m_readers->pinMapping.readPinMappingElement();
+}
+
+void PanelXmlReader::readElements(Container *parent, const QString &header, ButtonGroup *radioGroup)
+{
+    m_readers->dispatcher.readElements(parent, header, radioGroup);
+}
+
+QString PanelXmlReader::readHeader(const QXmlStreamAttributes &attributes, const QString &groupHeader)
+{
+    return PanelAttributeReader::readHeader(attributes, groupHeader);
+}
+
+QStringList PanelXmlReader::readHeaderLabels(const QXmlStreamAttributes &attributes)
+{
+    return PanelAttributeReader::readHeaderLabels(attributes);
+}
+
+int PanelXmlReader::readColumns(const QXmlStreamAttributes &attributes)
+{
+    return PanelAttributeReader::readColumns(attributes);
+}
+
+QSize PanelXmlReader::readSize(const QXmlStreamAttributes &attributes, bool *ok)
+{
+    return PanelAttributeReader::readSize(attributes, ok);
+}
+
+QString PanelXmlReader::readLabel(const QXmlStreamAttributes &attributes) const
+{
+    return m_readers->dispatcher.readLabel(attributes);
+}
+
+QList<int> PanelXmlReader::readColumnWidths(const QXmlStreamAttributes &attributes)
+{
+    return m_readers->dispatcher.readColumnWidths(attributes);
+}
+
+QColor PanelXmlReader::readColor(const QXmlStreamAttributes &attributes)
+{
+    return m_readers->dispatcher.readColor(attributes);
+}
+
+QSizePolicy PanelXmlReader::readSizePolicy(const QXmlStreamAttributes &attributes)
+{
+    return m_readers->dispatcher.readSizePolicy(attributes);
+}
+
+QPoint PanelXmlReader::readPos(const QXmlStreamAttributes &attributes)
+{
+    return m_readers->dispatcher.readPos(attributes);
+}
+
+void PanelXmlReader::readCommonAttributes(const QXmlStreamAttributes &attributes, QWidget *widget)
+{
+    m_readers->dispatcher.readCommonAttributes(attributes, widget);
+}
+
+void PanelXmlReader::readDefineAttributes(const QXmlStreamAttributes &attributes, QObject *element,
+                                          const QString &groupHeader, const QString &define)
+{
+    m_readers->dispatcher.readDefineAttributes(attributes, element, groupHeader, define);
+}
+
+void PanelXmlReader::readActions(QObject *element, int number)
+{
+    m_readers->dispatcher.readActions(element, number);
+}
+
+void PanelXmlReader::readAction(QObject *element, int number)
+{
+    m_readers->dispatcher.readAction(element, number);
+}
+
+QString PanelXmlReader::readActionCommand(const QXmlStreamAttributes &attributes)
+{
+    return PanelBindingReader::readActionCommand(attributes);
+}
+
+void PanelXmlReader::readLockOn(QObject *element, const QXmlStreamAttributes &attributes, int number)
+{
+    PanelBindingReader::readLockOn(element, attributes, number);
+}
+
+void PanelXmlReader::readTreeContainer(const QString &header, Container *parent, ButtonGroup *radioGroup)
+{
+    m_readers->containers.readTreeContainer(header, parent, radioGroup);
+}
+
+void PanelXmlReader::readTabContainer(const QString &header, Container *parent)
+{
+    m_readers->containers.readTabContainer(header, parent);
+}
+
+void PanelXmlReader::readSelectSetDef(const QXmlStreamAttributes &attributes, Container *parent, QWidget *page)
+{
+    m_readers->containers.readSelectSetDef(attributes, parent, page);
+}
+
+void PanelXmlReader::readButton(Container *parent)
+{
+    m_readers->buttons.readButton(parent);
+}
+
+void PanelXmlReader::readCheckBox(const QString &header, Container *parent)
+{
+    m_readers->buttons.readCheckBox(header, parent);
+}
+
+void PanelXmlReader::readRadioGroup(const QString &header, Container *parent)
+{
+    m_readers->buttons.readRadioGroup(header, parent);
+}
+
+void PanelXmlReader::readRadioButtonData(QAbstractButton *button, const QXmlStreamAttributes &attributes,
+                                         ButtonGroup *group)
+{
+    m_readers->buttons.readRadioButtonData(button, attributes, group);
+}
+
+void PanelXmlReader::readToggleTail(QWidget *button, const QXmlStreamAttributes &attributes, const QString &header,
+                                    const QString &define)
+{
+    m_readers->buttons.readToggleTail(button, attributes, header, define);
+}
+
+void PanelXmlReader::readBranch(const QString &header, Container *parent, ButtonGroup *radioGroup)
+{
+    m_readers->buttons.readBranch(header, parent, radioGroup);
+}
+
+void PanelXmlReader::readIconAttributes(const QXmlStreamAttributes &attributes, QAbstractButton *button)
+{
+    m_readers->buttons.readIconAttributes(attributes, button);
+}
+
+void PanelXmlReader::readEdit(const QString &header, Container *parent)
+{
+    m_readers->edits.readEdit(header, parent);
+}
+
+void PanelXmlReader::readCombo(const QString &header, Container *parent)
+{
+    m_readers->combos.readCombo(header, parent);
+}
+
+void PanelXmlReader::readComboItem(ComboBox *combo)
+{
+    m_readers->combos.readComboItem(combo);
+}
+
+void PanelXmlReader::readSpinBox(const QString &header, Container *parent)
+{
+    m_readers->spinBoxes.readSpinBox(header, parent);
+}
+
+void PanelXmlReader::readHexSpinBox(const QString &header, Container *parent)
+{
+    m_readers->spinBoxes.readHexSpinBox(header, parent);
+}
+
+void PanelXmlReader::readDoubleSpinBox(const QString &header, Container *parent)
+{
+    m_readers->spinBoxes.readDoubleSpinBox(header, parent);
+}
+
+void PanelXmlReader::readKnob(const QString &header, Container *parent)
+{
+    m_readers->sliders.readKnob(header, parent);
+}
+
+void PanelXmlReader::readDial(Container *parent)
+{
+    m_readers->sliders.readDial(parent);
+}
+
+void PanelXmlReader::readLed(Container *parent)
+{
+    m_readers->images.readLed(parent);
+}
+
+void PanelXmlReader::readImage(Container *parent)
+{
+    m_readers->images.readImage(parent);
+}
+
+void PanelXmlReader::readMath(const QString &header, Container *parent)
+{
+    m_readers->math.readMath(header, parent);
+}
+
+QByteArray PanelXmlReader::readFormat(const QXmlStreamAttributes &attributes, bool integer)
+{
+    return PanelMathReader::readFormat(attributes, integer);
+}
+
+void PanelXmlReader::readLog(const QString &header, Container *parent)
+{
+    m_readers->logTimers.readLog(header, parent);
+}
+
+void PanelXmlReader::readLogItems(class LogLabel *log)
+{
+    m_readers->logTimers.readLogItems(log);
+}
+
+void PanelXmlReader::readVar()
+{
+    m_readers->vars.readVar();
+}
+
+void PanelXmlReader::readCommunication()
+{
+    m_readers->communication.readCommunication();
+}
+
+void PanelXmlReader::readRegisterView(const QString &header, Container *parent)
+{
+    m_readers->registerViews.readRegisterView(header, parent);
+}
+
+void PanelXmlReader::readSvdTree(const QString &header, Container *parent)
+{
+    m_readers->svdTrees.readSvdTree(header, parent);
 }

@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <QXmlStreamAttributes>
 
@@ -93,5 +94,15 @@ inline QString definedOrNumberedName(const QString &define, const char *prefix, 
 // (expected ...)"). Empty when it is one, its decimal text then through
 // *decimal.
 QString itemValueProblem(const QString &written, QString *decimal);
+
+// A start condition split at its operator.
+struct StartCondition {
+    bool equality = true;
+    QStringList parts; // name and value as written; not two: no condition
+};
+StartCondition splitStartCondition(const QString &condition);
+
+// A step written as a hexadecimal or decimal integer literal.
+bool integerStep(const QString &step, int *value);
 
 } // namespace PanelXml
