@@ -8,8 +8,10 @@
 #include "commandline.h"
 #include "consolelines.h"
 #include "consolelinks.h"
+#include "container.h"
 #include "contrast.h"
 #include "diffdialog.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "lockdialog.h"
 #include "panelopenrecord.h"
@@ -25,7 +27,6 @@
 #include "settingsdialog.h"
 #include "showxmldialog.h"
 #include "svddialog.h"
-#include "treewidget.h"
 #include "tykvalueexchange.h"
 #include "unresolveddialog.h"
 #include "updatecheck.h"
@@ -60,7 +61,6 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
@@ -913,8 +913,11 @@ void MainWindow::expandOrCollapseBranch(bool expand)
         }
     }
     auto *area = qobject_cast<QScrollArea *>(centralWidget());
-    auto *tabs = area ? qobject_cast<QTabWidget *>(area->widget()) : nullptr;
-    QTreeWidget *tree = tabs ? treeViewOf(tabs->currentWidget()) : nullptr;
+    // The rows of the tree container on the root's page shown now.
+    auto *root = area ? qobject_cast<Container *>(area->widget()) : nullptr;
+    QWidget *page = root ? root->shownPage() : nullptr;
+    const ElementKind *kind = elementKindOf(page);
+    QTreeWidget *tree = kind && kind->rowView ? kind->rowView(page) : nullptr;
     if (!tree)
         return;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)

@@ -6,19 +6,14 @@
 
 #include "container.h"
 #include "contrast.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "finddialog.h"
 #include "quillpanel.h"
 #include "treewidgetitem.h"
 #include "windowpinmapping.h"
 
-#include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QTimerEvent>
 #include <QTreeWidget>
 
@@ -70,15 +65,15 @@ void WindowElementFinder::raiseDefine(const QString &define)
         raiseElement(element);
 }
 
-// The widget that stands for an element: the element itself, or the checked
-// button of a radio group (null when none is checked).
+// The widget that stands for an element: the element itself, or the widget
+// that shows an element of no widget (a radio group's checked button; null
+// when none is checked).
 static QWidget *elementWidget(ActiveElement *element)
 {
-    auto *object = objectOf(element);
-    if (auto *widget = qobject_cast<QWidget *>(object))
+    if (auto *widget = qobject_cast<QWidget *>(objectOf(element)))
         return widget;
-    if (auto *group = qobject_cast<QButtonGroup *>(object))
-        return group->checkedButton();
+    if (auto *widgetless = capabilityOf<WidgetlessElement>(element))
+        return widgetless->shownWidget();
     return nullptr;
 }
 
@@ -88,7 +83,8 @@ static QColor textBackground(const QWidget *widget, const QPalette &palette)
 {
     if (widget->autoFillBackground())
         return palette.color(QPalette::Window);
-    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractScrollArea *>(widget))
+    const ElementKind *kind = elementKindOf(widget);
+    if ((kind && kind->textOnBase) || qobject_cast<const QAbstractScrollArea *>(widget))
         return palette.color(QPalette::Base);
     for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
         if (at->autoFillBackground() || at->isWindow())
@@ -115,7 +111,7 @@ static void fillPalette(QWidget *widget, const QColor &colour)
 
 void WindowElementFinder::markWidget(QWidget *widget, const QColor &other)
 {
-    if (isEditableElement(widget, true)) {
+    if (const ElementKind *kind = editableKind(widget, true)) {
         // By style sheet: the program's style sheet would hide a palette
         // change. The digits on the mark take a colour that reads on it.
         const QString text = readableTextColor(QColor(Qt::blue)).name();
@@ -123,11 +119,8 @@ void WindowElementFinder::markWidget(QWidget *widget, const QColor &other)
         // A button or combo box would be drawn with the style's gradient,
         // lighter than the blue the text was chosen for: with a border of
         // its own the sheet fills it with the blue itself.
-        if (qobject_cast<QAbstractButton *>(widget) && !qobject_cast<QCheckBox *>(widget)
-            && !qobject_cast<QRadioButton *>(widget))
-            sheet += QStringLiteral(" border: 1px solid %1; padding: 3px 8px;").arg(text);
-        else if (qobject_cast<QComboBox *>(widget))
-            sheet += QStringLiteral(" border: 1px solid %1; padding: 1px 4px;").arg(text);
+        if (kind->markPadding)
+            sheet += QStringLiteral(" border: 1px solid %1; padding: %2;").arg(text, QLatin1String(kind->markPadding));
         widget->setStyleSheet(sheet);
     } else {
         m_mark.palette = widget->palette();
@@ -154,8 +147,9 @@ void WindowElementFinder::raiseElement(ActiveElement *element)
     QWidget *widget = elementWidget(element);
     if (!widget)
         return;
-    if (innermost && !qobject_cast<QWidget *>(objectOf(element))
-        && qobject_cast<QRadioButton *>(widget))
+    // An element shown by a widget of its own: the container shows the
+    // entry that holds that widget.
+    if (innermost && static_cast<QObject *>(widget) != objectOf(element))
         innermost->showWidget(widget);
     // Deep in a tree, the selected row is the mark of an enabled element.
     if (widget->isEnabled() && inTreeBranch) {
@@ -196,7 +190,7 @@ void WindowElementFinder::cancelHighlight()
         killTimer(m_mark.timerId);
     m_mark.timerId = 0;
     if (m_mark.widget) {
-        if (isEditableElement(m_mark.widget, false))
+        if (editableKind(m_mark.widget, false))
             m_mark.widget->setStyleSheet(m_mark.styleSheet);
         else
             m_mark.widget->setPalette(m_mark.palette);
@@ -227,11 +221,12 @@ void WindowElementFinder::forgetPanelMark()
     m_mark.item = nullptr;
 }
 
-bool WindowElementFinder::isEditableElement(QWidget *widget, bool rememberStyle)
+const ElementKind *WindowElementFinder::editableKind(QWidget *widget, bool rememberStyle)
 {
     const ElementKind *kind = elementKindOf(widget);
-    const bool editable = kind && kind->editable;
-    if (editable && rememberStyle)
+    if (!kind || !kind->editable)
+        return nullptr;
+    if (rememberStyle)
         m_mark.styleSheet = widget->styleSheet();
-    return editable;
+    return kind;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class ActiveElement;
+struct ElementKind;
 class Panel;
 class QColor;
 class QTimerEvent;
@@ -64,9 +65,9 @@ private:
     // Element widgets get a blue background, any other widget the colour
     // other over its palette; what it looked like before is kept.
     void markWidget(QWidget *widget, const QColor &other);
-    // Whether the widget is an editable element (marked by style sheet);
-    // rememberStyle keeps its style sheet for the mark's end.
-    bool isEditableElement(QWidget *widget, bool rememberStyle);
+    // The kind of the widget when it is an editable element (marked by style
+    // sheet), else null; rememberStyle keeps its style sheet for the mark's end.
+    const ElementKind *editableKind(QWidget *widget, bool rememberStyle);
 
     Panel &m_panel;
     const WindowPinMapping &m_pins;

@@ -4,6 +4,7 @@
 
 #include "apppaths.h"
 #include "consolelinks.h"
+#include "container.h"
 #include "dataclass.h"
 #include "elementcapabilities.h"
 #include "errorreporter.h"
@@ -20,7 +21,6 @@
 #include "svdstreamreader.h"
 #include "tabwidget.h"
 #include "terminalport.h"
-#include "timerlabel.h"
 #include "tyklink.h"
 #include "tykvalueexchange.h"
 #include "windowconsole.h"
@@ -83,14 +83,14 @@ void WindowPanelOpen::open()
 // yet shows the panel with itself: polishing and laying out the panel now
 // would be work for widgets nobody sees (and a run that only writes files
 // never needs it).
-static void showPanelLaidOut(QWidget *panelWidget, const QList<QPointer<TabWidget>> &fittingTabs,
+static void showPanelLaidOut(QWidget *panelWidget, const QList<QPointer<QWidget>> &fittingContainers,
                              bool windowShown)
 {
     if (!panelWidget)
         return;
-    for (TabWidget *tabs : fittingTabs) {
-        if (tabs)
-            tabs->fitToCurrentPage();
+    for (QWidget *widget : fittingContainers) {
+        if (auto *container = qobject_cast<Container *>(widget))
+            container->fitToCurrentPage();
     }
     if (windowShown && panelWidget->isHidden() && !panelWidget->testAttribute(Qt::WA_WState_ExplicitShowHide))
         panelWidget->show();
@@ -160,7 +160,7 @@ bool WindowPanelOpen::open(const QString &fileName)
     m_menus.panelShown();
     m_parts.pinMapping->buildPinMappingView();
     showOpenProgress(OpenProgress::Step::LayingOut);
-    showPanelLaidOut(m_parts.window->centralWidget(), m_fittingTabs, m_parts.window->isVisible());
+    showPanelLaidOut(m_parts.window->centralWidget(), m_fittingContainers, m_parts.window->isVisible());
     m_parts.settings->setWorkingDir(QFileInfo(fileName).absolutePath());
     m_parts.window->setWindowTitle(QStringLiteral("Quillmate ") + QDir::toNativeSeparators(fileName) + QStringLiteral("[*]"));
     m_parts.window->setWindowModified(false);
@@ -292,7 +292,9 @@ bool WindowPanelOpen::readPanelFile(const QString &file)
             if (!reader.terminalPort.isEmpty())
                 openTerminalPort(reader.terminalPort, reader.terminalSettings);
             m_parts.panel->editHeader().headerVersions = reader.headerVersions;
-            m_fittingTabs = reader.fittingTabs;
+            m_fittingContainers.clear();
+            for (const auto &container : reader.fittingTabs)
+                m_fittingContainers.append(container.data());
             // On screen the user sees what was built; a run that writes
             // files from the panel must not use one it cannot trust. A batch
             // run uses one with mistakes, counts them and writes nothing
@@ -486,7 +488,7 @@ void WindowPanelOpen::newProject()
     if (m_console)
         m_console->hideDock();
     for (ActiveElement *element : qAsConst(m_parts.panel->getAllElements())) {
-        if (timerLabelOf(element))
+        if (capabilityOf<ClockedElement>(element))
             element->initialize();
     }
 }

@@ -13,8 +13,8 @@ class PanelOpenRecord;
 class PanelValidation;
 struct PanelReadOptions;
 class QMainWindow;
+class QWidget;
 class ScriptEngine;
-class TabWidget;
 class TerminalPort;
 class TykValueExchange;
 class WindowConsole;
@@ -135,8 +135,8 @@ private:
     TerminalPort *m_terminalPort = nullptr;
     bool m_openingHomePanel = false; // set while the home panel of a new project is read
     bool m_homePanelShown = false;   // the window shows the home panel
-    // The last read's tab widgets that fit themselves to their current page.
-    QList<QPointer<TabWidget>> m_fittingTabs;
+    // The last read's containers that fit themselves to their current page.
+    QList<QPointer<QWidget>> m_fittingContainers;
     // What the status bar says while a panel opens, from the read to the
     // end of the post-load pass.
     OpenProgress m_openProgress;

@@ -6,12 +6,12 @@
 
 #include "activeelement.h"
 #include "apppaths.h"
+#include "elementcapabilities.h"
 #include "errorreporter.h"
 #include "programversion.h"
 #include "prompt.h"
 #include "quillpanel.h"
 #include "scriptengine.h"
-#include "timerlabel.h"
 #include "tyklink.h"
 
 #include <QCoreApplication>
@@ -130,15 +130,16 @@ void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
         *answer = given;
 }
 
-// Every timer element of the panel.
-QList<QPointer<TimerLabel>> timerLabels(const Panel *panel)
+// Every element of the panel that runs by a clock of its own (its timers),
+// guarded: the panel may be replaced while the update runs.
+QList<QPointer<QObject>> clockedElements(const Panel *panel)
 {
-    QList<QPointer<TimerLabel>> timers;
+    QList<QPointer<QObject>> clocked;
     for (ActiveElement *element : panel->getAllElements()) {
-        if (TimerLabel *timer = timerLabelOf(element))
-            timers << timer;
+        if (capabilityOf<ClockedElement>(element))
+            clocked << element->elementObject();
     }
-    return timers;
+    return clocked;
 }
 
 } // namespace
@@ -228,9 +229,9 @@ void WindowTykAdapter::updateFirmware()
 
     if (m_link)
         m_link->disconnect();
-    const QList<QPointer<TimerLabel>> timers = timerLabels(&m_panel);
-    for (TimerLabel *timer : timers)
-        timer->setRunning(false);
+    const QList<QPointer<QObject>> clocked = clockedElements(&m_panel);
+    for (QObject *object : clocked)
+        interfaceCast<ClockedElement>(object)->stopClock();
 
     QProcess process;
     process.setProgram(updater);
@@ -276,8 +277,8 @@ void WindowTykAdapter::updateFirmware()
 
     if (m_link)
         m_link->connectAdapter();
-    for (TimerLabel *timer : timers) {
-        if (timer)
-            timer->reset();
+    for (QObject *object : clocked) {
+        if (auto *clock = interfaceCast<ClockedElement>(object))
+            clock->restartClock();
     }
 }

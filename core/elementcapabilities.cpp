@@ -12,6 +12,8 @@ FileChoosingElement::~FileChoosingElement() = default;
 ColouredElement::~ColouredElement() = default;
 DefineSourcesElement::~DefineSourcesElement() = default;
 AttributedElement::~AttributedElement() = default;
+ClockedElement::~ClockedElement() = default;
+WidgetlessElement::~WidgetlessElement() = default;
 
 ApplyResult applyElementText(ActiveElement *element, const QString &text, ApplyRule rule,
                              const std::function<void()> &beforeChange)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // The rule by which a text sets an element (applyText).
 enum class ApplyRule {
     // A define value (-d, a project's define lines, Python): read in any
@@ -240,6 +242,35 @@ public:
     // none). The panel reader asks it once the element is built.
     virtual QString defaultProblem() = 0;
 };
+
+// Runs by a clock of its own (a panel's timer). While the program holds the
+// adapter for something else (a firmware update) the clock stops; afterwards
+// it starts afresh.
+class ClockedElement
+{
+public:
+    virtual ~ClockedElement();
+    // Stops the clock; the count and the interval stay.
+    virtual void stopClock() = 0;
+    // Starts afresh: the count from 0, the default interval, the clock
+    // running when the element's run flag says so.
+    virtual void restartClock() = 0;
+};
+
+// No widget itself: shown by one of its widgets at a time (a radio group by
+// its checked button), which is what the find mark goes on.
+class WidgetlessElement
+{
+public:
+    virtual ~WidgetlessElement();
+    // The widget that shows the element now; null when none does.
+    virtual QWidget *shownWidget() const = 0;
+};
+
+#define ClockedElement_iid "org.orvanta.Quillmate.ClockedElement"
+Q_DECLARE_INTERFACE(ClockedElement, ClockedElement_iid)
+#define WidgetlessElement_iid "org.orvanta.Quillmate.WidgetlessElement"
+Q_DECLARE_INTERFACE(WidgetlessElement, WidgetlessElement_iid)
 
 #define SettableElement_iid "org.orvanta.Quillmate.SettableElement"
 Q_DECLARE_INTERFACE(SettableElement, SettableElement_iid)

@@ -387,6 +387,11 @@ QList<QObject *> ButtonGroup::colouredObjects() const
     return objects;
 }
 
+QWidget *ButtonGroup::shownWidget() const
+{
+    return checkedButton();
+}
+
 QList<TestInputLine> ButtonGroup::testInputLines() const
 {
     return {{TestInputLine::Set, 0, double(buttons().size())}};

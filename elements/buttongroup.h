@@ -19,10 +19,12 @@ class QAbstractButton;
 // actions, releases the old button's locks and sends the new one's.
 class ButtonGroup : public QButtonGroup,
                     public ValueElement, public SettableElement, public TestInputElement,
-                    public LockableElement, public ColouredElement, public FieldValuesElement
+                    public LockableElement, public ColouredElement, public FieldValuesElement,
+                    public WidgetlessElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement FieldValuesElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement FieldValuesElement
+                     WidgetlessElement)
 
 public:
     ButtonGroup(const QString &name, QObject *parent);
@@ -91,6 +93,8 @@ public:
     // The colour keywords paint the buttons.
     bool ownsColorKeyword() const override { return false; }
     QList<QObject *> colouredObjects() const override;
+    // The group shows as its checked button.
+    QWidget *shownWidget() const override;
 
 public slots:
     void sendData(int index);

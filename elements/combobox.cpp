@@ -533,6 +533,7 @@ ElementKind comboBoxKind()
     kind.events = QStringList{"selected_sendUSB", "selected_recData",  "selected_setDef",    "selected_runScript",
                               "selected_loadFile", "unselected_setDef", "unselected_sendUSB", "unselected_recData"};
     kind.sendsLocks = kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.markPadding = "1px 4px";
     kind.setRule = DefineSetRule::Index;
     kind.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
         if (auto *box = qobject_cast<ComboBox *>(element))

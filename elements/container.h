@@ -87,6 +87,13 @@ public:
     virtual void showChild(Container *child) = 0;
     // Makes visible the entry that holds this widget.
     virtual void showWidget(QWidget *widget);
+    // For a container that shows one of its pages at a time (a tab widget):
+    // the page shown now. Null for the others and while there is none.
+    virtual QWidget *shownPage() const { return nullptr; }
+    // Once its panel is built, a container that fits itself to the page it
+    // shows fits to the page shown then, as a change of page makes it; the
+    // others are left alone.
+    virtual void fitToCurrentPage() {}
     // The container's name in its elements' tool tips; empty for the
     // containers that have no name worth showing.
     virtual QString toolTipTitle() const { return QString(); }

@@ -87,6 +87,14 @@ struct ElementKind {
     bool styledColours = false; // setDef colours it by style sheet, not by palette
     bool styledTextColour = false; // the same for the text colour
     bool editable = false;     // the find dialog's mark treats it as a form element
+    // The find mark of a form element that the style draws with a gradient
+    // of its own (a button, a combo box): the padding inside a border of the
+    // mark's own, which makes the mark's style sheet fill it with the mark's
+    // colour; null for none.
+    const char *markPadding = nullptr;
+    // The find mark's text colour reads on the Base role, the page a text
+    // field draws its text on, rather than on the element's window.
+    bool textOnBase = false;
     DefineSetRule setRule = DefineSetRule::None; // what applyText(ApplyRule::Define) takes
     UserSetForm userForm = UserSetForm::None;
     // The panel XML element the writer writes for it when that is not the

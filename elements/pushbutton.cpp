@@ -165,6 +165,7 @@ ElementKind pushButtonKind()
                               "pressed_sendUSB",      "pressed_recData",   "released_setDef",  "released_sendUSB",
                               "released_recData"};
     kind.styledTextColour = kind.editable = true;
+    kind.markPadding = "3px 8px";
     kind.actionEventNames = QStringList{"clicked", "pressed", "released"};
     kind.actionTypeName = "Button";
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {

@@ -40,11 +40,13 @@ public:
     // Makes the child the current tab when it is one of the tabs.
     void showChild(Container *child) override;
 
+    // The current tab.
+    QWidget *shownPage() const override { return currentWidget(); }
     // For a tab widget that fits itself to its current page: the fit for the
     // page shown now, as a tab change makes it. Until then the widget is as
     // large as its largest page, which a large panel's pages make too tall
     // to be drawn. Others are left alone.
-    void fitToCurrentPage();
+    void fitToCurrentPage() override;
 
 signals:
     void updateMathLabels();

@@ -14,10 +14,10 @@ class QTimer;
 // The run flag says whether initialize() and reset() start the timer; the
 // interval set by setDefaultInterval() is the one a reset returns to, while
 // setInterval() and the "interval" keyword change only the current one.
-class TimerLabel : public QLabel, public ValueElement
+class TimerLabel : public QLabel, public ValueElement, public ClockedElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement)
+    Q_INTERFACES(ActiveElement AttributedElement ClockedElement)
 
 public:
     explicit TimerLabel(const QString &name, QWidget *parent = nullptr);
@@ -45,6 +45,9 @@ public:
     // Counter 0 and the default interval again; starts the timer when its run
     // flag is set. The label keeps showing the old count until the next timeout.
     void reset();
+    // The clock: stopping it is setRunning(false), starting afresh reset().
+    void stopClock() override { setRunning(false); }
+    void restartClock() override { reset(); }
 
     // ActiveElement. Keywords 0 and 3 give the counter, 4 the class name.
     // setValue: 0 sets the counter (the label is not redrawn), 5 ("interval")

@@ -238,6 +238,7 @@ ElementKind toggleButtonKind()
     kind.xmlNames = QStringList{"togglebutton"};
     kind.events = checkActionEvents() + QStringList{"checked_resetGUI", "unchecked_resetGUI", "checked_runScript"};
     kind.sendsLocks = kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
+    kind.markPadding = "3px 8px";
     kind.setRule = DefineSetRule::QueuedCheck;
     kind.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
         if (auto *button = qobject_cast<ToggleButton *>(element))

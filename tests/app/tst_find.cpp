@@ -29,6 +29,10 @@
 #include <memory>
 
 static const QString blue = QStringLiteral("background-color: rgb(0,0,255); color: #ffffff;");
+// What the mark's sheet adds for a kind the style draws with a gradient of
+// its own: a border that makes the sheet fill it blue.
+static const QString buttonFrame = QStringLiteral(" border: 1px solid #ffffff; padding: 3px 8px;");
+static const QString comboFrame = QStringLiteral(" border: 1px solid #ffffff; padding: 1px 4px;");
 
 class TestFind : public QObject
 {
@@ -305,23 +309,26 @@ void TestFind::everyElementKindIsFoundAndMarked_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("define");
     QTest::addColumn<bool>("byStyleSheet");
-    QTest::newRow("check box") << "<checkbox define=\"X\" label=\"x\"/>" << "X" << true;
-    QTest::newRow("combo box") << "<combo define=\"X\"><item label=\"a\" value=\"0\"/></combo>" << "X" << true;
-    QTest::newRow("spin box") << "<spinbox define=\"X\" range=\"0;9\"/>" << "X" << true;
-    QTest::newRow("hex spin box") << "<hexspinbox define=\"X\" range=\"0x0;0xF\"/>" << "X" << true;
-    QTest::newRow("double spin box") << "<doublespinbox define=\"X\" range=\"0;1\"/>" << "X" << true;
-    QTest::newRow("slider") << "<slider define=\"X\" range=\"0;9\"/>" << "X" << true;
-    QTest::newRow("knob") << "<knob define=\"X\" range=\"0;9\"/>" << "X" << false;
-    QTest::newRow("line edit") << "<edit define=\"X\"/>" << "X" << false;
-    QTest::newRow("text edit") << "<editbox define=\"X\"/>" << "X" << false;
-    QTest::newRow("toggle button") << "<togglebutton define=\"X\" label=\"x\"/>" << "X" << true;
+    // By style sheet: the whole sheet after the blue.
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("check box") << "<checkbox define=\"X\" label=\"x\"/>" << "X" << true << "";
+    QTest::newRow("combo box") << "<combo define=\"X\"><item label=\"a\" value=\"0\"/></combo>" << "X" << true
+                               << comboFrame;
+    QTest::newRow("spin box") << "<spinbox define=\"X\" range=\"0;9\"/>" << "X" << true << "";
+    QTest::newRow("hex spin box") << "<hexspinbox define=\"X\" range=\"0x0;0xF\"/>" << "X" << true << "";
+    QTest::newRow("double spin box") << "<doublespinbox define=\"X\" range=\"0;1\"/>" << "X" << true << "";
+    QTest::newRow("slider") << "<slider define=\"X\" range=\"0;9\"/>" << "X" << true << "";
+    QTest::newRow("knob") << "<knob define=\"X\" range=\"0;9\"/>" << "X" << false << "";
+    QTest::newRow("line edit") << "<edit define=\"X\"/>" << "X" << false << "";
+    QTest::newRow("text edit") << "<editbox define=\"X\"/>" << "X" << false << "";
+    QTest::newRow("toggle button") << "<togglebutton define=\"X\" label=\"x\"/>" << "X" << true << buttonFrame;
     QTest::newRow("radio group")
         << "<radio define=\"X\" default=\"1\"><radiobutton label=\"a\" value=\"0\"/>"
            "<radiobutton label=\"b\" value=\"1\"/></radio>"
-        << "X" << false;
-    QTest::newRow("register view") << "<registerview define=\"X\"/>" << "X" << false;
-    QTest::newRow("register table") << "<table define=\"X\"/>" << "X" << false;
-    QTest::newRow("formula label") << "<math define=\"X\" formula=\"1+1\"/>" << "X" << false;
+        << "X" << false << "";
+    QTest::newRow("register view") << "<registerview define=\"X\"/>" << "X" << false << "";
+    QTest::newRow("register table") << "<table define=\"X\"/>" << "X" << false << "";
+    QTest::newRow("formula label") << "<math define=\"X\" formula=\"1+1\"/>" << "X" << false << "";
 }
 
 // Each kind on the second page of a tab: the search opens the page and marks
@@ -332,6 +339,7 @@ void TestFind::everyElementKindIsFoundAndMarked()
     QFETCH(QString, element);
     QFETCH(QString, define);
     QFETCH(bool, byStyleSheet);
+    QFETCH(QString, frame);
     const QString path = writeTestFile(
         env->path(QStringLiteral("kinds.xml")),
         signedPanelText(QStringLiteral("<tabcontainer><verticalcontainer label=\"One\"><text label=\"first\"/>"
@@ -352,9 +360,10 @@ void TestFind::everyElementKindIsFoundAndMarked()
     QWidget *marked = window->elementFinder().mark().widget.data();
     QVERIFY(marked);
     const QString styleBefore = window->elementFinder().mark().styleSheet;
-    if (byStyleSheet)
+    if (byStyleSheet) {
         QVERIFY2(marked->styleSheet().startsWith(blue), qPrintable(marked->styleSheet()));
-    else
+        QCOMPARE(marked->styleSheet(), blue + frame);
+    } else
         QCOMPARE(marked->palette().color(QPalette::Window), QColor(Qt::blue));
     fireHighlightTimer();
     QCOMPARE(window->elementFinder().mark().timerId, 0);
@@ -368,11 +377,12 @@ void TestFind::elementsWithoutValueAreFoundByName_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<bool>("byStyleSheet");
-    QTest::newRow("push button") << "<button label=\"Go\"/>" << true;
-    QTest::newRow("LED") << "<led data=\"X\" bitmask=\"0x1\"/>" << false;
-    QTest::newRow("dial") << "<dial data=\"X\"/>" << false;
-    QTest::newRow("thermometer") << "<thermo data=\"X\"/>" << false;
-    QTest::newRow("plot") << "<plot/>" << false;
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("push button") << "<button label=\"Go\"/>" << true << buttonFrame;
+    QTest::newRow("LED") << "<led data=\"X\" bitmask=\"0x1\"/>" << false << "";
+    QTest::newRow("dial") << "<dial data=\"X\"/>" << false << "";
+    QTest::newRow("thermometer") << "<thermo data=\"X\"/>" << false << "";
+    QTest::newRow("plot") << "<plot/>" << false << "";
 }
 
 // Each kind without define on the second page of a tab: the find dialog
@@ -381,6 +391,7 @@ void TestFind::elementsWithoutValueAreFoundByName()
 {
     QFETCH(QString, element);
     QFETCH(bool, byStyleSheet);
+    QFETCH(QString, frame);
     const QString path = writeTestFile(
         env->path(QStringLiteral("named.xml")),
         signedPanelText(QStringLiteral("<tabcontainer><verticalcontainer label=\"One\"><text label=\"first\"/>"
@@ -409,9 +420,10 @@ void TestFind::elementsWithoutValueAreFoundByName()
     window->elementFinder().search();
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(window->elementFinder().mark().widget.data(), widget);
-    if (byStyleSheet)
+    if (byStyleSheet) {
         QVERIFY2(widget->styleSheet().startsWith(blue), qPrintable(widget->styleSheet()));
-    else
+        QCOMPARE(widget->styleSheet(), blue + frame);
+    } else
         QCOMPARE(widget->palette().color(QPalette::Window), QColor(Qt::blue));
 }
 

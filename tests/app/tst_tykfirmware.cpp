@@ -4,6 +4,7 @@
 #include "fakehid.h"
 #include "panelfixture.h"
 #include "programversion.h"
+#include "timerlabel.h"
 #include "tyklink.h"
 #include "tyktransport.h"
 #include "windowtykadapter.h"
@@ -78,6 +79,7 @@ private slots:
     void missingUpdater();
     void updaterRunsWithItsArguments_data();
     void updaterRunsWithItsArguments();
+    void updateStartsThePanelsTimersAfresh();
 };
 
 void TstTykFirmware::versionCompareGoesPartByPart_data()
@@ -268,6 +270,43 @@ void TstTykFirmware::updaterRunsWithItsArguments()
     QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("-FW=%1\n-NOZIP\n").arg(firmware));
     // The link is back after the update.
     QVERIFY(f.window->tykAdapter().currentLink()->isConnected());
+}
+
+// The panel's timers stop for the update and start afresh after it: the
+// count from 0 at the default interval, running only as their run flag says
+// (a timer started by hand stays stopped).
+void TstTykFirmware::updateStartsThePanelsTimersAfresh()
+{
+    FirmwareFixture f;
+    QVERIFY(f.load(QStringLiteral("<verticalcontainer>"
+                                  "<timer define=\"RUNS\" interval=\"60000\" run=\"1\"/>"
+                                  "<timer define=\"STILL\" interval=\"60000\" run=\"0\"/>"
+                                  "</verticalcontainer>")));
+    auto *runs = f.widget<TimerLabel>(QStringLiteral("RUNS"));
+    auto *still = f.widget<TimerLabel>(QStringLiteral("STILL"));
+    QVERIFY(runs && still);
+    runs->setValue(QStringLiteral("7"), KeywordValue);
+    runs->setInterval(500);
+    still->setRunning(true);
+    QVERIFY(runs->isRunning() && still->isRunning());
+
+    const QString folder = WindowTykAdapter::firmwarePath();
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile updater(folder + QStringLiteral("/Tyk-Updater.exe"));
+        QVERIFY(updater.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        updater.write("#!/bin/sh\nexit 0\n");
+        updater.setPermissions(updater.permissions() | QFileDevice::ExeOwner);
+    }
+    f.env->installPrompt({QStringLiteral("yes"), f.env->path(QStringLiteral("fw.hex"))});
+    f.clearErrors();
+    f.window->tykAdapter().updateFirmware();
+    QVERIFY2(f.prompts().contains(QStringLiteral("Update successfully finished")), qPrintable(f.prompts()));
+
+    QCOMPARE(runs->counter(), 0);
+    QCOMPARE(runs->interval(), 60000);
+    QVERIFY(runs->isRunning());
+    QVERIFY(!still->isRunning());
 }
 
 QTEST_MAIN(TstTykFirmware)

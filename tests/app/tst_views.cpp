@@ -31,6 +31,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <qwt_plot.h>
@@ -55,6 +57,7 @@ private slots:
     void editorStatusNamesElementsOnly();
     void firstTabLaidOutWhenShown_data();
     void firstTabLaidOutWhenShown();
+    void branchActionsReachTheTreeOfTheShownPage();
 
 private:
     // Copies the example files into the fixture's folder and opens the first
@@ -464,6 +467,53 @@ void TestViews::firstTabLaidOutWhenShown()
         QVERIFY(!widget->geometry().isEmpty());
         QVERIFY(page->rect().contains(QRect(widget->mapTo(page, QPoint()), widget->size())));
     }
+}
+
+// "Expand branch" and "Collapse branch" with no tree in focus: they open and
+// close every branch of the tree on the root's page shown now, and only of
+// that one.
+void TestViews::branchActionsReachTheTreeOfTheShownPage()
+{
+    m_fixture = std::make_unique<PanelFixture>();
+    QVERIFY(m_fixture->load(QStringLiteral("<tabcontainer label=\"Pages\">"
+                                           "<verticalcontainer label=\"First\"><text label=\"x\"/></verticalcontainer>"
+                                           "<treecontainer label=\"Tree\" headerlabels=\"a;b\">"
+                                           "<checkbox uielement=\"branch\" define=\"OUTER\" label=\"Outer\">"
+                                           "<branch label=\"Inner\"><spinbox define=\"LEAF\" label=\"Leaf\" range=\"0;9\"/>"
+                                           "</branch></checkbox></treecontainer></tabcontainer>")));
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    auto *view = m_fixture->window->centralWidget()->findChild<QTreeWidget *>();
+    QVERIFY(view);
+    // Whether every row with rows below it is expanded (expanded) or none is.
+    const auto allBranches = [view](bool expanded) {
+        int branches = 0;
+        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+            if ((*it)->childCount() == 0)
+                continue;
+            ++branches;
+            if ((*it)->isExpanded() != expanded)
+                return false;
+        }
+        return branches == 2;
+    };
+    QAction *expand = nullptr;
+    QAction *collapse = nullptr;
+    for (QAction *action : m_fixture->window->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("&Expand branch"))
+            expand = action;
+        else if (action->text() == QStringLiteral("&Collapse branch"))
+            collapse = action;
+    }
+    QVERIFY(expand && collapse);
+
+    view->collapseAll();
+    expand->trigger(); // the first page shows no tree
+    QVERIFY(allBranches(false));
+    QVERIFY(m_fixture->showTab(QStringLiteral("Tree")));
+    expand->trigger();
+    QVERIFY(allBranches(true));
+    collapse->trigger();
+    QVERIFY(allBranches(false));
 }
 
 QTEST_MAIN(TestViews)

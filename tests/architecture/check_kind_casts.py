@@ -146,12 +146,8 @@ EXCEPTIONS = {
 
 # file: kind decisions not yet moved into the kinds' files.
 STILL_TO_MOVE = {
-    "app/mainwindow.cpp": 1,
-    "app/windowelementfinder.cpp": 7,
-    "app/windowpanelopen.cpp": 2,
-    "app/windowpanelopen.h": 1,
+    "app/windowpanelopen.cpp": 1,
     "app/windowproject.cpp": 1,
-    "app/windowtykadapter.cpp": 3,
     "panel/panelcolours.cpp": 1,
     "panel/paneldisplay.cpp": 14,
     "panel/panellocks.h": 4,

@@ -452,6 +452,8 @@ private slots:
     void absoluteWidgetLeavesChildrenWhereTheyAre();
     void layoutIndexOfCountsInLaidOutContainersOnly_data();
     void layoutIndexOfCountsInLaidOutContainersOnly();
+    void shownPageIsTheCurrentTabOnly_data();
+    void shownPageIsTheCurrentTabOnly();
 
     // Grid and box placement
     void gridPlacement_data();
@@ -559,6 +561,8 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareCapability<ColouredElement>(element, "ColouredElement", kind.className);
         compareCapability<DefineSourcesElement>(element, "DefineSourcesElement", kind.className);
         compareCapability<AttributedElement>(element, "AttributedElement", kind.className);
+        compareCapability<ClockedElement>(element, "ClockedElement", kind.className);
+        compareCapability<WidgetlessElement>(element, "WidgetlessElement", kind.className);
         if (QTest::currentTestFailed())
             return;
     }
@@ -638,6 +642,28 @@ void TestContainers::layoutIndexOfCountsInLaidOutContainersOnly_data()
         QTest::newRow(qPrintable(kind)) << kind
                                         << (kind == "grid" || kind == "group" || kind == "horizontal"
                                             || kind == "vertical");
+}
+
+void TestContainers::shownPageIsTheCurrentTabOnly_data()
+{
+    QTest::addColumn<QString>("container");
+    for (const QString &kind : allContainerKinds)
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// The page a container shows, which the window's branch actions look in: a
+// tab widget's current tab, none for the containers that show all they hold.
+void TestContainers::shownPageIsTheCurrentTabOnly()
+{
+    QFETCH(QString, container);
+    BuiltContainer built = buildContainer(container);
+    QCOMPARE(built.container->shownPage(), nullptr);
+    built.container->createVerticalWidget("One", -1);
+    VerticalWidget *second = built.container->createVerticalWidget("Two", -1);
+    auto *tabs = dynamic_cast<QTabWidget *>(built.container);
+    if (tabs)
+        tabs->setCurrentWidget(second);
+    QCOMPARE(built.container->shownPage(), tabs ? static_cast<QWidget *>(second) : nullptr);
 }
 
 void TestContainers::layoutIndexOfCountsInLaidOutContainersOnly()
