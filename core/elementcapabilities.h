@@ -2,6 +2,8 @@
 
 #include "activeelement.h"
 
+#include <QMetaMethod>
+
 #include <functional>
 
 // The rule by which a text sets an element (applyText).
@@ -88,6 +90,10 @@ public:
     // the focus, an edit turns read-only. Kinds that only show or only click
     // keep the default: nothing changes.
     virtual void makeReadOnly() {}
+    // The script's set command of its own that sets the element as a user
+    // would ("setChecked", "setValue", ...), beside Set, which sets every
+    // settable element; empty when Set is the only one.
+    virtual QString userSetCommand() const { return QString(); }
 };
 
 // A value inside a minimum and a maximum (the spin boxes, the slider, the knob).
@@ -132,6 +138,60 @@ public:
     virtual ~ItemListElement();
     // A non-empty text becomes the tool tip of the item added last.
     virtual void setLastItemToolTip(const QString &text) = 0;
+    // The index of the item whose value is text (the same number in another
+    // notation counts); -1 when none is.
+    virtual int itemIndexOfValue(const QString &text) const = 0;
+};
+
+// A value that is text whatever it spells (the edits): Python reads it as a
+// string, setDef's literal checks pass it, the script's text commands read it.
+class TextValueElement
+{
+public:
+    virtual ~TextValueElement();
+    // The value as text (value() of KeywordValue).
+    virtual QString textValue() = 0;
+};
+
+// Rows of values that the script's table commands load, save and edit.
+class TableElement
+{
+public:
+    virtual ~TableElement();
+    // Runs one of the table's own commands ("LOADTABLE", "SETTABLEVALUE",
+    // ...) with its arguments; false with *message saying why it failed.
+    virtual bool runScriptCommand(const QString &command, const QStringList &arguments, QString *message) = 0;
+    // The rows there are now.
+    virtual int tableRowCount() const = 0;
+    // The last column type a command may name (the columns are addressed by
+    // type, whatever place they have).
+    virtual int lastColumnType() const = 0;
+    // The text of one cell, with the table's size and whether the cell's
+    // column holds numbers; false when the table has no rows to read.
+    virtual bool readCell(int row, int column, int *rows, int *columns, QString *text,
+                          bool *numericColumn) const = 0;
+};
+
+// Tells of every change of its value, the user's or a program's, by a Qt
+// signal of its own beside the element's signals: the panel marks the
+// project changed by it.
+class ValueSignalElement
+{
+public:
+    virtual ~ValueSignalElement();
+    // The signal of the element's Qt object.
+    virtual QMetaMethod valueChangedSignal() const = 0;
+};
+
+// Shows the value of a register that another element names (a register
+// view): the script's SetRegisterViewValue.
+class RegisterShowingElement
+{
+public:
+    virtual ~RegisterShowingElement();
+    // Shows value as the register that source (an element's keyword
+    // reference, "TABLE.registername") names.
+    virtual void showRegisterValue(const QString &value, const QString &source) = 0;
 };
 
 // A define value that a register's sum reads as a number.
@@ -259,6 +319,14 @@ Q_DECLARE_INTERFACE(FieldValuesElement, FieldValuesElement_iid)
 Q_DECLARE_INTERFACE(TestInputElement, TestInputElement_iid)
 #define FileChoosingElement_iid "org.orvanta.Quillmate.FileChoosingElement"
 Q_DECLARE_INTERFACE(FileChoosingElement, FileChoosingElement_iid)
+#define ValueSignalElement_iid "org.orvanta.Quillmate.ValueSignalElement"
+Q_DECLARE_INTERFACE(ValueSignalElement, ValueSignalElement_iid)
+#define TextValueElement_iid "org.orvanta.Quillmate.TextValueElement"
+Q_DECLARE_INTERFACE(TextValueElement, TextValueElement_iid)
+#define TableElement_iid "org.orvanta.Quillmate.TableElement"
+Q_DECLARE_INTERFACE(TableElement, TableElement_iid)
+#define RegisterShowingElement_iid "org.orvanta.Quillmate.RegisterShowingElement"
+Q_DECLARE_INTERFACE(RegisterShowingElement, RegisterShowingElement_iid)
 #define ColouredElement_iid "org.orvanta.Quillmate.ColouredElement"
 Q_DECLARE_INTERFACE(ColouredElement, ColouredElement_iid)
 #define DefineSourcesElement_iid "org.orvanta.Quillmate.DefineSourcesElement"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "valueelement.h"
+#include "widgetcapabilities.h"
 
 #include <QButtonGroup>
 #include <QHash>
@@ -19,10 +20,12 @@ class QAbstractButton;
 // actions, releases the old button's locks and sends the new one's.
 class ButtonGroup : public QButtonGroup,
                     public ValueElement, public SettableElement, public TestInputElement,
-                    public LockableElement, public ColouredElement, public FieldValuesElement
+                    public LockableElement, public ColouredElement, public FieldValuesElement,
+                    public MemberWidgetsElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement FieldValuesElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement FieldValuesElement
+                     MemberWidgetsElement)
 
 public:
     ButtonGroup(const QString &name, QObject *parent);
@@ -58,12 +61,18 @@ public:
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
+    QString userSetCommand() const override { return QStringLiteral("setRBItem"); }
     void loadValue(const QString &text) override;
     // 0 the checked button's value, 1 its label, 2 its id (-1 when none is
     // checked), 3 the value shifted by "lsb", 4 "ButtonGroup".
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
+    void disconnectUserSignals() override;
+    // As the button that stands for the value 0; a group without one is not enabled.
+    bool countsAsEnabled() const override;
+    // The buttons by id.
+    QList<QWidget *> memberWidgets() const override;
     void resetToDefault() override;
     // A default names a button by value, label ("label=") or index ("index=").
     QString defaultProblem() override;

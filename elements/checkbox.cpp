@@ -5,6 +5,7 @@
 #include "errorreporter.h"
 #include "kindedits.h"
 
+#include <QColor>
 #include <QStyleOptionButton>
 
 CheckBox::CheckBox(const QString &name, const QString &text, QWidget *parent)
@@ -13,6 +14,19 @@ CheckBox::CheckBox(const QString &name, const QString &text, QWidget *parent)
 {
     setObjectName(name);
     setTristate(false);
+}
+
+// The connections initialize makes again, whoever the receiver.
+void CheckBox::disconnectUserSignals()
+{
+    QObject::disconnect(this, &QCheckBox::clicked, nullptr, nullptr);
+    QObject::disconnect(this, &QCheckBox::stateChanged, nullptr, nullptr);
+}
+
+void CheckBox::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(rgb)
+    paintReaderColour(this, QPalette::WindowText, colour());
 }
 
 void CheckBox::initialize()

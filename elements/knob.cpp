@@ -5,6 +5,7 @@
 #include "eventfilters.h"
 #include "kindedits.h"
 
+#include <QColor>
 #include <qwt_scale_div.h>
 
 #include <cmath>
@@ -17,6 +18,12 @@ Knob::Knob(const QString &name, QWidget *parent)
     setScale(0.0, 100.0);
     setObjectName(name);
     installWheelGuard(this);
+}
+
+void Knob::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(rgb)
+    paintReaderColour(this, QPalette::Button, colour());
 }
 
 void Knob::initialize()

@@ -10,6 +10,7 @@
 #include "text.h"
 #include "valueelement.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -96,6 +97,15 @@ void PushButton::sendDataWhenClicked()
         if (!guard.alive())
             return;
     }
+}
+
+void PushButton::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(colour)
+    paintReaderColour(this, QPalette::NoRole, QColor(),
+                      QStringLiteral("QPushButton{background-color: rgb(%1);}"
+                                     "QPushButton:checked{background-color: rgb(%1);}")
+                          .arg(rgb));
 }
 
 void PushButton::loadIcon(const QString &file)

@@ -4,6 +4,8 @@
 #include "eventfilters.h"
 #include "kindedits.h"
 
+#include <QColor>
+
 Slider::Slider(const QString &name, QWidget *parent)
     : QSlider(parent)
     , IntegerElement(this)
@@ -11,6 +13,12 @@ Slider::Slider(const QString &name, QWidget *parent)
     setRange(-openLimit, openLimit);
     setObjectName(name);
     installWheelGuard(this);
+}
+
+void Slider::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(rgb)
+    paintReaderColour(this, backgroundRole(), colour());
 }
 
 void Slider::initialize()
