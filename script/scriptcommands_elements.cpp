@@ -5,7 +5,6 @@
 #include "activeelement.h"
 #include "dataclass.h"
 #include "elementcapabilities.h"
-#include "elementkinds.h"
 #include "errorreporter.h"
 #include "scriptcommandfamilies.h"
 #include "scripthost.h"
@@ -43,19 +42,14 @@ using namespace ScriptCommandSupport;
 
 namespace {
 
-constexpr unsigned CheckForms = userSetFormBit(UserSetForm::Check);
-constexpr unsigned SpinValueForms = userSetFormBit(UserSetForm::SpinValue);
-constexpr unsigned AllForms = CheckForms | SpinValueForms | userSetFormBit(UserSetForm::Position)
-    | userSetFormBit(UserSetForm::Item) | userSetFormBit(UserSetForm::RadioItem) | userSetFormBit(UserSetForm::Text);
-
-// Sets the element from text as a user would, when its kind is set in one of
-// forms (bits of UserSetForm); false when it is not. The window shows the
-// element first when the text changes it.
+// Sets the element from text as a user would, when command sets it (an
+// empty command: Set, which sets every settable element); false when it does
+// not. The window shows the element first when the text changes it.
 bool applyAsUser(ScriptWindowHost *host, ActiveElement *element, const QString &name, const QString &text,
-                 unsigned forms)
+                 const QString &command)
 {
-    const ElementKind *kind = elementKindOf(objectOf(element));
-    if (!kind || kind->userForm == UserSetForm::None || !(forms & userSetFormBit(kind->userForm)))
+    const SettableElement *settable = capabilityOf<SettableElement>(element);
+    if (!settable || (!command.isEmpty() && settable->userSetCommand() != command))
         return false;
     const ApplyResult result =
         applyElementText(element, text, ApplyRule::User, [host, element] { host->scriptRaiseElement(element); });
@@ -68,19 +62,19 @@ bool applyAsUser(ScriptWindowHost *host, ActiveElement *element, const QString &
     return result.outcome != ApplyResult::NotSettable;
 }
 
-// The object-name commands: the element named, set in one of forms; an
-// element of another kind is reported with the command's word.
+// The object-name commands: the element named, set by the command when it
+// is the element's own; any other element is reported with the command.
 bool setByObjectName(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call, const QString &name,
-                     const QString &value, unsigned forms, const QString &word)
+                     const QString &value, const QString &command)
 {
     ActiveElement *element = elementByObjectName(engine, name);
     if (!element) {
         engine.reportUnknownElement(name, call);
         return true;
     }
-    if (!applyAsUser(host, element, name, value, forms)) {
+    if (!applyAsUser(host, element, name, value, command)) {
         engine.addScriptError();
-        reportInvalidParameter(word, name);
+        reportInvalidParameter(command, name);
     }
     return true;
 }
@@ -94,7 +88,7 @@ bool setCommand(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &
         engine.reportUnknownDefine(name, call);
         return true;
     }
-    if (!applyAsUser(host, element, name, value, AllForms)) {
+    if (!applyAsUser(host, element, name, value, QString())) {
         engine.addScriptError();
         reportInvalidParameter(QStringLiteral("Set"), name);
     }
@@ -103,31 +97,31 @@ bool setCommand(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &
 
 bool setChecked(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1), CheckForms,
+    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1),
                            QStringLiteral("setChecked"));
 }
 
 bool setValue(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1), SpinValueForms,
+    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1),
                            QStringLiteral("setValue"));
 }
 
 bool setItem(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
     return setByObjectName(host, engine, call, call.parameter(0), substituteLoopValue(engine, call.parameter(1).trimmed()),
-                           userSetFormBit(UserSetForm::Item), QStringLiteral("setItem"));
+                           QStringLiteral("setItem"));
 }
 
 bool setRadioItem(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1), userSetFormBit(UserSetForm::RadioItem),
+    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1),
                            QStringLiteral("setRBItem"));
 }
 
 bool setText(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1), userSetFormBit(UserSetForm::Text),
+    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1),
                            QStringLiteral("setText"));
 }
 
