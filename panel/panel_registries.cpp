@@ -15,6 +15,7 @@
 #include "registermodel.h"
 #include "tabwidget.h"
 #include "timerlabel.h"
+#include "widgetcapabilities.h"
 
 #include <qwt_dial.h>
 #include <qwt_plot_curve.h>
@@ -145,9 +146,9 @@ void Panel::removeElement(QObject *object)
     removeFromLists(m_registries.dialsByData, object);
     removeFromLists(m_registries.thermosByData, object);
     removeFromLists(m_registries.logItemsByData, object);
-    if (auto *plot = qobject_cast<QwtPlot *>(object)) {
-        for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
-            removeCurve(static_cast<QwtPlotCurve *>(item));
+    if (const CurveHoldingElement *plot = interfaceCast<CurveHoldingElement>(object)) {
+        for (QwtPlotCurve *curve : plot->heldCurves())
+            removeCurve(curve);
     }
     removeValues(m_registries.tabWidgetsByName, object);
     removeValues(m_registries.imagesByName, object);
