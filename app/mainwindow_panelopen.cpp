@@ -9,7 +9,6 @@
 #include "errorreporter.h"
 #include "foldersearch.h"
 #include "inputfile.h"
-#include "lineedit.h"
 #include "panelopenrecord.h"
 #include "quillpanel.h"
 #include "panelxmlreader.h"
@@ -142,14 +141,8 @@ bool MainWindow::open(const QString &fileName)
     m_panel->addBuiltInVariables();
     // The hidden "$DIR$" of the panel before goes with that panel (its
     // registration went with the read); each panel gets a fresh one.
-    qDeleteAll(findChildren<LineEdit *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly));
-    if (!m_panel->getActiveElement(QStringLiteral("$DIR$"))) {
-        auto *dir = new LineEdit(QStringLiteral("$DIR$"), this);
-        dir->hide();
-        m_panel->wiring().connectChangedByUser(dir);
-        if (auto *element = activeElementOf(static_cast<QObject *>(dir)))
-            m_panel->assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
-    }
+    qDeleteAll(findChildren<QWidget *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly));
+    m_panel->makeDirElement(this);
 
     if (!m_panel->header().svdFile.isEmpty()) {
         showOpenProgress(OpenProgress::Step::Binding);

@@ -158,16 +158,20 @@ bool Panel::recordElementChange(QObject *sender)
 
 void Panel::setDirEntry(const QString &entry, QWidget *parent)
 {
-    const QString name = QStringLiteral("$DIR$");
-    ActiveElement *element = getActiveElement(name);
-    if (!element) {
-        auto *dir = new LineEdit(name, parent);
-        dir->hide();
-        wiring().connectChangedByUser(dir);
-        element = activeElementOf(static_cast<QObject *>(dir));
-        if (element)
-            assignRegisterField(name, QString(), element, false);
-    }
-    if (element)
+    if (ActiveElement *element = makeDirElement(parent))
         element->setValue(entry, KeywordValue);
+}
+
+ActiveElement *Panel::makeDirElement(QWidget *parent)
+{
+    const QString name = QStringLiteral("$DIR$");
+    if (ActiveElement *element = getActiveElement(name))
+        return element;
+    QWidget *dir = newDirEntryElement(name, parent);
+    dir->hide();
+    wiring().connectChangedByUser(dir);
+    ActiveElement *element = activeElementOf(dir);
+    if (element)
+        assignRegisterField(name, QString(), element, false);
+    return element;
 }

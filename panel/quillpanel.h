@@ -267,9 +267,12 @@ public:
 
     // ---- Setting elements by define
     bool setElementByDefine(const QString &name, const QString &value);
-    // Sets the "$DIR$" entry the scripts name their folder by; a hidden edit
-    // (a child of parent) is made for it when the panel has none.
+    // Sets the "$DIR$" entry the scripts name their folder by (makeDirElement).
     void setDirEntry(const QString &entry, QWidget *parent);
+    // The hidden "$DIR$" element: made (a child of parent) and registered
+    // when the panel has none, at a panel's open and at the script's first
+    // directory entry alike.
+    ActiveElement *makeDirElement(QWidget *parent);
     // The watch setDef and the locks note their changes in (see
     // ValueChangeWatch); null, the default, when nobody watches.
     void setChangeWatch(ValueChangeWatch *watch) { m_changeWatch = watch; }
