@@ -53,6 +53,8 @@ private slots:
     void refusedValuesChangeNothing_data();
     void refusedValuesChangeNothing();
     void disabledElementsAreLeftAlone();
+    void assertEnabledAsksEachElement_data();
+    void assertEnabledAsksEachElement();
     void buttonChangesTakeEffectAtOnce();
     void setDefLockAndUnlockReachThePanel();
     void loopVariableStandsForItsValue();
@@ -241,6 +243,34 @@ void TstScriptCommandsElements::disabledElementsAreLeftAlone()
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Unknown define: NOPE")));
     // A missing parameter stops the run.
     QVERIFY(!f->executeLine(QStringLiteral("SET(CB)"), 8));
+}
+
+void TstScriptCommandsElements::assertEnabledAsksEachElement_data()
+{
+    QTest::addColumn<QString>("define");
+    QTest::addColumn<bool>("answers");
+    // The kinds that can be switched off answer with their widget (a radio
+    // group with its first button); the others are never enabled.
+    for (const char *define : {"CB", "TB", "SB", "DB", "CO", "RA", "ED", "TX"})
+        QTest::newRow(define) << QString::fromLatin1(define) << true;
+    for (const char *define : {"SL", "KN", "TBL"})
+        QTest::newRow(define) << QString::fromLatin1(define) << false;
+}
+
+void TstScriptCommandsElements::assertEnabledAsksEachElement()
+{
+    QFETCH(QString, define);
+    QFETCH(bool, answers);
+    const auto failedAfter = [this](const QString &line) {
+        const int before = f->engine().failedAssertCount();
+        f->executeLine(line, 1);
+        return f->engine().failedAssertCount() - before;
+    };
+    QCOMPARE(failedAfter(QStringLiteral("ASSERTENABLED(%1, %2)").arg(define).arg(answers ? 1 : 0)), 0);
+    // Switched off, every element reports itself disabled.
+    f->element(define)->enable(false);
+    QCOMPARE(failedAfter(QStringLiteral("ASSERTENABLED(%1, 0)").arg(define)), 0);
+    QCOMPARE(failedAfter(QStringLiteral("ASSERTENABLED(%1, 1)").arg(define)), 1);
 }
 
 void TstScriptCommandsElements::buttonChangesTakeEffectAtOnce()
