@@ -9,6 +9,7 @@
 OwnColourElement::~OwnColourElement() = default;
 CurveHoldingElement::~CurveHoldingElement() = default;
 MemberWidgetsElement::~MemberWidgetsElement() = default;
+LampElement::~LampElement() = default;
 
 QObject *elementOfMember(QObject *object)
 {

@@ -49,6 +49,18 @@ public:
     virtual QList<QWidget *> memberWidgets() const = 0;
 };
 
+// On or off as a lamp (a LED): Python reads and sets it as a truth value.
+class LampElement
+{
+public:
+    virtual ~LampElement();
+    virtual bool isLit() const = 0;
+    // Switches the lamp as its define's value would.
+    virtual void setLit(bool on) = 0;
+};
+
+#define LampElement_iid "org.orvanta.Quillmate.LampElement"
+Q_DECLARE_INTERFACE(LampElement, LampElement_iid)
 #define MemberWidgetsElement_iid "org.orvanta.Quillmate.MemberWidgetsElement"
 Q_DECLARE_INTERFACE(MemberWidgetsElement, MemberWidgetsElement_iid)
 #define OwnColourElement_iid "org.orvanta.Quillmate.OwnColourElement"

@@ -8,8 +8,8 @@
 #include "elementcapabilities.h"
 #include "dataclass.h"
 #include "errorreporter.h"
-#include "led.h"
 #include "quillpanel.h"
+#include "widgetcapabilities.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,7 +25,6 @@
 #include <QVariant>
 
 #include <cstdio>
-#include <optional>
 
 namespace py = pybind11;
 
@@ -308,8 +307,8 @@ py::object getValue(const ObjectRef &ref)
             return py::float_(double(variable->floatValue()));
         return py::int_(variable->value());
     }
-    if (const std::optional<bool> lit = ledLit(object))
-        return py::bool_(*lit);
+    if (const LampElement *lamp = interfaceCast<LampElement>(object))
+        return py::bool_(lamp->isLit());
     if (object->metaObject()->indexOfProperty("value") >= 0)
         return fromVariant(object->property("value"));
     throw py::attribute_error(QStringLiteral("%1 has no value").arg(ref.name).toStdString());
@@ -338,11 +337,11 @@ void setValue(const ObjectRef &ref, const py::handle &value)
                 QStringLiteral("%1: the value \"%2\" was refused").arg(ref.name, text).toStdString());
         return;
     }
-    if (ledLit(object).has_value()) {
+    if (LampElement *lamp = interfaceCast<LampElement>(object)) {
         const int truth = PyObject_IsTrue(value.ptr());
         if (truth < 0)
             throw py::error_already_set();
-        setLedLit(object, truth == 1);
+        lamp->setLit(truth == 1);
         return;
     }
     if (object->metaObject()->indexOfProperty("value") >= 0

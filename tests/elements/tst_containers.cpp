@@ -563,6 +563,7 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareWidgetCapability<OwnColourElement>(widget, "OwnColourElement", kind.className);
         compareWidgetCapability<CurveHoldingElement>(widget, "CurveHoldingElement", kind.className);
         compareWidgetCapability<MemberWidgetsElement>(widget, "MemberWidgetsElement", kind.className);
+        compareWidgetCapability<LampElement>(widget, "LampElement", kind.className);
         ActiveElement *element = activeElementOf(widget);
         if (!element)
             continue;
