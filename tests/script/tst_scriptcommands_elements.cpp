@@ -53,6 +53,8 @@ private slots:
     void refusedValuesChangeNothing_data();
     void refusedValuesChangeNothing();
     void disabledElementsAreLeftAlone();
+    void setCommandsReachTheirOwnElements_data();
+    void setCommandsReachTheirOwnElements();
     void assertEnabledAsksEachElement_data();
     void assertEnabledAsksEachElement();
     void buttonChangesTakeEffectAtOnce();
@@ -243,6 +245,37 @@ void TstScriptCommandsElements::disabledElementsAreLeftAlone()
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Unknown define: NOPE")));
     // A missing parameter stops the run.
     QVERIFY(!f->executeLine(QStringLiteral("SET(CB)"), 8));
+}
+
+// Each set command sets the elements that name it as theirs, Set every
+// settable one; any other is refused with the command's word.
+void TstScriptCommandsElements::setCommandsReachTheirOwnElements_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("define");
+    QTest::addColumn<bool>("sets");
+    const QList<QPair<QString, QStringList>> own = {
+        {"setChecked", {"CB", "TB"}}, {"setValue", {"SB", "DB"}}, {"setItem", {"CO"}},
+        {"setRBItem", {"RA"}},        {"setText", {"ED", "TX"}},
+    };
+    const QStringList defines = {"CB", "TB", "SB", "DB", "SL", "KN", "CO", "RA", "ED", "TX", "TBL"};
+    for (const auto &entry : own) {
+        for (const QString &define : defines)
+            QTest::addRow("%s %s", qPrintable(entry.first), qPrintable(define))
+                << entry.first << define << entry.second.contains(define);
+    }
+    for (const QString &define : defines)
+        QTest::addRow("Set %s", qPrintable(define)) << "Set" << define << (define != QLatin1String("TBL"));
+}
+
+void TstScriptCommandsElements::setCommandsReachTheirOwnElements()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, define);
+    QFETCH(bool, sets);
+    QVERIFY(f->executeLine(QStringLiteral("%1(%2, 1)").arg(command, define), 1));
+    const QString refusal = QStringLiteral("Can not use \"%1\" with parameter \"%2\"").arg(command, define);
+    QCOMPARE(f->errors().join(QLatin1Char('\n')).contains(refusal), !sets);
 }
 
 void TstScriptCommandsElements::assertEnabledAsksEachElement_data()
