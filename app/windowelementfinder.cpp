@@ -10,11 +10,11 @@
 #include "finddialog.h"
 #include "quillpanel.h"
 #include "treewidgetitem.h"
+#include "widgetcapabilities.h"
 #include "windowpinmapping.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,8 +77,8 @@ static QWidget *elementWidget(ActiveElement *element)
     auto *object = objectOf(element);
     if (auto *widget = qobject_cast<QWidget *>(object))
         return widget;
-    if (auto *group = qobject_cast<QButtonGroup *>(object))
-        return group->checkedButton();
+    if (const MemberWidgetsElement *group = interfaceCast<MemberWidgetsElement>(object))
+        return group->currentMember();
     return nullptr;
 }
 
@@ -154,8 +154,7 @@ void WindowElementFinder::raiseElement(ActiveElement *element)
     QWidget *widget = elementWidget(element);
     if (!widget)
         return;
-    if (innermost && !qobject_cast<QWidget *>(objectOf(element))
-        && qobject_cast<QRadioButton *>(widget))
+    if (innermost && interfaceCast<MemberWidgetsElement>(objectOf(element)))
         innermost->showWidget(widget);
     // Deep in a tree, the selected row is the mark of an enabled element.
     if (widget->isEnabled() && inTreeBranch) {

@@ -46,6 +46,11 @@ QList<QWidget *> ButtonGroup::memberWidgets() const
     return members;
 }
 
+QWidget *ButtonGroup::currentMember() const
+{
+    return checkedButton();
+}
+
 bool ButtonGroup::countsAsEnabled() const
 {
     // Its buttons are switched together: the first one answers for it.

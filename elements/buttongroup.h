@@ -73,6 +73,7 @@ public:
     bool countsAsEnabled() const override;
     // The buttons by id.
     QList<QWidget *> memberWidgets() const override;
+    QWidget *currentMember() const override;
     void resetToDefault() override;
     // A default names a button by value, label ("label=") or index ("index=").
     QString defaultProblem() override;

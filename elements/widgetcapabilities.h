@@ -47,6 +47,9 @@ public:
     // The members by id, 0 first, as many as there are members; null where
     // no member has that id.
     virtual QList<QWidget *> memberWidgets() const = 0;
+    // The member that shows the element's value now (a radio group's
+    // checked button); null when none does.
+    virtual QWidget *currentMember() const = 0;
 };
 
 // On or off as a lamp (a LED): Python reads and sets it as a truth value.

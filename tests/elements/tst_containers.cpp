@@ -673,6 +673,9 @@ void TestContainers::everyKindAnswersForItsEnabledStateAndCutsItsSignals()
         QMetaMethod::fromSignal(QOverload<QAbstractButton *, bool>::of(&QButtonGroup::buttonToggled))};
     QCOMPARE(signalsLeftConnected(group, groupSignals), QStringList());
     QCOMPARE(group->memberWidgets(), (QList<QWidget *>{group->button(0), group->button(1)}));
+    QCOMPARE(group->currentMember(), static_cast<QWidget *>(group->checkedButton()));
+    group->button(1)->setChecked(true);
+    QCOMPARE(group->currentMember(), static_cast<QWidget *>(group->button(1)));
     QCOMPARE(elementOfMember(group->button(1)), static_cast<QObject *>(group));
     QCOMPARE(elementOfMember(new QRadioButton(QStringLiteral("alone"), built.root.get())), static_cast<QObject *>(nullptr));
 }
