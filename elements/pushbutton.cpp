@@ -108,6 +108,12 @@ void PushButton::takeReaderColour(const QString &rgb, const std::function<QColor
                           .arg(rgb));
 }
 
+void PushButton::clickNow()
+{
+    if (isEnabled())
+        emit clicked();
+}
+
 void PushButton::loadIcon(const QString &file)
 {
     QString path;

@@ -10,6 +10,7 @@ OwnColourElement::~OwnColourElement() = default;
 CurveHoldingElement::~CurveHoldingElement() = default;
 MemberWidgetsElement::~MemberWidgetsElement() = default;
 LampElement::~LampElement() = default;
+ClickableWidget::~ClickableWidget() = default;
 
 QObject *elementOfMember(QObject *object)
 {

@@ -52,6 +52,19 @@ public:
     virtual QWidget *currentMember() const = 0;
 };
 
+// A button the script's Clicked clicks by its name.
+class ClickableWidget
+{
+public:
+    virtual ~ClickableWidget();
+    // A click at once, as the user makes it and then looks at: the button's
+    // actions have run when it returns. Nothing while the button is disabled.
+    virtual void clickNow() = 0;
+};
+
+#define ClickableWidget_iid "org.orvanta.Quillmate.ClickableWidget"
+Q_DECLARE_INTERFACE(ClickableWidget, ClickableWidget_iid)
+
 // On or off as a lamp (a LED): Python reads and sets it as a truth value.
 class LampElement
 {

@@ -10,8 +10,8 @@
 #include "scripthost.h"
 #include "scriptpanelhost.h"
 #include "scriptwindowhost.h"
+#include "widgetcapabilities.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 
 namespace ScriptCommandSupport {
@@ -141,16 +141,14 @@ bool clicked(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &cal
         // An entry without its button is known by its name only.
         if ((entry.second ? entry.second->objectName() : entry.first) != name)
             continue;
-        auto *button = qobject_cast<QAbstractButton *>(entry.second);
+        auto *button = interfaceCast<ClickableWidget>(entry.second);
         if (!button) {
             engine.addScriptError();
             reportInvalidParameter(QStringLiteral("Clicked"), name);
             return true;
         }
-        // At once, as a click the user makes and then looks at: the button's
-        // actions have run when the next line runs.
-        if (button->isEnabled())
-            emit button->clicked();
+        // At once: the button's actions have run when the next line runs.
+        button->clickNow();
         return true;
     }
     engine.reportUnknownElement(name, call);

@@ -564,6 +564,7 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareWidgetCapability<CurveHoldingElement>(widget, "CurveHoldingElement", kind.className);
         compareWidgetCapability<MemberWidgetsElement>(widget, "MemberWidgetsElement", kind.className);
         compareWidgetCapability<LampElement>(widget, "LampElement", kind.className);
+        compareWidgetCapability<ClickableWidget>(widget, "ClickableWidget", kind.className);
         ActiveElement *element = activeElementOf(widget);
         if (!element)
             continue;
