@@ -6,11 +6,11 @@
 
 #include "container.h"
 #include "contrast.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "finddialog.h"
 #include "quillpanel.h"
 #include "treewidgetitem.h"
-#include "widgetcapabilities.h"
 #include "windowpinmapping.h"
 
 #include <QAbstractButton>

@@ -16,6 +16,11 @@ FileChoosingElement::~FileChoosingElement() = default;
 ColouredElement::~ColouredElement() = default;
 DefineSourcesElement::~DefineSourcesElement() = default;
 AttributedElement::~AttributedElement() = default;
+OwnColourElement::~OwnColourElement() = default;
+CurveHoldingElement::~CurveHoldingElement() = default;
+MemberWidgetsElement::~MemberWidgetsElement() = default;
+LampElement::~LampElement() = default;
+ClickableWidget::~ClickableWidget() = default;
 
 ApplyResult applyElementText(ActiveElement *element, const QString &text, ApplyRule rule,
                              const std::function<void()> &beforeChange)

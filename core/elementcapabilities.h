@@ -2,9 +2,14 @@
 
 #include "activeelement.h"
 
+#include <QList>
 #include <QMetaMethod>
 
 #include <functional>
+
+class QColor;
+class QWidget;
+class QwtPlotCurve;
 
 // The rule by which a text sets an element (applyText).
 enum class ApplyRule {
@@ -301,6 +306,64 @@ public:
     virtual QString defaultProblem() = 0;
 };
 
+// Coloured its own way rather than in its Base role (a container in its
+// Window role): by the panel reader's "color" and setDef's background colour.
+// The capabilities from here on are asked of any panel object, an element or
+// not, with interfaceCast<Interface>(object).
+class OwnColourElement
+{
+public:
+    virtual ~OwnColourElement();
+    // The panel reader's "color": rgb is the attribute as "r,g,b"; colour()
+    // reads it as a colour (and warns, once for each call, when it is none).
+    virtual void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) = 0;
+    // Whether its background is its Button role (a knob's face), which
+    // setDef's background colour then paints instead of its Base role.
+    virtual bool backgroundInButtonRole() const { return false; }
+};
+
+// Curves drawn on the element (a plot): they go when the element goes.
+class CurveHoldingElement
+{
+public:
+    virtual ~CurveHoldingElement();
+    virtual QList<QwtPlotCurve *> heldCurves() const = 0;
+};
+
+// An element that is no widget of its own and stands among its container's
+// children as widgets that are its members (a radio group's buttons).
+class MemberWidgetsElement
+{
+public:
+    virtual ~MemberWidgetsElement();
+    // The members by id, 0 first, as many as there are members; null where
+    // no member has that id.
+    virtual QList<QWidget *> memberWidgets() const = 0;
+    // The member that shows the element's value now (a radio group's
+    // checked button); null when none does.
+    virtual QWidget *currentMember() const = 0;
+};
+
+// A button the script's Clicked clicks by its name.
+class ClickableWidget
+{
+public:
+    virtual ~ClickableWidget();
+    // A click at once, as the user makes it and then looks at: the button's
+    // actions have run when it returns. Nothing while the button is disabled.
+    virtual void clickNow() = 0;
+};
+
+// On or off as a lamp (a LED): Python reads and sets it as a truth value.
+class LampElement
+{
+public:
+    virtual ~LampElement();
+    virtual bool isLit() const = 0;
+    // Switches the lamp as its define's value would.
+    virtual void setLit(bool on) = 0;
+};
+
 #define SettableElement_iid "org.orvanta.Quillmate.SettableElement"
 Q_DECLARE_INTERFACE(SettableElement, SettableElement_iid)
 #define RangedElement_iid "org.orvanta.Quillmate.RangedElement"
@@ -333,6 +396,17 @@ Q_DECLARE_INTERFACE(ColouredElement, ColouredElement_iid)
 Q_DECLARE_INTERFACE(DefineSourcesElement, DefineSourcesElement_iid)
 #define AttributedElement_iid "org.orvanta.Quillmate.AttributedElement"
 Q_DECLARE_INTERFACE(AttributedElement, AttributedElement_iid)
+
+#define ClickableWidget_iid "org.orvanta.Quillmate.ClickableWidget"
+Q_DECLARE_INTERFACE(ClickableWidget, ClickableWidget_iid)
+#define LampElement_iid "org.orvanta.Quillmate.LampElement"
+Q_DECLARE_INTERFACE(LampElement, LampElement_iid)
+#define MemberWidgetsElement_iid "org.orvanta.Quillmate.MemberWidgetsElement"
+Q_DECLARE_INTERFACE(MemberWidgetsElement, MemberWidgetsElement_iid)
+#define OwnColourElement_iid "org.orvanta.Quillmate.OwnColourElement"
+Q_DECLARE_INTERFACE(OwnColourElement, OwnColourElement_iid)
+#define CurveHoldingElement_iid "org.orvanta.Quillmate.CurveHoldingElement"
+Q_DECLARE_INTERFACE(CurveHoldingElement, CurveHoldingElement_iid)
 
 // The capability of an element's kind; null for no element and for a kind
 // without it.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "valueelement.h"
-#include "widgetcapabilities.h"
+#include "elementcapabilities.h"
 
 #include <QButtonGroup>
 #include <QHash>

@@ -4,6 +4,7 @@
 #include "definevalue.h"
 #include "errorreporter.h"
 #include "kindedits.h"
+#include "widgetcapabilities.h"
 
 #include <QColor>
 #include <QStyleOptionButton>

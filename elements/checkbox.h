@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bitelement.h"
-#include "widgetcapabilities.h"
+#include "elementcapabilities.h"
 
 #include <QCheckBox>
 

@@ -2,12 +2,13 @@
 
 #include "consolelinks.h"
 #include "definevalue.h"
-#include "elementkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "eventfilters.h"
 #include "kindedits.h"
 #include "registermodel.h"
+#include "widgetcapabilities.h"
 
 #include <QColor>
 #include <QSet>

@@ -4,6 +4,7 @@
 #include "errorreporter.h"
 #include "eventfilters.h"
 #include "kindedits.h"
+#include "widgetcapabilities.h"
 
 #include <QColor>
 #include <qwt_scale_div.h>

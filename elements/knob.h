@@ -1,7 +1,7 @@
 #pragma once
 
 #include "numericelement.h"
-#include "widgetcapabilities.h"
+#include "elementcapabilities.h"
 
 #include <qwt_knob.h>
 
@@ -34,7 +34,7 @@ public:
     bool countsAsEnabled() const override { return false; }
     // Its face is drawn in the Button role: every colour goes there.
     void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
-    QPalette::ColorRole backgroundColourRole() const override { return QPalette::Button; }
+    bool backgroundInButtonRole() const override { return true; }
     void resetToDefault() override;
     void reapplyStoredValue() override;
     bool acceptsBitRange(int msb, int lsb) override;

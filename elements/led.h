@@ -5,7 +5,7 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
-#include "widgetcapabilities.h"
+#include "elementcapabilities.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 
 #include <qwt_plot.h>
 
-#include "widgetcapabilities.h"
+#include "elementcapabilities.h"
 
 class FloatSeriesData;
 class QwtPlotCurve;

@@ -9,6 +9,7 @@
 #include "programstate.h"
 #include "text.h"
 #include "valueelement.h"
+#include "widgetcapabilities.h"
 
 #include <QColor>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "widgetcapabilities.h"
+#include "elementcapabilities.h"
 
 class ElementHost;
 class ElementSignals;

@@ -3,6 +3,7 @@
 #include "definevalue.h"
 #include "eventfilters.h"
 #include "kindedits.h"
+#include "widgetcapabilities.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "numericelement.h"
-#include "widgetcapabilities.h"
+#include "elementcapabilities.h"
 
 #include <QSlider>
 

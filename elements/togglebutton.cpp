@@ -5,6 +5,7 @@
 #include "errorreporter.h"
 #include "kindedits.h"
 #include "pushbutton.h"
+#include "widgetcapabilities.h"
 
 #include <QColor>
 #include <QIcon>

@@ -6,12 +6,6 @@
 #include <QColor>
 #include <QWidget>
 
-OwnColourElement::~OwnColourElement() = default;
-CurveHoldingElement::~CurveHoldingElement() = default;
-MemberWidgetsElement::~MemberWidgetsElement() = default;
-LampElement::~LampElement() = default;
-ClickableWidget::~ClickableWidget() = default;
-
 QObject *elementOfMember(QObject *object)
 {
     auto *button = qobject_cast<QAbstractButton *>(object);

@@ -4,8 +4,8 @@
 // other widgets get a palette change.
 #include "panelcolours.h"
 
+#include "elementcapabilities.h"
 #include "elementkinds.h"
-#include "widgetcapabilities.h"
 
 #include <QPalette>
 #include <QWidget>
@@ -38,7 +38,7 @@ void PanelColours::setBGColor(QWidget *widget, int color)
     const ElementKind *kind = elementKindOf(widget);
     const OwnColourElement *own = interfaceCast<OwnColourElement>(widget);
     colourWidget(widget, color, kind && kind->styledColours, QStringLiteral("background-color"),
-                 own ? own->backgroundColourRole() : QPalette::Base);
+                 own && own->backgroundInButtonRole() ? QPalette::Button : QPalette::Base);
 }
 
 void PanelColours::setTextColor(QWidget *widget, int color)

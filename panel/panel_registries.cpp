@@ -5,6 +5,7 @@
 #include "activeelement.h"
 #include "container.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "image.h"
 #include "led.h"
 #include "loglabel.h"
@@ -15,7 +16,6 @@
 #include "registermodel.h"
 #include "tabwidget.h"
 #include "timerlabel.h"
-#include "widgetcapabilities.h"
 
 #include <qwt_dial.h>
 #include <qwt_plot_curve.h>

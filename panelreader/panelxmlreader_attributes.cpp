@@ -9,7 +9,6 @@
 #include "numberliteral.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
-#include "widgetcapabilities.h"
 
 #include <QColor>
 #include <QFileInfo>

@@ -9,7 +9,6 @@
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
-#include "widgetcapabilities.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

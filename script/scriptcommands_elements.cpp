@@ -10,7 +10,6 @@
 #include "scripthost.h"
 #include "scriptpanelhost.h"
 #include "scriptwindowhost.h"
-#include "widgetcapabilities.h"
 
 #include <QCoreApplication>
 
