@@ -72,8 +72,8 @@ static QWidget *elementWidget(ActiveElement *element)
 {
     if (auto *widget = qobject_cast<QWidget *>(objectOf(element)))
         return widget;
-    if (auto *widgetless = capabilityOf<WidgetlessElement>(element))
-        return widgetless->shownWidget();
+    if (const MemberWidgetsElement *group = interfaceCast<MemberWidgetsElement>(objectOf(element)))
+        return group->currentMember();
     return nullptr;
 }
 

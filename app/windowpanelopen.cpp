@@ -10,7 +10,6 @@
 #include "errorreporter.h"
 #include "foldersearch.h"
 #include "inputfile.h"
-#include "lineedit.h"
 #include "panelopenrecord.h"
 #include "panelvalidation.h"
 #include "panelxmlreader.h"
@@ -142,14 +141,8 @@ bool WindowPanelOpen::open(const QString &fileName)
     m_parts.panel->loader().addBuiltInVariables();
     // The hidden "$DIR$" of the panel before goes with that panel (its
     // registration went with the read); each panel gets a fresh one.
-    qDeleteAll(m_parts.window->findChildren<LineEdit *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly));
-    if (!m_parts.panel->getActiveElement(QStringLiteral("$DIR$"))) {
-        auto *dir = new LineEdit(QStringLiteral("$DIR$"), m_parts.window);
-        dir->hide();
-        m_parts.panel->wiring().connectChangedByUser(dir);
-        if (auto *element = activeElementOf(static_cast<QObject *>(dir)))
-            m_parts.panel->defines().assignRegisterField(QStringLiteral("$DIR$"), QString(), element, false);
-    }
+    qDeleteAll(m_parts.window->findChildren<QWidget *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly));
+    m_parts.panel->defines().makeDirElement(m_parts.window);
 
     if (!m_parts.panel->header().svdFile.isEmpty()) {
         showOpenProgress(OpenProgress::Step::Binding);

@@ -50,19 +50,6 @@ QString elementName(ActiveElement *element)
     return object ? object->objectName() : QString();
 }
 
-// A text edit's stored value without its first font-family declaration: the
-// font is the viewer's business, not the project's.
-QString withoutFontFamily(QString value)
-{
-    const int start = value.indexOf(QLatin1String("font-family:"));
-    if (start < 0)
-        return value;
-    const int end = value.indexOf(QLatin1Char(';'), start);
-    if (end >= 0)
-        value.remove(start, end - start + 1);
-    return value;
-}
-
 // What a project record needs of an element's class, found once per class
 // for a whole save: whether it is recorded and how, and its tag.
 struct RecordClass {
@@ -125,9 +112,7 @@ QByteArray projectText(const QList<ActiveElement *> &elements, bool sorted, cons
         const ElementKind *kind = known->kind;
         if (!kind || !kind->recorded)
             continue;
-        QString value = element->storedValueText();
-        if (kind->setRule == DefineSetRule::RichText)
-            value = withoutFontFamily(value);
+        const QString value = element->projectValueText();
         anyRecord = true;
         text += "\n        <";
         text += known->tag;

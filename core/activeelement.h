@@ -109,6 +109,17 @@ public:
     virtual void addItem(const QString &text, const QString &value, int key);
     // Tells the formulas and displays that read the element that its value changed.
     virtual void updateMathLabels() = 0;
+    // Cuts every connection of the widget signals that initialize connects
+    // again, so that a panel reset never connects them twice. A kind that
+    // connects none there keeps its connections.
+    virtual void disconnectUserSignals() {}
+    // Whether the element counts as enabled for the script (ASSERTENABLED,
+    // DUMPALL): a kind that can be switched off answers; one that cannot is
+    // never enabled.
+    virtual bool countsAsEnabled() const { return false; }
+    // The value a project file records: the stored value, without what is
+    // the viewer's business rather than the project's.
+    virtual QString projectValueText() { return storedValueText(); }
 
     // value() with the keyword and form named.
     QString valueText(ElementKeyword keyword, ValueForm form = ValueForm::Plain) { return value(keyword, int(form)); }

@@ -4,6 +4,10 @@ SettableElement::~SettableElement() = default;
 RangedElement::~RangedElement() = default;
 LockableElement::~LockableElement() = default;
 ItemListElement::~ItemListElement() = default;
+TextValueElement::~TextValueElement() = default;
+TableElement::~TableElement() = default;
+ValueSignalElement::~ValueSignalElement() = default;
+RegisterShowingElement::~RegisterShowingElement() = default;
 DefineBitsElement::~DefineBitsElement() = default;
 WrittenValueElement::~WrittenValueElement() = default;
 FieldValuesElement::~FieldValuesElement() = default;
@@ -13,7 +17,11 @@ ColouredElement::~ColouredElement() = default;
 DefineSourcesElement::~DefineSourcesElement() = default;
 AttributedElement::~AttributedElement() = default;
 ClockedElement::~ClockedElement() = default;
-WidgetlessElement::~WidgetlessElement() = default;
+OwnColourElement::~OwnColourElement() = default;
+CurveHoldingElement::~CurveHoldingElement() = default;
+MemberWidgetsElement::~MemberWidgetsElement() = default;
+LampElement::~LampElement() = default;
+ClickableWidget::~ClickableWidget() = default;
 
 ApplyResult applyElementText(ActiveElement *element, const QString &text, ApplyRule rule,
                              const std::function<void()> &beforeChange)

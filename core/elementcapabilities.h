@@ -2,9 +2,14 @@
 
 #include "activeelement.h"
 
+#include <QList>
+#include <QMetaMethod>
+
 #include <functional>
 
+class QColor;
 class QWidget;
+class QwtPlotCurve;
 
 // The rule by which a text sets an element (applyText).
 enum class ApplyRule {
@@ -90,6 +95,10 @@ public:
     // the focus, an edit turns read-only. Kinds that only show or only click
     // keep the default: nothing changes.
     virtual void makeReadOnly() {}
+    // The script's set command of its own that sets the element as a user
+    // would ("setChecked", "setValue", ...), beside Set, which sets every
+    // settable element; empty when Set is the only one.
+    virtual QString userSetCommand() const { return QString(); }
 };
 
 // A value inside a minimum and a maximum (the spin boxes, the slider, the knob).
@@ -134,6 +143,60 @@ public:
     virtual ~ItemListElement();
     // A non-empty text becomes the tool tip of the item added last.
     virtual void setLastItemToolTip(const QString &text) = 0;
+    // The index of the item whose value is text (the same number in another
+    // notation counts); -1 when none is.
+    virtual int itemIndexOfValue(const QString &text) const = 0;
+};
+
+// A value that is text whatever it spells (the edits): Python reads it as a
+// string, setDef's literal checks pass it, the script's text commands read it.
+class TextValueElement
+{
+public:
+    virtual ~TextValueElement();
+    // The value as text (value() of KeywordValue).
+    virtual QString textValue() = 0;
+};
+
+// Rows of values that the script's table commands load, save and edit.
+class TableElement
+{
+public:
+    virtual ~TableElement();
+    // Runs one of the table's own commands ("LOADTABLE", "SETTABLEVALUE",
+    // ...) with its arguments; false with *message saying why it failed.
+    virtual bool runScriptCommand(const QString &command, const QStringList &arguments, QString *message) = 0;
+    // The rows there are now.
+    virtual int tableRowCount() const = 0;
+    // The last column type a command may name (the columns are addressed by
+    // type, whatever place they have).
+    virtual int lastColumnType() const = 0;
+    // The text of one cell, with the table's size and whether the cell's
+    // column holds numbers; false when the table has no rows to read.
+    virtual bool readCell(int row, int column, int *rows, int *columns, QString *text,
+                          bool *numericColumn) const = 0;
+};
+
+// Tells of every change of its value, the user's or a program's, by a Qt
+// signal of its own beside the element's signals: the panel marks the
+// project changed by it.
+class ValueSignalElement
+{
+public:
+    virtual ~ValueSignalElement();
+    // The signal of the element's Qt object.
+    virtual QMetaMethod valueChangedSignal() const = 0;
+};
+
+// Shows the value of a register that another element names (a register
+// view): the script's SetRegisterViewValue.
+class RegisterShowingElement
+{
+public:
+    virtual ~RegisterShowingElement();
+    // Shows value as the register that source (an element's keyword
+    // reference, "TABLE.registername") names.
+    virtual void showRegisterValue(const QString &value, const QString &source) = 0;
 };
 
 // A define value that a register's sum reads as a number.
@@ -257,20 +320,66 @@ public:
     virtual void restartClock() = 0;
 };
 
-// No widget itself: shown by one of its widgets at a time (a radio group by
-// its checked button), which is what the find mark goes on.
-class WidgetlessElement
-{
-public:
-    virtual ~WidgetlessElement();
-    // The widget that shows the element now; null when none does.
-    virtual QWidget *shownWidget() const = 0;
-};
-
 #define ClockedElement_iid "org.orvanta.Quillmate.ClockedElement"
 Q_DECLARE_INTERFACE(ClockedElement, ClockedElement_iid)
-#define WidgetlessElement_iid "org.orvanta.Quillmate.WidgetlessElement"
-Q_DECLARE_INTERFACE(WidgetlessElement, WidgetlessElement_iid)
+
+// Coloured its own way rather than in its Base role (a container in its
+// Window role): by the panel reader's "color" and setDef's background colour.
+// The capabilities from here on are asked of any panel object, an element or
+// not, with interfaceCast<Interface>(object).
+class OwnColourElement
+{
+public:
+    virtual ~OwnColourElement();
+    // The panel reader's "color": rgb is the attribute as "r,g,b"; colour()
+    // reads it as a colour (and warns, once for each call, when it is none).
+    virtual void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) = 0;
+    // Whether its background is its Button role (a knob's face), which
+    // setDef's background colour then paints instead of its Base role.
+    virtual bool backgroundInButtonRole() const { return false; }
+};
+
+// Curves drawn on the element (a plot): they go when the element goes.
+class CurveHoldingElement
+{
+public:
+    virtual ~CurveHoldingElement();
+    virtual QList<QwtPlotCurve *> heldCurves() const = 0;
+};
+
+// An element that is no widget of its own and stands among its container's
+// children as widgets that are its members (a radio group's buttons).
+class MemberWidgetsElement
+{
+public:
+    virtual ~MemberWidgetsElement();
+    // The members by id, 0 first, as many as there are members; null where
+    // no member has that id.
+    virtual QList<QWidget *> memberWidgets() const = 0;
+    // The member that shows the element's value now (a radio group's
+    // checked button); null when none does.
+    virtual QWidget *currentMember() const = 0;
+};
+
+// A button the script's Clicked clicks by its name.
+class ClickableWidget
+{
+public:
+    virtual ~ClickableWidget();
+    // A click at once, as the user makes it and then looks at: the button's
+    // actions have run when it returns. Nothing while the button is disabled.
+    virtual void clickNow() = 0;
+};
+
+// On or off as a lamp (a LED): Python reads and sets it as a truth value.
+class LampElement
+{
+public:
+    virtual ~LampElement();
+    virtual bool isLit() const = 0;
+    // Switches the lamp as its define's value would.
+    virtual void setLit(bool on) = 0;
+};
 
 #define SettableElement_iid "org.orvanta.Quillmate.SettableElement"
 Q_DECLARE_INTERFACE(SettableElement, SettableElement_iid)
@@ -290,12 +399,31 @@ Q_DECLARE_INTERFACE(FieldValuesElement, FieldValuesElement_iid)
 Q_DECLARE_INTERFACE(TestInputElement, TestInputElement_iid)
 #define FileChoosingElement_iid "org.orvanta.Quillmate.FileChoosingElement"
 Q_DECLARE_INTERFACE(FileChoosingElement, FileChoosingElement_iid)
+#define ValueSignalElement_iid "org.orvanta.Quillmate.ValueSignalElement"
+Q_DECLARE_INTERFACE(ValueSignalElement, ValueSignalElement_iid)
+#define TextValueElement_iid "org.orvanta.Quillmate.TextValueElement"
+Q_DECLARE_INTERFACE(TextValueElement, TextValueElement_iid)
+#define TableElement_iid "org.orvanta.Quillmate.TableElement"
+Q_DECLARE_INTERFACE(TableElement, TableElement_iid)
+#define RegisterShowingElement_iid "org.orvanta.Quillmate.RegisterShowingElement"
+Q_DECLARE_INTERFACE(RegisterShowingElement, RegisterShowingElement_iid)
 #define ColouredElement_iid "org.orvanta.Quillmate.ColouredElement"
 Q_DECLARE_INTERFACE(ColouredElement, ColouredElement_iid)
 #define DefineSourcesElement_iid "org.orvanta.Quillmate.DefineSourcesElement"
 Q_DECLARE_INTERFACE(DefineSourcesElement, DefineSourcesElement_iid)
 #define AttributedElement_iid "org.orvanta.Quillmate.AttributedElement"
 Q_DECLARE_INTERFACE(AttributedElement, AttributedElement_iid)
+
+#define ClickableWidget_iid "org.orvanta.Quillmate.ClickableWidget"
+Q_DECLARE_INTERFACE(ClickableWidget, ClickableWidget_iid)
+#define LampElement_iid "org.orvanta.Quillmate.LampElement"
+Q_DECLARE_INTERFACE(LampElement, LampElement_iid)
+#define MemberWidgetsElement_iid "org.orvanta.Quillmate.MemberWidgetsElement"
+Q_DECLARE_INTERFACE(MemberWidgetsElement, MemberWidgetsElement_iid)
+#define OwnColourElement_iid "org.orvanta.Quillmate.OwnColourElement"
+Q_DECLARE_INTERFACE(OwnColourElement, OwnColourElement_iid)
+#define CurveHoldingElement_iid "org.orvanta.Quillmate.CurveHoldingElement"
+Q_DECLARE_INTERFACE(CurveHoldingElement, CurveHoldingElement_iid)
 
 // The capability of an element's kind; null for no element and for a kind
 // without it.

@@ -36,6 +36,33 @@ void ButtonGroup::addRadioButton(QAbstractButton *button, const QString &label, 
     button->setObjectName(objectName() + label);
 }
 
+// The connections initialize makes again, whoever the receiver.
+void ButtonGroup::disconnectUserSignals()
+{
+    QObject::disconnect(this, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), nullptr, nullptr);
+    QObject::disconnect(this, QOverload<QAbstractButton *, bool>::of(&QButtonGroup::buttonToggled), nullptr,
+                        nullptr);
+}
+
+QList<QWidget *> ButtonGroup::memberWidgets() const
+{
+    QList<QWidget *> members;
+    for (int id = 0; id < buttons().size(); ++id)
+        members.append(button(id));
+    return members;
+}
+
+QWidget *ButtonGroup::currentMember() const
+{
+    return checkedButton();
+}
+
+bool ButtonGroup::countsAsEnabled() const
+{
+    // Its buttons are switched together: the first one answers for it.
+    return button(0) && button(0)->isEnabled();
+}
+
 void ButtonGroup::initialize()
 {
     // Connections on toggled see the unchecked state at start too.
@@ -385,11 +412,6 @@ QList<QObject *> ButtonGroup::colouredObjects() const
     for (QAbstractButton *button : buttons())
         objects.append(button);
     return objects;
-}
-
-QWidget *ButtonGroup::shownWidget() const
-{
-    return checkedButton();
 }
 
 QList<TestInputLine> ButtonGroup::testInputLines() const

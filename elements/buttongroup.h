@@ -1,6 +1,7 @@
 #pragma once
 
 #include "valueelement.h"
+#include "elementcapabilities.h"
 
 #include <QButtonGroup>
 #include <QHash>
@@ -20,11 +21,11 @@ class QAbstractButton;
 class ButtonGroup : public QButtonGroup,
                     public ValueElement, public SettableElement, public TestInputElement,
                     public LockableElement, public ColouredElement, public FieldValuesElement,
-                    public WidgetlessElement
+                    public MemberWidgetsElement
 {
     Q_OBJECT
     Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement FieldValuesElement
-                     WidgetlessElement)
+                     MemberWidgetsElement)
 
 public:
     ButtonGroup(const QString &name, QObject *parent);
@@ -60,12 +61,19 @@ public:
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
+    QString userSetCommand() const override { return QStringLiteral("setRBItem"); }
     void loadValue(const QString &text) override;
     // 0 the checked button's value, 1 its label, 2 its id (-1 when none is
     // checked), 3 the value shifted by "lsb", 4 "ButtonGroup".
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
+    void disconnectUserSignals() override;
+    // As the button that stands for the value 0; a group without one is not enabled.
+    bool countsAsEnabled() const override;
+    // The buttons by id.
+    QList<QWidget *> memberWidgets() const override;
+    QWidget *currentMember() const override;
     void resetToDefault() override;
     // A default names a button by value, label ("label=") or index ("index=").
     QString defaultProblem() override;
@@ -93,8 +101,6 @@ public:
     // The colour keywords paint the buttons.
     bool ownsColorKeyword() const override { return false; }
     QList<QObject *> colouredObjects() const override;
-    // The group shows as its checked button.
-    QWidget *shownWidget() const override;
 
 public slots:
     void sendData(int index);

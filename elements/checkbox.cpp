@@ -7,7 +7,9 @@
 #include "elementkinds.h"
 #include "errorreporter.h"
 #include "kindedits.h"
+#include "widgetcapabilities.h"
 
+#include <QColor>
 #include <QStyleOptionButton>
 
 CheckBox::CheckBox(const QString &name, const QString &text, QWidget *parent)
@@ -16,6 +18,19 @@ CheckBox::CheckBox(const QString &name, const QString &text, QWidget *parent)
 {
     setObjectName(name);
     setTristate(false);
+}
+
+// The connections initialize makes again, whoever the receiver.
+void CheckBox::disconnectUserSignals()
+{
+    QObject::disconnect(this, &QCheckBox::clicked, nullptr, nullptr);
+    QObject::disconnect(this, &QCheckBox::stateChanged, nullptr, nullptr);
+}
+
+void CheckBox::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(rgb)
+    paintReaderColour(this, QPalette::WindowText, colour());
 }
 
 void CheckBox::initialize()

@@ -1,23 +1,30 @@
 #pragma once
 
 #include "bitelement.h"
+#include "elementcapabilities.h"
 
 #include <QCheckBox>
 
 // A check box bound to a define. Its value is 1 or 0: the check state, the
 // other way round when the property "inverted" is set. Checked (unchecked with
 // "lockinverted") it sends its lock texts; unchecked it releases them.
-class CheckBox : public QCheckBox, public BitElement, public SettableElement, public TestInputElement
+class CheckBox : public QCheckBox, public BitElement, public SettableElement, public TestInputElement,
+                 public OwnColourElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement DefineBitsElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement DefineBitsElement
+                     OwnColourElement)
 
 public:
     CheckBox(const QString &name, const QString &text, QWidget *parent = nullptr);
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
+    QString userSetCommand() const override { return QStringLiteral("setChecked"); }
     void initialize() override;
+    void disconnectUserSignals() override;
+    // The reader's colour is the text's.
+    void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
     // GENERATETESTINPUT: 0 or 1.
     QList<TestInputLine> testInputLines() const override;
     void makeReadOnly() override { ignoreUserInput(this); }

@@ -6,11 +6,14 @@
 #include "elementkinds.h"
 #include "elementeditorkinds.h"
 #include "elementhost.h"
+#include "elementkinds.h"
 #include "errorreporter.h"
 #include "eventfilters.h"
 #include "kindedits.h"
 #include "registermodel.h"
+#include "widgetcapabilities.h"
 
+#include <QColor>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -26,6 +29,18 @@ ComboBox::ComboBox(const QString &name, QWidget *parent)
 {
     setObjectName(name);
     installWheelGuard(this);
+}
+
+// The connections initialize makes again, whoever the receiver.
+void ComboBox::disconnectUserSignals()
+{
+    QObject::disconnect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), nullptr, nullptr);
+    QObject::disconnect(this, QOverload<int>::of(&QComboBox::activated), nullptr, nullptr);
+}
+
+void ComboBox::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    paintReaderColour(this, QPalette::Base, colour(), QStringLiteral("background-color: rgb(%1);").arg(rgb));
 }
 
 void ComboBox::initialize()
@@ -68,6 +83,22 @@ void ComboBox::appendItem(const QString &text, const QVariant &value)
     if (text.startsWith(hideMark))
         return;
     QComboBox::addItem(QIcon(), text, value);
+}
+
+int ComboBox::itemIndexOfValue(const QString &text) const
+{
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    for (int i = 0; i < count(); ++i) {
+        const QString item = itemData(i).toString();
+        if (item == text)
+            return i;
+        bool ok = false;
+        const qlonglong whole = item.toLongLong(&ok, 0);
+        if (isNumber && ok && double(whole) == number)
+            return i;
+    }
+    return -1;
 }
 
 void ComboBox::setLastItemToolTip(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "valueelement.h"
+#include "elementcapabilities.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -15,10 +16,12 @@
 // registers of a module (setValue with keyword 7).
 class ComboBox : public QComboBox,
                  public ValueElement, public SettableElement, public TestInputElement,
-                 public LockableElement, public ItemListElement, public FieldValuesElement
+                 public LockableElement, public ItemListElement, public FieldValuesElement,
+                 public OwnColourElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ItemListElement FieldValuesElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ItemListElement FieldValuesElement
+                     OwnColourElement)
 
 public:
     explicit ComboBox(const QString &name, QWidget *parent = nullptr);
@@ -30,6 +33,7 @@ public:
     void appendItem(const QString &text, const QVariant &value);
     // A non-empty text becomes the tool tip of the last item.
     void setLastItemToolTip(const QString &text) override;
+    int itemIndexOfValue(const QString &text) const override;
     // The item a text names in the keyword (0 value, 1 label, 2 index), after
     // a reference to another element is replaced by its value; -1 when none.
     int indexFromText(const QString &text, ElementKeyword keyword);
@@ -44,12 +48,16 @@ public:
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
+    QString userSetCommand() const override { return QStringLiteral("setItem"); }
     void loadValue(const QString &text) override;
     // 0 the current item's value, 1 its text, 2 its index (-1 for an empty
     // list), 3 the value shifted by "lsb", 4 "ComboBox", 8 the module listed.
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
+    void disconnectUserSignals() override;
+    // The reader's colour: the Base role and a style sheet of it.
+    void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
     void resetToDefault() override;
     // A default names an item by value, label ("label=") or index ("index=").
     QString defaultProblem() override;

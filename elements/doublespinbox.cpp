@@ -26,6 +26,17 @@ DoubleSpinBox::DoubleSpinBox(const QString &name, QWidget *parent)
     setKeyboardTracking(false);
 }
 
+QMetaMethod DoubleSpinBox::valueChangedSignal() const
+{
+    return QMetaMethod::fromSignal(QOverload<double>::of(&QDoubleSpinBox::valueChanged));
+}
+
+// The connections initialize makes again, whoever the receiver.
+void DoubleSpinBox::disconnectUserSignals()
+{
+    QObject::disconnect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), nullptr, nullptr);
+}
+
 void DoubleSpinBox::initialize()
 {
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,

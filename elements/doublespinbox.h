@@ -8,10 +8,12 @@
 // reads its numbers with a decimal point; its default decides the number of
 // decimals shown. It takes part in locks only as a target.
 class DoubleSpinBox : public QDoubleSpinBox,
-                      public NumericElement, public SettableElement, public TestInputElement
+                      public NumericElement, public SettableElement, public TestInputElement,
+                      public ValueSignalElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement RangedElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement RangedElement
+                     ValueSignalElement)
 
 public:
     explicit DoubleSpinBox(const QString &name, QWidget *parent = nullptr);
@@ -22,11 +24,14 @@ public:
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
+    QString userSetCommand() const override { return QStringLiteral("setValue"); }
     void loadValue(const QString &text) override;
     QString value(ElementKeyword keyword, int flag) override;
     // The stored value as the shortest text that reads back to the same double.
     QString storedValueText() override;
     void initialize() override;
+    void disconnectUserSignals() override;
+    QMetaMethod valueChangedSignal() const override;
     void resetToDefault() override;
     // A default is a number (a hexadecimal literal too) within the range.
     QString defaultProblem() override;

@@ -7,7 +7,9 @@
 #include "errorreporter.h"
 #include "eventfilters.h"
 #include "kindedits.h"
+#include "widgetcapabilities.h"
 
+#include <QColor>
 #include <qwt_scale_div.h>
 
 #include <cmath>
@@ -20,6 +22,12 @@ Knob::Knob(const QString &name, QWidget *parent)
     setScale(0.0, 100.0);
     setObjectName(name);
     installWheelGuard(this);
+}
+
+void Knob::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(rgb)
+    paintReaderColour(this, QPalette::Button, colour());
 }
 
 void Knob::initialize()

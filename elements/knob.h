@@ -1,16 +1,19 @@
 #pragma once
 
 #include "numericelement.h"
+#include "elementcapabilities.h"
 
 #include <qwt_knob.h>
 
 // A rotary knob bound to a numeric define; its scale is the define's range.
 // A value set by the program is cut to an integer, a project value is taken
 // as it is. A lock does not keep it disabled.
-class Knob : public QwtKnob, public NumericElement, public SettableElement, public FieldValuesElement
+class Knob : public QwtKnob, public NumericElement, public SettableElement, public FieldValuesElement,
+             public OwnColourElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement FieldValuesElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement FieldValuesElement
+                     OwnColourElement)
 
 public:
     explicit Knob(const QString &name, QWidget *parent = nullptr);
@@ -27,6 +30,11 @@ public:
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
+    // Never enabled for the script.
+    bool countsAsEnabled() const override { return false; }
+    // Its face is drawn in the Button role: every colour goes there.
+    void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
+    bool backgroundInButtonRole() const override { return true; }
     void resetToDefault() override;
     void reapplyStoredValue() override;
     bool acceptsBitRange(int msb, int lsb) override;

@@ -5,6 +5,8 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
+#include "elementcapabilities.h"
+
 #include <optional>
 
 // A small round lamp that shows whether bits of a define or target variable
@@ -18,16 +20,18 @@
 // "yellow", "white") or a pair of six-digit hexadecimal colours "rrggbb;rrggbb"
 // (dark stop first); anything else gives green when lit and grey when dark.
 // Each state's drawing is rebuilt once per colour change, at the next paint.
-class Led : public QWidget
+class Led : public QWidget, public LampElement
 {
     Q_OBJECT
+    Q_INTERFACES(LampElement)
 
 public:
     // A lamp without name is "LED_n", n counting such lamps for the whole run.
     explicit Led(const QString &name, QWidget *parent = nullptr);
     ~Led() override;
 
-    bool isLit() const { return m_lit; }
+    bool isLit() const override { return m_lit; }
+    void setLit(bool on) override { setValue(on); }
     QString onColor() const { return m_onColor; }
     QString offColor() const { return m_offColor; }
 

@@ -60,6 +60,18 @@ LineEdit::LineEdit(const QString &name, QWidget *parent)
     setObjectName(name);
 }
 
+QWidget *newDirEntryElement(const QString &define, QWidget *parent)
+{
+    return new LineEdit(define, parent);
+}
+
+// The connections initialize makes again, whoever the receiver.
+void LineEdit::disconnectUserSignals()
+{
+    QObject::disconnect(this, &QLineEdit::textEdited, nullptr, nullptr);
+    QObject::disconnect(this, &QLineEdit::textChanged, nullptr, nullptr);
+}
+
 void LineEdit::initialize()
 {
     connect(this, &QLineEdit::textEdited, this, &LineEdit::valueChangedByUser, Qt::UniqueConnection);

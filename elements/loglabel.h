@@ -79,6 +79,8 @@ public:
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
+    // Never enabled for the script.
+    bool countsAsEnabled() const override { return false; }
     bool acceptsBitRange(int msb, int lsb) override;
     void updateToolTip() override {}
 

@@ -81,6 +81,8 @@ public:
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
+    // Never enabled for the script.
+    bool countsAsEnabled() const override { return false; }
     void resetToDefault() override;
     // A default is a number.
     QString defaultProblem() override;

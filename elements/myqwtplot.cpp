@@ -8,6 +8,7 @@
 #include "kindedits.h"
 #include "timescaledraw.h"
 
+#include <QColor>
 #include <QXmlStreamWriter>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
@@ -42,6 +43,20 @@ void MyQwtPlot::setPresetRanges(quint32 presetMinX, quint32 presetMaxX, float pr
 FloatSeriesData *MyQwtPlot::seriesOf(QwtPlotCurve *curve)
 {
     return curve ? dynamic_cast<FloatSeriesData *>(curve->data()) : nullptr;
+}
+
+void MyQwtPlot::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(rgb)
+    setCanvasBackground(colour());
+}
+
+QList<QwtPlotCurve *> MyQwtPlot::heldCurves() const
+{
+    QList<QwtPlotCurve *> curves;
+    for (QwtPlotItem *item : itemList(QwtPlotItem::Rtti_PlotCurve))
+        curves.append(static_cast<QwtPlotCurve *>(item));
+    return curves;
 }
 
 void MyQwtPlot::reset()

@@ -6,6 +6,8 @@
 
 #include <qwt_plot.h>
 
+#include "elementcapabilities.h"
+
 class FloatSeriesData;
 class QwtPlotCurve;
 class TimeScaleDraw;
@@ -15,9 +17,10 @@ class TimeScaleDraw;
 // The axis ranges the plot shows now are minX..maxX and minY..maxY: setDef
 // sets them and the automatic y scale widens minY and maxY. The ranges the
 // panel gave are kept apart as presets, which reset() goes back to.
-class MyQwtPlot : public QwtPlot
+class MyQwtPlot : public QwtPlot, public OwnColourElement, public CurveHoldingElement
 {
     Q_OBJECT
+    Q_INTERFACES(OwnColourElement CurveHoldingElement)
 public:
     explicit MyQwtPlot(QWidget *parent = nullptr);
 
@@ -32,6 +35,10 @@ public:
     // to the buffer), goes back to the preset ranges and sets both axis
     // scales. Does not redraw.
     void reset();
+
+    // The reader's colour is the canvas background.
+    void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
+    QList<QwtPlotCurve *> heldCurves() const override;
     // Shows curve i when bit i of mask is set. Items that are no curves take
     // no bit; the 33rd curve uses bit 0 again. Does not redraw.
     void setCurveVisibility(uint mask);

@@ -12,7 +12,9 @@
 #include "programstate.h"
 #include "text.h"
 #include "valueelement.h"
+#include "widgetcapabilities.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -99,6 +101,21 @@ void PushButton::sendDataWhenClicked()
         if (!guard.alive())
             return;
     }
+}
+
+void PushButton::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(colour)
+    paintReaderColour(this, QPalette::NoRole, QColor(),
+                      QStringLiteral("QPushButton{background-color: rgb(%1);}"
+                                     "QPushButton:checked{background-color: rgb(%1);}")
+                          .arg(rgb));
+}
+
+void PushButton::clickNow()
+{
+    if (isEnabled())
+        emit clicked();
 }
 
 void PushButton::loadIcon(const QString &file)

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "elementcapabilities.h"
+
 class ElementHost;
 class ElementSignals;
 
@@ -11,9 +13,10 @@ class ElementSignals;
 // those of that event whose condition holds; every activation also sends the
 // setDef texts of "default_setdef". A focused user's click is recorded as a
 // "Clicked(NAME)" script line.
-class PushButton : public QPushButton
+class PushButton : public QPushButton, public OwnColourElement, public ClickableWidget
 {
     Q_OBJECT
+    Q_INTERFACES(OwnColourElement ClickableWidget)
 
 public:
     // A button without name is named after its caption and a counter that
@@ -23,6 +26,10 @@ public:
     // Shows the picture file, relative to the panel's directory, as the icon.
     // A picture that cannot be loaded is reported; the old icon stays.
     void loadIcon(const QString &file);
+
+    // The reader's colour is a style sheet, checked or not.
+    void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
+    void clickNow() override;
 
     // The recorder's "Clicked(NAME)" line for a button the user clicked; only
     // while recording and only when the button has the keyboard focus.

@@ -19,10 +19,10 @@ class QStandardItemModel;
 // Keywords: value sets the value the next register selection shows (shared by
 // every view), module chooses the module, register selects a register and
 // builds the table.
-class RegisterView : public QTableView, public ValueElement
+class RegisterView : public QTableView, public ValueElement, public RegisterShowingElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement)
+    Q_INTERFACES(ActiveElement AttributedElement RegisterShowingElement)
 
 public:
     explicit RegisterView(const QString &name, QWidget *parent = nullptr);
@@ -34,6 +34,14 @@ public:
     QString storedValueText() override;
     void initialize() override;
     bool acceptsBitRange(int msb, int lsb) override;
+    // Never enabled for the script.
+    bool countsAsEnabled() const override { return false; }
+    // The value, then the register the source names.
+    void showRegisterValue(const QString &value, const QString &source) override
+    {
+        setValue(value, KeywordValue);
+        setValue(source, KeywordRegister);
+    }
 
     // The read/write buddy: a radio group's define and the value that means
     // "read only".

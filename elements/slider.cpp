@@ -6,6 +6,9 @@
 #include "elementkinds.h"
 #include "eventfilters.h"
 #include "kindedits.h"
+#include "widgetcapabilities.h"
+
+#include <QColor>
 
 Slider::Slider(const QString &name, QWidget *parent)
     : QSlider(parent)
@@ -14,6 +17,12 @@ Slider::Slider(const QString &name, QWidget *parent)
     setRange(-openLimit, openLimit);
     setObjectName(name);
     installWheelGuard(this);
+}
+
+void Slider::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(rgb)
+    paintReaderColour(this, backgroundRole(), colour());
 }
 
 void Slider::initialize()

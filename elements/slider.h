@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numericelement.h"
+#include "elementcapabilities.h"
 
 #include <QSlider>
 
@@ -9,10 +10,11 @@
 // A slider bound to a define: the spin box's behaviour over the slider's
 // value, except that a value set by the program never names another element.
 // It holds what an int holds.
-class Slider : public QSlider, public IntegerElement, public SettableElement
+class Slider : public QSlider, public IntegerElement, public SettableElement, public OwnColourElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement DefineBitsElement FieldValuesElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement DefineBitsElement FieldValuesElement
+                     OwnColourElement)
 
 public:
     explicit Slider(const QString &name, QWidget *parent = nullptr);
@@ -25,6 +27,10 @@ public:
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
     QString value(ElementKeyword keyword, int flag) override;
     void initialize() override;
+    // Never enabled for the script.
+    bool countsAsEnabled() const override { return false; }
+    // The reader's colour goes to its own background role.
+    void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
 
     // setDef's "min" and "max" take the bound made whole, within the int range.
     bool prepareRangeLimit(bool lower, double bound, qint64 wholeBound, RangeLimit *limit) override;

@@ -18,6 +18,12 @@ SpinBox::SpinBox(const QString &name, QWidget *parent)
     setKeyboardTracking(false);
 }
 
+// The connections initialize makes again, whoever the receiver.
+void SpinBox::disconnectUserSignals()
+{
+    QObject::disconnect(this, &WideSpinBox::valueChanged, nullptr, nullptr);
+}
+
 void SpinBox::initialize()
 {
     connect(this, &WideSpinBox::valueChanged, this, &SpinBox::valueChangedByUser, Qt::UniqueConnection);

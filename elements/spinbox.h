@@ -27,8 +27,10 @@ public:
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
+    QString userSetCommand() const override { return QStringLiteral("setValue"); }
     QString value(ElementKeyword keyword, int flag) override;
     void initialize() override;
+    void disconnectUserSignals() override;
     // GENERATETESTINPUT: a value in the range, within 0..32767.
     QList<TestInputLine> testInputLines() const override;
     void makeReadOnly() override { ignoreUserInput(this); }

@@ -45,6 +45,8 @@ public:
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override { return m_storedText; }
     void initialize() override;
+    // Never enabled for the script.
+    bool countsAsEnabled() const override { return false; }
     // A tree takes no bit range: only the whole define.
     bool acceptsBitRange(int msb, int lsb) override { return msb == -1 && lsb == -1; }
 

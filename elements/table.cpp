@@ -476,13 +476,21 @@ bool readTableCell(QObject *element, int row, int column, int *rows, int *column
                    bool *numericColumn)
 {
     auto *table = qobject_cast<Table *>(element);
-    if (!table)
-        return false;
-    *rows = table->tableModel() ? table->tableModel()->rowCount() : 0;
-    *columns = table->tableModel() ? table->tableModel()->columnCount() : 0;
+    return table && table->readCell(row, column, rows, columns, text, numericColumn);
+}
+
+int Table::tableRowCount() const
+{
+    return m_model ? m_model->rowCount() : 0;
+}
+
+bool Table::readCell(int row, int column, int *rows, int *columns, QString *text, bool *numericColumn) const
+{
+    *rows = m_model ? m_model->rowCount() : 0;
+    *columns = m_model ? m_model->columnCount() : 0;
     if (row >= 0 && row < *rows && column >= 0 && column < *columns) {
-        *text = table->cellText(row, column);
-        *numericColumn = table->isNumericColumn(column);
+        *text = cellText(row, column);
+        *numericColumn = isNumericColumn(column);
     }
     return true;
 }

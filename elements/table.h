@@ -76,10 +76,10 @@ QList<QStringList> splitTableRows(const QString &text);
 // typed columns. Rows come from commands (setValue with a keyword, see
 // runTableCommand), from the user (typing, paste, drag), from table files,
 // and run one after another over the Tyk link.
-class Table : public QTableView, public ValueElement, public DefineSourcesElement
+class Table : public QTableView, public ValueElement, public DefineSourcesElement, public TableElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement DefineSourcesElement)
+    Q_INTERFACES(ActiveElement AttributedElement DefineSourcesElement TableElement)
 
 public:
     static constexpr int MaxColumns = 10;
@@ -150,7 +150,12 @@ public:
     // with the arguments that follow the table's name. False when the
     // operation failed, the arguments do not fit, or the assertion does not
     // hold; message then says why.
-    bool runScriptCommand(const QString &command, const QStringList &arguments, QString *message = nullptr);
+    bool runScriptCommand(const QString &command, const QStringList &arguments, QString *message = nullptr) override;
+
+    // ---- TableElement
+    int tableRowCount() const override;
+    int lastColumnType() const override { return TableColumnMath; }
+    bool readCell(int row, int column, int *rows, int *columns, QString *text, bool *numericColumn) const override;
 
     // ---- ActiveElement
     void setValue(const QString &text, ElementKeyword keyword) override { runTableCommand(text, keyword); }
@@ -158,6 +163,8 @@ public:
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
+    // Never enabled for the script.
+    bool countsAsEnabled() const override { return false; }
     void updateToolTip() override {}
     bool acceptsBitRange(int msb, int lsb) override;
 

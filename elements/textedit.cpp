@@ -38,6 +38,12 @@ void TextEdit::mouseReleaseEvent(QMouseEvent *event)
     QTextEdit::mouseReleaseEvent(event);
 }
 
+// The connections initialize makes again, whoever the receiver.
+void TextEdit::disconnectUserSignals()
+{
+    QObject::disconnect(this, &QTextEdit::textChanged, nullptr, nullptr);
+}
+
 void TextEdit::initialize()
 {
     connect(this, &QTextEdit::textChanged, this, &TextEdit::valueChangedByUser, Qt::UniqueConnection);
@@ -141,6 +147,18 @@ void TextEdit::resetToDefault()
 void TextEdit::reapplyStoredValue()
 {
     setText(m_storedValue);
+}
+
+QString TextEdit::projectValueText()
+{
+    QString value = storedValueText();
+    const int start = value.indexOf(QLatin1String("font-family:"));
+    if (start < 0)
+        return value;
+    const int end = value.indexOf(QLatin1Char(';'), start);
+    if (end >= 0)
+        value.remove(start, end - start + 1);
+    return value;
 }
 
 QString TextEdit::storedValueText()

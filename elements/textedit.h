@@ -11,7 +11,7 @@
 class TextEdit : public QTextEdit, public TextElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement FileChoosingElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement FileChoosingElement TextValueElement)
 
 public:
     explicit TextEdit(const QString &name, QWidget *parent = nullptr);
@@ -22,6 +22,10 @@ public:
     QString value(ElementKeyword keyword, int flag) override;
     QString storedValueText() override;
     void initialize() override;
+    // The stored value without its first font-family declaration: the font
+    // is the viewer's business, not the project's.
+    QString projectValueText() override;
+    void disconnectUserSignals() override;
     void resetToDefault() override;
     void reapplyStoredValue() override;
     // OpenFileDialog: the file becomes the text, kept as the user's; the actions run.

@@ -7,10 +7,12 @@
 // they hold a whole define, any value may be locked into them, the script's
 // OpenFileDialog fills them, and the panel editor shows and sets their text
 // and their read-only state.
-class TextElement : public ValueElement,
-                    public SettableElement, public LockableElement, public FileChoosingElement
+class TextElement : public ValueElement, public SettableElement, public LockableElement,
+                    public FileChoosingElement, public TextValueElement
 {
 public:
+    QString textValue() override { return value(KeywordValue, int(ValueForm::Shown)); }
+    QString userSetCommand() const override { return QStringLiteral("setText"); }
     // Only a whole define.
     bool acceptsBitRange(int msb, int lsb) override;
     // A lockon condition may lock a text element to any value.

@@ -8,6 +8,7 @@
 #include "errorreporter.h"
 #include "kindedits.h"
 #include "pushbutton.h"
+#include "widgetcapabilities.h"
 
 #include <QColor>
 #include <QIcon>
@@ -19,6 +20,23 @@ ToggleButton::ToggleButton(const QString &name, const QString &text, QWidget *pa
     setObjectName(name);
     setCheckable(true);
     // runScript carries the actions of both states.
+}
+
+// The connections initialize makes again, whoever the receiver.
+void ToggleButton::disconnectUserSignals()
+{
+    QObject::disconnect(this, &QPushButton::clicked, nullptr, nullptr);
+    QObject::disconnect(this, &QPushButton::pressed, nullptr, nullptr);
+    QObject::disconnect(this, &QPushButton::released, nullptr, nullptr);
+}
+
+void ToggleButton::takeReaderColour(const QString &rgb, const std::function<QColor()> &colour)
+{
+    Q_UNUSED(colour)
+    paintReaderColour(this, QPalette::NoRole, QColor(),
+                      QStringLiteral("QPushButton{background-color: rgb(%1);}"
+                                     "QPushButton:checked{background-color: rgb(%1);}")
+                          .arg(rgb));
 }
 
 void ToggleButton::initialize()

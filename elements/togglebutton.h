@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitelement.h"
+#include "elementcapabilities.h"
 
 #include <QPushButton>
 
@@ -11,17 +12,22 @@
 // ("image") and a background colour ("color").
 class ToggleButton : public QPushButton,
                      public BitElement, public SettableElement, public TestInputElement,
-                     public ColouredElement
+                     public ColouredElement, public OwnColourElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement DefineBitsElement ColouredElement)
+    Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement DefineBitsElement ColouredElement
+                     OwnColourElement)
 
 public:
     ToggleButton(const QString &name, const QString &text, QWidget *parent = nullptr);
 
     void setValue(const QString &text, ElementKeyword keyword) override;
     ApplyResult applyText(const QString &text, ApplyRule rule, const std::function<void()> &beforeChange) override;
+    QString userSetCommand() const override { return QStringLiteral("setChecked"); }
     void initialize() override;
+    void disconnectUserSignals() override;
+    // The reader's colour is a style sheet, checked or not.
+    void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
     // GENERATETESTINPUT: a click.
     QList<TestInputLine> testInputLines() const override;
     // Clicked: clicks the button unless it is disabled.

@@ -221,6 +221,12 @@ void ValueElement::updateMathLabels()
     m_signalState.raise(&ElementSignals::updateMathLabels);
 }
 
+bool ValueElement::countsAsEnabled() const
+{
+    const auto *widget = qobject_cast<const QWidget *>(m_object);
+    return widget && widget->isEnabled();
+}
+
 void ValueElement::updateToolTip()
 {
     m_toolTipStale = true;

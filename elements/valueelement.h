@@ -112,6 +112,8 @@ public:
     void updateToolTip() override;
     void ensureToolTip() override;
     void updateMathLabels() override;
+    // As the element's widget; an element without a widget is not enabled.
+    bool countsAsEnabled() const override;
     // Empty: the kinds whose default can be wrong say why.
     QString defaultProblem() override { return QString(); }
 

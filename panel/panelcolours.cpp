@@ -4,6 +4,7 @@
 // other widgets get a palette change.
 #include "panelcolours.h"
 
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 
 #include <QPalette>
@@ -35,8 +36,9 @@ static void colourWidget(QWidget *widget, int color, bool formElement, const QSt
 void PanelColours::setBGColor(QWidget *widget, int color)
 {
     const ElementKind *kind = elementKindOf(widget);
+    const OwnColourElement *own = interfaceCast<OwnColourElement>(widget);
     colourWidget(widget, color, kind && kind->styledColours, QStringLiteral("background-color"),
-                 kind && kind->colorSlot == ColorSlot::Button ? QPalette::Button : QPalette::Base);
+                 own && own->backgroundInButtonRole() ? QPalette::Button : QPalette::Base);
 }
 
 void PanelColours::setTextColor(QWidget *widget, int color)

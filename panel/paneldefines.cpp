@@ -161,16 +161,20 @@ bool PanelDefines::recordElementChange(QObject *sender)
 
 void PanelDefines::setDirEntry(const QString &entry, QWidget *parent)
 {
-    const QString name = QStringLiteral("$DIR$");
-    ActiveElement *element = m_panel.getActiveElement(name);
-    if (!element) {
-        auto *dir = new LineEdit(name, parent);
-        dir->hide();
-        m_panel.wiring().connectChangedByUser(dir);
-        element = activeElementOf(static_cast<QObject *>(dir));
-        if (element)
-            assignRegisterField(name, QString(), element, false);
-    }
-    if (element)
+    if (ActiveElement *element = makeDirElement(parent))
         element->setValue(entry, KeywordValue);
+}
+
+ActiveElement *PanelDefines::makeDirElement(QWidget *parent)
+{
+    const QString name = QStringLiteral("$DIR$");
+    if (ActiveElement *element = m_panel.getActiveElement(name))
+        return element;
+    QWidget *dir = newDirEntryElement(name, parent);
+    dir->hide();
+    m_panel.wiring().connectChangedByUser(dir);
+    ActiveElement *element = activeElementOf(dir);
+    if (element)
+        assignRegisterField(name, QString(), element, false);
+    return element;
 }

@@ -24,9 +24,12 @@ public:
     void checkSvdBinding(const QString &objectName);
 
     bool setElementByDefine(const QString &name, const QString &value);
-    // Sets the "$DIR$" entry the scripts name their folder by; a hidden edit
-    // (a child of parent) is made for it when the panel has none.
+    // Sets the "$DIR$" entry the scripts name their folder by (makeDirElement).
     void setDirEntry(const QString &entry, QWidget *parent);
+    // The hidden "$DIR$" element: made (a child of parent) and registered
+    // when the panel has none, at a panel's open and at the script's first
+    // directory entry alike.
+    ActiveElement *makeDirElement(QWidget *parent);
     void resetToDefaults();
     // The change bookkeeping of an element's change; false when it does not count.
     bool recordElementChange(QObject *sender);

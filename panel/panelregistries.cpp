@@ -7,6 +7,7 @@
 #include "activeelement.h"
 #include "container.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "image.h"
 #include "led.h"
 #include "loglabel.h"
@@ -345,9 +346,9 @@ void PanelRegistries::removeElement(QObject *object)
     removeFromLists(dialsByData, object);
     removeFromLists(thermosByData, object);
     removeFromLists(logItemsByData, object);
-    if (auto *plot = qobject_cast<QwtPlot *>(object)) {
-        for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
-            removeCurve(static_cast<QwtPlotCurve *>(item));
+    if (const CurveHoldingElement *plot = interfaceCast<CurveHoldingElement>(object)) {
+        for (QwtPlotCurve *curve : plot->heldCurves())
+            removeCurve(curve);
     }
     removeValues(tabWidgetsByName, object);
     removeValues(imagesByName, object);

@@ -7,47 +7,8 @@
 #include "elementwalk.h"
 #include "panelshell.h"
 #include "timerlabel.h"
-#include "widespinbox.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTextEdit>
-
-// Cuts every connection of the widget signals that an element's initialize
-// connects again, so that a reset never connects them twice. Other element
-// classes keep their connections.
-static void disconnectWidgetSignals(QObject *object)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(object)) {
-        QObject::disconnect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), nullptr, nullptr);
-        QObject::disconnect(combo, QOverload<int>::of(&QComboBox::activated), nullptr, nullptr);
-    } else if (auto *box = qobject_cast<QCheckBox *>(object)) {
-        QObject::disconnect(box, &QCheckBox::clicked, nullptr, nullptr);
-        QObject::disconnect(box, &QCheckBox::stateChanged, nullptr, nullptr);
-    } else if (auto *button = qobject_cast<QPushButton *>(object)) {
-        QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
-        QObject::disconnect(button, &QPushButton::pressed, nullptr, nullptr);
-        QObject::disconnect(button, &QPushButton::released, nullptr, nullptr);
-    } else if (auto *doubleBox = qobject_cast<QDoubleSpinBox *>(object)) {
-        QObject::disconnect(doubleBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), nullptr, nullptr);
-    } else if (auto *spin = qobject_cast<WideSpinBox *>(object)) {
-        QObject::disconnect(spin, &WideSpinBox::valueChanged, nullptr, nullptr);
-    } else if (auto *line = qobject_cast<QLineEdit *>(object)) {
-        QObject::disconnect(line, &QLineEdit::textEdited, nullptr, nullptr);
-        QObject::disconnect(line, &QLineEdit::textChanged, nullptr, nullptr);
-    } else if (auto *text = qobject_cast<QTextEdit *>(object)) {
-        QObject::disconnect(text, &QTextEdit::textChanged, nullptr, nullptr);
-    } else if (auto *group = qobject_cast<QButtonGroup *>(object)) {
-        QObject::disconnect(group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), nullptr,
-                            nullptr);
-        QObject::disconnect(group, QOverload<QAbstractButton *, bool>::of(&QButtonGroup::buttonToggled),
-                            nullptr, nullptr);
-    }
-}
+#include <QWidget>
 
 void PanelReset::resetGUI()
 {
@@ -68,7 +29,7 @@ void PanelReset::resetGUI()
     };
 
     eachTimer([](TimerLabel *timer) { timer->setRunning(false); });
-    eachElement([](ActiveElement *element) { disconnectWidgetSignals(objectOf(element)); });
+    eachElement([](ActiveElement *element) { element->disconnectUserSignals(); });
     eachElement([](ActiveElement *element) { element->clearLocks(); });
     // Nobody waits any more; the locks sent below bring back the conflicts
     // that the defaults make. A stale entry would stop the header export.

@@ -573,27 +573,17 @@ void PanelSetDef::reportRangeChanges()
 // ---------------------------------------------------------------------------
 // The check of one item, without carrying it out
 
-// Whether a value element takes the literal as its value in setDef's way; a
-// kind whose value is no number of its own (a formula label, a table) takes
-// anything here.
+// Whether a value element takes the literal as its value in setDef's way: a
+// kind locked to values of its own asks whether it could be locked to this
+// one; a text, and a kind whose value is no number of its own (a formula
+// label, a table), takes anything here.
 static bool elementTakesLiteral(const ActiveElement *element, const QString &literal)
 {
-    const ElementKind *kind = elementKindOf(objectOf(element));
-    switch (kind ? kind->setRule : DefineSetRule::None) {
-    case DefineSetRule::Bit:
-    case DefineSetRule::QueuedCheck:
-    case DefineSetRule::Double:
-    case DefineSetRule::Integer:
-    case DefineSetRule::Slider:
-    case DefineSetRule::Knob:
-    case DefineSetRule::Index:
-    case DefineSetRule::Button:
-        if (const LockableElement *lockable = capabilityOf<LockableElement>(element))
-            return lockable->acceptsLockValue(literal, false);
-        return false;
-    default:
+    if (capabilityOf<TextValueElement>(element))
         return true;
-    }
+    if (const LockableElement *lockable = capabilityOf<LockableElement>(element))
+        return lockable->acceptsLockValue(literal, false);
+    return true;
 }
 
 static bool isNumberText(const QString &text)

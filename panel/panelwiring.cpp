@@ -8,13 +8,14 @@
 #include "absolutewidget.h"
 #include "boxcontainers.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "elementsignals.h"
 #include "gridwidget.h"
 #include "panelshell.h"
 #include "tabwidget.h"
 #include "treewidget.h"
 
-#include <QDoubleSpinBox>
+#include <QMetaObject>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -101,8 +102,12 @@ bool PanelWiring::reportsChangedByUser(QObject *element) const
 
 void PanelWiring::connectDoubleSpinBoxValue(QObject *element)
 {
-    connectUnique(qobject_cast<QDoubleSpinBox *>(element), QOverload<double>::of(&QDoubleSpinBox::valueChanged),
-                  &m_panel, &Panel::changed);
+    const ValueSignalElement *signalling = interfaceCast<ValueSignalElement>(element);
+    if (!signalling)
+        return;
+    const QMetaObject *panel = m_panel.metaObject();
+    QObject::connect(element, signalling->valueChangedSignal(), &m_panel,
+                     panel->method(panel->indexOfSlot("changed()")), Qt::UniqueConnection);
 }
 
 // The refresh slots an element's updateMathLabels reaches; an element's

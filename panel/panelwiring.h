@@ -43,6 +43,8 @@ public:
     // The panel hears the element's changedByUser (Panel::changed runs for it).
     void connectChangedByUser(QObject *element);
     bool reportsChangedByUser(QObject *element) const;
+    // The panel hears every value change of an element that signals them
+    // (ValueSignalElement): Panel::changed runs for each.
     void connectDoubleSpinBoxValue(QObject *element);
     void connectVariableToCurves(DataClass *variable);
     void connectElementToCurves(QObject *element);

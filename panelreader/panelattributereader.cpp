@@ -6,23 +6,18 @@
 #include "boxcontainers.h"
 #include "container.h"
 #include "elementcapabilities.h"
-#include "elementkinds.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
 
 #include <QColor>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QFont>
 #include <QPalette>
 #include <QPixmap>
 #include <QPoint>
-#include <QPushButton>
 #include <QSize>
 #include <QXmlStreamReader>
-
-#include <qwt_plot.h>
 
 #include <limits>
 
@@ -331,33 +326,15 @@ void PanelAttributeReader::readCommonAttributes(const QXmlStreamAttributes &attr
 
 void PanelAttributeReader::applyColor(const QXmlStreamAttributes &attributes, QWidget *widget)
 {
-    const ElementKind *kind = elementKindOf(widget);
-    const ColorSlot slot = kind ? kind->colorSlot : ColorSlot::Base;
-    if (slot == ColorSlot::Canvas) {
-        if (auto *plot = qobject_cast<QwtPlot *>(widget))
-            plot->setCanvasBackground(readColor(attributes));
+    const QString rgb = text(attributes, "color").replace(listSeparator, QLatin1Char(','));
+    if (auto *own = interfaceCast<OwnColourElement>(widget)) {
+        own->takeReaderColour(rgb, [this, &attributes] { return readColor(attributes); });
         return;
     }
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
-    const QString rgb = text(attributes, "color").replace(listSeparator, QLatin1Char(','));
-    if (dynamic_cast<Container *>(widget)) {
-        setBrushInAllGroups(palette, QPalette::Window, readColor(attributes));
-    } else if (qobject_cast<QPushButton *>(widget)) {
-        widget->setStyleSheet(QStringLiteral("QPushButton{background-color: rgb(%1);}"
-                                             "QPushButton:checked{background-color: rgb(%1);}")
-                                  .arg(rgb));
-    } else if (slot == ColorSlot::WindowText) {
-        setBrushInAllGroups(palette, QPalette::WindowText, readColor(attributes));
-    } else if (slot == ColorSlot::Button) {
-        setBrushInAllGroups(palette, QPalette::Button, readColor(attributes));
-    } else if (slot == ColorSlot::OwnRole) {
-        setBrushInAllGroups(palette, widget->backgroundRole(), readColor(attributes));
-    } else {
-        setBrushInAllGroups(palette, QPalette::Base, readColor(attributes));
-        if (qobject_cast<QComboBox *>(widget))
-            widget->setStyleSheet(QStringLiteral("background-color: rgb(%1);").arg(rgb));
-    }
+    setBrushInAllGroups(palette, dynamic_cast<Container *>(widget) ? QPalette::Window : QPalette::Base,
+                        readColor(attributes));
     widget->setPalette(palette);
 }
 

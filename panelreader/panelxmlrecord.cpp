@@ -5,9 +5,8 @@
 #include "container.h"
 #include "treewidget.h"
 #include "treewidgetitem.h"
+#include "widgetcapabilities.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -277,18 +276,16 @@ QString TextPool::value(QStringView text)
 }
 
 // The string that a new widget keeps already and that equals text (its object
-// name, a button's text); null when none does.
+// name, its text); null when none does.
 static QString keptText(const QList<QObject *> &added, QStringView text)
 {
     for (QObject *object : added) {
         const QString &name = object->objectName();
         if (QStringView(name) == text)
             return name;
-        if (auto *button = qobject_cast<QAbstractButton *>(object)) {
-            const QString label = button->text();
-            if (QStringView(label) == text)
-                return label;
-        }
+        const QVariant label = object->property("text");
+        if (label.userType() == QMetaType::QString && QStringView(label.toString()) == text)
+            return label.toString();
     }
     return QString();
 }
@@ -331,9 +328,9 @@ void Snapshot::record(const QString &name, const QXmlStreamAttributes &attribute
 
     if (radio) {
         for (QObject *object : added) {
-            auto *button = qobject_cast<QAbstractButton *>(object);
-            if (button && button->group() && !hasRecord(button->group())) {
-                setElementPropertyOf(button->group(), "xmlElement", element);
+            QObject *group = elementOfMember(object);
+            if (group && !hasRecord(group)) {
+                setElementPropertyOf(group, "xmlElement", element);
                 return;
             }
         }

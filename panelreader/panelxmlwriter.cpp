@@ -10,14 +10,12 @@
 #include "productversion.h"
 #include "programversion.h"
 #include "textfilewriter.h"
+#include "widgetcapabilities.h"
 #include "xmlfilekind.h"
 
-#include <QAbstractButton>
 #include <QBuffer>
-#include <QButtonGroup>
 #include <QFile>
 #include <QLayout>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -169,9 +167,8 @@ QByteArray PanelXmlWriter::fragmentXml(QWidget *element)
     m_xml.setAutoFormatting(true);
     m_xml.writeStartDocument();
     m_xml.writeStartElement(QStringLiteral("fragment"));
-    auto *button = qobject_cast<QRadioButton *>(element);
-    if (button && button->group())
-        writeRadioGroup(button->group());
+    if (QObject *group = elementOfMember(element))
+        writeRadioGroup(group);
     else if (element)
         writeWidget(element, nullptr);
     m_xml.writeEndDocument();
@@ -385,9 +382,8 @@ void PanelXmlWriter::writeChildren(QWidget *container)
     }
     const QList<QWidget *> widgets = childWidgets(container);
     for (QWidget *child : widgets) {
-        if (auto *button = qobject_cast<QRadioButton *>(child)) {
-            if (button->group())
-                writeRadioGroup(button->group());
+        if (QObject *group = elementOfMember(child)) {
+            writeRadioGroup(group);
             continue;
         }
         if (PanelXmlRecord::recordOf(child).isValid())
@@ -457,9 +453,8 @@ void PanelXmlWriter::writeWidget(QWidget *widget, QTreeWidgetItem *row)
 void PanelXmlWriter::writeRow(QTreeWidgetItem *row)
 {
     QWidget *widget = row->treeWidget() ? row->treeWidget()->itemWidget(row, 1) : nullptr;
-    if (auto *button = qobject_cast<QRadioButton *>(widget)) {
-        if (button->group())
-            writeRadioGroup(button->group());
+    if (QObject *group = elementOfMember(widget)) {
+        writeRadioGroup(group);
         return;
     }
     const Element record = PanelXmlRecord::recordOf(row);
@@ -477,23 +472,26 @@ void PanelXmlWriter::writeRow(QTreeWidgetItem *row)
 // the setDef, actions and locks the group keeps under the button's id.
 void PanelXmlWriter::writeRadioGroup(QObject *object)
 {
-    auto *group = qobject_cast<QButtonGroup *>(object);
-    if (!group || m_writtenGroups.contains(group))
+    const MemberWidgetsElement *group = interfaceCast<MemberWidgetsElement>(object);
+    if (!group || m_writtenGroups.contains(object))
         return;
-    m_writtenGroups.insert(group);
-    Element element = PanelXmlRecord::recordOf(group);
+    m_writtenGroups.insert(object);
+    const QList<QWidget *> buttons = group->memberWidgets();
+    Element element = PanelXmlRecord::recordOf(object);
     if (!element.isValid()) {
         element.name = QStringLiteral("radio");
-        element.set(QStringLiteral("define"), group->objectName());
+        element.set(QStringLiteral("define"), object->objectName());
     }
     element.name = QStringLiteral("radio");
-    applyLiveValues(group, element);
+    applyLiveValues(object, element);
     m_xml.writeStartElement(element.name);
     writeAttributes(element);
 
     // Rows of tree containers hold some buttons: their records are there.
     QHash<QWidget *, QTreeWidgetItem *> rows;
-    for (QAbstractButton *button : group->buttons()) {
+    for (QWidget *button : buttons) {
+        if (!button)
+            continue;
         for (QWidget *up = button->parentWidget(); up; up = up->parentWidget()) {
             auto *view = qobject_cast<QTreeWidget *>(up);
             if (!view)
@@ -506,18 +504,19 @@ void PanelXmlWriter::writeRadioGroup(QObject *object)
         }
     }
 
-    const QVariantMap actions = elementPropertyOf(group, "data").toMap();
-    const QVariantMap locks = elementPropertyOf(group, "locks").toMap();
-    for (int id = 0; id < group->buttons().size(); ++id) {
-        QAbstractButton *button = group->button(id);
+    const QVariantMap actions = elementPropertyOf(object, "data").toMap();
+    const QVariantMap locks = elementPropertyOf(object, "locks").toMap();
+    for (int id = 0; id < buttons.size(); ++id) {
+        QWidget *button = buttons.at(id);
         if (!button)
             continue;
         QTreeWidgetItem *row = rows.value(button);
         Element item = row ? PanelXmlRecord::recordOf(row) : PanelXmlRecord::recordOf(button);
         if (!item.isValid()) {
             item.name = QStringLiteral("radiobutton");
-            if (!button->text().isEmpty())
-                item.set(QStringLiteral("label"), button->text());
+            const QString text = button->property("text").toString();
+            if (!text.isEmpty())
+                item.set(QStringLiteral("label"), text);
             const QVariant value = button->property("value");
             if (value.isValid())
                 item.set(QStringLiteral("value"), value.toString());

@@ -5,29 +5,25 @@
 #include "pythonhost.h"
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 #include "dataclass.h"
 #include "errorreporter.h"
-#include "led.h"
 #include "quillpanel.h"
 
 #include <QByteArray>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QSet>
-#include <QTextEdit>
 #include <QThread>
 #include <QVariant>
 
 #include <cstdio>
-#include <optional>
 
 namespace py = pybind11;
 
@@ -300,39 +296,21 @@ py::object getValue(const ObjectRef &ref)
 {
     QObject *object = ref.target();
     if (ActiveElement *element = activeElementOf(object)) {
-        const QString text = element->value(KeywordValue, 0);
-        if (qobject_cast<QLineEdit *>(object) || qobject_cast<QTextEdit *>(object))
-            return py::str(text.toStdString());
-        return numberOrText(text);
+        // A text stays a text whatever it spells.
+        if (TextValueElement *text = capabilityOf<TextValueElement>(element))
+            return py::str(text->textValue().toStdString());
+        return numberOrText(element->value(KeywordValue, 0));
     }
     if (auto *variable = qobject_cast<DataClass *>(object)) {
         if (variable->isFloat)
             return py::float_(double(variable->floatValue()));
         return py::int_(variable->value());
     }
-    if (const std::optional<bool> lit = ledLit(object))
-        return py::bool_(*lit);
+    if (const LampElement *lamp = interfaceCast<LampElement>(object))
+        return py::bool_(lamp->isLit());
     if (object->metaObject()->indexOfProperty("value") >= 0)
         return fromVariant(object->property("value"));
     throw py::attribute_error(QStringLiteral("%1 has no value").arg(ref.name).toStdString());
-}
-
-// The index of the choice whose value is text (the same number in another
-// notation counts); -1 when none is.
-int choiceIndex(const QComboBox *box, const QString &text)
-{
-    bool isNumber = false;
-    const double number = text.toDouble(&isNumber);
-    for (int i = 0; i < box->count(); ++i) {
-        const QString item = box->itemData(i).toString();
-        if (item == text)
-            return i;
-        bool ok = false;
-        const qlonglong whole = item.toLongLong(&ok, 0);
-        if (isNumber && ok && double(whole) == number)
-            return i;
-    }
-    return -1;
 }
 
 void setValue(const ObjectRef &ref, const py::handle &value)
@@ -342,8 +320,8 @@ void setValue(const ObjectRef &ref, const py::handle &value)
         QString text = valueText(value);
         // A choice list reads as the value of its choice and is set by the
         // index of the choice, as a script sets it.
-        if (auto *box = qobject_cast<QComboBox *>(object)) {
-            const int index = choiceIndex(box, text);
+        if (const ItemListElement *items = capabilityOf<ItemListElement>(activeElementOf(object))) {
+            const int index = items->itemIndexOfValue(text);
             if (index < 0)
                 throw py::value_error(
                     QStringLiteral("%1 has no choice of the value \"%2\"").arg(ref.name, text).toStdString());
@@ -358,11 +336,11 @@ void setValue(const ObjectRef &ref, const py::handle &value)
                 QStringLiteral("%1: the value \"%2\" was refused").arg(ref.name, text).toStdString());
         return;
     }
-    if (ledLit(object).has_value()) {
+    if (LampElement *lamp = interfaceCast<LampElement>(object)) {
         const int truth = PyObject_IsTrue(value.ptr());
         if (truth < 0)
             throw py::error_already_set();
-        setLedLit(object, truth == 1);
+        lamp->setLit(truth == 1);
         return;
     }
     if (object->metaObject()->indexOfProperty("value") >= 0

@@ -5,14 +5,12 @@
 #include "activeelement.h"
 #include "dataclass.h"
 #include "elementcapabilities.h"
-#include "elementkinds.h"
 #include "errorreporter.h"
 #include "scriptcommandfamilies.h"
 #include "scripthost.h"
 #include "scriptpanelhost.h"
 #include "scriptwindowhost.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 
 namespace ScriptCommandSupport {
@@ -43,19 +41,14 @@ using namespace ScriptCommandSupport;
 
 namespace {
 
-constexpr unsigned CheckForms = userSetFormBit(UserSetForm::Check);
-constexpr unsigned SpinValueForms = userSetFormBit(UserSetForm::SpinValue);
-constexpr unsigned AllForms = CheckForms | SpinValueForms | userSetFormBit(UserSetForm::Position)
-    | userSetFormBit(UserSetForm::Item) | userSetFormBit(UserSetForm::RadioItem) | userSetFormBit(UserSetForm::Text);
-
-// Sets the element from text as a user would, when its kind is set in one of
-// forms (bits of UserSetForm); false when it is not. The window shows the
-// element first when the text changes it.
+// Sets the element from text as a user would, when command sets it (an
+// empty command: Set, which sets every settable element); false when it does
+// not. The window shows the element first when the text changes it.
 bool applyAsUser(ScriptWindowHost *host, ActiveElement *element, const QString &name, const QString &text,
-                 unsigned forms)
+                 const QString &command)
 {
-    const ElementKind *kind = elementKindOf(objectOf(element));
-    if (!kind || kind->userForm == UserSetForm::None || !(forms & userSetFormBit(kind->userForm)))
+    const SettableElement *settable = capabilityOf<SettableElement>(element);
+    if (!settable || (!command.isEmpty() && settable->userSetCommand() != command))
         return false;
     const ApplyResult result =
         applyElementText(element, text, ApplyRule::User, [host, element] { host->scriptRaiseElement(element); });
@@ -68,19 +61,19 @@ bool applyAsUser(ScriptWindowHost *host, ActiveElement *element, const QString &
     return result.outcome != ApplyResult::NotSettable;
 }
 
-// The object-name commands: the element named, set in one of forms; an
-// element of another kind is reported with the command's word.
+// The object-name commands: the element named, set by the command when it
+// is the element's own; any other element is reported with the command.
 bool setByObjectName(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call, const QString &name,
-                     const QString &value, unsigned forms, const QString &word)
+                     const QString &value, const QString &command)
 {
     ActiveElement *element = elementByObjectName(engine, name);
     if (!element) {
         engine.reportUnknownElement(name, call);
         return true;
     }
-    if (!applyAsUser(host, element, name, value, forms)) {
+    if (!applyAsUser(host, element, name, value, command)) {
         engine.addScriptError();
-        reportInvalidParameter(word, name);
+        reportInvalidParameter(command, name);
     }
     return true;
 }
@@ -94,7 +87,7 @@ bool setCommand(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &
         engine.reportUnknownDefine(name, call);
         return true;
     }
-    if (!applyAsUser(host, element, name, value, AllForms)) {
+    if (!applyAsUser(host, element, name, value, QString())) {
         engine.addScriptError();
         reportInvalidParameter(QStringLiteral("Set"), name);
     }
@@ -103,31 +96,31 @@ bool setCommand(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &
 
 bool setChecked(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1), CheckForms,
+    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1),
                            QStringLiteral("setChecked"));
 }
 
 bool setValue(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1), SpinValueForms,
+    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1),
                            QStringLiteral("setValue"));
 }
 
 bool setItem(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
     return setByObjectName(host, engine, call, call.parameter(0), substituteLoopValue(engine, call.parameter(1).trimmed()),
-                           userSetFormBit(UserSetForm::Item), QStringLiteral("setItem"));
+                           QStringLiteral("setItem"));
 }
 
 bool setRadioItem(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1), userSetFormBit(UserSetForm::RadioItem),
+    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1),
                            QStringLiteral("setRBItem"));
 }
 
 bool setText(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1), userSetFormBit(UserSetForm::Text),
+    return setByObjectName(host, engine, call, call.parameter(0), call.parameter(1),
                            QStringLiteral("setText"));
 }
 
@@ -147,16 +140,14 @@ bool clicked(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &cal
         // An entry without its button is known by its name only.
         if ((entry.second ? entry.second->objectName() : entry.first) != name)
             continue;
-        auto *button = qobject_cast<QAbstractButton *>(entry.second);
+        auto *button = interfaceCast<ClickableWidget>(entry.second);
         if (!button) {
             engine.addScriptError();
             reportInvalidParameter(QStringLiteral("Clicked"), name);
             return true;
         }
-        // At once, as a click the user makes and then looks at: the button's
-        // actions have run when the next line runs.
-        if (button->isEnabled())
-            emit button->clicked();
+        // At once: the button's actions have run when the next line runs.
+        button->clickNow();
         return true;
     }
     engine.reportUnknownElement(name, call);

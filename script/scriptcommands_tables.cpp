@@ -1,37 +1,43 @@
 // Table and register-view commands: load, save and edit a table element and
 // set a register view, as the lines these elements record.
 #include "activeelement.h"
+#include "elementcapabilities.h"
 #include "errorreporter.h"
 #include "foldersearch.h"
-#include "registerview.h"
 #include "scriptcommandfamilies.h"
 #include "scripthost.h"
 #include "scriptwindowhost.h"
-#include "table.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardItemModel>
 
 using namespace ScriptCommandSupport;
 
 namespace {
 
-// The first element of that object name and class; null when none.
-template <typename Element>
-Element *findByObjectName(ScriptEngine &engine, const QString &name)
+// The first element of that object name with the capability; null when none.
+template <typename Capability>
+ActiveElement *findByObjectName(ScriptEngine &engine, const QString &name)
 {
     if (!engine.host())
         return nullptr;
-    if (auto *found = qobject_cast<Element *>(objectOf(engine.host()->elementByObjectName(name))))
-        return found;
+    ActiveElement *named = engine.host()->elementByObjectName(name);
+    if (capabilityOf<Capability>(named))
+        return named;
     const QList<ActiveElement *> elements = engine.host()->scriptElements();
     for (ActiveElement *element : elements) {
-        auto *found = qobject_cast<Element *>(objectOf(element));
-        if (found && found->objectName() == name)
-            return found;
+        if (capabilityOf<Capability>(element) && objectOf(element)->objectName() == name)
+            return element;
     }
     return nullptr;
+}
+
+// The table of that object name; null when none.
+TableElement *findTable(ScriptEngine &engine, const QString &name, const QObject **object)
+{
+    ActiveElement *element = findByObjectName<TableElement>(engine, name);
+    *object = objectOf(element);
+    return capabilityOf<TableElement>(element);
 }
 
 void reportTableFailure(ScriptEngine &engine, const ScriptCall &call, const QString &message)
@@ -51,7 +57,8 @@ QString tableFileName(ScriptWindowHost *host, ScriptEngine &engine, const QStrin
 
 bool tableFileCommand(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call, const QString &command)
 {
-    Table *table = findByObjectName<Table>(engine, call.parameter(0));
+    const QObject *object = nullptr;
+    TableElement *table = findTable(engine, call.parameter(0), &object);
     if (!table) {
         engine.reportUnknownElement(call.parameter(0), call);
         return true;
@@ -90,7 +97,7 @@ bool saveTable(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &c
 
 // A row or column as a script writes it: a decimal number. Anything else
 // is refused (reported with the table's name) rather than read as 0.
-bool readTableIndex(Table *table, const QString &text, int *index)
+bool readTableIndex(const QObject *table, const QString &text, int *index)
 {
     bool ok = false;
     const QString number = text.trimmed();
@@ -101,10 +108,9 @@ bool readTableIndex(Table *table, const QString &text, int *index)
 }
 
 // Script numbers reach the table only inside its rows.
-bool withinTable(Table *table, const QString &name, const QString &member, int row)
+bool withinTable(const TableElement *table, const QString &name, const QString &member, int row)
 {
-    const QStandardItemModel *model = table->tableModel();
-    const int rows = model ? model->rowCount() : 0;
+    const int rows = table->tableRowCount();
     if (row < 0 || row >= rows) {
         reportIndexOutOfRange(name, member, row, 0, rows - 1);
         return false;
@@ -115,13 +121,14 @@ bool withinTable(Table *table, const QString &name, const QString &member, int r
 bool setTableLine(ScriptWindowHost *, ScriptEngine &engine, const ScriptCall &call)
 {
     const QString name = call.parameter(0);
-    Table *table = findByObjectName<Table>(engine, name);
+    const QObject *object = nullptr;
+    TableElement *table = findTable(engine, name, &object);
     if (!table) {
         engine.reportUnknownElement(name, call);
         return true;
     }
     int row = 0;
-    if (!readTableIndex(table, call.parameter(1), &row)
+    if (!readTableIndex(object, call.parameter(1), &row)
         || !withinTable(table, name, QStringLiteral("SetTableLine"), row))
         return true;
     QString message;
@@ -133,20 +140,21 @@ bool setTableLine(ScriptWindowHost *, ScriptEngine &engine, const ScriptCall &ca
 bool setTableValue(ScriptWindowHost *, ScriptEngine &engine, const ScriptCall &call)
 {
     const QString name = call.parameter(0);
-    Table *table = findByObjectName<Table>(engine, name);
+    const QObject *object = nullptr;
+    TableElement *table = findTable(engine, name, &object);
     if (!table) {
         engine.reportUnknownElement(name, call);
         return true;
     }
     int row = 0;
     int column = 0;
-    if (!readTableIndex(table, call.parameter(1), &row) || !readTableIndex(table, call.parameter(2), &column)
+    if (!readTableIndex(object, call.parameter(1), &row) || !readTableIndex(object, call.parameter(2), &column)
         || !withinTable(table, name, QStringLiteral("SetTableValue"), row))
         return true;
     // The table reads the column as a column type (the recorded lines name
     // the type), whatever place that column has in the model.
-    if (column < 0 || column > TableColumnMath) {
-        reportIndexOutOfRange(name, QStringLiteral("SetTableValue"), column, 0, TableColumnMath);
+    if (column < 0 || column > table->lastColumnType()) {
+        reportIndexOutOfRange(name, QStringLiteral("SetTableValue"), column, 0, table->lastColumnType());
         return true;
     }
     QString message;
@@ -163,13 +171,13 @@ bool setRegisterViewValue(ScriptWindowHost *, ScriptEngine &engine, const Script
     if (source.isEmpty())
         source = QStringLiteral("TABLE");
     source += QStringLiteral(".registername");
-    RegisterView *view = findByObjectName<RegisterView>(engine, call.parameter(0));
+    RegisterShowingElement *view =
+        capabilityOf<RegisterShowingElement>(findByObjectName<RegisterShowingElement>(engine, call.parameter(0)));
     if (!view) {
         engine.reportUnknownElement(call.parameter(0), call);
         return true;
     }
-    view->setValue(value, KeywordValue);
-    view->setValue(source, KeywordRegister);
+    view->showRegisterValue(value, source);
     return true;
 }
 

@@ -123,10 +123,26 @@ void TestScriptWindow::directoryLoopSetsTheDirElement()
         QVERIFY(QFile(f->env->path(QString("dirs/") + name)).open(QIODevice::WriteOnly));
     const QString script = writeFile("dirs/loop.script", {"DIRLOOPSTART(*.txt)", "ASSERT($DIR$, value, A.txt)",
                                                           "DIRLOOPSTOP"});
+    // The open made the hidden element; the loop sets that one and makes none.
+    const auto dirElements = [this] {
+        return f->window->findChildren<QWidget *>(QStringLiteral("$DIR$"), Qt::FindDirectChildrenOnly);
+    };
+    QCOMPARE(dirElements().size(), 1);
+    ActiveElement *opened = f->window->panel()->getActiveElement(QStringLiteral("$DIR$"));
+    QCOMPARE(objectOf(opened), static_cast<QObject *>(dirElements().first()));
+    QVERIFY(dirElements().first()->isHidden());
     QVERIFY(f->window->scriptRunner().runFile(script));
     // The second pass saw b.txt, which fails the assertion written for A.txt.
     QCOMPARE(f->window->scripts().failedAssertCount(), 1);
     QCOMPARE(f->value("$DIR$"), QStringLiteral("b.txt"));
+    QCOMPARE(dirElements().size(), 1);
+    QCOMPARE(f->window->panel()->getActiveElement(QStringLiteral("$DIR$")), opened);
+
+    // Each panel opened gets a fresh one, still one.
+    QVERIFY(f->load(QLatin1String(panelBody)));
+    QCOMPARE(dirElements().size(), 1);
+    QVERIFY(f->window->panel()->getActiveElement(QStringLiteral("$DIR$")));
+    QCOMPARE(f->value("$DIR$"), QString());
 }
 
 void TestScriptWindow::recordingWritesHeaderAndTrailer()

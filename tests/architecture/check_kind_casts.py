@@ -146,29 +146,19 @@ EXCEPTIONS = {
 
 # file: kind decisions not yet moved into the kinds' files.
 STILL_TO_MOVE = {
-    "app/windowpanelopen.cpp": 1,
-    "app/windowproject.cpp": 1,
-    "panel/panelcolours.cpp": 1,
     "panel/paneldisplay.cpp": 14,
     "panel/panellocks.h": 4,
-    "panel/panelregistries.cpp": 1,
     "panel/panelregistries.h": 12,
-    "panel/panelreset.cpp": 8,
     "panel/panelscripthost.cpp": 1,
-    "panel/panelsetdef.cpp": 12,
+    "panel/panelsetdef.cpp": 3,
     "panel/panelteardown.cpp": 1,
-    "panel/panelwiring.cpp": 2,
+    "panel/panelwiring.cpp": 1,
     "paneleditor/showxmldialog_attributes.cpp": 1,
     "paneleditor/showxmldialog_operations.cpp": 1,
-    "panelreader/panelattributereader.cpp": 8,
     "panelreader/panelreaderpart.h": 1,
     "panelreader/panelxmlreader.h": 1,
-    "panelreader/panelxmlrecord.cpp": 4,
-    "panelreader/panelxmlwriter.cpp": 5,
-    "python/pythonhost.cpp": 3,
-    "script/scriptcommands_elements.cpp": 9,
-    "script/scriptcommands_tables.cpp": 4,
-    "script/scripthost.cpp": 7,
+    "panelreader/panelxmlrecord.cpp": 2,
+    "panelreader/panelxmlwriter.cpp": 1,
 }
 
 # A C-style cast: "(Kind *)" or "(const Kind *)" before what is cast (not a

@@ -1,6 +1,7 @@
 #include "absolutewidget.h"
 #include "activeelement.h"
 #include "boxcontainers.h"
+#include "buttongroup.h"
 #include "checkbox.h"
 #include "combobox.h"
 #include "doublespinbox.h"
@@ -29,6 +30,8 @@
 #include "togglebutton.h"
 #include "treewidget.h"
 #include "treewidgetitem.h"
+#include "widespinbox.h"
+#include "widgetcapabilities.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -38,10 +41,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -447,6 +452,7 @@ private slots:
     void factoriesNameAndOwnTheirChildren_data();
     void factoriesNameAndOwnTheirChildren();
     void everyKindIsFoundByTheCapabilitiesItHas();
+    void everyKindAnswersForItsEnabledStateAndCutsItsSignals();
     void captionsAndTitlesPerContainer_data();
     void captionsAndTitlesPerContainer();
     void absoluteWidgetLeavesChildrenWhereTheyAre();
@@ -536,6 +542,16 @@ static void compareCapability(ActiveElement *element, const char *capability, co
         implemented ? QStringLiteral("is implemented but not declared") : QStringLiteral("is declared but not implemented"))));
 }
 
+// The same for the capabilities of widgets, elements or not.
+template <typename Capability>
+static void compareWidgetCapability(QObject *object, const char *capability, const char *kind)
+{
+    const bool implemented = dynamic_cast<Capability *>(object) != nullptr;
+    const bool found = interfaceCast<Capability>(object) != nullptr;
+    QVERIFY2(found == implemented, qPrintable(QStringLiteral("%1 %2 %3").arg(QLatin1String(kind), QLatin1String(capability),
+        implemented ? QStringLiteral("is implemented but not declared") : QStringLiteral("is declared but not implemented"))));
+}
+
 void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
 {
     BuiltContainer built = buildContainer(QStringLiteral("vertical"));
@@ -546,6 +562,11 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         QWidget *widget = kind.create(built.container, QStringLiteral("CAP_%1").arg(QLatin1String(kind.className)),
                                       QStringLiteral("Caption"), -1);
         QVERIFY2(widget, kind.className);
+        compareWidgetCapability<OwnColourElement>(widget, "OwnColourElement", kind.className);
+        compareWidgetCapability<CurveHoldingElement>(widget, "CurveHoldingElement", kind.className);
+        compareWidgetCapability<MemberWidgetsElement>(widget, "MemberWidgetsElement", kind.className);
+        compareWidgetCapability<LampElement>(widget, "LampElement", kind.className);
+        compareWidgetCapability<ClickableWidget>(widget, "ClickableWidget", kind.className);
         ActiveElement *element = activeElementOf(widget);
         if (!element)
             continue;
@@ -562,11 +583,105 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareCapability<DefineSourcesElement>(element, "DefineSourcesElement", kind.className);
         compareCapability<AttributedElement>(element, "AttributedElement", kind.className);
         compareCapability<ClockedElement>(element, "ClockedElement", kind.className);
-        compareCapability<WidgetlessElement>(element, "WidgetlessElement", kind.className);
+        compareCapability<TextValueElement>(element, "TextValueElement", kind.className);
+        compareCapability<TableElement>(element, "TableElement", kind.className);
+        compareCapability<RegisterShowingElement>(element, "RegisterShowingElement", kind.className);
+        compareCapability<ValueSignalElement>(element, "ValueSignalElement", kind.className);
         if (QTest::currentTestFailed())
             return;
     }
     QVERIFY(anyElement);
+}
+
+// What the script's ASSERTENABLED and the panel reset asked of the element
+// classes by name, now asked of every kind: whether its widget's enabled
+// state is the element's (the others never count as enabled), and which of
+// its widget's signals it cuts before initialize connects them again.
+struct EnabledAndSignals {
+    bool answersEnabled = false;
+    QList<QMetaMethod> userSignals;
+};
+
+static QHash<QString, EnabledAndSignals> enabledAndSignalsByKind()
+{
+    const auto signal = [](auto method) { return QMetaMethod::fromSignal(method); };
+    const EnabledAndSignals spin{true, {signal(&WideSpinBox::valueChanged)}};
+    return {
+        {"ComboBox", {true, {signal(QOverload<int>::of(&QComboBox::currentIndexChanged)),
+                             signal(QOverload<int>::of(&QComboBox::activated))}}},
+        {"CheckBox", {true, {signal(&QCheckBox::clicked), signal(&QCheckBox::stateChanged)}}},
+        {"ToggleButton", {true, {signal(&QPushButton::clicked), signal(&QPushButton::pressed),
+                                 signal(&QPushButton::released)}}},
+        {"SpinBox", spin},
+        {"HexSpinBox", spin},
+        {"DoubleSpinBox", {true, {signal(QOverload<double>::of(&QDoubleSpinBox::valueChanged))}}},
+        {"LineEdit", {true, {signal(&QLineEdit::textEdited), signal(&QLineEdit::textChanged)}}},
+        {"TextEdit", {true, {signal(&QTextEdit::textChanged)}}},
+    };
+}
+
+// Connects a receiver to each signal, lets the element cut its signals and
+// tells which signals still reach that receiver.
+static QStringList signalsLeftConnected(ActiveElement *element, const QList<QMetaMethod> &userSignals)
+{
+    QObject *object = objectOf(element);
+    QObject receiver;
+    const QMetaMethod slot = receiver.metaObject()->method(receiver.metaObject()->indexOfSlot("deleteLater()"));
+    for (const QMetaMethod &signal : userSignals)
+        QObject::connect(object, signal, &receiver, slot);
+    element->disconnectUserSignals();
+    QStringList left;
+    for (const QMetaMethod &signal : userSignals) {
+        // Only a connection that is still there can be cut again.
+        if (QObject::disconnect(object, signal, &receiver, slot))
+            left << QString::fromLatin1(signal.methodSignature());
+    }
+    return left;
+}
+
+void TestContainers::everyKindAnswersForItsEnabledStateAndCutsItsSignals()
+{
+    BuiltContainer built = buildContainer(QStringLiteral("vertical"));
+    const QHash<QString, EnabledAndSignals> facts = enabledAndSignalsByKind();
+    int answering = 0;
+    for (const ElementKind &kind : elementKinds()) {
+        if (!kind.create)
+            continue;
+        QWidget *widget = kind.create(built.container, QStringLiteral("EN_%1").arg(QLatin1String(kind.className)),
+                                      QStringLiteral("Caption"), -1);
+        ActiveElement *element = activeElementOf(widget);
+        if (!element)
+            continue;
+        const EnabledAndSignals fact = facts.value(QLatin1String(kind.className));
+        widget->setEnabled(true);
+        QVERIFY2(element->countsAsEnabled() == fact.answersEnabled, kind.className);
+        widget->setEnabled(false);
+        QVERIFY2(!element->countsAsEnabled(), kind.className);
+        answering += fact.answersEnabled ? 1 : 0;
+        const QStringList left = signalsLeftConnected(element, fact.userSignals);
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 keeps %2").arg(QLatin1String(kind.className), left.join(", "))));
+    }
+    QCOMPARE(answering, facts.size());
+
+    // A radio group is no widget: its first button answers, and it cuts
+    // the group's click and toggle signals.
+    auto *group = new ButtonGroup(QStringLiteral("G"), built.root.get());
+    QVERIFY(!group->countsAsEnabled());
+    for (int i = 0; i < 2; ++i)
+        group->addRadioButton(new QRadioButton(QStringLiteral("B%1").arg(i), built.root.get()), QString(), QString());
+    QVERIFY(group->countsAsEnabled());
+    group->button(0)->setEnabled(false);
+    QVERIFY(!group->countsAsEnabled());
+    const QList<QMetaMethod> groupSignals{
+        QMetaMethod::fromSignal(QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked)),
+        QMetaMethod::fromSignal(QOverload<QAbstractButton *, bool>::of(&QButtonGroup::buttonToggled))};
+    QCOMPARE(signalsLeftConnected(group, groupSignals), QStringList());
+    QCOMPARE(group->memberWidgets(), (QList<QWidget *>{group->button(0), group->button(1)}));
+    QCOMPARE(group->currentMember(), static_cast<QWidget *>(group->checkedButton()));
+    group->button(1)->setChecked(true);
+    QCOMPARE(group->currentMember(), static_cast<QWidget *>(group->button(1)));
+    QCOMPARE(elementOfMember(group->button(1)), static_cast<QObject *>(group));
+    QCOMPARE(elementOfMember(new QRadioButton(QStringLiteral("alone"), built.root.get())), static_cast<QObject *>(nullptr));
 }
 
 void TestContainers::captionsAndTitlesPerContainer_data()

@@ -405,7 +405,9 @@ void TestNumericBuilders::spinBoxKindsAreBoundAndWired()
 
     // The double spin box: formulas, its value to the modified mark, SVG images.
     QVERIFY(QObject::disconnect(signalsOf(rate), &ElementSignals::changed_setDef, &fx->panel, &Panel::setDef));
-    QVERIFY(QObject::disconnect(rate, QOverload<double>::of(&QDoubleSpinBox::valueChanged), &fx->panel, &Panel::changed));
+    const QMetaObject *panelClass = fx->panel.metaObject();
+    QVERIFY(QObject::disconnect(rate, QMetaMethod::fromSignal(QOverload<double>::of(&QDoubleSpinBox::valueChanged)),
+                                &fx->panel, panelClass->method(panelClass->indexOfSlot("changed()"))));
     QVERIFY(fx->panel.wiring().runsRefresh(signalsOf(rate), &Panel::on_updateMathLabel));
     QVERIFY(fx->panel.wiring().runsRefresh(signalsOf(rate), &Panel::on_updateSvgImage));
     QVERIFY(!fx->panel.wiring().runsRefresh(signalsOf(rate), &Panel::on_updateLED));

@@ -47,6 +47,7 @@ private slots:
 
     void elementsAreReadAndSetThroughTheirOwnSlots();
     void wholeRegisterValuesPassBothWays();
+    void textsStayTextsAndChoicesAreFoundByValue();
     void displayItemsAndVariablesArePublished();
     void elementAttributesAreReadAndSetByName();
     void namesSetFromPythonFollowAnEditorRename();
@@ -204,6 +205,23 @@ void TestPython::namesSetFromPythonFollowAnEditorRename()
     QVERIFY(panel->getActiveElement(QStringLiteral("ED3")));
     QCOMPARE(panel->getActiveElement(QStringLiteral("CB"))->elementProperty("default_setdef").toStringList(),
              (QStringList{QStringLiteral("SB=7"), QStringLiteral("ED3=1")}));
+}
+
+// Every element whose value is text reads as a string, also where the text
+// spells a number; a choice is set by its value in any notation.
+void TestPython::textsStayTextsAndChoicesAreFoundByValue()
+{
+    QVERIFY(f->load(QStringLiteral("<verticalcontainer><editbox define=\"NOTE\" default=\"42\"/>"
+                                   "<edit define=\"LINE\" default=\"7\"/>"
+                                   "<combo define=\"PICK\"><item label=\"A\" value=\"0x10\"/>"
+                                   "<item label=\"B\" value=\"20\"/></combo></verticalcontainer>"),
+                    QLatin1String(header)));
+    QCOMPARE(run(QStringLiteral("python:print(repr(NOTE.value), repr(LINE.value), PICK.value)")),
+             QStringList{QStringLiteral("Python stdOut: '42' '7' 16<br>")});
+    QVERIFY(errorLines(run(QStringLiteral("python:PICK.value = 20"))).isEmpty());
+    QCOMPARE(f->value(QStringLiteral("PICK")), QStringLiteral("20"));
+    QVERIFY(errorLines(run(QStringLiteral("python:PICK.value = 16"))).isEmpty());
+    QCOMPARE(f->value(QStringLiteral("PICK")), QStringLiteral("16"));
 }
 
 void TestPython::refusedValuesAndMissingNamesRaiseAndTheRunGoesOn()

@@ -53,6 +53,10 @@ private slots:
     void refusedValuesChangeNothing_data();
     void refusedValuesChangeNothing();
     void disabledElementsAreLeftAlone();
+    void setCommandsReachTheirOwnElements_data();
+    void setCommandsReachTheirOwnElements();
+    void assertEnabledAsksEachElement_data();
+    void assertEnabledAsksEachElement();
     void buttonChangesTakeEffectAtOnce();
     void setDefLockAndUnlockReachThePanel();
     void loopVariableStandsForItsValue();
@@ -241,6 +245,65 @@ void TstScriptCommandsElements::disabledElementsAreLeftAlone()
     QVERIFY(f->consoleLines().join(QString()).contains(QLatin1String("Unknown define: NOPE")));
     // A missing parameter stops the run.
     QVERIFY(!f->executeLine(QStringLiteral("SET(CB)"), 8));
+}
+
+// Each set command sets the elements that name it as theirs, Set every
+// settable one; any other is refused with the command's word.
+void TstScriptCommandsElements::setCommandsReachTheirOwnElements_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("define");
+    QTest::addColumn<bool>("sets");
+    const QList<QPair<QString, QStringList>> own = {
+        {"setChecked", {"CB", "TB"}}, {"setValue", {"SB", "DB"}}, {"setItem", {"CO"}},
+        {"setRBItem", {"RA"}},        {"setText", {"ED", "TX"}},
+    };
+    const QStringList defines = {"CB", "TB", "SB", "DB", "SL", "KN", "CO", "RA", "ED", "TX", "TBL"};
+    for (const auto &entry : own) {
+        for (const QString &define : defines)
+            QTest::addRow("%s %s", qPrintable(entry.first), qPrintable(define))
+                << entry.first << define << entry.second.contains(define);
+    }
+    for (const QString &define : defines)
+        QTest::addRow("Set %s", qPrintable(define)) << "Set" << define << (define != QLatin1String("TBL"));
+}
+
+void TstScriptCommandsElements::setCommandsReachTheirOwnElements()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, define);
+    QFETCH(bool, sets);
+    QVERIFY(f->executeLine(QStringLiteral("%1(%2, 1)").arg(command, define), 1));
+    const QString refusal = QStringLiteral("Can not use \"%1\" with parameter \"%2\"").arg(command, define);
+    QCOMPARE(f->errors().join(QLatin1Char('\n')).contains(refusal), !sets);
+}
+
+void TstScriptCommandsElements::assertEnabledAsksEachElement_data()
+{
+    QTest::addColumn<QString>("define");
+    QTest::addColumn<bool>("answers");
+    // The kinds that can be switched off answer with their widget (a radio
+    // group with its first button); the others are never enabled.
+    for (const char *define : {"CB", "TB", "SB", "DB", "CO", "RA", "ED", "TX"})
+        QTest::newRow(define) << QString::fromLatin1(define) << true;
+    for (const char *define : {"SL", "KN", "TBL"})
+        QTest::newRow(define) << QString::fromLatin1(define) << false;
+}
+
+void TstScriptCommandsElements::assertEnabledAsksEachElement()
+{
+    QFETCH(QString, define);
+    QFETCH(bool, answers);
+    const auto failedAfter = [this](const QString &line) {
+        const int before = f->engine().failedAssertCount();
+        f->executeLine(line, 1);
+        return f->engine().failedAssertCount() - before;
+    };
+    QCOMPARE(failedAfter(QStringLiteral("ASSERTENABLED(%1, %2)").arg(define).arg(answers ? 1 : 0)), 0);
+    // Switched off, every element reports itself disabled.
+    f->element(define)->enable(false);
+    QCOMPARE(failedAfter(QStringLiteral("ASSERTENABLED(%1, 0)").arg(define)), 0);
+    QCOMPARE(failedAfter(QStringLiteral("ASSERTENABLED(%1, 1)").arg(define)), 1);
 }
 
 void TstScriptCommandsElements::buttonChangesTakeEffectAtOnce()
