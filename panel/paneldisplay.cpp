@@ -9,6 +9,7 @@
 
 #include "consolelinks.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "elementsignals.h"
 #include "errorreporter.h"
 #include "image.h"
@@ -127,6 +128,22 @@ void PanelDisplay::updateThermo()
     for (QwtThermo *thermo : thermos) {
         if (thermo)
             thermo->setValue(value);
+    }
+}
+
+void PanelDisplay::updateSourceDisplays()
+{
+    QObject *from = m_panel.signalSource();
+    const RefreshSource source = refreshSource(from, elementOf(from));
+    if (!source.isValid())
+        return;
+    const QList<QObject *> displays = m_panel.registries().sourceDisplaysByData.value(source.name);
+    if (displays.isEmpty())
+        return;
+    const double value = source.gaugeNumber();
+    for (QObject *display : displays) {
+        if (auto *shown = interfaceCast<SourceDisplayElement>(display))
+            shown->showSourceValue(value);
     }
 }
 

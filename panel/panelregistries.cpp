@@ -7,6 +7,7 @@
 #include "activeelement.h"
 #include "container.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "image.h"
 #include "led.h"
 #include "loglabel.h"
@@ -70,6 +71,18 @@ void PanelRegistries::addSvgImage(const QString &define, Image *image)
 void PanelRegistries::addThermo(const QString &define, QwtThermo *thermo)
 {
     appendUnder(thermosByData, define, thermo);
+}
+
+bool PanelRegistries::addSourceDisplay(QObject *display)
+{
+    auto *shown = interfaceCast<SourceDisplayElement>(display);
+    const QString source = shown ? shown->displaySource() : QString();
+    if (source.isEmpty())
+        return false;
+    QList<QObject *> &displays = sourceDisplaysByData[source];
+    if (!displays.contains(display))
+        displays.append(display);
+    return true;
 }
 
 void PanelRegistries::addMathLabel(const QStringList &defines, MathLabel *label)
@@ -345,6 +358,7 @@ void PanelRegistries::removeElement(QObject *object)
     removeFromLists(dialsByData, object);
     removeFromLists(thermosByData, object);
     removeFromLists(logItemsByData, object);
+    removeFromLists(sourceDisplaysByData, object);
     if (auto *plot = qobject_cast<QwtPlot *>(object)) {
         for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
             removeCurve(static_cast<QwtPlotCurve *>(item));

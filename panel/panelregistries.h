@@ -63,6 +63,9 @@ public:
     QHash<QString, QList<QwtDial *>> dialsByData;
     QHash<QString, QList<QwtThermo *>> thermosByData;
     QHash<QString, QList<LogLabel *>> logItemsByData;
+    // The displays of any kind that follow a source (SourceDisplayElement),
+    // under its name: the objects that have the capability.
+    QHash<QString, QList<QObject *>> sourceDisplaysByData;
     QHash<QString, DataClass *> variablesByName;
     QHash<QString, TabWidget *> tabWidgetsByName;
     QHash<QString, Image *> imagesByName;
@@ -112,6 +115,9 @@ public:
     void addLog(const QString &define, LogLabel *log);
     void addSvgImage(const QString &define, Image *image);
     void addThermo(const QString &define, QwtThermo *thermo);
+    // A display with SourceDisplayElement under the source it names; false
+    // (nothing added) for an object without it or without a source.
+    bool addSourceDisplay(QObject *display);
     void addMathLabel(const QStringList &defines, MathLabel *label);
     void appendElement(ActiveElement *element);
     void registerElement(const QString &define, ActiveElement *element);

@@ -247,6 +247,10 @@ void PanelRename::carryDefineReferencesInto(const QString &oldName, const QStrin
         renameDataProperty(dial, oldName, newName);
     for (QwtThermo *thermo : moveUnder(m_panel.registries().thermosByData, oldName, newName))
         renameDataProperty(thermo, oldName, newName);
+    for (QObject *display : moveUnder(m_panel.registries().sourceDisplaysByData, oldName, newName)) {
+        if (auto *shown = interfaceCast<SourceDisplayElement>(display))
+            shown->setDisplaySource(newName);
+    }
     for (LogLabel *log : moveUnder(m_panel.registries().logItemsByData, oldName, newName)) {
         if (log)
             log->renameLogItem(oldName, newName);

@@ -110,6 +110,7 @@ void PanelWiring::connectDoubleSpinBoxValue(QObject *element)
 static const Panel::RefreshSlot refreshSlotTable[] = {
     &Panel::on_updateMathLabel, &Panel::on_updateLED,    &Panel::on_updateSvgImage, &Panel::on_updateCurve,
     &Panel::on_updateDial,      &Panel::on_updateThermo, &Panel::on_updateLog,
+    &Panel::on_updateSourceDisplays,
 };
 
 void PanelWiring::addRefresh(ElementSignalState *signalState, RefreshSlot slot)
@@ -235,6 +236,16 @@ void PanelWiring::connectVariableToThermos(DataClass *variable)
 void PanelWiring::connectElementToThermos(QObject *element)
 {
     connectUpdate(element, &Panel::on_updateThermo);
+}
+
+void PanelWiring::connectVariableToSourceDisplays(DataClass *variable)
+{
+    connectUnique(variable, &DataClass::updateLEDs, &m_panel, &Panel::on_updateSourceDisplays);
+}
+
+void PanelWiring::connectElementToSourceDisplays(QObject *element)
+{
+    connectUpdate(element, &Panel::on_updateSourceDisplays);
 }
 
 void PanelWiring::connectRefreshSlots(ElementSignalState *signalState, const RefreshSlot *refreshSlots, int count)

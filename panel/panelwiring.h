@@ -57,6 +57,10 @@ public:
     void connectElementToSvgImages(QObject *element);
     void connectVariableToThermos(DataClass *variable);
     void connectElementToThermos(QObject *element);
+    // The displays of any kind that follow a source (SourceDisplayElement)
+    // refresh on the signals the dials refresh on.
+    void connectVariableToSourceDisplays(DataClass *variable);
+    void connectElementToSourceDisplays(QObject *element);
     // The refresh signal of an element's signals to each of count refresh
     // slots (on_updateLED, ...), in that order, as the connectElementTo...
     // calls one by one would connect it.

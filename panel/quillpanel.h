@@ -228,6 +228,7 @@ public slots:
     void on_updateMathLabel();
     void on_updateSvgImage();
     void on_updateThermo();
+    void on_updateSourceDisplays();
 
 signals:
     // The panel file changed (the window's file label follows it).

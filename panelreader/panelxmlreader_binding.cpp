@@ -349,6 +349,8 @@ void PanelXmlReader::connectValueElement(QObject *element, unsigned connections)
         {ToDials, &Panel::on_updateDial},
         {ToThermos, &Panel::on_updateThermo},
         {ToLogs, &Panel::on_updateLog},
+        // The displays of any kind that follow a source refresh with the dials.
+        {ToDials, &Panel::on_updateSourceDisplays},
     };
     Panel::RefreshSlot refreshSlots[sizeof updates / sizeof *updates];
     int count = 0;

@@ -7,6 +7,7 @@
 #include "buttongroup.h"
 #include "container.h"
 #include "definelist.h"
+#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
@@ -197,6 +198,11 @@ void PanelXmlReader::readKindFromTable(const QString &header, Container *parent)
     readCommonAttributes(attributes, widget);
     if (kind->readAttributes)
         kind->readAttributes(widget, attributes);
+    // A display follows the source its attributes named.
+    if (m_panel->registries().addSourceDisplay(widget))
+        checkLater(LaterCheck::DisplaySource, QStringLiteral("data"),
+                   interfaceCast<SourceDisplayElement>(widget)->displaySource(),
+                   widget->objectName().isEmpty() ? m_xml->name().toString() : widget->objectName());
     if (element) {
         readActions(widget, 0);
         connectValueElement(widget, ChangedByUser | ToMathLabels);

@@ -163,5 +163,6 @@ void PanelXmlReader::readVar()
     m_panel->wiring().connectVariableToDials(variable);
     m_panel->wiring().connectVariableToThermos(variable);
     m_panel->wiring().connectVariableToLogs(variable);
+    m_panel->wiring().connectVariableToSourceDisplays(variable);
     m_panel->wiring().connectToMathLabels(variable);
 }
