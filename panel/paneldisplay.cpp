@@ -23,9 +23,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVector>
-#include <qwt_dial.h>
 #include <qwt_plot_curve.h>
-#include <qwt_thermo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -96,38 +94,6 @@ void PanelDisplay::updateCurve()
     for (QwtPlotCurve *curve : curves) {
         if (curve)
             MyQwtPlot::appendSample(curve, sample);
-    }
-}
-
-void PanelDisplay::updateDial()
-{
-    QObject *from = m_panel.signalSource();
-    const RefreshSource source = refreshSource(from, elementOf(from));
-    if (!source.isValid())
-        return;
-    const QList<QwtDial *> dials = m_panel.registries().dialsByData.value(source.name);
-    if (dials.isEmpty())
-        return;
-    const double value = source.gaugeNumber();
-    for (QwtDial *dial : dials) {
-        if (dial)
-            dial->setValue(value);
-    }
-}
-
-void PanelDisplay::updateThermo()
-{
-    QObject *from = m_panel.signalSource();
-    const RefreshSource source = refreshSource(from, elementOf(from));
-    if (!source.isValid())
-        return;
-    const QList<QwtThermo *> thermos = m_panel.registries().thermosByData.value(source.name);
-    if (thermos.isEmpty())
-        return;
-    const double value = source.gaugeNumber();
-    for (QwtThermo *thermo : thermos) {
-        if (thermo)
-            thermo->setValue(value);
     }
 }
 

@@ -19,9 +19,7 @@
 #include "tabwidget.h"
 #include "timerlabel.h"
 
-#include <qwt_dial.h>
 #include <qwt_plot_curve.h>
-#include <qwt_thermo.h>
 
 #include <algorithm>
 
@@ -61,23 +59,37 @@ static void appendUnder(QHash<QString, QList<T *>> &table, const QString &key, T
 }
 
 void PanelRegistries::addCurve(const QString &define, QwtPlotCurve *curve) { appendUnder(curvesByData, define, curve); }
-void PanelRegistries::addDial(const QString &define, QwtDial *dial) { appendUnder(dialsByData, define, dial); }
 void PanelRegistries::addLed(const QString &define, Led *led) { appendUnder(ledsByData, define, led); }
 void PanelRegistries::addLog(const QString &define, LogLabel *log) { appendUnder(logItemsByData, define, log); }
 void PanelRegistries::addSvgImage(const QString &define, Image *image)
 {
     appendUnder(imagesByDefine, define, image);
 }
-void PanelRegistries::addThermo(const QString &define, QwtThermo *thermo)
+
+// The object that gives element its SourceDisplayElement: the element or
+// one of its children; null for none.
+static QObject *sourceDisplayOf(QObject *element)
 {
-    appendUnder(thermosByData, define, thermo);
+    if (!element || interfaceCast<SourceDisplayElement>(element))
+        return element;
+    for (QObject *child : element->children()) {
+        if (interfaceCast<SourceDisplayElement>(child))
+            return child;
+    }
+    return nullptr;
 }
 
-bool PanelRegistries::addSourceDisplay(QObject *display)
+bool PanelRegistries::addSourceDisplay(QObject *element)
 {
-    auto *shown = interfaceCast<SourceDisplayElement>(display);
-    const QString source = shown ? shown->displaySource() : QString();
-    if (source.isEmpty())
+    QObject *display = sourceDisplayOf(element);
+    const QString source = display ? interfaceCast<SourceDisplayElement>(display)->displaySource() : QString();
+    return !source.isEmpty() && addSourceDisplay(source, element);
+}
+
+bool PanelRegistries::addSourceDisplay(const QString &source, QObject *element)
+{
+    QObject *display = sourceDisplayOf(element);
+    if (!display)
         return false;
     QList<QObject *> &displays = sourceDisplaysByData[source];
     if (!displays.contains(display))
@@ -355,10 +367,9 @@ void PanelRegistries::removeElement(QObject *object)
     m_panel.locks().forgetConflicts(object);
     removeFromLists(ledsByData, object);
     removeFromLists(imagesByDefine, object);
-    removeFromLists(dialsByData, object);
-    removeFromLists(thermosByData, object);
     removeFromLists(logItemsByData, object);
-    removeFromLists(sourceDisplaysByData, object);
+    if (QObject *display = sourceDisplayOf(object))
+        removeFromLists(sourceDisplaysByData, display);
     if (auto *plot = qobject_cast<QwtPlot *>(object)) {
         for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
             removeCurve(static_cast<QwtPlotCurve *>(item));

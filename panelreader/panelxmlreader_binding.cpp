@@ -346,11 +346,10 @@ void PanelXmlReader::connectValueElement(QObject *element, unsigned connections)
         {ToLeds, &Panel::on_updateLED},
         {ToSvgImages, &Panel::on_updateSvgImage},
         {ToCurves, &Panel::on_updateCurve},
-        {ToDials, &Panel::on_updateDial},
-        {ToThermos, &Panel::on_updateThermo},
-        {ToLogs, &Panel::on_updateLog},
-        // The displays of any kind that follow a source refresh with the dials.
+        // Dials, thermometers and the other displays that follow a source.
         {ToDials, &Panel::on_updateSourceDisplays},
+        {ToThermos, &Panel::on_updateSourceDisplays},
+        {ToLogs, &Panel::on_updateLog},
     };
     Panel::RefreshSlot refreshSlots[sizeof updates / sizeof *updates];
     int count = 0;
