@@ -79,11 +79,13 @@ static QObject *sourceDisplayOf(QObject *element)
     return nullptr;
 }
 
-bool PanelRegistries::addSourceDisplay(QObject *element)
+QString PanelRegistries::addSourceDisplay(QObject *element)
 {
     QObject *display = sourceDisplayOf(element);
     const QString source = display ? interfaceCast<SourceDisplayElement>(display)->displaySource() : QString();
-    return !source.isEmpty() && addSourceDisplay(source, element);
+    if (source.isEmpty() || !addSourceDisplay(source, element))
+        return QString();
+    return source;
 }
 
 bool PanelRegistries::addSourceDisplay(const QString &source, QObject *element)

@@ -111,9 +111,10 @@ public:
     void addLog(const QString &define, LogLabel *log);
     void addSvgImage(const QString &define, Image *image);
     // The display side (SourceDisplayElement) of element, the element
-    // itself or a child object of it, under the source it names; false
-    // (nothing added) for an element without it or without a source.
-    bool addSourceDisplay(QObject *element);
+    // itself or a child object of it, under the source it names: that
+    // source; empty (nothing added) for an element without it or without
+    // a source.
+    QString addSourceDisplay(QObject *element);
     // The same under the source given (as the element's "data" names it).
     bool addSourceDisplay(const QString &source, QObject *element);
     void addMathLabel(const QStringList &defines, MathLabel *label);

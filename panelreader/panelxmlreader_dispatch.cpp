@@ -7,7 +7,6 @@
 #include "buttongroup.h"
 #include "container.h"
 #include "definelist.h"
-#include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
@@ -199,9 +198,9 @@ void PanelXmlReader::readKindFromTable(const QString &header, Container *parent)
     if (kind->readAttributes)
         kind->readAttributes(widget, attributes);
     // A display follows the source its attributes named.
-    if (m_panel->registries().addSourceDisplay(widget))
-        checkLater(LaterCheck::DisplaySource, QStringLiteral("data"),
-                   interfaceCast<SourceDisplayElement>(widget)->displaySource(),
+    const QString source = m_panel->registries().addSourceDisplay(widget);
+    if (!source.isEmpty())
+        checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), source,
                    widget->objectName().isEmpty() ? m_xml->name().toString() : widget->objectName());
     if (element) {
         readActions(widget, 0);

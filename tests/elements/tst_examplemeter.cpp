@@ -33,6 +33,7 @@ private slots:
     void followsItsSource_data();
     void followsItsSource();
     void followsARenamedDefine();
+    void aSourceThatIsNoneIsReported();
     void goesWithThePanelAndTheElement();
     void addedEditedAndWritten();
 
@@ -155,6 +156,14 @@ void TestExampleMeter::followsARenamedDefine()
     PanelXmlWriter writer(&fx->panel, area ? area->widget() : root);
     const QByteArray saved = writer.toXml();
     QVERIFY2(saved.contains("<meter label=\"Level\" data=\"HEIGHT\"/>"), saved.constData());
+}
+
+void TestExampleMeter::aSourceThatIsNoneIsReported()
+{
+    QVERIFY(readPanel(verticalPanelText(QStringLiteral("<meter label=\"Lost\" data=\"NOWHERE\"/>"))));
+    QVERIFY2(fx->consoleText().contains(
+                 QStringLiteral("XML Warning: data of meter names no element or variable, it shows nothing: NOWHERE")),
+             qPrintable(fx->consoleText()));
 }
 
 void TestExampleMeter::goesWithThePanelAndTheElement()

@@ -450,7 +450,7 @@ void TestRegistries::removedElementLeavesEveryRegistry()
     for (QwtDial *each : {&dial, &stays}) {
         attachSourceDisplay(each);
         each->setProperty("data", "A");
-        QVERIFY(panel->registries().addSourceDisplay(each));
+        QCOMPARE(panel->registries().addSourceDisplay(each), QStringLiteral("A"));
     }
     ModuleRecord *module = nullptr;
     QVERIFY(panel->addModule(&module, "M"));
