@@ -381,6 +381,27 @@ public:
     virtual void setLit(bool on) = 0;
 };
 
+// A display that follows a define or variable, its source (a gauge, a
+// meter): the panel keeps it under the source's name and hands it each new
+// value of that source. The panel reader registers an element with it once
+// its attributes are read, the panel moves it with a renamed define.
+class SourceDisplayElement
+{
+public:
+    virtual ~SourceDisplayElement() = default;
+    // The define or variable the display follows (its "data" attribute);
+    // empty when it follows none.
+    virtual QString displaySource() const = 0;
+    // The source was renamed: the display follows it under name.
+    virtual void setDisplaySource(const QString &name) = 0;
+    // A new value of the source as a gauge takes it: a variable's unsigned
+    // value, an element's value text as a whole unsigned 32-bit number.
+    virtual void showSourceValue(double value) = 0;
+};
+
+#define SourceDisplayElement_iid "org.orvanta.Quillmate.SourceDisplayElement"
+Q_DECLARE_INTERFACE(SourceDisplayElement, SourceDisplayElement_iid)
+
 #define SettableElement_iid "org.orvanta.Quillmate.SettableElement"
 Q_DECLARE_INTERFACE(SettableElement, SettableElement_iid)
 #define RangedElement_iid "org.orvanta.Quillmate.RangedElement"

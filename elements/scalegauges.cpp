@@ -1,6 +1,10 @@
-// The dial and the thermometer: Qwt's scales, used by panels as they are.
+// The dial and the thermometer: Qwt's scales, used by panels as they are,
+// each with a child object that makes it a display following a source.
+#include "scalegauges.h"
+
 #include "activeelement.h"
 #include "container.h"
+#include "elementcapabilities.h"
 #include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "kindedits.h"
@@ -31,7 +35,42 @@ QString rangeRow(double low, double high)
     return QStringLiteral("Range!%1..%2").arg(low, 0, 'g').arg(high, 0, 'g');
 }
 
+// The source display of a scale (its parent): the source is the scale's
+// "data" property, a new value the scale's value.
+class ScaleSourceDisplay final : public QObject, public SourceDisplayElement
+{
+    Q_OBJECT
+    Q_INTERFACES(SourceDisplayElement)
+
+public:
+    using Show = void (*)(QObject *scale, double value);
+
+    ScaleSourceDisplay(QObject *scale, Show show)
+        : QObject(scale)
+        , m_show(show)
+    {
+    }
+
+    QString displaySource() const override { return parent()->property("data").toString(); }
+    void setDisplaySource(const QString &name) override { parent()->setProperty("data", name); }
+    void showSourceValue(double value) override { m_show(parent(), value); }
+
+private:
+    Show m_show;
+};
+
 } // namespace
+
+void attachSourceDisplay(QwtDial *dial)
+{
+    new ScaleSourceDisplay(dial, [](QObject *scale, double value) { static_cast<QwtDial *>(scale)->setValue(value); });
+}
+
+void attachSourceDisplay(QwtThermo *thermo)
+{
+    new ScaleSourceDisplay(thermo,
+                           [](QObject *scale, double value) { static_cast<QwtThermo *>(scale)->setValue(value); });
+}
 
 void listDialRows(QWidget *element, QStringList *rows)
 {
@@ -148,3 +187,5 @@ ElementEditorKind thermoEditorKind()
     registerElementKind(thermoKind()) && registerElementEditorKind(thermoEditorKind());
 
 } // namespace
+
+#include "scalegauges.moc"

@@ -17,6 +17,7 @@
 #include "pinmapping.h"
 #include "pushbutton.h"
 #include "registerview.h"
+#include "scalegauges.h"
 #include "slider.h"
 #include "spinbox.h"
 #include "svdtree.h"
@@ -126,13 +127,17 @@ MyQwtPlot *WidgetContainer::createPlot(const QString &name, const QString &text,
 QwtDial *WidgetContainer::createDial(const QString &name, const QString &text, int pos)
 {
     Q_UNUSED(name)
-    return place(new QwtDial(m_self), text, pos);
+    auto *dial = new QwtDial(m_self);
+    attachSourceDisplay(dial);
+    return place(dial, text, pos);
 }
 
 QwtThermo *WidgetContainer::createThermo(const QString &name, const QString &text, int pos)
 {
     Q_UNUSED(name)
-    return place(new QwtThermo(m_self), text, pos);
+    auto *thermo = new QwtThermo(m_self);
+    attachSourceDisplay(thermo);
+    return place(thermo, text, pos);
 }
 
 TimerLabel *WidgetContainer::createTimerLabel(const QString &name, const QString &text, int pos)

@@ -71,8 +71,7 @@ void Panel::clear()
 {
     m_registries->mathLabelsByDefine.clear();
     m_registries->curvesByData.clear();
-    m_registries->dialsByData.clear();
-    m_registries->thermosByData.clear();
+    m_registries->sourceDisplaysByData.clear();
     m_registries->logItemsByData.clear();
     m_registries->imagesByName.clear();
     m_registries->plotsByName.clear();
@@ -377,12 +376,11 @@ void Panel::resetGUI(QString unused)
 }
 
 void Panel::on_updateCurve() { m_display->updateCurve(); }
-void Panel::on_updateDial() { m_display->updateDial(); }
 void Panel::on_updateLED() { m_display->updateLED(); }
 void Panel::on_updateLog() { m_display->updateLog(); }
 void Panel::on_updateMathLabel() { m_display->updateMathLabel(); }
 void Panel::on_updateSvgImage() { m_display->updateSvgImage(); }
-void Panel::on_updateThermo() { m_display->updateThermo(); }
+void Panel::on_updateSourceDisplays() { m_display->updateSourceDisplays(); }
 
 // ---------------------------------------------------------------------------
 // The actions that reach beyond the panel

@@ -9,6 +9,7 @@
 
 #include "consolelinks.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "elementsignals.h"
 #include "errorreporter.h"
 #include "image.h"
@@ -22,9 +23,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVector>
-#include <qwt_dial.h>
 #include <qwt_plot_curve.h>
-#include <qwt_thermo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -98,35 +97,19 @@ void PanelDisplay::updateCurve()
     }
 }
 
-void PanelDisplay::updateDial()
+void PanelDisplay::updateSourceDisplays()
 {
     QObject *from = m_panel.signalSource();
     const RefreshSource source = refreshSource(from, elementOf(from));
     if (!source.isValid())
         return;
-    const QList<QwtDial *> dials = m_panel.registries().dialsByData.value(source.name);
-    if (dials.isEmpty())
+    const QList<QObject *> displays = m_panel.registries().sourceDisplaysByData.value(source.name);
+    if (displays.isEmpty())
         return;
     const double value = source.gaugeNumber();
-    for (QwtDial *dial : dials) {
-        if (dial)
-            dial->setValue(value);
-    }
-}
-
-void PanelDisplay::updateThermo()
-{
-    QObject *from = m_panel.signalSource();
-    const RefreshSource source = refreshSource(from, elementOf(from));
-    if (!source.isValid())
-        return;
-    const QList<QwtThermo *> thermos = m_panel.registries().thermosByData.value(source.name);
-    if (thermos.isEmpty())
-        return;
-    const double value = source.gaugeNumber();
-    for (QwtThermo *thermo : thermos) {
-        if (thermo)
-            thermo->setValue(value);
+    for (QObject *display : displays) {
+        if (auto *shown = interfaceCast<SourceDisplayElement>(display))
+            shown->showSourceValue(value);
     }
 }
 

@@ -4,8 +4,9 @@
 
 class Panel;
 
-// The displays that follow a define or variable: plot curves, dials,
-// thermometers, LEDs, SVG images, log columns and formula labels, refreshed
+// The displays that follow a define or variable: plot curves, LEDs, SVG
+// images, log columns, formula labels and the displays of any kind with
+// SourceDisplayElement (dials, thermometers, ...), refreshed
 // when their source changes. The panel's refresh slots (Panel::on_updateLED,
 // ...) run these with the signal's sender (Panel::signalSource()). Owned by
 // the panel (Panel::display()).
@@ -19,8 +20,9 @@ public:
     static constexpr int maxFormulaDepth = 32;
 
     void updateCurve();
-    void updateDial();
-    void updateThermo();
+    // Shows the new value of the source on every display of any kind that
+    // follows it (SourceDisplayElement, PanelRegistries::sourceDisplaysByData).
+    void updateSourceDisplays();
     void updateLED();
     void updateSvgImage();
     void updateLog();

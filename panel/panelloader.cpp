@@ -18,7 +18,7 @@ void PanelLoader::addBuiltInVariables()
     auto *dummy = new DataClass(QStringLiteral("dummy_define"));
     m_panel.registries().setDataClass(dummy->objectName(), dummy);
     for (auto refresh : {&Panel::on_updateLED, &Panel::on_updateSvgImage, &Panel::on_updateCurve,
-                         &Panel::on_updateDial, &Panel::on_updateThermo, &Panel::on_updateLog})
+                         &Panel::on_updateSourceDisplays, &Panel::on_updateLog})
         QObject::connect(dummy, &DataClass::updateLEDs, &m_panel, refresh, Qt::UniqueConnection);
     QObject::connect(dummy, &DataClass::updateMathLabels, &m_panel, &Panel::on_updateMathLabel,
                      Qt::UniqueConnection);

@@ -19,9 +19,7 @@
 #include "tabwidget.h"
 #include "timerlabel.h"
 
-#include <qwt_dial.h>
 #include <qwt_plot_curve.h>
-#include <qwt_thermo.h>
 
 #include <algorithm>
 
@@ -61,16 +59,44 @@ static void appendUnder(QHash<QString, QList<T *>> &table, const QString &key, T
 }
 
 void PanelRegistries::addCurve(const QString &define, QwtPlotCurve *curve) { appendUnder(curvesByData, define, curve); }
-void PanelRegistries::addDial(const QString &define, QwtDial *dial) { appendUnder(dialsByData, define, dial); }
 void PanelRegistries::addLed(const QString &define, Led *led) { appendUnder(ledsByData, define, led); }
 void PanelRegistries::addLog(const QString &define, LogLabel *log) { appendUnder(logItemsByData, define, log); }
 void PanelRegistries::addSvgImage(const QString &define, Image *image)
 {
     appendUnder(imagesByDefine, define, image);
 }
-void PanelRegistries::addThermo(const QString &define, QwtThermo *thermo)
+
+// The object that gives element its SourceDisplayElement: the element or
+// one of its children; null for none.
+static QObject *sourceDisplayOf(QObject *element)
 {
-    appendUnder(thermosByData, define, thermo);
+    if (!element || interfaceCast<SourceDisplayElement>(element))
+        return element;
+    for (QObject *child : element->children()) {
+        if (interfaceCast<SourceDisplayElement>(child))
+            return child;
+    }
+    return nullptr;
+}
+
+QString PanelRegistries::addSourceDisplay(QObject *element)
+{
+    QObject *display = sourceDisplayOf(element);
+    const QString source = display ? interfaceCast<SourceDisplayElement>(display)->displaySource() : QString();
+    if (source.isEmpty() || !addSourceDisplay(source, element))
+        return QString();
+    return source;
+}
+
+bool PanelRegistries::addSourceDisplay(const QString &source, QObject *element)
+{
+    QObject *display = sourceDisplayOf(element);
+    if (!display)
+        return false;
+    QList<QObject *> &displays = sourceDisplaysByData[source];
+    if (!displays.contains(display))
+        displays.append(display);
+    return true;
 }
 
 void PanelRegistries::addMathLabel(const QStringList &defines, MathLabel *label)
@@ -343,9 +369,9 @@ void PanelRegistries::removeElement(QObject *object)
     m_panel.locks().forgetConflicts(object);
     removeFromLists(ledsByData, object);
     removeFromLists(imagesByDefine, object);
-    removeFromLists(dialsByData, object);
-    removeFromLists(thermosByData, object);
     removeFromLists(logItemsByData, object);
+    if (QObject *display = sourceDisplayOf(object))
+        removeFromLists(sourceDisplaysByData, display);
     if (const CurveHoldingElement *plot = interfaceCast<CurveHoldingElement>(object)) {
         for (QwtPlotCurve *curve : plot->heldCurves())
             removeCurve(curve);

@@ -20,9 +20,7 @@ class MyQwtPlot;
 class PushButton;
 class QObject;
 class QWidget;
-class QwtDial;
 class QwtPlotCurve;
-class QwtThermo;
 class TabWidget;
 class TimerLabel;
 struct ComPollEntry;
@@ -60,9 +58,11 @@ public:
     QHash<QString, QList<Led *>> ledsByData;
     QHash<QString, QList<Image *>> imagesByDefine;
     QHash<QString, QList<QwtPlotCurve *>> curvesByData;
-    QHash<QString, QList<QwtDial *>> dialsByData;
-    QHash<QString, QList<QwtThermo *>> thermosByData;
     QHash<QString, QList<LogLabel *>> logItemsByData;
+    // The displays of any kind that follow a source (SourceDisplayElement:
+    // dials, thermometers, ...), under its name: the objects that have the
+    // capability (an element, or a child object that gives it the capability).
+    QHash<QString, QList<QObject *>> sourceDisplaysByData;
     QHash<QString, DataClass *> variablesByName;
     QHash<QString, TabWidget *> tabWidgetsByName;
     QHash<QString, Image *> imagesByName;
@@ -107,11 +107,16 @@ public:
 
     // ---- Registration
     void addCurve(const QString &define, QwtPlotCurve *curve);
-    void addDial(const QString &define, QwtDial *dial);
     void addLed(const QString &define, Led *led);
     void addLog(const QString &define, LogLabel *log);
     void addSvgImage(const QString &define, Image *image);
-    void addThermo(const QString &define, QwtThermo *thermo);
+    // The display side (SourceDisplayElement) of element, the element
+    // itself or a child object of it, under the source it names: that
+    // source; empty (nothing added) for an element without it or without
+    // a source.
+    QString addSourceDisplay(QObject *element);
+    // The same under the source given (as the element's "data" names it).
+    bool addSourceDisplay(const QString &source, QObject *element);
     void addMathLabel(const QStringList &defines, MathLabel *label);
     void appendElement(ActiveElement *element);
     void registerElement(const QString &define, ActiveElement *element);

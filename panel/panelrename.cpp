@@ -15,10 +15,8 @@
 #include "timerlabel.h"
 
 #include <QSet>
-#include <qwt_dial.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
-#include <qwt_thermo.h>
 
 namespace {
 
@@ -243,10 +241,11 @@ void PanelRename::carryDefineReferencesInto(const QString &oldName, const QStrin
     // Displays look their source up by its name each time it changes.
     for (Led *led : moveUnder(m_panel.registries().ledsByData, oldName, newName))
         renameDataProperty(led, oldName, newName);
-    for (QwtDial *dial : moveUnder(m_panel.registries().dialsByData, oldName, newName))
-        renameDataProperty(dial, oldName, newName);
-    for (QwtThermo *thermo : moveUnder(m_panel.registries().thermosByData, oldName, newName))
-        renameDataProperty(thermo, oldName, newName);
+    for (QObject *display : moveUnder(m_panel.registries().sourceDisplaysByData, oldName, newName)) {
+        auto *shown = interfaceCast<SourceDisplayElement>(display);
+        if (shown && shown->displaySource() == oldName)
+            shown->setDisplaySource(newName);
+    }
     for (LogLabel *log : moveUnder(m_panel.registries().logItemsByData, oldName, newName)) {
         if (log)
             log->renameLogItem(oldName, newName);

@@ -113,8 +113,8 @@ void PanelWiring::connectDoubleSpinBoxValue(QObject *element)
 // The refresh slots an element's updateMathLabels reaches; an element's
 // signals list them by their place here plus one (ElementSignals::refreshCodes).
 static const Panel::RefreshSlot refreshSlotTable[] = {
-    &Panel::on_updateMathLabel, &Panel::on_updateLED,    &Panel::on_updateSvgImage, &Panel::on_updateCurve,
-    &Panel::on_updateDial,      &Panel::on_updateThermo, &Panel::on_updateLog,
+    &Panel::on_updateMathLabel, &Panel::on_updateLED,           &Panel::on_updateSvgImage,
+    &Panel::on_updateCurve,     &Panel::on_updateSourceDisplays, &Panel::on_updateLog,
 };
 
 void PanelWiring::addRefresh(ElementSignalState *signalState, RefreshSlot slot)
@@ -182,16 +182,6 @@ void PanelWiring::connectElementToCurves(QObject *element)
     connectUpdate(element, &Panel::on_updateCurve);
 }
 
-void PanelWiring::connectVariableToDials(DataClass *variable)
-{
-    connectUnique(variable, &DataClass::updateLEDs, &m_panel, &Panel::on_updateDial);
-}
-
-void PanelWiring::connectElementToDials(QObject *element)
-{
-    connectUpdate(element, &Panel::on_updateDial);
-}
-
 void PanelWiring::connectVariableToLeds(DataClass *variable)
 {
     connectUnique(variable, &DataClass::updateLEDs, &m_panel, &Panel::on_updateLED);
@@ -232,14 +222,14 @@ void PanelWiring::connectElementToSvgImages(QObject *element)
     connectUpdate(element, &Panel::on_updateSvgImage);
 }
 
-void PanelWiring::connectVariableToThermos(DataClass *variable)
+void PanelWiring::connectVariableToSourceDisplays(DataClass *variable)
 {
-    connectUnique(variable, &DataClass::updateLEDs, &m_panel, &Panel::on_updateThermo);
+    connectUnique(variable, &DataClass::updateLEDs, &m_panel, &Panel::on_updateSourceDisplays);
 }
 
-void PanelWiring::connectElementToThermos(QObject *element)
+void PanelWiring::connectElementToSourceDisplays(QObject *element)
 {
-    connectUpdate(element, &Panel::on_updateThermo);
+    connectUpdate(element, &Panel::on_updateSourceDisplays);
 }
 
 void PanelWiring::connectRefreshSlots(ElementSignalState *signalState, const RefreshSlot *refreshSlots, int count)

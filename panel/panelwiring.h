@@ -48,8 +48,6 @@ public:
     void connectDoubleSpinBoxValue(QObject *element);
     void connectVariableToCurves(DataClass *variable);
     void connectElementToCurves(QObject *element);
-    void connectVariableToDials(DataClass *variable);
-    void connectElementToDials(QObject *element);
     void connectVariableToLeds(DataClass *variable);
     void connectElementToLeds(QObject *element);
     void connectVariableToLogs(DataClass *variable);
@@ -57,8 +55,10 @@ public:
     void connectToMathLabels(QObject *sender);
     void connectVariableToSvgImages(DataClass *variable);
     void connectElementToSvgImages(QObject *element);
-    void connectVariableToThermos(DataClass *variable);
-    void connectElementToThermos(QObject *element);
+    // The displays of any kind that follow a source (SourceDisplayElement:
+    // dials, thermometers, ...).
+    void connectVariableToSourceDisplays(DataClass *variable);
+    void connectElementToSourceDisplays(QObject *element);
     // The refresh signal of an element's signals to each of count refresh
     // slots (on_updateLED, ...), in that order, as the connectElementTo...
     // calls one by one would connect it.

@@ -222,12 +222,11 @@ public slots:
 
     // Display refresh after a define or variable changed (PanelDisplay).
     void on_updateCurve();
-    void on_updateDial();
     void on_updateLED();
     void on_updateLog();
     void on_updateMathLabel();
     void on_updateSvgImage();
-    void on_updateThermo();
+    void on_updateSourceDisplays();
 
 signals:
     // The panel file changed (the window's file label follows it).

@@ -347,8 +347,9 @@ void PanelBindingReader::connectValueElement(QObject *element, unsigned connecti
         {ToLeds, &Panel::on_updateLED},
         {ToSvgImages, &Panel::on_updateSvgImage},
         {ToCurves, &Panel::on_updateCurve},
-        {ToDials, &Panel::on_updateDial},
-        {ToThermos, &Panel::on_updateThermo},
+        // Dials, thermometers and the other displays that follow a source.
+        {ToDials, &Panel::on_updateSourceDisplays},
+        {ToThermos, &Panel::on_updateSourceDisplays},
         {ToLogs, &Panel::on_updateLog},
     };
     Panel::RefreshSlot refreshSlots[sizeof updates / sizeof *updates];

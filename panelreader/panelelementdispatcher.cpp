@@ -201,6 +201,11 @@ void PanelElementDispatcher::readKindFromTable(const QString &header, Container 
     readCommonAttributes(attributes, widget);
     if (kind->readAttributes)
         kind->readAttributes(widget, attributes);
+    // A display follows the source its attributes named.
+    const QString source = m_panel->registries().addSourceDisplay(widget);
+    if (!source.isEmpty())
+        checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), source,
+                   widget->objectName().isEmpty() ? m_xml->name().toString() : widget->objectName());
     if (element) {
         readActions(widget, 0);
         connectValueElement(widget, ChangedByUser | ToMathLabels);

@@ -233,7 +233,7 @@ void PanelPlotReader::readThermo(const QString &header, Container *parent)
     }
     thermo->setScalePosition(QwtThermo::LeadingScale);
     if (has(attributes, "data")) {
-        m_panel->registries().addThermo(text(attributes, "data"), thermo);
+        m_panel->registries().addSourceDisplay(text(attributes, "data"), thermo);
         checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), text(attributes, "data"),
                    thermo->objectName().isEmpty() ? QStringLiteral("thermo") : thermo->objectName());
     }

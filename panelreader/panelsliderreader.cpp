@@ -175,7 +175,7 @@ void PanelSliderReader::readDial(Container *parent)
     if (has(attributes, "data")) {
         const QString source = text(attributes, "data");
         dial->setProperty("data", source);
-        m_panel->registries().addDial(source, dial);
+        m_panel->registries().addSourceDisplay(source, dial);
         checkLater(LaterCheck::DisplaySource, QStringLiteral("data"), source,
                    dial->objectName().isEmpty() ? QStringLiteral("dial") : dial->objectName());
     }

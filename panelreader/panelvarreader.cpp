@@ -159,8 +159,7 @@ void PanelVarReader::readVar()
     m_panel->wiring().connectVariableToLeds(variable);
     m_panel->wiring().connectVariableToSvgImages(variable);
     m_panel->wiring().connectVariableToCurves(variable);
-    m_panel->wiring().connectVariableToDials(variable);
-    m_panel->wiring().connectVariableToThermos(variable);
+    m_panel->wiring().connectVariableToSourceDisplays(variable);
     m_panel->wiring().connectVariableToLogs(variable);
     m_panel->wiring().connectToMathLabels(variable);
 }

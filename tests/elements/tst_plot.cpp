@@ -7,6 +7,7 @@
 #include "floatseriesdata.h"
 #include "myqwtplot.h"
 #include "quillpanel.h"
+#include "scalegauges.h"
 #include "testshell.h"
 #include "timescaledraw.h"
 
@@ -508,18 +509,18 @@ void TestPlot::gaugesShowTheWholeValue()
     dial->setValue(1.0);
     auto *thermo = new QwtThermo(window.get());
     thermo->setScale(0.0, 5e9);
-    panel->registries().addDial(QStringLiteral("GAUGE"), dial);
-    panel->registries().addThermo(QStringLiteral("GAUGE"), thermo);
+    attachSourceDisplay(dial);
+    attachSourceDisplay(thermo);
+    QVERIFY(panel->registries().addSourceDisplay(QStringLiteral("GAUGE"), dial));
+    QVERIFY(panel->registries().addSourceDisplay(QStringLiteral("GAUGE"), thermo));
 
     DataClass variable(QStringLiteral("GAUGE"));
     FakeElement element(QStringLiteral("GAUGE"));
     if (fromVariable) {
-        panel->wiring().connectVariableToDials(&variable);
-        panel->wiring().connectVariableToThermos(&variable);
+        panel->wiring().connectVariableToSourceDisplays(&variable);
         variable.setValue(text.toUInt());
     } else {
-        connect(&element, &FakeElement::updateMathLabels, panel.get(), &Panel::on_updateDial);
-        connect(&element, &FakeElement::updateMathLabels, panel.get(), &Panel::on_updateThermo);
+        connect(&element, &FakeElement::updateMathLabels, panel.get(), &Panel::on_updateSourceDisplays);
         element.values[0] = text;
         emit element.updateMathLabels();
     }
@@ -529,7 +530,7 @@ void TestPlot::gaugesShowTheWholeValue()
     // A sender that is neither a variable nor an element changes nothing.
     QObject stranger;
     stranger.setObjectName(QStringLiteral("GAUGE"));
-    connect(&stranger, &QObject::objectNameChanged, panel.get(), &Panel::on_updateDial);
+    connect(&stranger, &QObject::objectNameChanged, panel.get(), &Panel::on_updateSourceDisplays);
     stranger.setObjectName(QStringLiteral("GAUGE2"));
     QCOMPARE(dial->value(), shown);
 }

@@ -9,6 +9,7 @@
 #include "mathlabel.h"
 #include "pollentries.h"
 #include "registermodel.h"
+#include "scalegauges.h"
 #include "tabwidget.h"
 #include "timerlabel.h"
 #include "testenvironment.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <qwt_dial.h>
 
 #include <memory>
 
@@ -420,8 +422,9 @@ void TestRegistries::headerValues()
     QVERIFY(panel->header().hasOwnDisclaimer);
 }
 
-// An element, a formula label, a variable and an LED leave every list that
-// names them; what names others stays.
+// An element, a formula label, a variable, an LED and a dial (through the
+// display side its kind gives it) leave every list that names them; what
+// names others stays.
 void TestRegistries::removedElementLeavesEveryRegistry()
 {
     FakeElement a("A"), b("B");
@@ -443,6 +446,12 @@ void TestRegistries::removedElementLeavesEveryRegistry()
     Led led("L");
     panel->registries().addLed("A", &led);
     panel->registries().setLED("L", &led);
+    QwtDial dial, stays;
+    for (QwtDial *each : {&dial, &stays}) {
+        attachSourceDisplay(each);
+        each->setProperty("data", "A");
+        QCOMPARE(panel->registries().addSourceDisplay(each), QStringLiteral("A"));
+    }
     ModuleRecord *module = nullptr;
     QVERIFY(panel->addModule(&module, "M"));
     RegisterRecord *onlyA = module->addRegister(QString(), "ONLY_A");
@@ -451,7 +460,7 @@ void TestRegistries::removedElementLeavesEveryRegistry()
     QVERIFY(shared->assignBits(&a, 3, 0));
     QVERIFY(shared->assignBits(&b, 7, 4));
 
-    for (QObject *object : std::initializer_list<QObject *>{&a, &label, &variable, &led})
+    for (QObject *object : std::initializer_list<QObject *>{&a, &label, &variable, &led, &dial})
         panel->registries().removeElement(object);
 
     QCOMPARE(panel->registries().elementsByDefine.keys(), QStringList{"B"});
@@ -466,6 +475,11 @@ void TestRegistries::removedElementLeavesEveryRegistry()
     QCOMPARE(panel->registries().varPollList, QList<VarPollEntry *>{&other});
     QVERIFY(panel->registries().ledsByData.value("A").isEmpty());
     QVERIFY(panel->registries().ledsByName.isEmpty());
+    const QList<QObject *> displays = panel->registries().sourceDisplaysByData.value("A");
+    QCOMPARE(displays.size(), 1);
+    QCOMPARE(displays.first()->parent(), &stays);
+    panel->registries().removeElement(&stays);
+    QVERIFY(panel->registries().sourceDisplaysByData.value("A").isEmpty());
     QVERIFY(!module->registers.contains("ONLY_A"));
     QVERIFY(module->registers.contains("SHARED"));
     delete onlyA;

@@ -16,8 +16,7 @@ inline RefreshSlot refreshSlot(const char *name)
         {"on_updateLED", &Panel::on_updateLED},
         {"on_updateSvgImage", &Panel::on_updateSvgImage},
         {"on_updateCurve", &Panel::on_updateCurve},
-        {"on_updateDial", &Panel::on_updateDial},
-        {"on_updateThermo", &Panel::on_updateThermo},
+        {"on_updateSourceDisplays", &Panel::on_updateSourceDisplays},
         {"on_updateLog", &Panel::on_updateLog},
     };
     return table.value(name, nullptr);

@@ -157,8 +157,7 @@ void TestButtonsEditsBuilders::toggleButtons()
     QVERIFY(connected(power, &ElementSignals::sendUnlock, &Panel::on_sendUnlock));
     QVERIFY(connected(power, &ElementSignals::changedByUser, &Panel::changed));
     for (const char *slot : {"on_updateMathLabel", "on_updateLED", "on_updateSvgImage",
-                             "on_updateCurve", "on_updateDial", "on_updateThermo",
-                             "on_updateLog"})
+                             "on_updateCurve", "on_updateSourceDisplays", "on_updateLog"})
         QVERIFY2(connected(power, &ElementSignals::updateMathLabels, refreshSlot(slot)), slot);
 
     QVERIFY(!find<ToggleButton>(QStringLiteral("OFF"))->isEnabled());

@@ -199,7 +199,7 @@ void TestLogTimerBuilders::timerAttributesAndActions()
     QVERIFY(connected(blink, &ElementSignals::changed_runScript, &Panel::runScript));
     QVERIFY(!connected(blink, &ElementSignals::changed_resetGUI, &Panel::resetGUI));
     for (const char *slot : {"on_updateMathLabel", "on_updateLED", "on_updateSvgImage", "on_updateCurve",
-                             "on_updateDial", "on_updateThermo", "on_updateLog"})
+                             "on_updateSourceDisplays", "on_updateLog"})
         QVERIFY2(connected(blink, &ElementSignals::updateMathLabels, refreshSlot(slot)), slot);
     QVERIFY(!connected(blink, &ElementSignals::changedByUser, &Panel::changed));
 

@@ -259,8 +259,8 @@ void TestMathBuilder::passiveLabelsReachNoDisplay()
 {
     QVERIFY(read("<math define=\"ACTIVE\" formula=\"A\"/><math define=\"QUIET\" formula=\"A\" passive=\"1\"/>"
                  "<math define=\"WORD\" formula=\"A\" passive=\"yes\"/>"));
-    const char *refreshSlots[] = {"on_updateMathLabel", "on_updateLED",   "on_updateSvgImage", "on_updateCurve",
-                           "on_updateDial",      "on_updateThermo", "on_updateLog"};
+    const char *refreshSlots[] = {"on_updateMathLabel", "on_updateLED", "on_updateSvgImage", "on_updateCurve",
+                                  "on_updateSourceDisplays", "on_updateLog"};
     for (const char *slot : refreshSlots) {
         QVERIFY2(connected(find(QStringLiteral("ACTIVE")), refreshSlot(slot)), slot);
         QVERIFY2(!connected(find(QStringLiteral("QUIET")), refreshSlot(slot)), slot);

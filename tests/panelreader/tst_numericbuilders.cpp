@@ -214,8 +214,7 @@ void TestNumericBuilders::sliderImageAndWiring()
     QVERIFY(QObject::disconnect(signalsOf(slider), &ElementSignals::changed_setDef, &fx->panel, &Panel::setDef));
     QVERIFY(fx->panel.wiring().reportsChangedByUser(slider));
     for (const char *slot : {"on_updateMathLabel", "on_updateLED", "on_updateSvgImage",
-                             "on_updateCurve", "on_updateDial", "on_updateThermo",
-                             "on_updateLog"})
+                             "on_updateCurve", "on_updateSourceDisplays", "on_updateLog"})
         QVERIFY2(fx->panel.wiring().runsRefresh(signalsOf(slider), refreshSlot(slot)), slot);
 }
 
@@ -326,7 +325,7 @@ void TestNumericBuilders::knobIsBoundAndWired()
     QVERIFY(QObject::disconnect(signalsOf(knob), &ElementSignals::changed_recData, &fx->panel, &Panel::recData));
     QVERIFY(fx->panel.wiring().reportsChangedByUser(knob));
     for (const char *slot : {"on_updateMathLabel", "on_updateLED", "on_updateSvgImage",
-                             "on_updateCurve", "on_updateDial", "on_updateThermo"})
+                             "on_updateCurve", "on_updateSourceDisplays"})
         QVERIFY2(fx->panel.wiring().runsRefresh(signalsOf(knob), refreshSlot(slot)), slot);
     QVERIFY(!fx->panel.wiring().runsRefresh(signalsOf(knob), &Panel::on_updateLog));
 
@@ -378,10 +377,14 @@ void TestNumericBuilders::dials()
     QCOMPARE(dial->scaleDraw()->tickLength(QwtScaleDiv::MediumTick), 4.0);
     QCOMPARE(dial->scaleDraw()->tickLength(QwtScaleDiv::MinorTick), 0.0);
     QCOMPARE(dial->property("data").toString(), source);
-    if (source.isEmpty())
-        QVERIFY(fx->panel.registries().dialsByData.isEmpty());
-    else
-        QCOMPARE(fx->panel.registries().dialsByData.value(source), QList<QwtDial *>{dial});
+    if (source.isEmpty()) {
+        QVERIFY(fx->panel.registries().sourceDisplaysByData.isEmpty());
+    } else {
+        // Under its source, through its display side.
+        const QList<QObject *> shown = fx->panel.registries().sourceDisplaysByData.value(source);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->parent(), dial);
+    }
     // A dial is no value element.
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("D")));
     QVERIFY(find<QwtDial>(QStringLiteral("OTHER")));
@@ -418,7 +421,7 @@ void TestNumericBuilders::spinBoxKindsAreBoundAndWired()
     for (const char *slot : {"on_updateMathLabel", "on_updateLED", "on_updateSvgImage",
                              "on_updateCurve", "on_updateLog"})
         QVERIFY2(fx->panel.wiring().runsRefresh(signalsOf(mask), refreshSlot(slot)), slot);
-    QVERIFY(!fx->panel.wiring().runsRefresh(signalsOf(mask), &Panel::on_updateDial));
+    QVERIFY(!fx->panel.wiring().runsRefresh(signalsOf(mask), &Panel::on_updateSourceDisplays));
     QCOMPARE(xmlLines(), QStringList());
 }
 
@@ -604,7 +607,7 @@ void TestNumericBuilders::demoPanelShowsEveryKind()
     QVERIFY(qobject_cast<HexSpinBox *>(find<QWidget>(QStringLiteral("DEMO_CHANNELS"))));
     for (const char *define : {"DEMO_LEVEL", "DEMO_GAIN", "DEMO_COEFF", "DEMO_CHANNELS"})
         QVERIFY2(fx->panel.getActiveElement(QString::fromLatin1(define)), define);
-    QCOMPARE(fx->panel.registries().dialsByData.value(QStringLiteral("DEMO_LEVEL")).size(), 1);
+    QCOMPARE(fx->panel.registries().sourceDisplaysByData.value(QStringLiteral("DEMO_LEVEL")).size(), 1);
     QCOMPARE(xmlLines().filter(QStringLiteral("DEMO_")), QStringList());
 }
 

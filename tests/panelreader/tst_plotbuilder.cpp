@@ -340,10 +340,14 @@ void TestPlotBuilder::thermometers()
     QCOMPARE(int(thermo->orientation()), orientation);
     QCOMPARE(thermo->scalePosition(), QwtThermo::LeadingScale);
     QCOMPARE(thermo->property("data").toString(), source);
-    if (source.isEmpty())
-        QVERIFY(fx->panel.registries().thermosByData.isEmpty());
-    else
-        QCOMPARE(fx->panel.registries().thermosByData.value(source), QList<QwtThermo *>{thermo});
+    if (source.isEmpty()) {
+        QVERIFY(fx->panel.registries().sourceDisplaysByData.isEmpty());
+    } else {
+        // Under its source, through its display side.
+        const QList<QObject *> shown = fx->panel.registries().sourceDisplaysByData.value(source);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->parent(), thermo);
+    }
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("T")));
     QCOMPARE(xmlLines(), QStringList());
 }

@@ -273,8 +273,7 @@ void TestVarBuilder::displayConnections()
     QVERIFY(QObject::disconnect(var, &DataClass::updateLEDs, panel, &Panel::on_updateLED));
     QVERIFY(QObject::disconnect(var, &DataClass::updateLEDs, panel, &Panel::on_updateSvgImage));
     QVERIFY(QObject::disconnect(var, &DataClass::updateLEDs, panel, &Panel::on_updateCurve));
-    QVERIFY(QObject::disconnect(var, &DataClass::updateLEDs, panel, &Panel::on_updateDial));
-    QVERIFY(QObject::disconnect(var, &DataClass::updateLEDs, panel, &Panel::on_updateThermo));
+    QVERIFY(QObject::disconnect(var, &DataClass::updateLEDs, panel, &Panel::on_updateSourceDisplays));
     QVERIFY(QObject::disconnect(var, &DataClass::updateLEDs, panel, &Panel::on_updateLog));
     QVERIFY(QObject::disconnect(var, &DataClass::updateMathLabels, panel, &Panel::on_updateMathLabel));
     // Each once.
