@@ -413,7 +413,7 @@ using PanelValidation::consolePrintXmlErrors;
 // ---------------------------------------------------------------------------
 // The branch and item checks
 
-void PanelXmlReader::checkBranchUse(const PanelStructureScan &scan, const QString &elementName,
+void PanelValidator::checkBranchUse(const PanelStructureScan &scan, const QString &elementName,
                                     const QString &fileName)
 {
     const bool radioButtons = elementName == QLatin1String("radiobutton");
@@ -430,7 +430,7 @@ void PanelXmlReader::checkBranchUse(const PanelStructureScan &scan, const QStrin
                                 joined(found));
 }
 
-void PanelXmlReader::checkItemElements(const PanelStructureScan &scan, const QString &elementName,
+void PanelValidator::checkItemElements(const PanelStructureScan &scan, const QString &elementName,
                                        const QString &fileName, QMap<QString, int> &itemCounts,
                                        QMap<QString, QString> &itemlessDefaults)
 {
@@ -534,7 +534,7 @@ void PanelXmlReader::checkItemElements(const PanelStructureScan &scan, const QSt
 // ---------------------------------------------------------------------------
 // References
 
-void PanelXmlReader::reportMissingDefines(const QString &fileName, const QString &kind,
+void PanelValidator::reportMissingDefines(const QString &fileName, const QString &kind,
                                           const QSet<QString> &names, const QHash<QString, qint64> &defined)
 {
     QStringList missing;
@@ -547,7 +547,7 @@ void PanelXmlReader::reportMissingDefines(const QString &fileName, const QString
         tr("The following %1 defines could not be found in XML file %2").arg(kind, fileName), joined(missing));
 }
 
-void PanelXmlReader::checkMathDefines(const QString &fileName, const QVector<MathFormula> &formulas,
+void PanelValidator::checkMathDefines(const QString &fileName, const QVector<MathFormula> &formulas,
                                       const QHash<QString, qint64> &definedNames)
 {
     static const QRegularExpression keyword(QStringLiteral("\\.(label|item|value|index)$"));
@@ -571,7 +571,7 @@ void PanelXmlReader::checkMathDefines(const QString &fileName, const QVector<Mat
     }
 }
 
-void PanelXmlReader::reportOverrideHideValues(const QString &svdFile, const QMap<QString, QSet<QString>> &values)
+void PanelValidator::reportOverrideHideValues(const QString &svdFile, const QMap<QString, QSet<QString>> &values)
 {
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (it.value().isEmpty())
@@ -586,7 +586,7 @@ void PanelXmlReader::reportOverrideHideValues(const QString &svdFile, const QMap
 // ---------------------------------------------------------------------------
 // The run
 
-void PanelXmlReader::validateXmlFile(QString path)
+void PanelValidator::validate(const QString &path)
 {
     if (path.isEmpty())
         return;

@@ -2,6 +2,7 @@
 // shares with the shell and the tests (checksum, version, console lines, start
 // conditions, placeholders, the element count).
 #include "panelxmlreader.h"
+#include "panelvalidator.h"
 
 #include "consolelinks.h"
 #include "definelist.h"
@@ -550,4 +551,9 @@ void PanelXmlReader::readRegisterView(const QString &header, Container *parent)
 void PanelXmlReader::readSvdTree(const QString &header, Container *parent)
 {
     m_readers->svdTrees.readSvdTree(header, parent);
+}
+
+void PanelXmlReader::validateXmlFile(QString path)
+{
+    PanelValidator::validate(path);
 }

@@ -176,26 +176,9 @@ public:
     // A read prints at most this many XML lines; a flood would freeze the console.
     static constexpr int maxMessages = 1000;
 
-    // ---- Panel validation (panelvalidator.cpp): checks a panel file and
-    // reports its findings on the console only; builds nothing, writes nothing.
+    // ---- Panel validation: checks a panel file and reports its findings on
+    // the console only; builds nothing, writes nothing (PanelValidator).
     void validateXmlFile(QString path);
-    // The branch check of "checkbox" or "radiobutton" elements and the item
-    // check of "combo" (items "item") or "radio" (items "radiobutton")
-    // elements, over what the validation's streaming pass gathered.
-    static void checkBranchUse(const PanelStructureScan &scan, const QString &elementName,
-                               const QString &fileName);
-    static void checkItemElements(const PanelStructureScan &scan, const QString &elementName,
-                                  const QString &fileName, QMap<QString, int> &itemCounts,
-                                  QMap<QString, QString> &itemlessDefaults);
-    // The names that no element defines (defined: define -> its line).
-    static void reportMissingDefines(const QString &fileName, const QString &kind,
-                                     const QSet<QString> &names, const QHash<QString, qint64> &defined);
-    // The names each math formula refers to (in file order) that no element
-    // defines, or only the formula's own element.
-    static void checkMathDefines(const QString &fileName, const QVector<MathFormula> &formulas,
-                                 const QHash<QString, qint64> &definedNames);
-    static void reportOverrideHideValues(const QString &svdFile,
-                                         const QMap<QString, QSet<QString>> &values);
 
     // Whether an element name is that of a root container.
     static bool isRootContainer(const QString &name);

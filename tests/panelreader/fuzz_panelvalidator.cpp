@@ -334,10 +334,10 @@ void FuzzPanelValidator::structureChecksMatchDocumentParse()
         QMap<QString, int> scannedRadioCounts;
         QMap<QString, QString> scannedItemless;
         const QString file = QStringLiteral("p.xml");
-        PanelXmlReader::checkBranchUse(scan, QStringLiteral("checkbox"), file);
-        PanelXmlReader::checkBranchUse(scan, QStringLiteral("radiobutton"), file);
-        PanelXmlReader::checkItemElements(scan, QStringLiteral("combo"), file, scannedComboCounts, scannedItemless);
-        PanelXmlReader::checkItemElements(scan, QStringLiteral("radio"), file, scannedRadioCounts, scannedItemless);
+        PanelValidator::checkBranchUse(scan, QStringLiteral("checkbox"), file);
+        PanelValidator::checkBranchUse(scan, QStringLiteral("radiobutton"), file);
+        PanelValidator::checkItemElements(scan, QStringLiteral("combo"), file, scannedComboCounts, scannedItemless);
+        PanelValidator::checkItemElements(scan, QStringLiteral("radio"), file, scannedRadioCounts, scannedItemless);
 
         if (m_console != expected)
             qInfo().noquote() << text;
