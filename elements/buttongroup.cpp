@@ -520,12 +520,10 @@ ElementKind buttonGroupKind()
     kind.events = QStringList{"selected_sendUSB", "selected_recData", "selected_setDef", "unselected_sendUSB",
                               "unselected_setDef"};
     kind.sendsLocks = kind.recorded = true;
-    kind.setRule = DefineSetRule::Button;
     kind.switchLocks = [](QObject *element, bool on, QAbstractButton *button) {
         if (auto *radioGroup = qobject_cast<ButtonGroup *>(element); radioGroup && button)
             radioGroup->sendLocks(on, button);
     };
-    kind.userForm = UserSetForm::RadioItem;
     kind.actionEventNames = QStringList{"selected", "unselected"};
     kind.actionTypeName = "Radio";
     return kind;

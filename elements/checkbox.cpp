@@ -188,17 +188,14 @@ ElementKind checkBoxKind()
     kind.xmlNames = QStringList{"checkbox"};
     kind.events = checkActionEvents();
     kind.sendsLocks = kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
-    kind.setRule = DefineSetRule::Bit;
     kind.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
         if (auto *box = qobject_cast<CheckBox *>(element))
             box->sendLocks(on);
     };
-    kind.userForm = UserSetForm::Check;
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
         return p->createCheckBox(d, c, at);
     };
     kind.takesDefine = true;
-    kind.colorSlot = ColorSlot::WindowText;
     kind.setDefEvent = "checked_setDef";
     kind.setDefInvEvent = "unchecked_setDef";
     kind.actionEventNames = QStringList{"checked", "unchecked"};

@@ -565,12 +565,10 @@ ElementKind comboBoxKind()
                               "selected_loadFile", "unselected_setDef", "unselected_sendUSB", "unselected_recData"};
     kind.sendsLocks = kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
     kind.markPadding = "1px 4px";
-    kind.setRule = DefineSetRule::Index;
     kind.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
         if (auto *box = qobject_cast<ComboBox *>(element))
             box->sendLocks(on);
     };
-    kind.userForm = UserSetForm::Item;
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
         return p->createComboBox(d, c, at);
     };

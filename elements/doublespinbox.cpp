@@ -266,8 +266,6 @@ ElementKind doubleSpinBoxKind()
     kind.xmlNames = QStringList{"doublespinbox"};
     kind.events = QStringList{"changed_sendUSB", "changed_recData", "changed_setDef"};
     kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
-    kind.setRule = DefineSetRule::Double;
-    kind.userForm = UserSetForm::SpinValue;
     kind.actionEventNames = QStringList{"changed"};
     kind.actionTypeName = "DoubleSpinBox";
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {

@@ -1,6 +1,7 @@
 #include "elementkinds.h"
 
 #include "activeelement.h"
+#include "elementcapabilities.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -184,8 +185,7 @@ const ElementKind *elementKindOf(const QObject *object)
 
 bool holdsText(const QObject *object)
 {
-    const ElementKind *kind = elementKindOf(object);
-    return kind && kind->userForm == UserSetForm::Text;
+    return interfaceCast<TextValueElement>(const_cast<QObject *>(object)) != nullptr;
 }
 
 const ElementKind *elementKindForXml(QStringView xmlName)

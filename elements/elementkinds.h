@@ -16,53 +16,6 @@ class QWidget;
 class QXmlStreamAttributes;
 class QXmlStreamWriter;
 
-// How a script or command-line value ("-dNAME=value", Set) reaches an element
-// of the kind.
-enum class DefineSetRule {
-    None,        // the kind cannot be set by define
-    Bit,         // check box: 1 checks, anything else unchecks
-    QueuedCheck, // toggle button: checked later, from the event loop
-    Double,      // double spin box, as a double
-    Integer,     // spin boxes, as an integer
-    Slider,      // slider position
-    Knob,        // knob position
-    Index,       // combo box: the index, checked against the item count
-    Button,      // radio group: the button with that id
-    LineText,    // line edit: the text
-    RichText,    // text edit: the text
-};
-
-// How the script's set commands reach an element of the kind (as a user
-// would, SettableElement::applyText with ApplyRule::User); each command takes
-// some of the forms (setChecked the check forms, setValue the spin values,
-// Set all of them).
-enum class UserSetForm {
-    None,      // no set command sets the kind
-    Check,     // check box, toggle button: 1 checks, anything else unchecks
-    SpinValue, // spin boxes: the number
-    Position,  // slider, knob: the position
-    Item,      // combo box: the item index
-    RadioItem, // radio group: the button index
-    Text,      // line edit, text edit: the text
-};
-
-// A set of forms, one bit each.
-constexpr unsigned userSetFormBit(UserSetForm form)
-{
-    return 1u << unsigned(form);
-}
-
-// How the panel reader's "color" attribute colours an element of the kind
-// (containers and push buttons are coloured their own way whatever this says).
-// setDef's background colour takes the Button role for a Button slot too.
-enum class ColorSlot {
-    Base,       // the Base role; a combo box also gets it as its style sheet
-    Canvas,     // a plot: its canvas background
-    WindowText, // check box: its text
-    Button,     // knob: its face, drawn in the Button role
-    OwnRole,    // slider: its own background role
-};
-
 // What the program knows of one element class, in one place: the panel
 // reader, the panel writer, the project file, the lock and define code and
 // the colour slots look it up here instead of keeping class lists of their
@@ -95,16 +48,12 @@ struct ElementKind {
     // The find mark's text colour reads on the Base role, the page a text
     // field draws its text on, rather than on the element's window.
     bool textOnBase = false;
-    DefineSetRule setRule = DefineSetRule::None; // what applyText(ApplyRule::Define) takes
-    UserSetForm userForm = UserSetForm::None;
     // The panel XML element the writer writes for it when that is not the
     // first of xmlNames (the containers, whose elements the reader's
     // container builders read).
     const char *writtenName = nullptr;
     bool container = false;    // it holds other elements (a layout container)
     // The panel reader's attributes:
-    // "color": where it takes the colour.
-    ColorSlot colorSlot = ColorSlot::Base;
     // "setDef" and "setDefInv": the action events their lists connect; null for none.
     const char *setDefEvent = nullptr;
     const char *setDefInvEvent = nullptr;
@@ -193,8 +142,8 @@ void writeActionElements(QXmlStreamWriter &xml, const QVariantList &list);
 // that is a kind (a subclass of a kind counts as that kind); null for none.
 const ElementKind *elementKindOf(const QObject *object);
 
-// Whether the object is an element whose value is text (a line or text
-// edit: the kinds the script's setText sets).
+// Whether the object is an element whose value is text (TextValueElement: a
+// line or text edit, the kinds the script's setText sets).
 bool holdsText(const QObject *object);
 
 // The kind built by a panel XML element name; null for none.

@@ -71,8 +71,6 @@ ElementKind hexSpinBoxKind()
     kind.xmlNames = QStringList{"hexspinbox"};
     kind.events = changeActionEvents();
     kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
-    kind.setRule = DefineSetRule::Integer;
-    kind.userForm = UserSetForm::SpinValue;
     // A hex spin box is a spin box to its actions.
     kind.actionEventNames = QStringList{"changed"};
     kind.actionTypeName = "SpinBox";

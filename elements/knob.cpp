@@ -233,9 +233,6 @@ ElementKind knobKind()
     kind.xmlNames = QStringList{"knob"};
     kind.events = changeActionEvents();
     kind.recorded = true;
-    kind.setRule = DefineSetRule::Knob;
-    kind.userForm = UserSetForm::Position;
-    kind.colorSlot = ColorSlot::Button;
     kind.actionEventNames = QStringList{"changed"};
     kind.actionTypeName = "Knob";
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {

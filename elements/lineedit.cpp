@@ -314,8 +314,6 @@ ElementKind lineEditKind()
     kind.xmlNames = QStringList{"edit"};
     kind.events = QStringList{"changed_sendUSB", "changed_setDef", "changed_runScript"};
     kind.recorded = kind.styledColours = kind.textOnBase = true;
-    kind.setRule = DefineSetRule::LineText;
-    kind.userForm = UserSetForm::Text;
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
         return p->createLineEdit(d, c, at);
     };

@@ -392,7 +392,6 @@ ElementKind plotKind()
     kind.className = "MyQwtPlot";
     kind.factorySlot = 3;
     kind.xmlNames = QStringList{"plot"};
-    kind.colorSlot = ColorSlot::Canvas;
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
         return p->createPlot(d, c, at);
     };

@@ -155,9 +155,6 @@ ElementKind sliderKind()
     kind.xmlNames = QStringList{"slider"};
     kind.events = changeActionEvents();
     kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
-    kind.setRule = DefineSetRule::Slider;
-    kind.userForm = UserSetForm::Position;
-    kind.colorSlot = ColorSlot::OwnRole;
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
         return p->createSlider(d, c, at);
     };

@@ -224,8 +224,6 @@ ElementKind textEditKind()
     kind.xmlNames = QStringList{"editbox"};
     kind.events = QStringList{"changed_sendUSB", "changed_setDef"};
     kind.recorded = kind.styledColours = true;
-    kind.setRule = DefineSetRule::RichText;
-    kind.userForm = UserSetForm::Text;
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {
         return p->createTextEdit(d, c, at);
     };

@@ -257,12 +257,10 @@ ElementKind toggleButtonKind()
     kind.events = checkActionEvents() + QStringList{"checked_resetGUI", "unchecked_resetGUI", "checked_runScript"};
     kind.sendsLocks = kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
     kind.markPadding = "3px 8px";
-    kind.setRule = DefineSetRule::QueuedCheck;
     kind.switchLocks = [](QObject *element, bool on, QAbstractButton *) {
         if (auto *button = qobject_cast<ToggleButton *>(element))
             button->sendLocks(on);
     };
-    kind.userForm = UserSetForm::Check;
     kind.actionEventNames = QStringList{"checked", "unchecked"};
     kind.actionTypeName = "ToggleButton";
     kind.create = [](Container *p, const QString &d, const QString &c, int at) -> QWidget * {

@@ -453,6 +453,7 @@ private slots:
     void factoriesNameAndOwnTheirChildren();
     void everyKindIsFoundByTheCapabilitiesItHas();
     void everyKindAnswersForItsEnabledStateAndCutsItsSignals();
+    void onlyTheEditsHoldText();
     void captionsAndTitlesPerContainer_data();
     void captionsAndTitlesPerContainer();
     void absoluteWidgetLeavesChildrenWhereTheyAre();
@@ -682,6 +683,28 @@ void TestContainers::everyKindAnswersForItsEnabledStateAndCutsItsSignals()
     QCOMPARE(group->currentMember(), static_cast<QWidget *>(group->button(1)));
     QCOMPARE(elementOfMember(group->button(1)), static_cast<QObject *>(group));
     QCOMPARE(elementOfMember(new QRadioButton(QStringLiteral("alone"), built.root.get())), static_cast<QObject *>(nullptr));
+}
+
+// The script's text commands and the conditions on text ask holdsText: the
+// kinds whose value is text are the line and text edits, and only they.
+void TestContainers::onlyTheEditsHoldText()
+{
+    BuiltContainer built = buildContainer(QStringLiteral("vertical"));
+    QStringList holding;
+    for (const ElementKind &kind : elementKinds()) {
+        if (!kind.create)
+            continue;
+        QWidget *widget = kind.create(built.container, QStringLiteral("TXT_%1").arg(QLatin1String(kind.className)),
+                                      QStringLiteral("Caption"), -1);
+        QVERIFY2(widget, kind.className);
+        if (holdsText(widget))
+            holding << QLatin1String(kind.className);
+    }
+    holding.sort();
+    QCOMPARE(holding, (QStringList{"LineEdit", "TextEdit"}));
+    QLabel label;
+    QVERIFY(!holdsText(&label));
+    QVERIFY(!holdsText(nullptr));
 }
 
 void TestContainers::captionsAndTitlesPerContainer_data()

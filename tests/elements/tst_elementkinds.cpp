@@ -4,6 +4,7 @@
 #include "checkbox.h"
 #include "combobox.h"
 #include "doublespinbox.h"
+#include "elementcapabilities.h"
 #include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "hexspinbox.h"
@@ -34,7 +35,6 @@ public:
 
 using Factory = std::function<QObject *()>;
 Q_DECLARE_METATYPE(Factory)
-Q_DECLARE_METATYPE(DefineSetRule)
 
 class TestElementKinds : public QObject
 {
@@ -60,42 +60,42 @@ void TestElementKinds::kindOfAnElement_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("sendsLocks");
     QTest::addColumn<bool>("recorded");
-    QTest::addColumn<DefineSetRule>("rule");
+    QTest::addColumn<bool>("settable"); // set by define and by the script's Set
 
     const QString n = QStringLiteral("N");
     QTest::newRow("check box") << Factory([n] { return new CheckBox(n, n); }) << "CheckBox" << true << true
-                               << DefineSetRule::Bit;
+                               << true;
     QTest::newRow("subclass counts as its base kind")
-        << Factory([n] { return new LabelledCheckBox(n, n); }) << "CheckBox" << true << true << DefineSetRule::Bit;
+        << Factory([n] { return new LabelledCheckBox(n, n); }) << "CheckBox" << true << true << true;
     QTest::newRow("toggle button") << Factory([n] { return new ToggleButton(n, n); }) << "ToggleButton" << true
-                                   << true << DefineSetRule::QueuedCheck;
+                                   << true << true;
     QTest::newRow("combo box") << Factory([n] { return new ComboBox(n); }) << "ComboBox" << true << true
-                               << DefineSetRule::Index;
+                               << true;
     QTest::newRow("radio group") << Factory([n] { return new ButtonGroup(n, nullptr); }) << "ButtonGroup" << true << true
-                                 << DefineSetRule::Button;
+                                 << true;
     QTest::newRow("spin box") << Factory([n] { return new SpinBox(n); }) << "SpinBox" << false << true
-                              << DefineSetRule::Integer;
+                              << true;
     QTest::newRow("hex spin box is a kind of its own")
-        << Factory([n] { return new HexSpinBox(n); }) << "HexSpinBox" << false << true << DefineSetRule::Integer;
+        << Factory([n] { return new HexSpinBox(n); }) << "HexSpinBox" << false << true << true;
     QTest::newRow("double spin box") << Factory([n] { return new DoubleSpinBox(n); }) << "DoubleSpinBox" << false
-                                     << true << DefineSetRule::Double;
+                                     << true << true;
     QTest::newRow("slider") << Factory([n] { return new Slider(n); }) << "Slider" << false << true
-                            << DefineSetRule::Slider;
-    QTest::newRow("knob") << Factory([n] { return new Knob(n); }) << "Knob" << false << true << DefineSetRule::Knob;
+                            << true;
+    QTest::newRow("knob") << Factory([n] { return new Knob(n); }) << "Knob" << false << true << true;
     QTest::newRow("line edit") << Factory([n] { return new LineEdit(n); }) << "LineEdit" << false << true
-                               << DefineSetRule::LineText;
+                               << true;
     QTest::newRow("text edit") << Factory([n] { return new TextEdit(n); }) << "TextEdit" << false << true
-                               << DefineSetRule::RichText;
+                               << true;
     QTest::newRow("push button") << Factory([n] { return new PushButton(n, n); }) << "PushButton" << false
-                                 << false << DefineSetRule::None;
+                                 << false << false;
     QTest::newRow("radio button") << Factory([] { return new QRadioButton; }) << "QRadioButton" << false << false
-                                  << DefineSetRule::None;
+                                  << false;
     QTest::newRow("formula") << Factory([n] { return new MathLabel(n); }) << "MathLabel" << false << false
-                             << DefineSetRule::None;
+                             << false;
     QTest::newRow("timer") << Factory([n] { return new TimerLabel(n); }) << "TimerLabel" << false << false
-                           << DefineSetRule::None;
+                           << false;
     QTest::newRow("no element") << Factory([] { return new QLabel; }) << "" << false << false
-                                << DefineSetRule::None;
+                                << false;
 }
 
 void TestElementKinds::kindOfAnElement()
@@ -104,14 +104,14 @@ void TestElementKinds::kindOfAnElement()
     QFETCH(QString, kind);
     QFETCH(bool, sendsLocks);
     QFETCH(bool, recorded);
-    QFETCH(DefineSetRule, rule);
+    QFETCH(bool, settable);
 
     const std::unique_ptr<QObject> object(make());
     const ElementKind *found = elementKindOf(object.get());
     QCOMPARE(found ? QString::fromLatin1(found->className) : QString(), kind);
     QCOMPARE(found && found->sendsLocks, sendsLocks);
     QCOMPARE(found && found->recorded, recorded);
-    QVERIFY((found ? found->setRule : DefineSetRule::None) == rule);
+    QCOMPARE(capabilityOf<SettableElement>(activeElementOf(object.get())) != nullptr, settable);
     // A project expects every define but those of formulas and timers.
     const bool counted = !found || found->countsAsDefine;
     QCOMPARE(counted, kind != QLatin1String("MathLabel") && kind != QLatin1String("TimerLabel"));
@@ -202,8 +202,8 @@ void TestElementKinds::settableKindsApplyTheirRule_data()
 
 void TestElementKinds::settableKindsApplyTheirRule()
 {
-    // A kind whose row says it is set by define or by a script command
-    // implements applyText; one that is not keeps the refusal.
+    // A kind set by define and by the script's Set implements applyText
+    // (SettableElement); one that is not keeps the refusal.
     QFETCH(Factory, make);
     QFETCH(int, defineOutcome);
     const std::unique_ptr<QObject> object(make());
@@ -211,9 +211,9 @@ void TestElementKinds::settableKindsApplyTheirRule()
     QVERIFY(element);
     const ElementKind *kind = elementKindOf(object.get());
     QVERIFY(kind);
-    const bool settable = kind->setRule != DefineSetRule::None;
+    // Set reaches every kind that the define setter reaches.
+    const bool settable = capabilityOf<SettableElement>(element) != nullptr;
     QCOMPARE(settable, defineOutcome != ApplyResult::NotSettable);
-    QCOMPARE(kind->userForm != UserSetForm::None, settable);
 
     bool announced = false;
     const ApplyResult refused = applyElementText(element, QStringLiteral("text"), ApplyRule::Define, [&] { announced = true; });
