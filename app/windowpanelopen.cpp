@@ -18,7 +18,6 @@
 #include "quillpanel.h"
 #include "scriptengine.h"
 #include "svdstreamreader.h"
-#include "tabwidget.h"
 #include "terminalport.h"
 #include "tyklink.h"
 #include "tykvalueexchange.h"
@@ -285,9 +284,7 @@ bool WindowPanelOpen::readPanelFile(const QString &file)
             if (!reader.terminalPort.isEmpty())
                 openTerminalPort(reader.terminalPort, reader.terminalSettings);
             m_parts.panel->editHeader().headerVersions = reader.headerVersions;
-            m_fittingContainers.clear();
-            for (const auto &container : reader.fittingTabs)
-                m_fittingContainers.append(container.data());
+            m_fittingContainers = reader.fittingTabs;
             // On screen the user sees what was built; a run that writes
             // files from the panel must not use one it cannot trust. A batch
             // run uses one with mistakes, counts them and writes nothing

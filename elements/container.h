@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class AbsoluteWidget;
@@ -90,6 +91,47 @@ public:
     // For a container that shows one of its pages at a time (a tab widget):
     // the page shown now. Null for the others and while there is none.
     virtual QWidget *shownPage() const { return nullptr; }
+    // Whether the container shows one of its pages at a time: its children
+    // are its pages, each with a title, and only one is shown.
+    virtual bool showsPages() const { return false; }
+    // Its pages in order; empty for the others.
+    virtual QList<QWidget *> pages() const { return {}; }
+    // The place of page among the pages; -1 for a widget no page of it and
+    // for the containers without pages.
+    virtual int pageIndexOf(QWidget *page) const
+    {
+        Q_UNUSED(page)
+        return -1;
+    }
+    // The title of the page at index; empty when there is none.
+    virtual QString pageTitle(int index) const
+    {
+        Q_UNUSED(index)
+        return QString();
+    }
+    // Takes the page at index off the pages; the page stays the container's
+    // child, hidden, until insertPage puts it back.
+    virtual void removePage(int index) { Q_UNUSED(index) }
+    // Puts page back among the pages at index, titled title.
+    virtual void insertPage(int index, QWidget *page, const QString &title)
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(page)
+        Q_UNUSED(title)
+    }
+    // The place of the page shown now; -1 while there is none and for the
+    // containers without pages.
+    virtual int currentPageIndex() const { return -1; }
+    // Shows the page at index (nothing for an index no page has).
+    virtual void setCurrentPageIndex(int index) { Q_UNUSED(index) }
+    // Connects the page changes to page's childSetDef slot, the runs of its
+    // select lists; false, with nothing connected, for a page that is no
+    // container with one, and for the containers without pages.
+    virtual bool connectPageSetDef(QWidget *page)
+    {
+        Q_UNUSED(page)
+        return false;
+    }
     // Once its panel is built, a container that fits itself to the page it
     // shows fits to the page shown then, as a change of page makes it; the
     // others are left alone.

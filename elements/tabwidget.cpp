@@ -42,6 +42,15 @@ TabWidget::TabWidget(QWidget *parent)
     connect(&m_updateRelease, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
 }
 
+QList<QWidget *> TabWidget::pages() const
+{
+    QList<QWidget *> tabs;
+    tabs.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        tabs.append(widget(i));
+    return tabs;
+}
+
 void TabWidget::connectChangedTab()
 {
     connect(this, &QTabWidget::currentChanged, this, &TabWidget::changedTab);
@@ -173,12 +182,8 @@ namespace {
 
 QList<QWidget *> tabPages(QWidget *container)
 {
-    QList<QWidget *> pages;
-    if (auto *tabs = qobject_cast<TabWidget *>(container)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            pages.append(tabs->widget(i));
-    }
-    return pages;
+    auto *tabs = qobject_cast<TabWidget *>(container);
+    return tabs ? tabs->pages() : QList<QWidget *>();
 }
 
 void setTabTitle(QWidget *container, QWidget *page, const QString &title)

@@ -42,6 +42,16 @@ public:
 
     // The current tab.
     QWidget *shownPage() const override { return currentWidget(); }
+    // The tabs are the pages, titled by their tab texts.
+    bool showsPages() const override { return true; }
+    QList<QWidget *> pages() const override;
+    int pageIndexOf(QWidget *page) const override { return indexOf(page); }
+    QString pageTitle(int index) const override { return tabText(index); }
+    void removePage(int index) override { removeTab(index); }
+    void insertPage(int index, QWidget *page, const QString &title) override { insertTab(index, page, title); }
+    int currentPageIndex() const override { return currentIndex(); }
+    void setCurrentPageIndex(int index) override { setCurrentIndex(index); }
+    bool connectPageSetDef(QWidget *page) override { return connectPageSetDef(this, page); }
     // For a tab widget that fits itself to its current page: the fit for the
     // page shown now, as a tab change makes it. Until then the widget is as
     // large as its largest page, which a large panel's pages make too tall

@@ -7,6 +7,7 @@
 #include "apppaths.h"
 #include "elementsignals.h"
 #include "consolelinks.h"
+#include "container.h"
 #include "dataclass.h"
 #include "errorreporter.h"
 #include "image.h"
@@ -20,7 +21,6 @@
 #include "pollentries.h"
 #include "pushbutton.h"
 #include "registermodel.h"
-#include "tabwidget.h"
 #include "timerlabel.h"
 
 #include <QFileInfo>
@@ -183,8 +183,8 @@ double Panel::operandValue(const QString &operand, bool *found)
         stripKeywordSuffix(name, keyword);
         if (ActiveElement *element = getActiveElement(name))
             return element->value(keyword, 1).toDouble();
-        if (TabWidget *tabs = m_registries->tabWidgetsByName.value(name, nullptr))
-            return tabs->currentIndex();
+        if (Container *tabs = m_registries->tabWidgetsByName.value(name, nullptr))
+            return tabs->currentPageIndex();
     }
     *found = false;
     return 0.0;

@@ -16,7 +16,6 @@
 #include "pollentries.h"
 #include "pushbutton.h"
 #include "registermodel.h"
-#include "tabwidget.h"
 #include "timerlabel.h"
 
 #include <qwt_plot_curve.h>
@@ -151,7 +150,7 @@ void PanelRegistries::setPushButton(const QString &name, PushButton *button)
     button->setHost(&m_panel);
     pushButtonsByName.insert(name, button);
 }
-void PanelRegistries::setTabWidget(const QString &name, TabWidget *tabWidget)
+void PanelRegistries::setTabWidget(const QString &name, Container *tabWidget)
 {
     tabWidget->setHost(&m_panel);
     tabWidgetsByName.insert(name, tabWidget);
@@ -334,6 +333,16 @@ static void removeValues(QHash<QString, T *> &table, const QObject *object)
     }
 }
 
+static void removeContainers(QHash<QString, Container *> &table, const QObject *object)
+{
+    for (auto it = table.begin(); it != table.end();) {
+        if (dynamic_cast<QObject *>(it.value()) == object)
+            it = table.erase(it);
+        else
+            ++it;
+    }
+}
+
 void PanelRegistries::removeElement(QObject *object)
 {
     if (!object)
@@ -376,7 +385,6 @@ void PanelRegistries::removeElement(QObject *object)
         for (QwtPlotCurve *curve : plot->heldCurves())
             removeCurve(curve);
     }
-    removeValues(tabWidgetsByName, object);
     removeValues(imagesByName, object);
     removeValues(ledsByName, object);
     removeValues(dialsByName, object);
@@ -384,12 +392,8 @@ void PanelRegistries::removeElement(QObject *object)
     removeValues(plotsByName, object);
     removeValues(timersByName, object);
     removeValues(pushButtonsByName, object);
-    for (auto it = containersByName.begin(); it != containersByName.end();) {
-        if (dynamic_cast<QObject *>(it.value()) == object)
-            it = containersByName.erase(it);
-        else
-            ++it;
-    }
+    removeContainers(tabWidgetsByName, object);
+    removeContainers(containersByName, object);
     invisibleElements.removeAll(object);
     if (auto *variable = qobject_cast<DataClass *>(object)) {
         removeValues(variablesByName, variable);

@@ -64,7 +64,7 @@ public:
     // capability (an element, or a child object that gives it the capability).
     QHash<QString, QList<QObject *>> sourceDisplaysByData;
     QHash<QString, DataClass *> variablesByName;
-    QHash<QString, TabWidget *> tabWidgetsByName;
+    QHash<QString, Container *> tabWidgetsByName;
     QHash<QString, Image *> imagesByName;
     QHash<QString, Led *> ledsByName;
     QHash<QString, QWidget *> dialsByName;
@@ -127,7 +127,7 @@ public:
     void setLED(const QString &name, Led *led);
     void setPlot(const QString &name, MyQwtPlot *plot);
     void setPushButton(const QString &name, PushButton *button);
-    void setTabWidget(const QString &name, TabWidget *tabWidget);
+    void setTabWidget(const QString &name, Container *tabWidget);
     void setThermo(const QString &name, QWidget *thermo);
     void setTimer(const QString &name, TimerLabel *timer);
     bool setEnumeratedValue(const QString &define, const QString &text, const QString &value, int key);

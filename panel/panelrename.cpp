@@ -11,7 +11,6 @@
 #include "led.h"
 #include "loglabel.h"
 #include "pushbutton.h"
-#include "tabwidget.h"
 #include "timerlabel.h"
 
 #include <QSet>
@@ -165,9 +164,10 @@ QList<QObject *> PanelRename::defineReferenceHolders() const
         take(object);
     for (Container *container : qAsConst(m_panel.registries().containersByName))
         take(dynamic_cast<QWidget *>(container));
-    for (TabWidget *tabs : qAsConst(m_panel.registries().tabWidgetsByName)) {
-        for (int i = 0; tabs && i < tabs->count(); ++i)
-            take(tabs->widget(i));
+    for (Container *tabs : qAsConst(m_panel.registries().tabWidgetsByName)) {
+        const QList<QWidget *> pages = tabs ? tabs->pages() : QList<QWidget *>();
+        for (QWidget *page : pages)
+            take(page);
     }
     for (const HiddenTab &hidden : m_panel.setDefs().hiddenTabs())
         take(hidden.page);

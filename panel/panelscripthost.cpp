@@ -1,8 +1,8 @@
 #include "panelscripthost.h"
 
 #include "quillpanel.h"
+#include "container.h"
 #include "pushbutton.h"
-#include "tabwidget.h"
 
 #include <algorithm>
 
@@ -35,8 +35,8 @@ QList<QPair<QString, QObject *>> PanelScriptHost::scriptPushButtons() const
 
 void PanelScriptHost::scriptSelectTab(const QString &name, int index)
 {
-    if (TabWidget *tabs = m_panel.registries().tabWidgetsByName.value(name))
-        tabs->setCurrentIndex(index);
+    if (Container *tabs = m_panel.registries().tabWidgetsByName.value(name))
+        tabs->setCurrentPageIndex(index);
 }
 
 void PanelScriptHost::scriptResetGui()

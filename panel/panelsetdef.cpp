@@ -22,12 +22,10 @@
 #include "panelcolours.h"
 #include "panelshell.h"
 #include "pushbutton.h"
-#include "tabwidget.h"
 #include "valuechangewatch.h"
 #include "valueelement.h"
 #include "valuesource.h"
 
-#include <QTabWidget>
 #include <QVector>
 
 #include <algorithm>
@@ -216,24 +214,27 @@ static void setElementKeyword(Panel &panel, QObject *source, ActiveElement *elem
 // its old place with its old title; any other container hides and shows.
 static void setContainerVisible(Panel &panel, const QString &name, QWidget *widget, const QString &value)
 {
+    // A page's parent is the page stack inside the container of the pages.
     QWidget *parent = widget->parentWidget();
-    auto *tabs = parent ? qobject_cast<QTabWidget *>(parent->parentWidget()) : nullptr;
-    if (!tabs) {
+    QWidget *holder = parent ? parent->parentWidget() : nullptr;
+    Container *tabs = interfaceCast<Container>(holder);
+    if (!tabs || !tabs->showsPages()) {
         widget->setVisible(value.toInt() != 0);
         return;
     }
     if (value.toInt() == 0) {
-        const int index = tabs->indexOf(widget);
+        const int index = tabs->pageIndexOf(widget);
         // A page hidden already keeps the place it was hidden from.
         if (index < 0)
             return;
-        panel.setDefs().hideTab(name, HiddenTab{tabs, widget, index, tabs->tabText(index)});
-        tabs->removeTab(index);
+        panel.setDefs().hideTab(name, HiddenTab{holder, widget, index, tabs->pageTitle(index)});
+        tabs->removePage(index);
         return;
     }
     const HiddenTab hidden = panel.setDefs().takeHiddenTab(name);
-    if (hidden.tabs && hidden.page)
-        hidden.tabs->insertTab(hidden.index, hidden.page, hidden.label);
+    Container *holding = interfaceCast<Container>(hidden.holder.data());
+    if (holding && hidden.page)
+        holding->insertPage(hidden.index, hidden.page, hidden.label);
 }
 
 static void setContainerKeyword(Panel &panel, const QString &name, Container *container, ElementKeyword keyword,
@@ -254,11 +255,11 @@ static void setContainerKeyword(Panel &panel, const QString &name, Container *co
     }
     if (keyword == KeywordIndex) {
         // A tab container is known by its label, and by its define as a container.
-        QTabWidget *tabs = panel.registries().tabWidgetsByName.value(name, nullptr);
+        Container *tabs = panel.registries().tabWidgetsByName.value(name, nullptr);
         if (!tabs)
-            tabs = qobject_cast<QTabWidget *>(widget);
+            tabs = container;
         if (tabs)
-            tabs->setCurrentIndex(value.toInt());
+            tabs->setCurrentPageIndex(value.toInt());
     }
 }
 
@@ -681,8 +682,7 @@ PanelChecks::Finding PanelChecks::setDefItem(const Panel &panel, const QString &
         if (!dialKeywords.contains(keyword))
             return doesNothing();
     } else if (Container *container = namedContainer(registries, name)) {
-        const bool tabs = registries.tabWidgetsByName.value(name, nullptr)
-            || qobject_cast<QTabWidget *>(dynamic_cast<QWidget *>(container));
+        const bool tabs = registries.tabWidgetsByName.value(name, nullptr) || container->showsPages();
         if (!containerKeywords.contains(keyword) && !(tabs && keyword == KeywordIndex))
             return doesNothing();
     } else if (registries.pushButtonsByName.value(name, nullptr)) {

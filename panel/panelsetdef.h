@@ -8,13 +8,12 @@
 #include <QtGlobal>
 
 class Panel;
-class QTabWidget;
 class QWidget;
 
-// A tab page that setDef took off its tab widget ("visible" 0), kept until a
-// non-zero "visible" puts it back at its old place.
+// A tab page that setDef took off its container of pages ("visible" 0), kept
+// until a non-zero "visible" puts it back at its old place.
 struct HiddenTab {
-    QPointer<QTabWidget> tabs;
+    QPointer<QWidget> holder;
     QPointer<QWidget> page;
     int index = -1;
     QString label;

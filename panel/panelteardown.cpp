@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
-#include <QTabWidget>
 #include <QWidget>
 
 namespace {
@@ -21,15 +20,17 @@ bool placedByContainer(QObject *child)
 // sibling with it.
 void deleteContents(QWidget *widget)
 {
-    if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
-        // The pages stay with the tab widget (taken out one by one, each
-        // would change the tab bar); emptied, they go with it.
-        for (int i = 0; i < tabs->count(); ++i)
-            deleteContents(tabs->widget(i));
+    Container *container = interfaceCast<Container>(widget);
+    if (!container)
+        return;
+    if (container->showsPages()) {
+        // The pages stay with their container (taken out one by one, each
+        // would change its tab bar); emptied, they go with it.
+        const QList<QWidget *> pages = container->pages();
+        for (QWidget *page : pages)
+            deleteContents(page);
         return;
     }
-    if (!interfaceCast<Container>(widget))
-        return;
     int i = 0;
     while (i < widget->children().size()) {
         QObject *child = widget->children().at(i);

@@ -7,6 +7,7 @@
 
 #include "absolutewidget.h"
 #include "boxcontainers.h"
+#include "container.h"
 #include "dataclass.h"
 #include "elementcapabilities.h"
 #include "elementsignals.h"
@@ -240,9 +241,9 @@ void PanelWiring::connectRefreshSlots(ElementSignalState *signalState, const Ref
 
 void PanelWiring::connectTabSetDef(QObject *tabWidget, QObject *receiver)
 {
-    auto *tabs = qobject_cast<QTabWidget *>(tabWidget);
+    Container *tabs = interfaceCast<Container>(tabWidget);
     auto *page = qobject_cast<QWidget *>(receiver);
-    if (tabs && page && !TabWidget::connectPageSetDef(tabs, page))
+    if (tabs && tabs->showsPages() && page && !tabs->connectPageSetDef(page))
         qCWarning(lcPanel, "PanelWiring::connectTabSetDef: %s has no page change handling", qPrintable(page->objectName()));
 }
 

@@ -147,5 +147,5 @@ protected:
     QString &terminalSettings;
     QString &versionText;
     QHash<QString, QString> &headerVersions;
-    QList<QPointer<TabWidget>> &fittingTabs;
+    QList<QPointer<QWidget>> &fittingTabs;
 };

@@ -34,7 +34,6 @@ class QSizePolicy;
 class QWidget;
 class QXmlStreamReader;
 class SpinBox;
-class TabWidget;
 
 // What a read takes from the command line and the window.
 struct PanelReadOptions {
@@ -126,9 +125,9 @@ public:
     QString versionText;          // the root's version attribute as written
     // C header file -> panel version label when its first define was bound.
     QHash<QString, QString> headerVersions;
-    // The tab widgets that fit themselves to their current page ("resize"),
-    // for the fit once the panel is built.
-    QList<QPointer<TabWidget>> fittingTabs;
+    // The containers that fit themselves to their current page (tab widgets
+    // with "resize"), for the fit once the panel is built.
+    QList<QPointer<QWidget>> fittingTabs;
 
     // ---- Rules shared with the shell and the tests
 

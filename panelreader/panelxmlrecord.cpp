@@ -7,7 +7,6 @@
 #include "treewidgetitem.h"
 #include "widgetcapabilities.h"
 
-#include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
@@ -163,9 +162,10 @@ Snapshot::Snapshot(const Parent &parent)
         m_children.count = children.size();
         m_children.last = children.isEmpty() ? nullptr : children.last();
         m_lastChild = m_children.last;
-        if (auto *tabs = qobject_cast<QTabWidget *>(m_widget)) {
-            m_pages.count = tabs->count();
-            m_pages.last = tabs->count() > 0 ? tabs->widget(tabs->count() - 1) : nullptr;
+        if (m_parent && m_parent->showsPages()) {
+            const QList<QWidget *> pages = m_parent->pages();
+            m_pages.count = pages.size();
+            m_pages.last = pages.isEmpty() ? nullptr : pages.last();
             m_lastPage = m_pages.last;
         }
     }
@@ -211,11 +211,12 @@ void Snapshot::appendAddedWidgets(QList<QObject *> *out) const
         if (child->isWidgetType())
             out->append(child);
     }
-    if (auto *tabs = qobject_cast<QTabWidget *>(m_widget)) {
-        const int firstPage = firstAddedIndex(m_pages.count, m_pages.last, !m_lastPage.isNull(), tabs->count(),
-                                              [&](int i) { return tabs->widget(i); });
-        for (int i = firstPage; i < tabs->count(); ++i)
-            out->append(tabs->widget(i));
+    if (m_parent && m_parent->showsPages()) {
+        const QList<QWidget *> pages = m_parent->pages();
+        const int firstPage = firstAddedIndex(m_pages.count, m_pages.last, !m_lastPage.isNull(), pages.size(),
+                                              [&](int i) { return pages.at(i); });
+        for (int i = firstPage; i < pages.size(); ++i)
+            out->append(pages.at(i));
     }
 }
 

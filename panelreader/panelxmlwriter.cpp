@@ -2,6 +2,7 @@
 #include "panelxmlwriter.h"
 
 #include "activeelement.h"
+#include "container.h"
 #include "dataclass.h"
 #include "elementkinds.h"
 #include "quillpanel.h"
@@ -16,7 +17,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLayout>
-#include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QXmlStreamReader>
@@ -306,12 +306,10 @@ void PanelXmlWriter::copyUnknownHeaderElements()
 // The widgets of a container in the order the reader placed them.
 static QList<QWidget *> childWidgets(QWidget *container)
 {
+    Container *holder = interfaceCast<Container>(container);
+    if (holder && holder->showsPages())
+        return holder->pages();
     QList<QWidget *> widgets;
-    if (auto *tabs = qobject_cast<QTabWidget *>(container)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            widgets.append(tabs->widget(i));
-        return widgets;
-    }
     if (QLayout *layout = container->layout()) {
         // Layout items in order, nested layouts in place.
         std::function<void(QLayout *)> walk = [&](QLayout *each) {

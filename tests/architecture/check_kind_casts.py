@@ -148,17 +148,10 @@ EXCEPTIONS = {
 STILL_TO_MOVE = {
     "panel/paneldisplay.cpp": 12,
     "panel/panellocks.h": 4,
-    "panel/panelregistries.h": 10,
+    "panel/panelregistries.h": 9,
     "panel/panelscripthost.cpp": 1,
-    "panel/panelsetdef.cpp": 3,
-    "panel/panelteardown.cpp": 1,
-    "panel/panelwiring.cpp": 1,
     "paneleditor/showxmldialog_attributes.cpp": 1,
     "paneleditor/showxmldialog_operations.cpp": 1,
-    "panelreader/panelreaderpart.h": 1,
-    "panelreader/panelxmlreader.h": 1,
-    "panelreader/panelxmlrecord.cpp": 2,
-    "panelreader/panelxmlwriter.cpp": 1,
 }
 
 # A C-style cast: "(Kind *)" or "(const Kind *)" before what is cast (not a

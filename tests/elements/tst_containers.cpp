@@ -461,6 +461,8 @@ private slots:
     void layoutIndexOfCountsInLaidOutContainersOnly();
     void shownPageIsTheCurrentTabOnly_data();
     void shownPageIsTheCurrentTabOnly();
+    void pageOperationsActOnTabPagesOnly_data();
+    void pageOperationsActOnTabPagesOnly();
 
     // Grid and box placement
     void gridPlacement_data();
@@ -802,6 +804,55 @@ void TestContainers::shownPageIsTheCurrentTabOnly()
     if (tabs)
         tabs->setCurrentWidget(second);
     QCOMPARE(built.container->shownPage(), tabs ? static_cast<QWidget *>(second) : nullptr);
+}
+
+void TestContainers::pageOperationsActOnTabPagesOnly_data()
+{
+    QTest::addColumn<QString>("container");
+    for (const QString &kind : allContainerKinds)
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// What the panel asks a container of pages for (setDef's hidden pages and
+// "index", the writer, the teardown): a tab widget's tabs with their titles;
+// the containers that show all they hold have no pages and change nothing.
+void TestContainers::pageOperationsActOnTabPagesOnly()
+{
+    QFETCH(QString, container);
+    BuiltContainer built = buildContainer(container);
+    Container *holder = built.container;
+    VerticalWidget *first = holder->createVerticalWidget("One", -1);
+    VerticalWidget *second = holder->createVerticalWidget("Two", -1);
+    QWidget stranger;
+    QWidget *firstParent = first->parentWidget();
+    const bool tabs = container == "tab";
+
+    QCOMPARE(holder->showsPages(), tabs);
+    QCOMPARE(holder->pages(), tabs ? (QList<QWidget *>{first, second}) : QList<QWidget *>());
+    QCOMPARE(holder->pageIndexOf(second), tabs ? 1 : -1);
+    QCOMPARE(holder->pageIndexOf(&stranger), -1);
+    QCOMPARE(holder->pageTitle(1), tabs ? QStringLiteral("Two") : QString());
+    QCOMPARE(holder->pageTitle(2), QString());
+    QCOMPARE(holder->currentPageIndex(), tabs ? 0 : -1);
+
+    holder->setCurrentPageIndex(1);
+    QCOMPARE(holder->currentPageIndex(), tabs ? 1 : -1);
+    QCOMPARE(holder->shownPage(), tabs ? static_cast<QWidget *>(second) : nullptr);
+
+    // A page taken off stays the container's child and comes back where it
+    // is put, with the title it is given.
+    holder->removePage(0);
+    QCOMPARE(holder->pages(), tabs ? QList<QWidget *>{second} : QList<QWidget *>());
+    QCOMPARE(holder->pageIndexOf(first), -1);
+    QCOMPARE(first->parentWidget(), firstParent);
+    holder->insertPage(0, first, QStringLiteral("Back"));
+    QCOMPARE(holder->pages(), tabs ? (QList<QWidget *>{first, second}) : QList<QWidget *>());
+    QCOMPARE(holder->pageTitle(0), tabs ? QStringLiteral("Back") : QString());
+    QCOMPARE(holder->shownPage(), tabs ? static_cast<QWidget *>(second) : nullptr);
+
+    // Only a page that runs select lists is connected to the page changes.
+    QCOMPARE(holder->connectPageSetDef(first), tabs);
+    QVERIFY(!holder->connectPageSetDef(&stranger));
 }
 
 void TestContainers::layoutIndexOfCountsInLaidOutContainersOnly()

@@ -145,7 +145,7 @@ void TestRegistries::setAndAddSemantics()
     TabWidget first, second;
     panel->registries().setTabWidget("T", &first);
     panel->registries().setTabWidget("T", &second);
-    QCOMPARE(panel->registries().tabWidgetsByName.value("T"), &second);
+    QCOMPARE(panel->registries().tabWidgetsByName.value("T"), static_cast<Container *>(&second));
 
     Led a("A"), b("B");
     panel->registries().addLed("D", &a);

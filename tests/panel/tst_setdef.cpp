@@ -387,7 +387,7 @@ void TestSetDef::tabIndexAndContainerColour()
     QVERIFY(f->load("<verticalcontainer><groupcontainer define=\"GRP\" label=\"g\"><checkbox define=\"EN\"/>"
                     "</groupcontainer><tabcontainer define=\"TABS\" label=\"TABS\"><verticalcontainer label=\"a\"/>"
                     "<verticalcontainer label=\"b\"/></tabcontainer></verticalcontainer>"));
-    TabWidget *tabs = f->panel->registries().tabWidgetsByName.value("TABS");
+    auto *tabs = dynamic_cast<TabWidget *>(f->panel->registries().tabWidgetsByName.value("TABS"));
     QVERIFY(tabs);
     f->panel->setDef("TABS.index=1;GRP.color=255;TABS.label=x");
     QCOMPARE(tabs->currentIndex(), 1);
@@ -412,7 +412,7 @@ void TestSetDef::tabContainerNamedByItsLabel()
     QVERIFY(f->load("<verticalcontainer><tabcontainer label=\"Pages\"><verticalcontainer label=\"a\"/>"
                     "<verticalcontainer label=\"b\"/></tabcontainer>"
                     "<checkbox define=\"EN\" setDef=\"Pages.index=1\"/></verticalcontainer>"));
-    TabWidget *tabs = f->panel->registries().tabWidgetsByName.value("Pages");
+    auto *tabs = dynamic_cast<TabWidget *>(f->panel->registries().tabWidgetsByName.value("Pages"));
     QVERIFY(tabs);
     QVERIFY(!f->panel->registries().containersByName.contains("Pages"));
     QVERIFY(PanelChecks::setDefItem(*f->panel, "Pages.index=1").fine());

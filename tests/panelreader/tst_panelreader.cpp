@@ -1003,11 +1003,11 @@ void TestPanelReader::tabContainers()
     auto *rootTabs = qobject_cast<TabWidget *>(root());
     QVERIFY(rootTabs);
     QCOMPARE(rootTabs->objectName(), QStringLiteral("TAB_ROOT"));
-    QCOMPARE(fx->panel.registries().tabWidgetsByName.value(QStringLiteral("Main")), rootTabs);
+    QCOMPARE(fx->panel.registries().tabWidgetsByName.value(QStringLiteral("Main")), static_cast<Container *>(rootTabs));
     QCOMPARE(rootTabs->count(), 3);
     QCOMPARE(rootTabs->tabToolTip(0), QStringLiteral("inner tip"));
 
-    auto *inner = fx->panel.registries().tabWidgetsByName.value(QStringLiteral("Inner"));
+    auto *inner = dynamic_cast<TabWidget *>(fx->panel.registries().tabWidgetsByName.value(QStringLiteral("Inner")));
     QVERIFY(inner);
     QVERIFY(!inner->objectName().startsWith(QStringLiteral("TAB_")));
     auto *named = find<TabWidget>(QStringLiteral("TABS"));

@@ -80,7 +80,8 @@ void TstScriptCommandsWindow::tabsAndReset()
 {
     const QList<QString> tabNames = f->panel->registries().tabWidgetsByName.keys();
     QVERIFY(!tabNames.isEmpty());
-    TabWidget *tabs = f->panel->registries().tabWidgetsByName.value(tabNames.first());
+    auto *tabs = dynamic_cast<TabWidget *>(f->panel->registries().tabWidgetsByName.value(tabNames.first()));
+    QVERIFY(tabs);
     QVERIFY(f->executeLine(QStringLiteral("SETTAB(%1, 1)").arg(tabNames.first()), 1));
     QCOMPARE(tabs->currentIndex(), 1);
     QVERIFY(f->executeLine(QStringLiteral("SETTAB(%1, 99)").arg(tabNames.first()), 2));
