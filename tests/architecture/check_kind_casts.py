@@ -146,15 +146,12 @@ EXCEPTIONS = {
 
 # file: kind decisions not yet moved into the kinds' files.
 STILL_TO_MOVE = {
-    "panel/paneldisplay.cpp": 14,
-    "panel/panellocks.h": 4,
-    "panel/panelregistries.h": 12,
+    "panel/paneldisplay.cpp": 9,
+    "panel/panelregistries.h": 11,
     "panel/panelscripthost.cpp": 1,
     "panel/panelsetdef.cpp": 3,
     "panel/panelteardown.cpp": 1,
     "panel/panelwiring.cpp": 1,
-    "paneleditor/showxmldialog_attributes.cpp": 1,
-    "paneleditor/showxmldialog_operations.cpp": 1,
     "panelreader/panelreaderpart.h": 1,
     "panelreader/panelxmlreader.h": 1,
     "panelreader/panelxmlrecord.cpp": 2,
