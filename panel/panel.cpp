@@ -11,7 +11,6 @@
 #include "errorreporter.h"
 #include "image.h"
 #include "led.h"
-#include "mathlabel.h"
 #include "myqwtplot.h"
 #include "panellocks.h"
 #include "panelscripthost.h"
