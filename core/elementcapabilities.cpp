@@ -50,3 +50,5 @@ QStringList valuesBeyondBits(const ActiveElement *element, const QString &define
                              .arg(value, QString::number(width), define, range));
     return sentences;
 }
+
+FormulaElement::~FormulaElement() = default;

@@ -446,6 +446,31 @@ Q_DECLARE_INTERFACE(OwnColourElement, OwnColourElement_iid)
 #define CurveHoldingElement_iid "org.orvanta.Quillmate.CurveHoldingElement"
 Q_DECLARE_INTERFACE(CurveHoldingElement, CurveHoldingElement_iid)
 
+// An element that shows the result of a formula over other elements'
+// defines and target variables. The panel keeps it under every name its
+// formula reads, evaluates the formula when one of them changes and hands
+// the result back; the panel editor rewrites its formula.
+class FormulaElement
+{
+public:
+    virtual ~FormulaElement();
+    // The element's widget: its name, its properties, its life.
+    virtual QWidget *formulaWidget() = 0;
+    // The formula as the panel evaluates it: its postfix tokens, the number
+    // literals and the names (defines, variables) the tokens stand for.
+    virtual QStringList formulaTokens() const = 0;
+    virtual QStringList formulaLiterals() const = 0;
+    virtual QStringList formulaNames() const = 0;
+    // Shows the result; the element then runs its actions and announces its
+    // new value, so that what reads it follows in turn.
+    virtual void showFormulaResult(double value) = 0;
+    // The formula gave no value: shows none.
+    virtual void showNoFormulaResult() = 0;
+};
+
+#define FormulaElement_iid "org.orvanta.Quillmate.FormulaElement"
+Q_DECLARE_INTERFACE(FormulaElement, FormulaElement_iid)
+
 // The capability of an element's kind; null for no element and for a kind
 // without it.
 template <typename Capability>

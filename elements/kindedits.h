@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class MathLabel;
+class FormulaElement;
 class QWidget;
 class QwtPlotCurve;
 class QXmlStreamWriter;
@@ -111,12 +111,10 @@ QStringList addPlotCurve(QWidget *element, const QString &source, const std::fun
 void editPlotCurves(QWidget *element, const QList<QStringList> &rows,
                     const std::function<void(QwtPlotCurve *, const QString &)> &sourceChanged);
 
-// A formula label as the editor meets it in the panel's formula registry:
-// the label (setLabelFormula in mathlabel.h gives formulas), its widget and
-// the names its formula reads now.
-MathLabel *setLabelFormula(QWidget *element, const QString &formula);
-QWidget *formulaWidget(MathLabel *label);
-QStringList formulaNames(MathLabel *label);
+// Gives a formula element the formula as written (setLabelFormula in
+// mathlabel.h): the element, to be registered with the panel under the
+// names it reads now, or null when the element shows no formula.
+FormulaElement *setLabelFormula(QWidget *element, const QString &formula);
 
 // The value of a row the editor opens a dialog for.
 QString editorDetailsText();

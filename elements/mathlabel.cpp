@@ -438,7 +438,7 @@ void showFormulaResult(ActiveElement *element, double result)
         label->setValue(result);
 }
 
-MathLabel *setLabelFormula(QWidget *element, const QString &formula)
+FormulaElement *setLabelFormula(QWidget *element, const QString &formula)
 {
     auto *math = qobject_cast<MathLabel *>(element);
     if (!math)
@@ -457,16 +457,6 @@ MathLabel *setLabelFormula(QWidget *element, const QString &formula)
     math->setVariables(names);
     math->setElementProperty("expression", formula);
     return math;
-}
-
-QWidget *formulaWidget(MathLabel *label)
-{
-    return label;
-}
-
-QStringList formulaNames(MathLabel *label)
-{
-    return label ? label->variables() : QStringList();
 }
 
 // ---------------------------------------------------------------------------

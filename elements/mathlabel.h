@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elementcapabilities.h"
 #include "valueelement.h"
 
 #include <QByteArray>
@@ -29,10 +30,10 @@ enum MathFormatKind {
 // flags, width and precision (each at most 99), and any literal text around
 // it ("%%" for a percent sign). Integer conversions show the low 32 bits of
 // the value unless they carry the "ll" modifier.
-class MathLabel : public QLabel, public ValueElement, public WrittenValueElement
+class MathLabel : public QLabel, public ValueElement, public WrittenValueElement, public FormulaElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement WrittenValueElement)
+    Q_INTERFACES(ActiveElement AttributedElement WrittenValueElement FormulaElement)
 
 public:
     // An empty name gives "MATH_<n>", n counting up from 0 for the process.
@@ -97,6 +98,14 @@ public:
     // parse, have no value to write.
     QString writtenValueProblem() const override;
 
+    // ---- FormulaElement
+    QWidget *formulaWidget() override { return this; }
+    QStringList formulaTokens() const override { return m_postfixTokens; }
+    QStringList formulaLiterals() const override { return m_literals; }
+    QStringList formulaNames() const override { return m_variables; }
+    void showFormulaResult(double value) override { setValue(value); }
+    void showNoFormulaResult() override { showNoValue(); }
+
 private:
     // The number as the display shows it; binaryAsDecimal: the Binary kind
     // gives the integer in decimal.
@@ -121,4 +130,4 @@ void showFormulaResult(ActiveElement *element, double result);
 // Gives a formula label the formula as written (its postfix form, numbers,
 // names and "expression"); the label, to be registered with the panel under
 // its new names, or null when the element is no formula label.
-MathLabel *setLabelFormula(QWidget *element, const QString &formula);
+FormulaElement *setLabelFormula(QWidget *element, const QString &formula);

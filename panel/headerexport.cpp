@@ -5,7 +5,6 @@
 #include "cnames.h"
 #include "elementcapabilities.h"
 #include "errorreporter.h"
-#include "mathlabel.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
 #include "panelshell.h"
@@ -18,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -200,9 +200,9 @@ void HeaderExport::reportConflicts(const Panel &panel)
     // formulas driven out of their range.
     QStringList names = panel.locks().waitingLocks().keys();
     names.sort();
-    for (MathLabel *label : qAsConst(panel.locks().overflowConflicts())) {
+    for (FormulaElement *label : qAsConst(panel.locks().overflowConflicts())) {
         if (label)
-            names.append(label->objectName());
+            names.append(label->formulaWidget()->objectName());
     }
     if (names.isEmpty())
         return;

@@ -12,7 +12,6 @@
 #include "errorreporter.h"
 #include "image.h"
 #include "led.h"
-#include "mathlabel.h"
 #include "myqwtplot.h"
 #include "panellocks.h"
 #include "panelscripthost.h"

@@ -5,12 +5,12 @@
 
 #include "activeelement.h"
 #include "elementcapabilities.h"
-#include "mathlabel.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
 
 #include <QHash>
 #include <QVector>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -92,9 +92,9 @@ QList<QStringList> PanelChecks::formulaCycles(const Panel &panel)
     QHash<QString, QStringList> feeds;
     const auto &labelsByName = panel.registries().mathLabelsByDefine;
     for (auto it = labelsByName.cbegin(); it != labelsByName.cend(); ++it) {
-        for (MathLabel *label : it.value()) {
+        for (FormulaElement *label : it.value()) {
             if (label)
-                feeds[it.key()].append(label->objectName());
+                feeds[it.key()].append(label->formulaWidget()->objectName());
         }
     }
 

@@ -15,7 +15,6 @@
 #include "image.h"
 #include "led.h"
 #include "loglabel.h"
-#include "mathlabel.h"
 #include "myqwtplot.h"
 #include "numberliteral.h"
 #include "panelchecks.h"
@@ -227,10 +226,15 @@ void PanelDisplay::refreshMathLabels(const QString &name)
     if (name.isEmpty())
         return;
     emit m_panel.valuesChanged(false);
-    QList<QPointer<MathLabel>> labels;
-    for (MathLabel *label : m_panel.registries().mathLabelsByDefine.value(name)) {
+    // Each formula with its widget, which tells whether it is still there.
+    struct Reader {
+        FormulaElement *formula;
+        QPointer<QWidget> widget;
+    };
+    QList<Reader> labels;
+    for (FormulaElement *label : m_panel.registries().mathLabelsByDefine.value(name)) {
         if (label)
-            labels.append(label);
+            labels.append({label, label->formulaWidget()});
     }
     if (labels.isEmpty())
         return;
@@ -238,9 +242,9 @@ void PanelDisplay::refreshMathLabels(const QString &name)
     if (m_formulaDepth >= maxFormulaDepth) {
         // Labels that read each other would refresh each other for ever.
         bool reported = true;
-        for (const QPointer<MathLabel> &label : qAsConst(labels)) {
-            if (label && !label->property(circleReportedProperty).toBool()) {
-                label->setProperty(circleReportedProperty, true);
+        for (const Reader &label : qAsConst(labels)) {
+            if (label.widget && !label.widget->property(circleReportedProperty).toBool()) {
+                label.widget->setProperty(circleReportedProperty, true);
                 reported = false;
             }
         }
@@ -253,54 +257,55 @@ void PanelDisplay::refreshMathLabels(const QString &name)
     }
 
     ++m_formulaDepth;
-    for (const QPointer<MathLabel> &label : qAsConst(labels)) {
-        if (!label)
+    for (const Reader &reader : qAsConst(labels)) {
+        if (!reader.widget)
             continue;
+        FormulaElement *label = reader.formula;
         bool ok = true;
         const double value =
-            m_panel.evaluatePostfix(label->postfixTokens(), label->literals(), label->variables(), &ok);
+            m_panel.evaluatePostfix(label->formulaTokens(), label->formulaLiterals(), label->formulaNames(), &ok);
         // The reports may run a message box, and with it the event loop.
         if (!ok)
-            reportInvalidFormula(label->objectName(), m_panel.sourcePlace(label->objectName()));
-        if (!label)
+            reportInvalidFormula(reader.widget->objectName(), m_panel.sourcePlace(reader.widget->objectName()));
+        if (!reader.widget)
             continue;
         // No number stands for a value that could not be computed.
         if (!ok) {
-            label->showNoValue();
+            label->showNoFormulaResult();
             continue;
         }
         if (!m_panel.flags().loading || m_panel.flags().guiResetInProgress) {
-            const QVariant max = label->elementProperty("max");
+            const QVariant max = elementPropertyOf(reader.widget, "max");
             if (max.isValid() && max.toLongLong() != -1) {
                 const quint64 highest = max.toULongLong();
                 const qint64 n = wholeNumber(value);
                 if (n < 0 || quint64(n) > highest) {
-                    if (!m_panel.locks().overflowConflicts().contains(label.data()))
+                    if (!m_panel.locks().overflowConflicts().contains(label))
                         m_panel.locks().consoleOverflowWarning(label, highest, name, n >= 0);
-                } else if (m_panel.locks().overflowConflicts().contains(label.data())) {
+                } else if (m_panel.locks().overflowConflicts().contains(label)) {
                     m_panel.locks().consoleConflictCleared(label);
                 }
             }
         }
-        label->setValue(value);
+        label->showFormulaResult(value);
     }
     --m_formulaDepth;
 }
 
 void PanelDisplay::checkFormulaCycles()
 {
-    QHash<QString, QList<MathLabel *>> labelsByName;
-    for (const QList<MathLabel *> &labels : qAsConst(m_panel.registries().mathLabelsByDefine)) {
-        for (MathLabel *label : labels) {
+    QHash<QString, QList<QWidget *>> labelsByName;
+    for (const QList<FormulaElement *> &labels : qAsConst(m_panel.registries().mathLabelsByDefine)) {
+        for (FormulaElement *label : labels) {
             if (label)
-                labelsByName[label->objectName()].append(label);
+                labelsByName[label->formulaWidget()->objectName()].append(label->formulaWidget());
         }
     }
     for (const QStringList &circle : PanelChecks::formulaCycles(m_panel)) {
         QStringList shown;
         for (const QString &name : circle) {
             shown.append(name.toHtmlEscaped());
-            for (MathLabel *label : labelsByName.value(name))
+            for (QWidget *label : labelsByName.value(name))
                 label->setProperty(circleReportedProperty, true);
         }
         ::logMessage(QStringLiteral("<font color=\"red\"> <b>XML Error: </b></font><b>Circular formula %1.<br>")

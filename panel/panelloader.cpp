@@ -6,12 +6,13 @@
 #include "quillpanel.h"
 
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "errorreporter.h"
-#include "mathlabel.h"
 #include "pollentries.h"
 #include "timerlabel.h"
 
 #include <QAbstractScrollArea>
+#include <QWidget>
 
 void PanelLoader::addBuiltInVariables()
 {
@@ -106,9 +107,9 @@ void PanelLoader::checkFormulas()
             continue;
         // Named where the first formula that reads it was written.
         QString place;
-        for (MathLabel *label : it.value()) {
+        for (FormulaElement *label : it.value()) {
             if (label && place.isEmpty())
-                place = m_panel.sourcePlace(label->objectName());
+                place = m_panel.sourcePlace(label->formulaWidget()->objectName());
         }
         reportUndefinedFormulaElement(name, place);
     }

@@ -12,13 +12,11 @@
 #include "elementwalk.h"
 #include "errorreporter.h"
 #include "lockdialog.h"
-#include "mathlabel.h"
 #include "panelchecks.h"
 #include "valuechangewatch.h"
 
 #include <QPointer>
-
-#include <algorithm>
+#include <QWidget>
 
 // The element kinds that send locks.
 static bool isLockCapable(QObject *object)
@@ -200,22 +198,22 @@ void PanelLocks::renameDefine(const QString &oldName, const QString &newName)
     m_waitingLocks = waiting;
 }
 
-void PanelLocks::consoleOverflowWarning(MathLabel *label, quint64 max, const QString &name, bool overflow)
+void PanelLocks::consoleOverflowWarning(FormulaElement *label, quint64 max, const QString &name, bool overflow)
 {
     m_overflowConflicts.append(label);
     m_overflowCauses.insert(label, name);
-    const QString labelName = label ? label->objectName() : QString();
+    const QString labelName = label ? label->formulaWidget()->objectName() : QString();
     ::logMessage(QStringLiteral("<font color=\"red\"><b>Warning: </font></b> <a href=\"%1\">%2</a> has caused an %6 "
                                 "in <a href=\"%3\">%4</a>. Highest possible value: %5<br>")
                      .arg(linkTarget(name), name, linkTarget(labelName), labelName, QString::number(max),
                           overflow ? QStringLiteral("overflow") : QStringLiteral("underflow")));
 }
 
-void PanelLocks::consoleConflictCleared(MathLabel *label)
+void PanelLocks::consoleConflictCleared(FormulaElement *label)
 {
     m_overflowConflicts.removeOne(label);
     m_overflowCauses.remove(label);
-    const QString labelName = label ? label->objectName() : QString();
+    const QString labelName = label ? label->formulaWidget()->objectName() : QString();
     ::logMessage(QStringLiteral("<font color=\"green\"><b>Conflict cleared: </font></b> Over-/Underflow in: "
                                 "<a href=\"%1\">%2</a>. (%3 conflicts in current project)<br>")
                      .arg(linkTarget(labelName), labelName, QString::number(conflictCount())));
@@ -237,18 +235,14 @@ void PanelLocks::forgetWaitingLocks(const QString &elementName)
         it.value().removeAll(elementName);
 }
 
-void PanelLocks::forgetConflicts(const QObject *object)
+void PanelLocks::forgetConflicts(QObject *object)
 {
-    // Compared as objects: the object may be no formula label at all.
-    const auto isObject = [object](const MathLabel *label) { return static_cast<const QObject *>(label) == object; };
-    m_overflowConflicts.erase(std::remove_if(m_overflowConflicts.begin(), m_overflowConflicts.end(), isObject),
-                              m_overflowConflicts.end());
-    for (auto it = m_overflowCauses.begin(); it != m_overflowCauses.end();) {
-        if (isObject(it.key()))
-            it = m_overflowCauses.erase(it);
-        else
-            ++it;
-    }
+    // Only formulas are ever in conflict: any other object is in none.
+    FormulaElement *formula = interfaceCast<FormulaElement>(object);
+    if (!formula)
+        return;
+    m_overflowConflicts.removeAll(formula);
+    m_overflowCauses.remove(formula);
 }
 
 int PanelLocks::conflictCount() const

@@ -7,8 +7,8 @@
 #include <QtGlobal>
 
 class ActiveElement;
+class FormulaElement;
 class LockDialog;
-class MathLabel;
 class Panel;
 class QObject;
 
@@ -41,13 +41,13 @@ public:
 
     // ---- Over/underflow conflicts
     // The formula labels out of their range.
-    const QList<MathLabel *> &overflowConflicts() const { return m_overflowConflicts; }
+    const QList<FormulaElement *> &overflowConflicts() const { return m_overflowConflicts; }
     // The name that drove each label of overflowConflicts out of its range.
-    const QHash<const MathLabel *, QString> &overflowCauses() const { return m_overflowCauses; }
+    const QHash<const FormulaElement *, QString> &overflowCauses() const { return m_overflowCauses; }
     // The warning that name drove label beyond 0..max (overflow) or below 0;
     // the label joins overflowConflicts. The cleared line takes it out again.
-    void consoleOverflowWarning(MathLabel *label, quint64 max, const QString &name, bool overflow);
-    void consoleConflictCleared(MathLabel *label);
+    void consoleOverflowWarning(FormulaElement *label, quint64 max, const QString &name, bool overflow);
+    void consoleConflictCleared(FormulaElement *label);
 
     // Forgets the waiting locks and the over/underflow conflicts.
     void clearLockConflicts();
@@ -56,7 +56,7 @@ public:
     void forgetWaitingLocks(const QString &elementName);
     // Takes an object that goes away out of the over/underflow conflicts
     // (only formula labels are ever in them).
-    void forgetConflicts(const QObject *object);
+    void forgetConflicts(QObject *object);
     // The names waiting for locks plus the over/underflow conflicts.
     int conflictCount() const;
 
@@ -79,7 +79,7 @@ private:
 
     Panel &m_panel;
     QHash<QString, QStringList> m_waitingLocks;
-    QList<MathLabel *> m_overflowConflicts;
-    QHash<const MathLabel *, QString> m_overflowCauses;
+    QList<FormulaElement *> m_overflowConflicts;
+    QHash<const FormulaElement *, QString> m_overflowCauses;
     LockDialog *m_lockGraph = nullptr;
 };

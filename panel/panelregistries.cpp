@@ -11,13 +11,13 @@
 #include "image.h"
 #include "led.h"
 #include "loglabel.h"
-#include "mathlabel.h"
 #include "myqwtplot.h"
 #include "pollentries.h"
 #include "pushbutton.h"
 #include "registermodel.h"
 #include "timerlabel.h"
 
+#include <QWidget>
 #include <qwt_plot_curve.h>
 
 #include <algorithm>
@@ -98,13 +98,13 @@ bool PanelRegistries::addSourceDisplay(const QString &source, QObject *element)
     return true;
 }
 
-void PanelRegistries::addMathLabel(const QStringList &defines, MathLabel *label)
+void PanelRegistries::addMathLabel(const QStringList &defines, FormulaElement *label)
 {
     if (defines.isEmpty()) {
         appendUnder(mathLabelsByDefine, QStringLiteral("dummy_define"), label);
         return;
     }
-    const QString own = label ? label->objectName() : QString();
+    const QString own = label ? label->formulaWidget()->objectName() : QString();
     for (QString name : defines) {
         stripKeywordSuffix(name, keywordSuffixIndexOf(name));
         if (name == own)
@@ -374,7 +374,8 @@ void PanelRegistries::removeElement(QObject *object)
         m_elementNamePlaces.clear();
         m_panel.locks().forgetWaitingLocks(object->objectName());
     }
-    removeFromLists(mathLabelsByDefine, object);
+    if (FormulaElement *formula = interfaceCast<FormulaElement>(object))
+        removeMathLabel(formula);
     m_panel.locks().forgetConflicts(object);
     removeFromLists(ledsByData, object);
     removeFromLists(imagesByDefine, object);
@@ -419,7 +420,7 @@ void PanelRegistries::forgetAllElements()
     m_objectNames.reset();
 }
 
-void PanelRegistries::removeMathLabel(MathLabel *label)
+void PanelRegistries::removeMathLabel(FormulaElement *label)
 {
     for (auto it = mathLabelsByDefine.begin(); it != mathLabelsByDefine.end(); ++it)
         it.value().removeAll(label);

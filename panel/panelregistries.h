@@ -12,10 +12,10 @@
 class ActiveElement;
 class Container;
 class DataClass;
+class FormulaElement;
 class Image;
 class Led;
 class LogLabel;
-class MathLabel;
 class MyQwtPlot;
 class PushButton;
 class QObject;
@@ -53,7 +53,7 @@ public:
     QVector<ModuleEntry> moduleOrder;
     // Modules a rename pushed out of the table, freed with the others.
     QVector<ModuleRecord *> retiredModules;
-    QHash<QString, QList<MathLabel *>> mathLabelsByDefine;
+    QHash<QString, QList<FormulaElement *>> mathLabelsByDefine;
     QHash<QString, ActiveElement *> elementsByDefine;
     QHash<QString, QList<Led *>> ledsByData;
     QHash<QString, QList<Image *>> imagesByDefine;
@@ -117,7 +117,7 @@ public:
     QString addSourceDisplay(QObject *element);
     // The same under the source given (as the element's "data" names it).
     bool addSourceDisplay(const QString &source, QObject *element);
-    void addMathLabel(const QStringList &defines, MathLabel *label);
+    void addMathLabel(const QStringList &defines, FormulaElement *label);
     void appendElement(ActiveElement *element);
     void registerElement(const QString &define, ActiveElement *element);
     void setContainer(const QString &name, Container *container);
@@ -182,7 +182,7 @@ public:
     // Forgets every element without touching it (the elements went already).
     void forgetAllElements();
     // Takes the label off every name it reads.
-    void removeMathLabel(MathLabel *label);
+    void removeMathLabel(FormulaElement *label);
     // Drops name from the names formulas read once no label reads it.
     void forgetUnreadOperand(const QString &name);
     // Takes the curve off every source it plots.

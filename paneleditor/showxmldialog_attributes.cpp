@@ -8,6 +8,7 @@
 #include "activeelement.h"
 #include "container.h"
 #include "definereferenceindex.h"
+#include "elementcapabilities.h"
 #include "elementeditorkinds.h"
 #include "errorreporter.h"
 #include "expression.h"
@@ -239,9 +240,9 @@ void ShowXMLDialog::renameElement(QWidget *element, const QString &value)
     m_panel->rename().carryDefineReferences(old, value, holders.live);
     renameSavedReferences(holders, old, value);
     m_references.update(holders);
-    const QList<MathLabel *> readers = m_panel->registries().mathLabelsByDefine.value(old);
-    for (MathLabel *reader : readers) {
-        QWidget *label = formulaWidget(reader);
+    const QList<FormulaElement *> readers = m_panel->registries().mathLabelsByDefine.value(old);
+    for (FormulaElement *reader : readers) {
+        QWidget *label = reader ? reader->formulaWidget() : nullptr;
         if (!label || label == element)
             continue;
         const QString formula =
@@ -303,13 +304,13 @@ void ShowXMLDialog::setRange(QWidget *element, const QString &value)
 
 void ShowXMLDialog::setFormula(QWidget *element, const QString &value)
 {
-    MathLabel *math = setLabelFormula(element, value);
+    FormulaElement *math = setLabelFormula(element, value);
     if (!math)
         return;
     recordAttribute(element, QStringLiteral("formula"), value);
     if (m_panel) {
         // The label is told of changes of the names it reads now.
         m_panel->registries().removeMathLabel(math);
-        m_panel->registries().addMathLabel(formulaNames(math), math);
+        m_panel->registries().addMathLabel(math->formulaNames(), math);
     }
 }

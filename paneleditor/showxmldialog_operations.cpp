@@ -5,6 +5,7 @@
 #include "activeelement.h"
 #include "container.h"
 #include "dataclass.h"
+#include "elementcapabilities.h"
 #include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
@@ -300,9 +301,9 @@ void ShowXMLDialog::removeWidget()
     }
     if (m_panel) {
         for (const QString &define : qAsConst(defines)) {
-            const QList<MathLabel *> readers = m_panel->registries().mathLabelsByDefine.value(define);
-            for (MathLabel *formula : readers) {
-                QWidget *reader = formulaWidget(formula);
+            const QList<FormulaElement *> readers = m_panel->registries().mathLabelsByDefine.value(define);
+            for (FormulaElement *formula : readers) {
+                QWidget *reader = formula ? formula->formulaWidget() : nullptr;
                 if (!going.contains(reader)) {
                     reportError(tr("%1 is not removed: the formula of %2 reads it.")
                                     .arg(define, reader->objectName()));

@@ -570,6 +570,7 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareWidgetCapability<MemberWidgetsElement>(widget, "MemberWidgetsElement", kind.className);
         compareWidgetCapability<LampElement>(widget, "LampElement", kind.className);
         compareWidgetCapability<ClickableWidget>(widget, "ClickableWidget", kind.className);
+        compareWidgetCapability<FormulaElement>(widget, "FormulaElement", kind.className);
         ActiveElement *element = activeElementOf(widget);
         if (!element)
             continue;

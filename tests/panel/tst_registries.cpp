@@ -159,11 +159,11 @@ void TestRegistries::mathLabelsListenToTheirNamesOnly()
     panel->registries().addMathLabel({"A.value", "SUM", "B.label", "C"}, &label);
     MathLabel constant("CONST");
     panel->registries().addMathLabel({}, &constant);
-    QCOMPARE(panel->registries().mathLabelsByDefine.value("A"), QList<MathLabel *>{&label});
-    QCOMPARE(panel->registries().mathLabelsByDefine.value("B"), QList<MathLabel *>{&label});
-    QCOMPARE(panel->registries().mathLabelsByDefine.value("C"), QList<MathLabel *>{&label});
+    QCOMPARE(panel->registries().mathLabelsByDefine.value("A"), QList<FormulaElement *>{&label});
+    QCOMPARE(panel->registries().mathLabelsByDefine.value("B"), QList<FormulaElement *>{&label});
+    QCOMPARE(panel->registries().mathLabelsByDefine.value("C"), QList<FormulaElement *>{&label});
     QVERIFY(!panel->registries().mathLabelsByDefine.contains("SUM"));
-    QCOMPARE(panel->registries().mathLabelsByDefine.value("dummy_define"), QList<MathLabel *>{&constant});
+    QCOMPARE(panel->registries().mathLabelsByDefine.value("dummy_define"), QList<FormulaElement *>{&constant});
 }
 
 void TestRegistries::firmwareRange_data()

@@ -129,7 +129,7 @@ void TestMathBuilder::formulasArePreparedAndRegistered()
     QCOMPARE(sum->elementProperty("expression").toString(), formula);
     QStringList keys;
     for (auto it = fx->panel.registries().mathLabelsByDefine.cbegin(); it != fx->panel.registries().mathLabelsByDefine.cend(); ++it) {
-        QCOMPARE(it.value(), QList<MathLabel *>{sum});
+        QCOMPARE(it.value(), QList<FormulaElement *>{sum});
         keys.append(it.key());
     }
     keys.sort();
@@ -240,7 +240,7 @@ void TestMathBuilder::invisibleLabelsHaveNoWidget()
     QVERIFY(!hidden->parent());
     QCOMPARE(hidden->objectName(), QStringLiteral("HIDDEN"));
     QCOMPARE(fx->panel.getActiveElement(QStringLiteral("HIDDEN")), static_cast<ActiveElement *>(hidden.data()));
-    QCOMPARE(fx->panel.registries().mathLabelsByDefine.value("A"), QList<MathLabel *>({hidden.data(), shown}));
+    QCOMPARE(fx->panel.registries().mathLabelsByDefine.value("A"), QList<FormulaElement *>({hidden.data(), shown}));
 
     // It is refreshed like any other and goes with the panel it came with.
     auto *a = new DataClass(QStringLiteral("A"));
