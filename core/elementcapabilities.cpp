@@ -50,3 +50,7 @@ QStringList valuesBeyondBits(const ActiveElement *element, const QString &define
                              .arg(value, QString::number(width), define, range));
     return sentences;
 }
+
+BitsLampDisplay::~BitsLampDisplay() = default;
+ValueDrawingDisplay::~ValueDrawingDisplay() = default;
+ValueLogDisplay::~ValueLogDisplay() = default;

@@ -425,6 +425,52 @@ Q_DECLARE_INTERFACE(OwnColourElement, OwnColourElement_iid)
 #define CurveHoldingElement_iid "org.orvanta.Quillmate.CurveHoldingElement"
 Q_DECLARE_INTERFACE(CurveHoldingElement, CurveHoldingElement_iid)
 
+// ---- Displays the panel keeps by the define they follow or by name
+
+// A lamp lit by bits of the define or target variable it watches: the panel
+// hands it each new value.
+class BitsLampDisplay
+{
+public:
+    virtual ~BitsLampDisplay();
+    // An element's value as its text (decimal; anything else counts as 0).
+    virtual void showValueText(const QString &value) = 0;
+    // A target variable's value.
+    virtual void showValueBits(quint32 value) = 0;
+};
+
+// A drawing that shows the values of defines in its text.
+class ValueDrawingDisplay
+{
+public:
+    virtual ~ValueDrawingDisplay();
+    // Not redrawn when a value it shows changes (only when asked to).
+    virtual bool isPassiveDrawing() const = 0;
+    // Whether the drawing names any value at all.
+    virtual bool namesValues() const = 0;
+    // Reads the current values and draws them.
+    virtual void redrawValues() = 0;
+};
+
+// A log writing a column for each define it follows.
+class ValueLogDisplay
+{
+public:
+    virtual ~ValueLogDisplay();
+    // The latest value of the column of data.
+    virtual void logValue(const QString &data, const QString &value) = 0;
+    // The column of oldData follows newData; false when there is no such
+    // column or newData has one already.
+    virtual bool renameLogItem(const QString &oldData, const QString &newData) = 0;
+};
+
+#define BitsLampDisplay_iid "org.orvanta.Quillmate.BitsLampDisplay"
+Q_DECLARE_INTERFACE(BitsLampDisplay, BitsLampDisplay_iid)
+#define ValueDrawingDisplay_iid "org.orvanta.Quillmate.ValueDrawingDisplay"
+Q_DECLARE_INTERFACE(ValueDrawingDisplay, ValueDrawingDisplay_iid)
+#define ValueLogDisplay_iid "org.orvanta.Quillmate.ValueLogDisplay"
+Q_DECLARE_INTERFACE(ValueLogDisplay, ValueLogDisplay_iid)
+
 // The capability of an element's kind; null for no element and for a kind
 // without it.
 template <typename Capability>

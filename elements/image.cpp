@@ -238,6 +238,12 @@ QStringList Image::collectSvgVariables()
     return defines;
 }
 
+void Image::redrawValues()
+{
+    updateSvgValues();
+    renderSvg();
+}
+
 void Image::renderSvg()
 {
     QSize size = m_svgSize;

@@ -5,6 +5,7 @@
 
 #include "activeelement.h"
 #include "apppaths.h"
+#include "elementcapabilities.h"
 #include "elementsignals.h"
 #include "consolelinks.h"
 #include "dataclass.h"
@@ -62,8 +63,8 @@ Panel::~Panel() = default;
 void Panel::stopTimers()
 {
     for (ActiveElement *element : m_registries->elements()) {
-        if (TimerLabel *timer = timerLabelOf(element))
-            timer->setRunning(false);
+        if (ClockedElement *clock = capabilityOf<ClockedElement>(element))
+            clock->stopClock();
     }
 }
 

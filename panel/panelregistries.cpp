@@ -10,14 +10,12 @@
 #include "elementcapabilities.h"
 #include "image.h"
 #include "led.h"
-#include "loglabel.h"
 #include "mathlabel.h"
 #include "myqwtplot.h"
 #include "pollentries.h"
 #include "pushbutton.h"
 #include "registermodel.h"
 #include "tabwidget.h"
-#include "timerlabel.h"
 
 #include <qwt_dial.h>
 #include <qwt_plot_curve.h>
@@ -62,9 +60,9 @@ static void appendUnder(QHash<QString, QList<T *>> &table, const QString &key, T
 
 void PanelRegistries::addCurve(const QString &define, QwtPlotCurve *curve) { appendUnder(curvesByData, define, curve); }
 void PanelRegistries::addDial(const QString &define, QwtDial *dial) { appendUnder(dialsByData, define, dial); }
-void PanelRegistries::addLed(const QString &define, Led *led) { appendUnder(ledsByData, define, led); }
-void PanelRegistries::addLog(const QString &define, LogLabel *log) { appendUnder(logItemsByData, define, log); }
-void PanelRegistries::addSvgImage(const QString &define, Image *image)
+void PanelRegistries::addLed(const QString &define, QObject *lamp) { appendUnder(ledsByData, define, lamp); }
+void PanelRegistries::addLog(const QString &define, QObject *log) { appendUnder(logItemsByData, define, log); }
+void PanelRegistries::addSvgImage(const QString &define, QObject *image)
 {
     appendUnder(imagesByDefine, define, image);
 }
@@ -157,7 +155,7 @@ QStringList PanelRegistries::namedWidgetNames() const
 }
 
 void PanelRegistries::setThermo(const QString &name, QWidget *thermo) { thermosByName.insert(name, thermo); }
-void PanelRegistries::setTimer(const QString &name, TimerLabel *timer) { timersByName.insert(name, timer); }
+void PanelRegistries::setTimer(const QString &name, QObject *timer) { timersByName.insert(name, timer); }
 
 bool PanelRegistries::setEnumeratedValue(const QString &define, const QString &text, const QString &value, int key)
 {

@@ -14,7 +14,6 @@ class Container;
 class DataClass;
 class Image;
 class Led;
-class LogLabel;
 class MathLabel;
 class MyQwtPlot;
 class PushButton;
@@ -24,7 +23,6 @@ class QwtDial;
 class QwtPlotCurve;
 class QwtThermo;
 class TabWidget;
-class TimerLabel;
 struct ComPollEntry;
 class ModuleRecord;
 class Panel;
@@ -57,12 +55,14 @@ public:
     QVector<ModuleRecord *> retiredModules;
     QHash<QString, QList<MathLabel *>> mathLabelsByDefine;
     QHash<QString, ActiveElement *> elementsByDefine;
-    QHash<QString, QList<Led *>> ledsByData;
-    QHash<QString, QList<Image *>> imagesByDefine;
+    // Displays by the define they follow: lamps (BitsLampDisplay), drawings
+    // (ValueDrawingDisplay) and logs (ValueLogDisplay).
+    QHash<QString, QList<QObject *>> ledsByData;
+    QHash<QString, QList<QObject *>> imagesByDefine;
     QHash<QString, QList<QwtPlotCurve *>> curvesByData;
     QHash<QString, QList<QwtDial *>> dialsByData;
     QHash<QString, QList<QwtThermo *>> thermosByData;
-    QHash<QString, QList<LogLabel *>> logItemsByData;
+    QHash<QString, QList<QObject *>> logItemsByData;
     QHash<QString, DataClass *> variablesByName;
     QHash<QString, TabWidget *> tabWidgetsByName;
     QHash<QString, Image *> imagesByName;
@@ -70,7 +70,7 @@ public:
     QHash<QString, QWidget *> dialsByName;
     QHash<QString, QWidget *> thermosByName;
     QHash<QString, MyQwtPlot *> plotsByName;
-    QHash<QString, TimerLabel *> timersByName;
+    QHash<QString, QObject *> timersByName;
     QHash<QString, PushButton *> pushButtonsByName;
     QHash<QString, Container *> containersByName;
     // The element names in load order, for the find dialog.
@@ -108,9 +108,9 @@ public:
     // ---- Registration
     void addCurve(const QString &define, QwtPlotCurve *curve);
     void addDial(const QString &define, QwtDial *dial);
-    void addLed(const QString &define, Led *led);
-    void addLog(const QString &define, LogLabel *log);
-    void addSvgImage(const QString &define, Image *image);
+    void addLed(const QString &define, QObject *lamp);
+    void addLog(const QString &define, QObject *log);
+    void addSvgImage(const QString &define, QObject *image);
     void addThermo(const QString &define, QwtThermo *thermo);
     void addMathLabel(const QStringList &defines, MathLabel *label);
     void appendElement(ActiveElement *element);
@@ -124,7 +124,7 @@ public:
     void setPushButton(const QString &name, PushButton *button);
     void setTabWidget(const QString &name, TabWidget *tabWidget);
     void setThermo(const QString &name, QWidget *thermo);
-    void setTimer(const QString &name, TimerLabel *timer);
+    void setTimer(const QString &name, QObject *timer);
     bool setEnumeratedValue(const QString &define, const QString &text, const QString &value, int key);
 
     // ---- Look-ups. None of them adds an entry.

@@ -8,11 +8,8 @@
 #include "container.h"
 #include "elementcapabilities.h"
 #include "expressionrename.h"
-#include "led.h"
-#include "loglabel.h"
 #include "pushbutton.h"
 #include "tabwidget.h"
-#include "timerlabel.h"
 
 #include <QSet>
 #include <qwt_dial.h>
@@ -161,7 +158,7 @@ QList<QObject *> PanelRename::defineReferenceHolders() const
         take(objectOf(element));
     for (PushButton *button : qAsConst(m_panel.registries().pushButtonsByName))
         take(button);
-    for (TimerLabel *timer : qAsConst(m_panel.registries().timersByName))
+    for (QObject *timer : qAsConst(m_panel.registries().timersByName))
         take(timer);
     for (QObject *object : qAsConst(m_panel.registries().invisibleElements))
         take(object);
@@ -241,14 +238,14 @@ void PanelRename::carryDefineReferencesInto(const QString &oldName, const QStrin
         return;
 
     // Displays look their source up by its name each time it changes.
-    for (Led *led : moveUnder(m_panel.registries().ledsByData, oldName, newName))
-        renameDataProperty(led, oldName, newName);
+    for (QObject *lamp : moveUnder(m_panel.registries().ledsByData, oldName, newName))
+        renameDataProperty(lamp, oldName, newName);
     for (QwtDial *dial : moveUnder(m_panel.registries().dialsByData, oldName, newName))
         renameDataProperty(dial, oldName, newName);
     for (QwtThermo *thermo : moveUnder(m_panel.registries().thermosByData, oldName, newName))
         renameDataProperty(thermo, oldName, newName);
-    for (LogLabel *log : moveUnder(m_panel.registries().logItemsByData, oldName, newName)) {
-        if (log)
+    for (QObject *object : moveUnder(m_panel.registries().logItemsByData, oldName, newName)) {
+        if (ValueLogDisplay *log = interfaceCast<ValueLogDisplay>(object))
             log->renameLogItem(oldName, newName);
     }
     QSet<QwtPlot *> plots;

@@ -567,6 +567,9 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareWidgetCapability<MemberWidgetsElement>(widget, "MemberWidgetsElement", kind.className);
         compareWidgetCapability<LampElement>(widget, "LampElement", kind.className);
         compareWidgetCapability<ClickableWidget>(widget, "ClickableWidget", kind.className);
+        compareWidgetCapability<BitsLampDisplay>(widget, "BitsLampDisplay", kind.className);
+        compareWidgetCapability<ValueDrawingDisplay>(widget, "ValueDrawingDisplay", kind.className);
+        compareWidgetCapability<ValueLogDisplay>(widget, "ValueLogDisplay", kind.className);
         ActiveElement *element = activeElementOf(widget);
         if (!element)
             continue;

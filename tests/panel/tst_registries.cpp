@@ -148,7 +148,7 @@ void TestRegistries::setAndAddSemantics()
     Led a("A"), b("B");
     panel->registries().addLed("D", &a);
     panel->registries().addLed("D", &b);
-    QCOMPARE(panel->registries().ledsByData.value("D"), (QList<Led *>{&a, &b}));
+    QCOMPARE(panel->registries().ledsByData.value("D"), (QList<QObject *>{&a, &b}));
 }
 
 void TestRegistries::mathLabelsListenToTheirNamesOnly()

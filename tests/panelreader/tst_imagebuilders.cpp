@@ -120,8 +120,8 @@ void TestImageBuilders::leds()
     // Common attributes apply.
     QCOMPARE(run2->size(), QSize(40, 40));
 
-    QCOMPARE(fx->panel.registries().ledsByData.value(QStringLiteral("ST")), (QList<Led *>{run, run2}));
-    QCOMPARE(fx->panel.registries().ledsByData.value(QString()), QList<Led *>{lost});
+    QCOMPARE(fx->panel.registries().ledsByData.value(QStringLiteral("ST")), (QList<QObject *>{run, run2}));
+    QCOMPARE(fx->panel.registries().ledsByData.value(QString()), QList<QObject *>{lost});
     // The element's content is skipped; reading goes on after it.
     QVERIFY(fx->panel.getActiveElement(QStringLiteral("AFTER")));
     QCOMPARE(console().count(QStringLiteral("XML Warning: LED without data doesn't make sense:")), 1);
@@ -237,8 +237,8 @@ void TestImageBuilders::embeddedSvg()
     QCOMPARE(gauge->size(), QSize(80, 40));
     QCOMPARE(gauge->pixmap(Qt::ReturnByValue).size(), QSize(80, 40));
     // Each define once, for every name it is written with.
-    QCOMPARE(fx->panel.registries().imagesByDefine.value(QStringLiteral("ON")), QList<Image *>{gauge});
-    QCOMPARE(fx->panel.registries().imagesByDefine.value(QStringLiteral("SPEED")), QList<Image *>{gauge});
+    QCOMPARE(fx->panel.registries().imagesByDefine.value(QStringLiteral("ON")), QList<QObject *>{gauge});
+    QCOMPARE(fx->panel.registries().imagesByDefine.value(QStringLiteral("SPEED")), QList<QObject *>{gauge});
     QCOMPARE(fx->panel.registries().imagesByDefine.size(), 2);
 
     // Without placeholders: drawn once at load, at its own size.
