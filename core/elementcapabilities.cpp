@@ -54,3 +54,6 @@ QStringList valuesBeyondBits(const ActiveElement *element, const QString &define
 BitsLampDisplay::~BitsLampDisplay() = default;
 ValueDrawingDisplay::~ValueDrawingDisplay() = default;
 ValueLogDisplay::~ValueLogDisplay() = default;
+HostedWidget::~HostedWidget() = default;
+IconWidget::~IconWidget() = default;
+NamedPlotDisplay::~NamedPlotDisplay() = default;

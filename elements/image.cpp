@@ -244,6 +244,12 @@ void Image::redrawValues()
     renderSvg();
 }
 
+void Image::saveValuesDrawing(const QString &file)
+{
+    updateSvgValues();
+    saveSvg(file);
+}
+
 void Image::renderSvg()
 {
     QSize size = m_svgSize;

@@ -87,6 +87,8 @@ public:
     bool isPassiveDrawing() const override { return isPassive(); }
     bool namesValues() const override { return !m_svgVariables.isEmpty(); }
     void redrawValues() override;
+    void showPicture(const QString &file) override { loadPicture(file); }
+    void saveValuesDrawing(const QString &file) override;
     // Writes the current SVG bytes to file (relative names are taken from the
     // panel's folder) in one step; a failed write is reported. False when
     // nothing was written.

@@ -10,19 +10,14 @@
 #include "consolelinks.h"
 #include "dataclass.h"
 #include "errorreporter.h"
-#include "image.h"
-#include "led.h"
 #include "mathlabel.h"
-#include "myqwtplot.h"
 #include "panellocks.h"
 #include "panelscripthost.h"
 #include "panelshell.h"
 #include "paneltablehost.h"
 #include "pollentries.h"
-#include "pushbutton.h"
 #include "registermodel.h"
 #include "tabwidget.h"
-#include "timerlabel.h"
 
 #include <QFileInfo>
 #include <QTimerEvent>

@@ -12,7 +12,6 @@
 #include "elementcapabilities.h"
 #include "elementsignals.h"
 #include "errorreporter.h"
-#include "image.h"
 #include "mathlabel.h"
 #include "myqwtplot.h"
 #include "numberliteral.h"
@@ -21,6 +20,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVector>
+#include <QWidget>
 #include <qwt_dial.h>
 #include <qwt_plot_curve.h>
 #include <qwt_thermo.h>

@@ -8,12 +8,8 @@
 #include "container.h"
 #include "dataclass.h"
 #include "elementcapabilities.h"
-#include "image.h"
-#include "led.h"
 #include "mathlabel.h"
-#include "myqwtplot.h"
 #include "pollentries.h"
-#include "pushbutton.h"
 #include "registermodel.h"
 #include "tabwidget.h"
 
@@ -115,12 +111,13 @@ void PanelRegistries::setDataClass(const QString &name, DataClass *variable)
     variablesByName.insert(name, variable);
 }
 void PanelRegistries::setDial(const QString &name, QWidget *dial) { dialsByName.insert(name, dial); }
-void PanelRegistries::setImage(const QString &name, Image *image) { imagesByName.insert(name, image); }
-void PanelRegistries::setLED(const QString &name, Led *led) { ledsByName.insert(name, led); }
-void PanelRegistries::setPlot(const QString &name, MyQwtPlot *plot) { plotsByName.insert(name, plot); }
-void PanelRegistries::setPushButton(const QString &name, PushButton *button)
+void PanelRegistries::setImage(const QString &name, QWidget *image) { imagesByName.insert(name, image); }
+void PanelRegistries::setLED(const QString &name, QWidget *led) { ledsByName.insert(name, led); }
+void PanelRegistries::setPlot(const QString &name, QWidget *plot) { plotsByName.insert(name, plot); }
+void PanelRegistries::setPushButton(const QString &name, QWidget *button)
 {
-    button->setHost(&m_panel);
+    if (HostedWidget *hosted = interfaceCast<HostedWidget>(button))
+        hosted->setElementHost(&m_panel);
     pushButtonsByName.insert(name, button);
 }
 void PanelRegistries::setTabWidget(const QString &name, TabWidget *tabWidget)

@@ -12,11 +12,7 @@
 class ActiveElement;
 class Container;
 class DataClass;
-class Image;
-class Led;
 class MathLabel;
-class MyQwtPlot;
-class PushButton;
 class QObject;
 class QWidget;
 class QwtDial;
@@ -65,13 +61,16 @@ public:
     QHash<QString, QList<QObject *>> logItemsByData;
     QHash<QString, DataClass *> variablesByName;
     QHash<QString, TabWidget *> tabWidgetsByName;
-    QHash<QString, Image *> imagesByName;
-    QHash<QString, Led *> ledsByName;
+    // Widgets without value by name: pictures (ValueDrawingDisplay), lamps
+    // and push buttons.
+    QHash<QString, QWidget *> imagesByName;
+    QHash<QString, QWidget *> ledsByName;
     QHash<QString, QWidget *> dialsByName;
     QHash<QString, QWidget *> thermosByName;
-    QHash<QString, MyQwtPlot *> plotsByName;
+    // Plots by name (NamedPlotDisplay).
+    QHash<QString, QWidget *> plotsByName;
     QHash<QString, QObject *> timersByName;
-    QHash<QString, PushButton *> pushButtonsByName;
+    QHash<QString, QWidget *> pushButtonsByName;
     QHash<QString, Container *> containersByName;
     // The element names in load order, for the find dialog.
     QStringList elementNames;
@@ -118,10 +117,11 @@ public:
     void setContainer(const QString &name, Container *container);
     void setDataClass(const QString &name, DataClass *variable);
     void setDial(const QString &name, QWidget *dial);
-    void setImage(const QString &name, Image *image);
-    void setLED(const QString &name, Led *led);
-    void setPlot(const QString &name, MyQwtPlot *plot);
-    void setPushButton(const QString &name, PushButton *button);
+    void setImage(const QString &name, QWidget *image);
+    void setLED(const QString &name, QWidget *led);
+    void setPlot(const QString &name, QWidget *plot);
+    // The button acts for the panel (HostedWidget).
+    void setPushButton(const QString &name, QWidget *button);
     void setTabWidget(const QString &name, TabWidget *tabWidget);
     void setThermo(const QString &name, QWidget *thermo);
     void setTimer(const QString &name, QObject *timer);

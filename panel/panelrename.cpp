@@ -8,7 +8,6 @@
 #include "container.h"
 #include "elementcapabilities.h"
 #include "expressionrename.h"
-#include "pushbutton.h"
 #include "tabwidget.h"
 
 #include <QSet>
@@ -156,7 +155,7 @@ QList<QObject *> PanelRename::defineReferenceHolders() const
     };
     for (ActiveElement *element : m_panel.registries().elements())
         take(objectOf(element));
-    for (PushButton *button : qAsConst(m_panel.registries().pushButtonsByName))
+    for (QWidget *button : qAsConst(m_panel.registries().pushButtonsByName))
         take(button);
     for (QObject *timer : qAsConst(m_panel.registries().timersByName))
         take(timer);

@@ -146,10 +146,9 @@ EXCEPTIONS = {
 
 # file: kind decisions not yet moved into the kinds' files.
 STILL_TO_MOVE = {
-    "panel/paneldisplay.cpp": 14,
+    "panel/paneldisplay.cpp": 7,
     "panel/panellocks.h": 4,
-    "panel/panelregistries.h": 12,
-    "panel/panelscripthost.cpp": 1,
+    "panel/panelregistries.h": 4,
     "panel/panelsetdef.cpp": 3,
     "panel/panelteardown.cpp": 1,
     "panel/panelwiring.cpp": 1,

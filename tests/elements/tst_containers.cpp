@@ -570,6 +570,9 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareWidgetCapability<BitsLampDisplay>(widget, "BitsLampDisplay", kind.className);
         compareWidgetCapability<ValueDrawingDisplay>(widget, "ValueDrawingDisplay", kind.className);
         compareWidgetCapability<ValueLogDisplay>(widget, "ValueLogDisplay", kind.className);
+        compareWidgetCapability<HostedWidget>(widget, "HostedWidget", kind.className);
+        compareWidgetCapability<IconWidget>(widget, "IconWidget", kind.className);
+        compareWidgetCapability<NamedPlotDisplay>(widget, "NamedPlotDisplay", kind.className);
         ActiveElement *element = activeElementOf(widget);
         if (!element)
             continue;

@@ -101,9 +101,9 @@ void TestImageBuilders::leds()
                  "<led define=\"LOST\" bitmask=\"2\"/>"
                  "<checkbox define=\"AFTER\"/><checkbox define=\"ST\"/>"));
     // The first LEDs the reader built in this run.
-    Led *run = fx->panel.registries().ledsByName.value(QStringLiteral("RUN"));
-    Led *run2 = fx->panel.registries().ledsByName.value(QStringLiteral("RUN2"));
-    Led *lost = fx->panel.registries().ledsByName.value(QStringLiteral("LOST"));
+    Led *run = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("RUN")));
+    Led *run2 = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("RUN2")));
+    Led *lost = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("LOST")));
     QVERIFY(run && run2 && lost);
     QCOMPARE(run->objectName(), QStringLiteral("ST_0x01_0"));
     QCOMPARE(run2->objectName(), QStringLiteral("ST_0x01_1"));
@@ -152,7 +152,7 @@ void TestImageBuilders::ledBitMasks()
     QFETCH(QString, attribute);
     QFETCH(int, mask);
     QVERIFY(read(QStringLiteral("<led define=\"L\" data=\"ST\" %1/><checkbox define=\"ST\"/>").arg(attribute).toUtf8()));
-    Led *led = fx->panel.registries().ledsByName.value(QStringLiteral("L"));
+    Led *led = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("L")));
     QVERIFY(led);
     QCOMPARE(led->property("bitmask"), QVariant(mask));
     QCOMPARE(console(), QString());
@@ -163,7 +163,7 @@ void TestImageBuilders::ledFollowsItsSource()
     QVERIFY(read("<checkbox define=\"ST\"/>"
                  "<led define=\"L\" data=\"ST\" bitmask=\"1\"/>"));
     auto *box = find<CheckBox>(QStringLiteral("ST"));
-    Led *led = fx->panel.registries().ledsByName.value(QStringLiteral("L"));
+    Led *led = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("L")));
     QVERIFY(box && led);
     // The checkbox's value refreshes the LED through the panel.
     box->setValue(QStringLiteral("1"), KeywordValue);
