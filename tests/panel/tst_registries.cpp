@@ -8,6 +8,7 @@
 #include "quillpanel.h"
 #include "mathlabel.h"
 #include "pollentries.h"
+#include "pushbutton.h"
 #include "registermodel.h"
 #include "tabwidget.h"
 #include "timerlabel.h"
@@ -149,6 +150,13 @@ void TestRegistries::setAndAddSemantics()
     panel->registries().addLed("D", &a);
     panel->registries().addLed("D", &b);
     QCOMPARE(panel->registries().ledsByData.value("D"), (QList<QObject *>{&a, &b}));
+
+    // A push button registered by name acts for the panel from then on.
+    PushButton button("B", "Go");
+    QVERIFY(!button.host());
+    panel->registries().setPushButton("B", &button);
+    QCOMPARE(button.host(), static_cast<ElementHost *>(panel.get()));
+    QCOMPARE(panel->registries().pushButtonsByName.value("B"), static_cast<QWidget *>(&button));
 }
 
 void TestRegistries::mathLabelsListenToTheirNamesOnly()
