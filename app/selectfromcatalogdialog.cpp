@@ -6,10 +6,8 @@
 
 #include "activeelement.h"
 #include "catalogreader.h"
+#include "elementcapabilities.h"
 #include "errorreporter.h"
-#include "floatseriesdata.h"
-#include "image.h"
-#include "myqwtplot.h"
 #include "quillpanel.h"
 #include "parameterrecord.h"
 #include "prompt.h"
@@ -21,14 +19,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QPointF>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <qwt_plot_curve.h>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -288,15 +285,15 @@ void SelectFromCatalogDialog::applyRecord(int row)
             } else {
                 m_panel->setDef(QStringLiteral("%1=%2").arg(PanelNames::getObjectName(element), value));
             }
-        } else if (Image *image = m_panel->registries().imagesByName.value(name, nullptr)) {
-            image->loadPicture(cell);
-        } else if (MyQwtPlot *plot = m_panel->registries().plotsByName.value(name, nullptr)) {
+        } else if (auto *image = interfaceCast<ValueDrawingDisplay>(m_panel->registries().imagesByName.value(name, nullptr))) {
+            image->showPicture(cell);
+        } else if (auto *plot = interfaceCast<NamedPlotDisplay>(m_panel->registries().plotsByName.value(name, nullptr))) {
             fillPlot(plot, cell);
         }
     }
 }
 
-void SelectFromCatalogDialog::fillPlot(MyQwtPlot *plot, const QString &cell)
+void SelectFromCatalogDialog::fillPlot(NamedPlotDisplay *plot, const QString &cell)
 {
     QList<QPointF> points;
     for (const QString &point : cell.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -305,57 +302,7 @@ void SelectFromCatalogDialog::fillPlot(MyQwtPlot *plot, const QString &cell)
         points.append(QPointF(cellNumber(point.section(QLatin1Char(','), 0, 0)),
                               cellNumber(point.section(QLatin1Char(','), 1, 1))));
     }
-    if (points.isEmpty())
-        return; // no curve to draw: the plot stays as it is
-    QwtPlotCurve *curve = nullptr;
-    const QwtPlotItemList items = plot->itemList(QwtPlotItem::Rtti_PlotCurve);
-    if (!items.isEmpty())
-        curve = static_cast<QwtPlotCurve *>(items.first());
-    FloatSeriesData *series = curve ? MyQwtPlot::seriesOf(curve) : nullptr;
-    if (series)
-        series->clear();
-
-    double minX = 999999.9;
-    double maxX = -999999.9;
-    double minY = 999999.9;
-    double maxY = -999999.9;
-    for (const QPointF &point : qAsConst(points)) {
-        minX = qMin(minX, point.x());
-        maxX = qMax(maxX, point.x());
-        minY = qMin(minY, point.y());
-        maxY = qMax(maxY, point.y());
-    }
-    plot->minY = float(minY);
-    plot->maxY = float(maxY);
-    plot->setAxisScale(QwtPlot::yLeft, plot->minY, plot->maxY, 0);
-    if (minX < 0)
-        minX = 0;
-    // The x range is an unsigned sample count: clamped, so a huge or negative
-    // x gives a bounded axis instead of an undefined conversion.
-    const auto toCount = [](double x) {
-        return quint32(qBound(0.0, x, double(std::numeric_limits<quint32>::max())));
-    };
-    plot->minX = toCount(minX);
-    plot->maxX = toCount(maxX);
-    plot->setCurveCapacity(plot->maxX);
-    plot->setAxisScale(QwtPlot::xBottom, plot->minX, plot->maxX, 0);
-    plot->replot();
-    if (!series)
-        return;
-    // One sample per x step from the first point to the last (the last point
-    // itself excluded), never more than the curve can hold.
-    int appended = 0;
-    const int limit = series->capacity();
-    for (int i = 0; i + 1 < points.size() && appended < limit; ++i) {
-        const double dx = points.at(i + 1).x() - points.at(i).x();
-        if (!(dx >= 1.0) || !std::isfinite(dx))
-            continue;
-        const double slope = (points.at(i + 1).y() - points.at(i).y()) / dx;
-        const qint64 steps = qint64(qMin(dx, double(limit)));
-        for (qint64 k = 0; k < steps && appended < limit; ++k, ++appended)
-            series->append(float(points.at(i).y() + double(k) * slope));
-    }
-    plot->replot();
+    plot->drawPoints(points);
 }
 
 void SelectFromCatalogDialog::on_doubleClicked(QModelIndex index)

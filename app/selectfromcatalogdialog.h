@@ -12,7 +12,7 @@
 #include <memory>
 
 class CatalogReader;
-class MyQwtPlot;
+class NamedPlotDisplay;
 class Panel;
 class QStandardItemModel;
 class QTableView;
@@ -95,7 +95,7 @@ private:
     void matchColumns();
     void fillFilterTable();
     void fillRecordTable();
-    void fillPlot(MyQwtPlot *plot, const QString &cell);
+    void fillPlot(NamedPlotDisplay *plot, const QString &cell);
     // The parameter of a catalog column; null for none.
     const ParameterRecord *parameterOf(int column) const;
 

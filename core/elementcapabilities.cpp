@@ -52,3 +52,9 @@ QStringList valuesBeyondBits(const ActiveElement *element, const QString &define
 }
 
 FormulaElement::~FormulaElement() = default;
+BitsLampDisplay::~BitsLampDisplay() = default;
+ValueDrawingDisplay::~ValueDrawingDisplay() = default;
+ValueLogDisplay::~ValueLogDisplay() = default;
+HostedWidget::~HostedWidget() = default;
+IconWidget::~IconWidget() = default;
+NamedPlotDisplay::~NamedPlotDisplay() = default;

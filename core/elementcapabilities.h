@@ -471,6 +471,93 @@ public:
 #define FormulaElement_iid "org.orvanta.Quillmate.FormulaElement"
 Q_DECLARE_INTERFACE(FormulaElement, FormulaElement_iid)
 
+// ---- Displays the panel keeps by the define they follow or by name
+
+class QPointF;
+
+// A lamp lit by bits of the define or target variable it watches: the panel
+// hands it each new value.
+class BitsLampDisplay
+{
+public:
+    virtual ~BitsLampDisplay();
+    // An element's value as its text (decimal; anything else counts as 0).
+    virtual void showValueText(const QString &value) = 0;
+    // A target variable's value.
+    virtual void showValueBits(quint32 value) = 0;
+};
+
+// A picture, or a drawing that shows the values of defines in its text.
+class ValueDrawingDisplay
+{
+public:
+    virtual ~ValueDrawingDisplay();
+    // Not redrawn when a value it shows changes (only when asked to).
+    virtual bool isPassiveDrawing() const = 0;
+    // Whether the drawing names any value at all.
+    virtual bool namesValues() const = 0;
+    // Reads the current values and draws them.
+    virtual void redrawValues() = 0;
+    // Shows the picture file instead.
+    virtual void showPicture(const QString &file) = 0;
+    // Reads the current values and writes the drawing with them to file.
+    virtual void saveValuesDrawing(const QString &file) = 0;
+};
+
+// A widget without value that acts for the panel holding it (a push button).
+class HostedWidget
+{
+public:
+    virtual ~HostedWidget();
+    virtual void setElementHost(ElementHost *host) = 0;
+};
+
+// A widget showing an icon loaded from a picture file (a push button).
+class IconWidget
+{
+public:
+    virtual ~IconWidget();
+    virtual void loadIcon(const QString &file) = 0;
+};
+
+// A plot known by its name: setDef sets its keys, the catalog draws points.
+class NamedPlotDisplay
+{
+public:
+    virtual ~NamedPlotDisplay();
+    // The setDef key ("visible", "reset", "minY", "maxY", "minX", "maxX",
+    // "curveMask") with its value as decimal text; any other key does nothing.
+    virtual void applyPlotKey(const QString &key, const QString &value) = 0;
+    // The points as the first curve, one sample per x step from the first
+    // point to the last, the axes fitted to them; no points change nothing.
+    virtual void drawPoints(const QList<QPointF> &points) = 0;
+};
+
+// A log writing a column for each define it follows.
+class ValueLogDisplay
+{
+public:
+    virtual ~ValueLogDisplay();
+    // The latest value of the column of data.
+    virtual void logValue(const QString &data, const QString &value) = 0;
+    // The column of oldData follows newData; false when there is no such
+    // column or newData has one already.
+    virtual bool renameLogItem(const QString &oldData, const QString &newData) = 0;
+};
+
+#define BitsLampDisplay_iid "org.orvanta.Quillmate.BitsLampDisplay"
+Q_DECLARE_INTERFACE(BitsLampDisplay, BitsLampDisplay_iid)
+#define ValueDrawingDisplay_iid "org.orvanta.Quillmate.ValueDrawingDisplay"
+Q_DECLARE_INTERFACE(ValueDrawingDisplay, ValueDrawingDisplay_iid)
+#define ValueLogDisplay_iid "org.orvanta.Quillmate.ValueLogDisplay"
+Q_DECLARE_INTERFACE(ValueLogDisplay, ValueLogDisplay_iid)
+#define HostedWidget_iid "org.orvanta.Quillmate.HostedWidget"
+Q_DECLARE_INTERFACE(HostedWidget, HostedWidget_iid)
+#define IconWidget_iid "org.orvanta.Quillmate.IconWidget"
+Q_DECLARE_INTERFACE(IconWidget, IconWidget_iid)
+#define NamedPlotDisplay_iid "org.orvanta.Quillmate.NamedPlotDisplay"
+Q_DECLARE_INTERFACE(NamedPlotDisplay, NamedPlotDisplay_iid)
+
 // The capability of an element's kind; null for no element and for a kind
 // without it.
 template <typename Capability>

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cmath>
+#include <limits>
+
 // Number literals as panels, projects, scripts and C headers write them:
 // 10, -3, 0x1F, (0x20u), 0b1010, 2.5. Every reader of a number from text goes
 // through parseNumberLiteral and then converts the decimal text it returns.
@@ -36,6 +39,20 @@ bool isHexLiteral(const QString &text);
 // beyond its 64-bit type), an empty text for an empty input, any text that is
 // no literal unchanged.
 QString parseNumberLiteral(const QString &text);
+
+// A number from panel text as an integer of type T: the fraction dropped, a
+// value beyond the type's range taken as its nearest end, not-a-number as 0.
+template <typename T>
+T truncatedTo(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (value >= double(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return T(value);
+}
 
 // numberLiteralFormat(text) through *code, and for the integer notations
 // (DecimalLiteral, HexLiteral, BinaryLiteral) the value, the same as

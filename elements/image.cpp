@@ -238,6 +238,18 @@ QStringList Image::collectSvgVariables()
     return defines;
 }
 
+void Image::redrawValues()
+{
+    updateSvgValues();
+    renderSvg();
+}
+
+void Image::saveValuesDrawing(const QString &file)
+{
+    updateSvgValues();
+    saveSvg(file);
+}
+
 void Image::renderSvg()
 {
     QSize size = m_svgSize;

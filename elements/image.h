@@ -1,5 +1,7 @@
 #pragma once
 
+#include "elementcapabilities.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QLabel>
@@ -26,9 +28,10 @@ class QMovie;
 // Pictures larger than maxPicturePixels are refused with a report, and an
 // embedded drawing is drawn at most maxDrawingPixels large (scaled down, same
 // aspect).
-class Image : public QLabel
+class Image : public QLabel, public ValueDrawingDisplay
 {
     Q_OBJECT
+    Q_INTERFACES(ValueDrawingDisplay)
 
 public:
     // The file name that marks an embedded drawing (it arrives through loadSvg).
@@ -81,6 +84,11 @@ public:
     // text edit by its text, anything else by its number (6 digits). Values
     // are written XML-escaped.
     void updateSvgValues();
+    bool isPassiveDrawing() const override { return isPassive(); }
+    bool namesValues() const override { return !m_svgVariables.isEmpty(); }
+    void redrawValues() override;
+    void showPicture(const QString &file) override { loadPicture(file); }
+    void saveValuesDrawing(const QString &file) override;
     // Writes the current SVG bytes to file (relative names are taken from the
     // panel's folder) in one step; a failed write is reported. False when
     // nothing was written.

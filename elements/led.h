@@ -20,10 +20,10 @@
 // "yellow", "white") or a pair of six-digit hexadecimal colours "rrggbb;rrggbb"
 // (dark stop first); anything else gives green when lit and grey when dark.
 // Each state's drawing is rebuilt once per colour change, at the next paint.
-class Led : public QWidget, public LampElement
+class Led : public QWidget, public LampElement, public BitsLampDisplay
 {
     Q_OBJECT
-    Q_INTERFACES(LampElement)
+    Q_INTERFACES(LampElement BitsLampDisplay)
 
 public:
     // A lamp without name is "LED_n", n counting such lamps for the whole run.
@@ -40,6 +40,8 @@ public:
     void setValueText(const QString &value);
     // Lit when "bitmask" and the value share a bit.
     void setValueBits(quint32 value);
+    void showValueText(const QString &value) override { setValueText(value); }
+    void showValueBits(quint32 value) override { setValueBits(value); }
 
     // The two stop styles ("stop-color:#rrggbb") of a colour for a state.
     static QString firstStopStyle(const QString &colour, bool on);

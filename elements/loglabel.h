@@ -29,10 +29,10 @@ struct LogItem {
 // meanwhile) and every line goes out in one write, UTF-8 with "\n" line ends.
 // A file that cannot be opened is reported once, and again only after a
 // line could be written in between.
-class LogLabel : public QLabel, public ValueElement
+class LogLabel : public QLabel, public ValueElement, public ValueLogDisplay
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement)
+    Q_INTERFACES(ActiveElement AttributedElement ValueLogDisplay)
 
 public:
     // The time-stamp kinds.
@@ -68,10 +68,10 @@ public:
     bool hasLogItem(const QString &data) const { return m_items.contains(data); }
     // The column of oldData logs newData from now on, in its place; false
     // when there is no such column or newData has one already.
-    bool renameLogItem(const QString &oldData, const QString &newData);
+    bool renameLogItem(const QString &oldData, const QString &newData) override;
     int itemCount() const { return m_itemCount; }
     // The column's latest value; a line is written when it is the last column.
-    void logValue(const QString &data, const QString &value);
+    void logValue(const QString &data, const QString &value) override;
 
     // ActiveElement: the value is "0", the type name "LogLabel"; nothing sets it.
     void setValue(const QString &text, ElementKeyword keyword) override;

@@ -6,9 +6,11 @@
 #include "elementkinds.h"
 #include "floatseriesdata.h"
 #include "kindedits.h"
+#include "numberliteral.h"
 #include "timescaledraw.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QXmlStreamWriter>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
@@ -16,6 +18,7 @@
 #include <qwt_scale_widget.h>
 
 #include <cmath>
+#include <limits>
 
 MyQwtPlot::MyQwtPlot(QWidget *parent)
     : QwtPlot(parent)
@@ -415,3 +418,89 @@ ElementEditorKind plotEditorKind()
     registerElementKind(plotKind()) && registerElementEditorKind(plotEditorKind());
 
 } // namespace
+
+void MyQwtPlot::applyPlotKey(const QString &key, const QString &value)
+{
+    const double number = value.toDouble();
+    if (key == QLatin1String("visible")) {
+        setVisible(value.toInt() != 0);
+        return;
+    }
+    if (key == QLatin1String("reset")) {
+        reset();
+        setTimeBase(0.0);
+    } else if (key == QLatin1String("minY")) {
+        minY = float(truncatedTo<qint64>(number));
+        setAxisScale(QwtPlot::yLeft, number, double(maxY), 0);
+    } else if (key == QLatin1String("maxY")) {
+        maxY = float(truncatedTo<qint64>(number));
+        setAxisScale(QwtPlot::yLeft, double(minY), number, 0);
+    } else if (key == QLatin1String("minX")) {
+        minX = truncatedTo<quint32>(number);
+        setAxisScale(QwtPlot::xBottom, minX, maxX, 0);
+    } else if (key == QLatin1String("maxX")) {
+        maxX = truncatedTo<quint32>(number);
+        setCurveCapacity(maxX);
+        setAxisScale(QwtPlot::xBottom, minX, maxX, 0);
+    } else if (key == QLatin1String("curveMask")) {
+        setCurveVisibility(truncatedTo<quint32>(number));
+    } else {
+        return;
+    }
+    replot();
+}
+
+void MyQwtPlot::drawPoints(const QList<QPointF> &points)
+{
+    if (points.isEmpty())
+        return; // no curve to draw: the plot stays as it is
+    QwtPlotCurve *curve = nullptr;
+    const QwtPlotItemList items = itemList(QwtPlotItem::Rtti_PlotCurve);
+    if (!items.isEmpty())
+        curve = static_cast<QwtPlotCurve *>(items.first());
+    FloatSeriesData *series = curve ? seriesOf(curve) : nullptr;
+    if (series)
+        series->clear();
+
+    double lowX = 999999.9;
+    double highX = -999999.9;
+    double lowY = 999999.9;
+    double highY = -999999.9;
+    for (const QPointF &point : points) {
+        lowX = qMin(lowX, point.x());
+        highX = qMax(highX, point.x());
+        lowY = qMin(lowY, point.y());
+        highY = qMax(highY, point.y());
+    }
+    minY = float(lowY);
+    maxY = float(highY);
+    setAxisScale(QwtPlot::yLeft, minY, maxY, 0);
+    if (lowX < 0)
+        lowX = 0;
+    // The x range is an unsigned sample count: clamped, so a huge or negative
+    // x gives a bounded axis instead of an undefined conversion.
+    const auto toCount = [](double x) {
+        return quint32(qBound(0.0, x, double(std::numeric_limits<quint32>::max())));
+    };
+    minX = toCount(lowX);
+    maxX = toCount(highX);
+    setCurveCapacity(maxX);
+    setAxisScale(QwtPlot::xBottom, minX, maxX, 0);
+    replot();
+    if (!series)
+        return;
+    // One sample per x step from the first point to the last (the last point
+    // itself excluded), never more than the curve can hold.
+    int appended = 0;
+    const int limit = series->capacity();
+    for (int i = 0; i + 1 < points.size() && appended < limit; ++i) {
+        const double dx = points.at(i + 1).x() - points.at(i).x();
+        if (!(dx >= 1.0) || !std::isfinite(dx))
+            continue;
+        const double slope = (points.at(i + 1).y() - points.at(i).y()) / dx;
+        const qint64 steps = qint64(qMin(dx, double(limit)));
+        for (qint64 k = 0; k < steps && appended < limit; ++k, ++appended)
+            series->append(float(points.at(i).y() + double(k) * slope));
+    }
+    replot();
+}

@@ -17,12 +17,15 @@ class TimeScaleDraw;
 // The axis ranges the plot shows now are minX..maxX and minY..maxY: setDef
 // sets them and the automatic y scale widens minY and maxY. The ranges the
 // panel gave are kept apart as presets, which reset() goes back to.
-class MyQwtPlot : public QwtPlot, public OwnColourElement, public CurveHoldingElement
+class MyQwtPlot : public QwtPlot, public OwnColourElement, public CurveHoldingElement, public NamedPlotDisplay
 {
     Q_OBJECT
-    Q_INTERFACES(OwnColourElement CurveHoldingElement)
+    Q_INTERFACES(OwnColourElement CurveHoldingElement NamedPlotDisplay)
 public:
     explicit MyQwtPlot(QWidget *parent = nullptr);
+
+    void applyPlotKey(const QString &key, const QString &value) override;
+    void drawPoints(const QList<QPointF> &points) override;
 
     // The panel's ranges: the presets and the current ranges both.
     void setPresetRanges(quint32 presetMinX, quint32 presetMaxX, float presetMinY, float presetMaxY);

@@ -13,10 +13,11 @@ class ElementSignals;
 // those of that event whose condition holds; every activation also sends the
 // setDef texts of "default_setdef". A focused user's click is recorded as a
 // "Clicked(NAME)" script line.
-class PushButton : public QPushButton, public OwnColourElement, public ClickableWidget
+class PushButton : public QPushButton, public OwnColourElement, public ClickableWidget, public HostedWidget,
+                   public IconWidget
 {
     Q_OBJECT
-    Q_INTERFACES(OwnColourElement ClickableWidget)
+    Q_INTERFACES(OwnColourElement ClickableWidget HostedWidget IconWidget)
 
 public:
     // A button without name is named after its caption and a counter that
@@ -25,7 +26,7 @@ public:
 
     // Shows the picture file, relative to the panel's directory, as the icon.
     // A picture that cannot be loaded is reported; the old icon stays.
-    void loadIcon(const QString &file);
+    void loadIcon(const QString &file) override;
 
     // The reader's colour is a style sheet, checked or not.
     void takeReaderColour(const QString &rgb, const std::function<QColor()> &colour) override;
@@ -38,6 +39,7 @@ public:
     // The panel the button belongs to; null for a button on its own.
     ElementHost *host() const { return m_host; }
     void setHost(ElementHost *host) { m_host = host; }
+    void setElementHost(ElementHost *host) override { setHost(host); }
 
     // The button's action signals: a child of the button.
     ElementSignals *elementSignals() const { return m_signals; }

@@ -85,9 +85,3 @@ private:
     int m_walkDepth = 0;
     QTimer *m_timer;
 };
-
-// The timer label behind an element; null for any other element.
-inline TimerLabel *timerLabelOf(const ActiveElement *element)
-{
-    return qobject_cast<TimerLabel *>(objectOf(element));
-}

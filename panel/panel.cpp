@@ -5,22 +5,18 @@
 
 #include "activeelement.h"
 #include "apppaths.h"
+#include "elementcapabilities.h"
 #include "elementsignals.h"
 #include "consolelinks.h"
 #include "container.h"
 #include "dataclass.h"
 #include "errorreporter.h"
-#include "image.h"
-#include "led.h"
-#include "myqwtplot.h"
 #include "panellocks.h"
 #include "panelscripthost.h"
 #include "panelshell.h"
 #include "paneltablehost.h"
 #include "pollentries.h"
-#include "pushbutton.h"
 #include "registermodel.h"
-#include "timerlabel.h"
 
 #include <QFileInfo>
 #include <QTimerEvent>
@@ -61,8 +57,8 @@ Panel::~Panel() = default;
 void Panel::stopTimers()
 {
     for (ActiveElement *element : m_registries->elements()) {
-        if (TimerLabel *timer = timerLabelOf(element))
-            timer->setRunning(false);
+        if (ClockedElement *clock = capabilityOf<ClockedElement>(element))
+            clock->stopClock();
     }
 }
 

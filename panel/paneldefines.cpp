@@ -14,7 +14,6 @@
 #include "panelshell.h"
 #include "pollentries.h"
 #include "registermodel.h"
-#include "timerlabel.h"
 
 #include <algorithm>
 
@@ -83,7 +82,7 @@ void PanelDefines::resetToDefaults()
     const ValueSourceScope defaults = m_panel.defaultsDoor(&current);
     for (ActiveElement *element : m_panel.registries().elements()) {
         current = element;
-        if (!timerLabelOf(element))
+        if (!capabilityOf<ClockedElement>(element))
             element->resetToDefault();
     }
     for (DataClass *variable : qAsConst(m_panel.registries().variablesByName)) {

@@ -12,9 +12,6 @@
 #include "elementcapabilities.h"
 #include "elementsignals.h"
 #include "errorreporter.h"
-#include "image.h"
-#include "led.h"
-#include "loglabel.h"
 #include "myqwtplot.h"
 #include "numberliteral.h"
 #include "panelchecks.h"
@@ -22,6 +19,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVector>
+#include <QWidget>
 #include <qwt_plot_curve.h>
 
 #include <algorithm>
@@ -129,15 +127,16 @@ void PanelDisplay::updateLED()
     }
     // A copy: a lamp's repaint never changes the table, but the walk must
     // not depend on that.
-    const QList<Led *> leds = m_panel.registries().ledsByData.value(name);
+    const QList<QObject *> lamps = m_panel.registries().ledsByData.value(name);
     const QString text = element ? element->value(KeywordValue, 1) : QString();
-    for (Led *led : leds) {
-        if (!led)
+    for (QObject *object : lamps) {
+        BitsLampDisplay *lamp = interfaceCast<BitsLampDisplay>(object);
+        if (!lamp)
             continue;
         if (variable)
-            led->setValueBits(variable->value());
+            lamp->showValueBits(variable->value());
         else
-            led->setValueText(text);
+            lamp->showValueText(text);
     }
 }
 
@@ -152,12 +151,12 @@ void PanelDisplay::updateSvgImage()
         return;
     }
     // The images read the values themselves.
-    const QList<Image *> images = m_panel.registries().imagesByDefine.value(name);
-    for (Image *image : images) {
-        if (!image || image->isPassive())
+    const QList<QObject *> images = m_panel.registries().imagesByDefine.value(name);
+    for (QObject *object : images) {
+        ValueDrawingDisplay *image = interfaceCast<ValueDrawingDisplay>(object);
+        if (!image || image->isPassiveDrawing())
             continue;
-        image->updateSvgValues();
-        image->renderSvg();
+        image->redrawValues();
     }
 }
 
@@ -166,24 +165,23 @@ void PanelDisplay::refreshSvgImages()
     // Every image whose drawing names a value: those registered by name and
     // those registered under the values they show (an image without a define
     // is only there). Passive ones too: this is their first drawing with values.
-    QList<Image *> images;
-    QSet<Image *> seen;
-    const auto take = [&images, &seen](Image *image) {
-        if (image && !seen.contains(image) && !image->svgVariables().isEmpty()) {
+    QList<ValueDrawingDisplay *> images;
+    QSet<ValueDrawingDisplay *> seen;
+    const auto take = [&images, &seen](QObject *object) {
+        ValueDrawingDisplay *image = interfaceCast<ValueDrawingDisplay>(object);
+        if (image && !seen.contains(image) && image->namesValues()) {
             seen.insert(image);
             images.append(image);
         }
     };
-    for (Image *image : qAsConst(m_panel.registries().imagesByName))
+    for (QObject *image : qAsConst(m_panel.registries().imagesByName))
         take(image);
-    for (const QList<Image *> &list : qAsConst(m_panel.registries().imagesByDefine)) {
-        for (Image *image : list)
+    for (const QList<QObject *> &list : qAsConst(m_panel.registries().imagesByDefine)) {
+        for (QObject *image : list)
             take(image);
     }
-    for (Image *image : qAsConst(images)) {
-        image->updateSvgValues();
-        image->renderSvg();
-    }
+    for (ValueDrawingDisplay *image : qAsConst(images))
+        image->redrawValues();
 }
 
 // ---------------------------------------------------------------------------
@@ -201,12 +199,12 @@ void PanelDisplay::updateLog()
         return;
     const QString name = source->objectName();
     const QString value = element->value(KeywordValue, 1);
-    QList<QPointer<LogLabel>> logs;
-    for (LogLabel *log : m_panel.registries().logItemsByData.value(name))
+    QList<QPointer<QObject>> logs;
+    for (QObject *log : m_panel.registries().logItemsByData.value(name))
         logs.append(log);
-    for (const QPointer<LogLabel> &log : qAsConst(logs)) {
-        if (log)
-            log->logValue(name, value);
+    for (const QPointer<QObject> &log : qAsConst(logs)) {
+        if (ValueLogDisplay *display = interfaceCast<ValueLogDisplay>(log.data()))
+            display->logValue(name, value);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "elementcapabilities.h"
 #include "errorreporter.h"
 #include "pollentries.h"
-#include "timerlabel.h"
+#include "elementcapabilities.h"
 
 #include <QAbstractScrollArea>
 #include <QWidget>
@@ -56,7 +56,7 @@ void PanelLoader::finishLoad(bool resetValues, const std::function<void()> &befo
         current = element;
         if (progress && (++done & 1023) == 0)
             progress(done, int(elements.size()));
-        if (timerLabelOf(element)) {
+        if (capabilityOf<ClockedElement>(element)) {
             timerLabels.append(element);
             continue;
         }

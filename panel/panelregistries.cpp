@@ -8,14 +8,8 @@
 #include "container.h"
 #include "dataclass.h"
 #include "elementcapabilities.h"
-#include "image.h"
-#include "led.h"
-#include "loglabel.h"
-#include "myqwtplot.h"
 #include "pollentries.h"
-#include "pushbutton.h"
 #include "registermodel.h"
-#include "timerlabel.h"
 
 #include <QWidget>
 #include <qwt_plot_curve.h>
@@ -58,9 +52,9 @@ static void appendUnder(QHash<QString, QList<T *>> &table, const QString &key, T
 }
 
 void PanelRegistries::addCurve(const QString &define, QwtPlotCurve *curve) { appendUnder(curvesByData, define, curve); }
-void PanelRegistries::addLed(const QString &define, Led *led) { appendUnder(ledsByData, define, led); }
-void PanelRegistries::addLog(const QString &define, LogLabel *log) { appendUnder(logItemsByData, define, log); }
-void PanelRegistries::addSvgImage(const QString &define, Image *image)
+void PanelRegistries::addLed(const QString &define, QObject *lamp) { appendUnder(ledsByData, define, lamp); }
+void PanelRegistries::addLog(const QString &define, QObject *log) { appendUnder(logItemsByData, define, log); }
+void PanelRegistries::addSvgImage(const QString &define, QObject *image)
 {
     appendUnder(imagesByDefine, define, image);
 }
@@ -142,12 +136,13 @@ void PanelRegistries::setDataClass(const QString &name, DataClass *variable)
     variablesByName.insert(name, variable);
 }
 void PanelRegistries::setDial(const QString &name, QWidget *dial) { dialsByName.insert(name, dial); }
-void PanelRegistries::setImage(const QString &name, Image *image) { imagesByName.insert(name, image); }
-void PanelRegistries::setLED(const QString &name, Led *led) { ledsByName.insert(name, led); }
-void PanelRegistries::setPlot(const QString &name, MyQwtPlot *plot) { plotsByName.insert(name, plot); }
-void PanelRegistries::setPushButton(const QString &name, PushButton *button)
+void PanelRegistries::setImage(const QString &name, QWidget *image) { imagesByName.insert(name, image); }
+void PanelRegistries::setLED(const QString &name, QWidget *led) { ledsByName.insert(name, led); }
+void PanelRegistries::setPlot(const QString &name, QWidget *plot) { plotsByName.insert(name, plot); }
+void PanelRegistries::setPushButton(const QString &name, QWidget *button)
 {
-    button->setHost(&m_panel);
+    if (HostedWidget *hosted = interfaceCast<HostedWidget>(button))
+        hosted->setElementHost(&m_panel);
     pushButtonsByName.insert(name, button);
 }
 void PanelRegistries::setTabWidget(const QString &name, Container *tabWidget)
@@ -182,7 +177,7 @@ QStringList PanelRegistries::namedWidgetNames() const
 }
 
 void PanelRegistries::setThermo(const QString &name, QWidget *thermo) { thermosByName.insert(name, thermo); }
-void PanelRegistries::setTimer(const QString &name, TimerLabel *timer) { timersByName.insert(name, timer); }
+void PanelRegistries::setTimer(const QString &name, QObject *timer) { timersByName.insert(name, timer); }
 
 bool PanelRegistries::setEnumeratedValue(const QString &define, const QString &text, const QString &value, int key)
 {

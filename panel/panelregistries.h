@@ -13,16 +13,10 @@ class ActiveElement;
 class Container;
 class DataClass;
 class FormulaElement;
-class Image;
-class Led;
-class LogLabel;
-class MyQwtPlot;
-class PushButton;
 class QObject;
 class QWidget;
 class QwtPlotCurve;
 class TabWidget;
-class TimerLabel;
 struct ComPollEntry;
 class ModuleRecord;
 class Panel;
@@ -55,23 +49,28 @@ public:
     QVector<ModuleRecord *> retiredModules;
     QHash<QString, QList<FormulaElement *>> mathLabelsByDefine;
     QHash<QString, ActiveElement *> elementsByDefine;
-    QHash<QString, QList<Led *>> ledsByData;
-    QHash<QString, QList<Image *>> imagesByDefine;
+    // Displays by the define they follow: lamps (BitsLampDisplay), drawings
+    // (ValueDrawingDisplay) and logs (ValueLogDisplay).
+    QHash<QString, QList<QObject *>> ledsByData;
+    QHash<QString, QList<QObject *>> imagesByDefine;
     QHash<QString, QList<QwtPlotCurve *>> curvesByData;
-    QHash<QString, QList<LogLabel *>> logItemsByData;
+    QHash<QString, QList<QObject *>> logItemsByData;
     // The displays of any kind that follow a source (SourceDisplayElement:
     // dials, thermometers, ...), under its name: the objects that have the
     // capability (an element, or a child object that gives it the capability).
     QHash<QString, QList<QObject *>> sourceDisplaysByData;
     QHash<QString, DataClass *> variablesByName;
     QHash<QString, Container *> tabWidgetsByName;
-    QHash<QString, Image *> imagesByName;
-    QHash<QString, Led *> ledsByName;
+    // Widgets without value by name: pictures (ValueDrawingDisplay), lamps
+    // and push buttons.
+    QHash<QString, QWidget *> imagesByName;
+    QHash<QString, QWidget *> ledsByName;
     QHash<QString, QWidget *> dialsByName;
     QHash<QString, QWidget *> thermosByName;
-    QHash<QString, MyQwtPlot *> plotsByName;
-    QHash<QString, TimerLabel *> timersByName;
-    QHash<QString, PushButton *> pushButtonsByName;
+    // Plots by name (NamedPlotDisplay).
+    QHash<QString, QWidget *> plotsByName;
+    QHash<QString, QObject *> timersByName;
+    QHash<QString, QWidget *> pushButtonsByName;
     QHash<QString, Container *> containersByName;
     // The element names in load order, for the find dialog.
     QStringList elementNames;
@@ -107,9 +106,9 @@ public:
 
     // ---- Registration
     void addCurve(const QString &define, QwtPlotCurve *curve);
-    void addLed(const QString &define, Led *led);
-    void addLog(const QString &define, LogLabel *log);
-    void addSvgImage(const QString &define, Image *image);
+    void addLed(const QString &define, QObject *lamp);
+    void addLog(const QString &define, QObject *log);
+    void addSvgImage(const QString &define, QObject *image);
     // The display side (SourceDisplayElement) of element, the element
     // itself or a child object of it, under the source it names: that
     // source; empty (nothing added) for an element without it or without
@@ -123,13 +122,14 @@ public:
     void setContainer(const QString &name, Container *container);
     void setDataClass(const QString &name, DataClass *variable);
     void setDial(const QString &name, QWidget *dial);
-    void setImage(const QString &name, Image *image);
-    void setLED(const QString &name, Led *led);
-    void setPlot(const QString &name, MyQwtPlot *plot);
-    void setPushButton(const QString &name, PushButton *button);
+    void setImage(const QString &name, QWidget *image);
+    void setLED(const QString &name, QWidget *led);
+    void setPlot(const QString &name, QWidget *plot);
+    // The button acts for the panel (HostedWidget).
+    void setPushButton(const QString &name, QWidget *button);
     void setTabWidget(const QString &name, Container *tabWidget);
     void setThermo(const QString &name, QWidget *thermo);
-    void setTimer(const QString &name, TimerLabel *timer);
+    void setTimer(const QString &name, QObject *timer);
     bool setEnumeratedValue(const QString &define, const QString &text, const QString &value, int key);
 
     // ---- Look-ups. None of them adds an entry.

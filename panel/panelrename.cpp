@@ -8,10 +8,6 @@
 #include "container.h"
 #include "elementcapabilities.h"
 #include "expressionrename.h"
-#include "led.h"
-#include "loglabel.h"
-#include "pushbutton.h"
-#include "timerlabel.h"
 
 #include <QSet>
 #include <qwt_plot.h>
@@ -156,9 +152,9 @@ QList<QObject *> PanelRename::defineReferenceHolders() const
     };
     for (ActiveElement *element : m_panel.registries().elements())
         take(objectOf(element));
-    for (PushButton *button : qAsConst(m_panel.registries().pushButtonsByName))
+    for (QWidget *button : qAsConst(m_panel.registries().pushButtonsByName))
         take(button);
-    for (TimerLabel *timer : qAsConst(m_panel.registries().timersByName))
+    for (QObject *timer : qAsConst(m_panel.registries().timersByName))
         take(timer);
     for (QObject *object : qAsConst(m_panel.registries().invisibleElements))
         take(object);
@@ -239,15 +235,15 @@ void PanelRename::carryDefineReferencesInto(const QString &oldName, const QStrin
         return;
 
     // Displays look their source up by its name each time it changes.
-    for (Led *led : moveUnder(m_panel.registries().ledsByData, oldName, newName))
-        renameDataProperty(led, oldName, newName);
+    for (QObject *lamp : moveUnder(m_panel.registries().ledsByData, oldName, newName))
+        renameDataProperty(lamp, oldName, newName);
     for (QObject *display : moveUnder(m_panel.registries().sourceDisplaysByData, oldName, newName)) {
         auto *shown = interfaceCast<SourceDisplayElement>(display);
         if (shown && shown->displaySource() == oldName)
             shown->setDisplaySource(newName);
     }
-    for (LogLabel *log : moveUnder(m_panel.registries().logItemsByData, oldName, newName)) {
-        if (log)
+    for (QObject *object : moveUnder(m_panel.registries().logItemsByData, oldName, newName)) {
+        if (ValueLogDisplay *log = interfaceCast<ValueLogDisplay>(object))
             log->renameLogItem(oldName, newName);
     }
     QSet<QwtPlot *> plots;

@@ -6,7 +6,7 @@
 #include "dataclass.h"
 #include "elementwalk.h"
 #include "panelshell.h"
-#include "timerlabel.h"
+#include "elementcapabilities.h"
 
 #include <QWidget>
 
@@ -23,12 +23,12 @@ void PanelReset::resetGUI()
     const auto eachElement = [&elements](const auto &step) { elements.forEach(step); };
     const auto eachTimer = [&elements](const auto &step) {
         elements.forEach([&step](ActiveElement *element) {
-            if (TimerLabel *timer = timerLabelOf(element))
-                step(timer);
+            if (ClockedElement *clock = capabilityOf<ClockedElement>(element))
+                step(clock);
         });
     };
 
-    eachTimer([](TimerLabel *timer) { timer->setRunning(false); });
+    eachTimer([](ClockedElement *clock) { clock->stopClock(); });
     eachElement([](ActiveElement *element) { element->disconnectUserSignals(); });
     eachElement([](ActiveElement *element) { element->clearLocks(); });
     // Nobody waits any more; the locks sent below bring back the conflicts
@@ -53,7 +53,7 @@ void PanelReset::resetGUI()
         if (variable)
             variable->resetToDefault();
     }
-    eachTimer([](TimerLabel *timer) { timer->reset(); });
+    eachTimer([](ClockedElement *clock) { clock->restartClock(); });
     if (m_panel.shell())
         m_panel.shell()->setProjectModified();
 

@@ -2,7 +2,8 @@
 
 #include "quillpanel.h"
 #include "container.h"
-#include "pushbutton.h"
+
+#include <QWidget>
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ void PanelScriptHost::scriptUnlock(const QString &text)
 
 QList<QPair<QString, QObject *>> PanelScriptHost::scriptPushButtons() const
 {
-    const QHash<QString, PushButton *> &byName = m_panel.registries().pushButtonsByName;
+    const QHash<QString, QWidget *> &byName = m_panel.registries().pushButtonsByName;
     QList<QPair<QString, QObject *>> buttons;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it)
         buttons.append({it.key(), it.value()});

@@ -14,14 +14,10 @@
 #include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
-#include "image.h"
-#include "led.h"
-#include "myqwtplot.h"
 #include "numberliteral.h"
 #include "panelchecks.h"
 #include "panelcolours.h"
 #include "panelshell.h"
-#include "pushbutton.h"
 #include "valuechangewatch.h"
 #include "valueelement.h"
 #include "valuesource.h"
@@ -48,20 +44,6 @@ static const QStringList plotKeys{QStringLiteral("visible"), QStringLiteral("res
 
 // Whether the rest of the assignment list is carried out.
 enum class ItemOutcome { Next, Stop };
-
-// A number from panel text as an integer of type T: the fraction dropped, a
-// value beyond the type's range taken as its nearest end, not-a-number as 0.
-template <typename T>
-static T truncatedTo(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= double(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
-    if (value >= double(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    return T(value);
-}
 
 // A whole number for an unsigned 32-bit variable: a negative number in the
 // signed 32-bit range is written as its two's complement, as a C program
@@ -263,27 +245,27 @@ static void setContainerKeyword(Panel &panel, const QString &name, Container *co
     }
 }
 
-static void setImageKeyword(Image *image, ElementKeyword keyword, const QString &value)
+static void setImageKeyword(QWidget *widget, ElementKeyword keyword, const QString &value)
 {
+    ValueDrawingDisplay *image = interfaceCast<ValueDrawingDisplay>(widget);
     if (!image)
         return;
     if (keyword == KeywordSave) {
-        image->updateSvgValues();
-        image->saveSvg(value);
+        image->saveValuesDrawing(value);
     } else if (keyword == KeywordImage) {
-        image->loadPicture(value);
+        image->showPicture(value);
     } else if (keyword == KeywordUpdate) {
-        image->updateSvgValues();
-        image->renderSvg();
+        image->redrawValues();
     } else {
-        applyWidgetKeyword(image, keyword, value, imageKeywords);
+        applyWidgetKeyword(widget, keyword, value, imageKeywords);
     }
 }
 
-static void setPushButtonKeyword(PushButton *button, ElementKeyword keyword, const QString &value)
+static void setPushButtonKeyword(QWidget *button, ElementKeyword keyword, const QString &value)
 {
     if (keyword == KeywordImage) {
-        button->loadIcon(value);
+        if (IconWidget *icon = interfaceCast<IconWidget>(button))
+            icon->loadIcon(value);
     } else if (keyword == KeywordColor) {
         const qulonglong c = value.toULong();
         const QString rgb = QStringLiteral("%1,%2,%3").arg((c >> 16) & 255).arg((c >> 8) & 255).arg(c & 255);
@@ -296,39 +278,16 @@ static void setPushButtonKeyword(PushButton *button, ElementKeyword keyword, con
 }
 
 // The plot keys: the text after the last "." compared as it is.
-static void setPlotKey(Panel &panel, MyQwtPlot *plot, const QString &key, QString value)
+static void setPlotKey(Panel &panel, QWidget *widget, const QString &key, QString value)
 {
+    NamedPlotDisplay *plot = interfaceCast<NamedPlotDisplay>(widget);
+    if (!plot)
+        return;
     if (ActiveElement *element = panel.getActiveElement(value))
         value = element->value(KeywordValue, 1);
     else
         value = parseNumberLiteral(value);
-    const double number = value.toDouble();
-    if (key == QLatin1String("visible")) {
-        plot->setVisible(value.toInt() != 0);
-        return;
-    }
-    if (key == QLatin1String("reset")) {
-        plot->reset();
-        plot->setTimeBase(0.0);
-    } else if (key == QLatin1String("minY")) {
-        plot->minY = float(truncatedTo<qint64>(number));
-        plot->setAxisScale(QwtPlot::yLeft, number, double(plot->maxY), 0);
-    } else if (key == QLatin1String("maxY")) {
-        plot->maxY = float(truncatedTo<qint64>(number));
-        plot->setAxisScale(QwtPlot::yLeft, double(plot->minY), number, 0);
-    } else if (key == QLatin1String("minX")) {
-        plot->minX = truncatedTo<quint32>(number);
-        plot->setAxisScale(QwtPlot::xBottom, plot->minX, plot->maxX, 0);
-    } else if (key == QLatin1String("maxX")) {
-        plot->maxX = truncatedTo<quint32>(number);
-        plot->setCurveCapacity(plot->maxX);
-        plot->setAxisScale(QwtPlot::xBottom, plot->minX, plot->maxX, 0);
-    } else if (key == QLatin1String("curveMask")) {
-        plot->setCurveVisibility(truncatedTo<quint32>(number));
-    } else {
-        return;
-    }
-    plot->replot();
+    plot->applyPlotKey(key, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -461,9 +420,9 @@ static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item
 
     if (ActiveElement *named = panel.getActiveElement(name)) {
         setElementKeyword(panel, source, named, keyword, value);
-    } else if (Image *image = panel.registries().imagesByName.value(name, nullptr)) {
+    } else if (QWidget *image = panel.registries().imagesByName.value(name, nullptr)) {
         setImageKeyword(image, keyword, value);
-    } else if (Led *led = panel.registries().ledsByName.value(name, nullptr)) {
+    } else if (QWidget *led = panel.registries().ledsByName.value(name, nullptr)) {
         applyWidgetKeyword(led, keyword, value, ledKeywords);
     } else if (QWidget *dial = panel.registries().dialsByName.value(name, nullptr)) {
         applyWidgetKeyword(dial, keyword, value, dialKeywords);
@@ -471,9 +430,9 @@ static ItemOutcome setDefItem(Panel &panel, QObject *source, const QString &item
         applyWidgetKeyword(thermo, keyword, value, dialKeywords);
     } else if (Container *container = namedContainer(panel.registries(), name)) {
         setContainerKeyword(panel, name, container, keyword, value);
-    } else if (PushButton *button = panel.registries().pushButtonsByName.value(name, nullptr)) {
+    } else if (QWidget *button = panel.registries().pushButtonsByName.value(name, nullptr)) {
         setPushButtonKeyword(button, keyword, value);
-    } else if (MyQwtPlot *plot = panel.registries().plotsByName.value(name, nullptr)) {
+    } else if (QWidget *plot = panel.registries().plotsByName.value(name, nullptr)) {
         setPlotKey(panel, plot, key, value);
     } else {
         refuse();

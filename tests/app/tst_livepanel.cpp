@@ -110,7 +110,7 @@ void TestLivePanel::polledValuesReachDisplaysAndWritesReachTarget()
     QVERIFY2(fixture.consoleLines().filter(QStringLiteral("XML")).isEmpty(),
              qPrintable(fixture.consoleLines().join(QLatin1Char('\n'))));
 
-    Led *run = panel->registries().ledsByName.value(QStringLiteral("RUN"));
+    Led *run = qobject_cast<Led *>(panel->registries().ledsByName.value(QStringLiteral("RUN")));
     auto *total = fixture.widget<MathLabel>(QStringLiteral("TOTAL"));
     QVERIFY(run);
     QVERIFY(total);

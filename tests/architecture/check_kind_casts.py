@@ -146,9 +146,7 @@ EXCEPTIONS = {
 
 # file: kind decisions not yet moved into the kinds' files.
 STILL_TO_MOVE = {
-    "panel/paneldisplay.cpp": 7,
-    "panel/panelregistries.h": 8,
-    "panel/panelscripthost.cpp": 1,
+
 }
 
 # A C-style cast: "(Kind *)" or "(const Kind *)" before what is cast (not a

@@ -571,6 +571,12 @@ void TestContainers::everyKindIsFoundByTheCapabilitiesItHas()
         compareWidgetCapability<LampElement>(widget, "LampElement", kind.className);
         compareWidgetCapability<ClickableWidget>(widget, "ClickableWidget", kind.className);
         compareWidgetCapability<FormulaElement>(widget, "FormulaElement", kind.className);
+        compareWidgetCapability<BitsLampDisplay>(widget, "BitsLampDisplay", kind.className);
+        compareWidgetCapability<ValueDrawingDisplay>(widget, "ValueDrawingDisplay", kind.className);
+        compareWidgetCapability<ValueLogDisplay>(widget, "ValueLogDisplay", kind.className);
+        compareWidgetCapability<HostedWidget>(widget, "HostedWidget", kind.className);
+        compareWidgetCapability<IconWidget>(widget, "IconWidget", kind.className);
+        compareWidgetCapability<NamedPlotDisplay>(widget, "NamedPlotDisplay", kind.className);
         ActiveElement *element = activeElementOf(widget);
         if (!element)
             continue;

@@ -439,7 +439,7 @@ void TestDisplayElements::placeholdersAreCollectedAndFilled()
     QCOMPARE(image->svgVariables(), (QStringList{"TEMP", "MODE.label", "NOTE"}));
     QCOMPARE(fx->panel.registries().imagesByDefine.keys().size(), 3);
     for (const char *define : {"TEMP", "MODE", "NOTE"})
-        QCOMPARE(fx->panel.registries().imagesByDefine.value(QLatin1String(define)), QList<Image *>{image});
+        QCOMPARE(fx->panel.registries().imagesByDefine.value(QLatin1String(define)), QList<QObject *>{image});
     QCOMPARE(image->svgSize(), QSize(40, 20));
     QCOMPARE(image->pixmap(Qt::ReturnByValue).size(), QSize(40, 20));
 

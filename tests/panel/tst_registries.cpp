@@ -8,6 +8,7 @@
 #include "quillpanel.h"
 #include "mathlabel.h"
 #include "pollentries.h"
+#include "pushbutton.h"
 #include "registermodel.h"
 #include "scalegauges.h"
 #include "tabwidget.h"
@@ -150,7 +151,14 @@ void TestRegistries::setAndAddSemantics()
     Led a("A"), b("B");
     panel->registries().addLed("D", &a);
     panel->registries().addLed("D", &b);
-    QCOMPARE(panel->registries().ledsByData.value("D"), (QList<Led *>{&a, &b}));
+    QCOMPARE(panel->registries().ledsByData.value("D"), (QList<QObject *>{&a, &b}));
+
+    // A push button registered by name acts for the panel from then on.
+    PushButton button("B", "Go");
+    QVERIFY(!button.host());
+    panel->registries().setPushButton("B", &button);
+    QCOMPARE(button.host(), static_cast<ElementHost *>(panel.get()));
+    QCOMPARE(panel->registries().pushButtonsByName.value("B"), static_cast<QWidget *>(&button));
 }
 
 void TestRegistries::mathLabelsListenToTheirNamesOnly()

@@ -430,7 +430,7 @@ void TestSetDef::tabContainerNamedByItsLabel()
 void TestSetDef::pushButtonColourAndVisibility()
 {
     QVERIFY(f->load("<verticalcontainer><button define=\"BTN\" label=\"Go\"/></verticalcontainer>"));
-    PushButton *button = f->panel->registries().pushButtonsByName.value("BTN");
+    PushButton *button = qobject_cast<PushButton *>(f->panel->registries().pushButtonsByName.value("BTN"));
     QVERIFY(button);
     f->panel->setDef(QStringLiteral("BTN.color=%1").arg(0xff0000));
     QCOMPARE(button->styleSheet(), QString("QPushButton{background-color: rgb(255,0,0);}"

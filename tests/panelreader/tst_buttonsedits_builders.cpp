@@ -225,7 +225,7 @@ void TestButtonsEditsBuilders::buttonIcons()
                  "<button define=\"GREYED\" icon=\"pics/icon.png\" nograyout=\"0\"/>"
                  "<togglebutton define=\"TOGGLE\" icon=\"pics/icon.png\" nograyout=\"1\"/>"
                  "<button define=\"NO_ICON\"/>"));
-    const auto button = [this](const char *name) { return fx->panel.registries().pushButtonsByName.value(QLatin1String(name)); };
+    const auto button = [this](const char *name) { return qobject_cast<PushButton *>(fx->panel.registries().pushButtonsByName.value(QLatin1String(name))); };
 
     PushButton *plain = button("PLAIN_ICON");
     QCOMPARE(elementPropertyOf(plain, "Icon").toString(), QStringLiteral("pics\\icon.png"));
@@ -266,13 +266,13 @@ void TestButtonsEditsBuilders::pushButtonActionsThatShareTheClickedSignal()
                  "<action event=\"released\" cmd=\"loadFile\" data=\"f.xml\"/>"
                  "<action event=\"pressed\" cmd=\"setDef\" data=\"X=1\"/></button>"
                  "<button define=\"Q\"><action event=\"pressed\" cmd=\"setDef\" data=\"X=1\"/></button>"));
-    PushButton *p = fx->panel.registries().pushButtonsByName.value(QStringLiteral("P"));
+    PushButton *p = qobject_cast<PushButton *>(fx->panel.registries().pushButtonsByName.value(QStringLiteral("P")));
     QVERIFY(connected(p, &ElementSignals::clicked_runScript, &Panel::runScript));
     QVERIFY(connected(p, &ElementSignals::clicked_loadFile, &Panel::loadFile));
     QVERIFY(connected(p, &ElementSignals::pressed_setDef, &Panel::setDef));
     QVERIFY(!connected(p, &ElementSignals::clicked_setDef, &Panel::setDef));
     QVERIFY(!connected(p, &ElementSignals::clicked_startProgram, &Panel::startProgram));
-    PushButton *q = fx->panel.registries().pushButtonsByName.value(QStringLiteral("Q"));
+    PushButton *q = qobject_cast<PushButton *>(fx->panel.registries().pushButtonsByName.value(QStringLiteral("Q")));
     QVERIFY(!connected(q, &ElementSignals::clicked_setDef, &Panel::setDef));
 }
 

@@ -101,9 +101,9 @@ void TestImageBuilders::leds()
                  "<led define=\"LOST\" bitmask=\"2\"/>"
                  "<checkbox define=\"AFTER\"/><checkbox define=\"ST\"/>"));
     // The first LEDs the reader built in this run.
-    Led *run = fx->panel.registries().ledsByName.value(QStringLiteral("RUN"));
-    Led *run2 = fx->panel.registries().ledsByName.value(QStringLiteral("RUN2"));
-    Led *lost = fx->panel.registries().ledsByName.value(QStringLiteral("LOST"));
+    Led *run = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("RUN")));
+    Led *run2 = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("RUN2")));
+    Led *lost = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("LOST")));
     QVERIFY(run && run2 && lost);
     QCOMPARE(run->objectName(), QStringLiteral("ST_0x01_0"));
     QCOMPARE(run2->objectName(), QStringLiteral("ST_0x01_1"));
@@ -120,8 +120,8 @@ void TestImageBuilders::leds()
     // Common attributes apply.
     QCOMPARE(run2->size(), QSize(40, 40));
 
-    QCOMPARE(fx->panel.registries().ledsByData.value(QStringLiteral("ST")), (QList<Led *>{run, run2}));
-    QCOMPARE(fx->panel.registries().ledsByData.value(QString()), QList<Led *>{lost});
+    QCOMPARE(fx->panel.registries().ledsByData.value(QStringLiteral("ST")), (QList<QObject *>{run, run2}));
+    QCOMPARE(fx->panel.registries().ledsByData.value(QString()), QList<QObject *>{lost});
     // The element's content is skipped; reading goes on after it.
     QVERIFY(fx->panel.getActiveElement(QStringLiteral("AFTER")));
     QCOMPARE(console().count(QStringLiteral("XML Warning: LED without data doesn't make sense:")), 1);
@@ -152,7 +152,7 @@ void TestImageBuilders::ledBitMasks()
     QFETCH(QString, attribute);
     QFETCH(int, mask);
     QVERIFY(read(QStringLiteral("<led define=\"L\" data=\"ST\" %1/><checkbox define=\"ST\"/>").arg(attribute).toUtf8()));
-    Led *led = fx->panel.registries().ledsByName.value(QStringLiteral("L"));
+    Led *led = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("L")));
     QVERIFY(led);
     QCOMPARE(led->property("bitmask"), QVariant(mask));
     QCOMPARE(console(), QString());
@@ -163,7 +163,7 @@ void TestImageBuilders::ledFollowsItsSource()
     QVERIFY(read("<checkbox define=\"ST\"/>"
                  "<led define=\"L\" data=\"ST\" bitmask=\"1\"/>"));
     auto *box = find<CheckBox>(QStringLiteral("ST"));
-    Led *led = fx->panel.registries().ledsByName.value(QStringLiteral("L"));
+    Led *led = qobject_cast<Led *>(fx->panel.registries().ledsByName.value(QStringLiteral("L")));
     QVERIFY(box && led);
     // The checkbox's value refreshes the LED through the panel.
     box->setValue(QStringLiteral("1"), KeywordValue);
@@ -237,8 +237,8 @@ void TestImageBuilders::embeddedSvg()
     QCOMPARE(gauge->size(), QSize(80, 40));
     QCOMPARE(gauge->pixmap(Qt::ReturnByValue).size(), QSize(80, 40));
     // Each define once, for every name it is written with.
-    QCOMPARE(fx->panel.registries().imagesByDefine.value(QStringLiteral("ON")), QList<Image *>{gauge});
-    QCOMPARE(fx->panel.registries().imagesByDefine.value(QStringLiteral("SPEED")), QList<Image *>{gauge});
+    QCOMPARE(fx->panel.registries().imagesByDefine.value(QStringLiteral("ON")), QList<QObject *>{gauge});
+    QCOMPARE(fx->panel.registries().imagesByDefine.value(QStringLiteral("SPEED")), QList<QObject *>{gauge});
     QCOMPARE(fx->panel.registries().imagesByDefine.size(), 2);
 
     // Without placeholders: drawn once at load, at its own size.

@@ -122,8 +122,8 @@ void TestLogTimerBuilders::logAttributesAndColumns()
     QVERIFY(log->hasLogItem(QStringLiteral("A")) && log->hasLogItem(QStringLiteral("C")));
     QVERIFY(!log->hasLogItem(QStringLiteral("B")) && !log->hasLogItem(QStringLiteral("N")));
     QCOMPARE(log->elementProperty("data").toString(), QStringLiteral("C"));
-    QCOMPARE(fx->panel.registries().logItemsByData.value(QStringLiteral("A")), QList<LogLabel *>{log});
-    QCOMPARE(fx->panel.registries().logItemsByData.value(QStringLiteral("C")), QList<LogLabel *>{log});
+    QCOMPARE(fx->panel.registries().logItemsByData.value(QStringLiteral("A")), QList<QObject *>{log});
+    QCOMPARE(fx->panel.registries().logItemsByData.value(QStringLiteral("C")), QList<QObject *>{log});
     QVERIFY(!fx->panel.registries().logItemsByData.contains(QStringLiteral("B")));
     // A log is named by its define but bound to none.
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("LOG")));
@@ -186,7 +186,7 @@ void TestLogTimerBuilders::timerAttributesAndActions()
     QCOMPARE(blink->elementProperty("singleShot").toString(), QStringLiteral("0"));
     QCOMPARE(blink->elementProperty("interval").toString(), QStringLiteral("250"));
     QCOMPARE(blink->header(), QStringLiteral("timers.h"));
-    QCOMPARE(fx->panel.registries().timersByName.value(QStringLiteral("BLINK")), blink);
+    QCOMPARE(fx->panel.registries().timersByName.value(QStringLiteral("BLINK")), static_cast<QObject *>(blink));
     QCOMPARE(fx->panel.getActiveElement(QStringLiteral("BLINK")), static_cast<ActiveElement *>(blink));
     QCOMPARE(blink->elementProperty("data").toMap().value(QStringLiteral("0")).toStringList(),
              QStringList({"changed_setDef", "", "LED=1", "changed_sendUSB", "", "1", "2", "5", "changed_resetGUI",
@@ -234,7 +234,7 @@ void TestLogTimerBuilders::namelessAndHiddenTimers()
     // Without a define a timer is known by its name: set, started and
     // stopped like the others, with no header of its own.
     QCOMPARE(fx->panel.getActiveElement(first->objectName()), static_cast<ActiveElement *>(first));
-    QCOMPARE(fx->panel.registries().timersByName.value(first->objectName()), first);
+    QCOMPARE(fx->panel.registries().timersByName.value(first->objectName()), static_cast<QObject *>(first));
     QCOMPARE(first->host(), static_cast<ElementHost *>(&fx->panel));
     QVERIFY(first->header().isEmpty());
     QVERIFY(fx->panel.registries().moduleTable.isEmpty() || !fx->panel.getModule(first->objectName()));
@@ -245,7 +245,7 @@ void TestLogTimerBuilders::namelessAndHiddenTimers()
     QCOMPARE(root()->layout()->indexOf(hidden), -1);
     QVERIFY(hidden->isHidden());
     QVERIFY(fx->panel.registries().invisibleElements.contains(hidden));
-    QCOMPARE(fx->panel.registries().timersByName.value(QStringLiteral("HIDDEN")), hidden);
+    QCOMPARE(fx->panel.registries().timersByName.value(QStringLiteral("HIDDEN")), static_cast<QObject *>(hidden));
     QCOMPARE(hidden->host(), static_cast<ElementHost *>(&fx->panel));
     QVERIFY(hidden->runs());
     QCOMPARE(consoleLines(), QStringList());

@@ -1498,7 +1498,7 @@ void TestPanelReader::pushButtons()
                                    "<button define=\"BF\" enabled=\"false\"/><button define=\"B5\" enabled=\"5\"/>"
                                    "<button label=\"No define\"/>"))
                 .ok);
-    PushButton *zero = fx->panel.registries().pushButtonsByName.value(QStringLiteral("B0"));
+    PushButton *zero = qobject_cast<PushButton *>(fx->panel.registries().pushButtonsByName.value(QStringLiteral("B0")));
     QVERIFY(zero);
     QCOMPARE(zero->text(), QStringLiteral("Zero"));
     QVERIFY(!zero->isEnabled());

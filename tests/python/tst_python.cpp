@@ -396,7 +396,7 @@ void TestPython::theExamplePanelRunsItsPython()
     QVERIFY(example.open(QStringLiteral(QUILLMATE_EXAMPLES "/python.xml")));
     QVERIFY(example.python->pythonStarted());
     const auto click = [&example](const char *define) {
-        PushButton *button = example.panel->registries().pushButtonsByName.value(QLatin1String(define));
+        PushButton *button = qobject_cast<PushButton *>(example.panel->registries().pushButtonsByName.value(QLatin1String(define)));
         QVERIFY(button);
         example.clearConsole();
         button->click();

@@ -446,9 +446,9 @@ void TstScriptCommandsElements::unnamedElementsAreReachedByTheirNames()
         "<plot/><plot/>"
         "</verticalcontainer>")));
     Panel *panel = f->panel.get();
-    QList<PushButton *> buttons = panel->registries().pushButtonsByName.values();
+    QList<QWidget *> buttons = panel->registries().pushButtonsByName.values();
     QCOMPARE(buttons.size(), 3);
-    std::sort(buttons.begin(), buttons.end(), [](PushButton *a, PushButton *b) {
+    std::sort(buttons.begin(), buttons.end(), [](QWidget *a, QWidget *b) {
         return a->y() < b->y();
     });
     QCOMPARE(panel->registries().ledsByName.size(), 2);
@@ -470,7 +470,7 @@ void TstScriptCommandsElements::unnamedElementsAreReachedByTheirNames()
     const QString macro = dir.filePath(QStringLiteral("clicks.script"));
     QString error;
     QVERIFY2(f->engine().recorder().startFile(macro, panel->header().xmlFile, &error), qPrintable(error));
-    for (PushButton *button : qAsConst(buttons)) {
+    for (QWidget *button : qAsConst(buttons)) {
         button->setFocus();
         QVERIFY(QTest::qWaitFor([button] { return button->hasFocus(); }));
         QTest::mouseClick(button, Qt::LeftButton);
@@ -480,7 +480,7 @@ void TstScriptCommandsElements::unnamedElementsAreReachedByTheirNames()
     QFile file(macro);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(file.readAll());
-    for (PushButton *button : qAsConst(buttons))
+    for (QWidget *button : qAsConst(buttons))
         QVERIFY2(text.contains(QStringLiteral("Clicked(%1)").arg(button->objectName())), qPrintable(text));
 
     QVERIFY(f->executeLine(QStringLiteral("RESETGUI"), 1));
@@ -504,7 +504,7 @@ void TstScriptCommandsElements::unnamedElementsAreReachedByTheirNames()
         QVERIFY(f->executeLine(QStringLiteral("SETDEF(%1.visible=0)").arg(it.key()), 1));
         hidden << it.value();
     }
-    for (PushButton *button : qAsConst(buttons)) {
+    for (QWidget *button : qAsConst(buttons)) {
         QVERIFY(f->executeLine(QStringLiteral("SETDEF(%1.visible=0)").arg(button->objectName()), 1));
         hidden << button;
     }
