@@ -146,7 +146,6 @@ EXCEPTIONS = {
 
 # file: kind decisions not yet moved into the kinds' files.
 STILL_TO_MOVE = {
-
 }
 
 # A C-style cast: "(Kind *)" or "(const Kind *)" before what is cast (not a
