@@ -2,6 +2,7 @@
 // registration) is read from panel XML, added and edited through the panel
 // editor's table entry and written back by the panel writer.
 #include "elementfixture.h"
+#include "panelread.h"
 #include "examplekind.h"
 #include "panelxml.h"
 #include "panelxmlreader.h"
@@ -46,18 +47,7 @@ void TestExampleKind::initTestCase()
 
 bool TestExampleKind::readPanel(const QByteArray &text)
 {
-    const QString path = writeTestFile(dir.filePath(QStringLiteral("badges.xml")), text);
-    fx->panel.editFlags().loading = true;
-    fx->panel.clear();
-    fx->panel.editHeader().xmlDir = dir.path();
-    QFile file(path);
-    bool read = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (read) {
-        PanelXmlReader reader(&fx->panel);
-        read = reader.readXml(&file);
-    }
-    fx->panel.editFlags().loading = false;
-    return read && fx->shell.panelWidget();
+    return readPanelText(*fx, dir.filePath(QStringLiteral("badges.xml")), text);
 }
 
 QStringList TestExampleKind::badgeTexts() const

@@ -6,6 +6,7 @@
 #include "dataclass.h"
 #include "elementcapabilities.h"
 #include "elementfixture.h"
+#include "panelread.h"
 #include "examplemeter.h"
 #include "panelxml.h"
 #include "panelxmlreader.h"
@@ -59,18 +60,7 @@ void TestExampleMeter::init()
 
 bool TestExampleMeter::readPanel(const QByteArray &text)
 {
-    const QString path = writeTestFile(dir.filePath(QStringLiteral("meters.xml")), text);
-    fx->panel.editFlags().loading = true;
-    fx->panel.clear();
-    fx->panel.editHeader().xmlDir = dir.path();
-    QFile file(path);
-    bool read = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (read) {
-        PanelXmlReader reader(&fx->panel);
-        read = reader.readXml(&file);
-    }
-    fx->panel.editFlags().loading = false;
-    return read && fx->shell.panelWidget();
+    return readPanelText(*fx, dir.filePath(QStringLiteral("meters.xml")), text);
 }
 
 QStringList TestExampleMeter::meterTexts() const
