@@ -19,6 +19,12 @@ if(QUILLMATE_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# About 170 test programs each carry the debug information of the static
+# libraries they link: compressed (zlib, which gdb and addr2line read), the
+# build tree takes a fraction of the disk it would otherwise.
+add_compile_options(-gz)
+add_link_options(-gz)
+
 # Every test links the static libraries it tests into an executable of its
 # own; gold links them in half the time of the default linker.
 if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.18)
