@@ -16,6 +16,9 @@
 #include <QAbstractScrollArea>
 #include <QTimerEvent>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <utility>
 
 // How long a mark stays.
 static constexpr int highlightMilliseconds = 5000;
@@ -53,8 +56,7 @@ void WindowElementFinder::raiseNamedWidget(QWidget *widget)
         chain.at(i)->showChild(chain.at(i + 1));
     if (!chain.isEmpty())
         chain.last()->showWidget(widget);
-    cancelHighlight();
-    markWidget(widget, Qt::blue);
+    requestMark(widget, Qt::blue);
 }
 
 void WindowElementFinder::raiseDefine(const QString &define)
@@ -109,6 +111,52 @@ static void fillPalette(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
+void WindowElementFinder::requestMark(QWidget *widget, const QColor &other, QTreeWidget *tree)
+{
+    m_pending = {widget, other, tree};
+    // A zero timer, not a posted call: the script lines deliver the posted
+    // events after each line, but timers fire only when the event loop runs.
+    if (m_applyTimerId == 0)
+        m_applyTimerId = startTimer(0);
+}
+
+void WindowElementFinder::dropPendingMark()
+{
+    if (m_applyTimerId != 0)
+        killTimer(m_applyTimerId);
+    m_applyTimerId = 0;
+    m_pending = {};
+}
+
+void WindowElementFinder::applyPendingMark()
+{
+    const PendingMark pending = std::exchange(m_pending, {});
+    dropPendingMark();
+    // A new mark always ends the one before, shown or not.
+    endAppliedMark();
+    QWidget *widget = pending.widget.data();
+    // A window nobody sees keeps its look; its widget may be gone already.
+    if (!widget || !widget->window()->isVisible())
+        return;
+    markWidget(widget, pending.colour);
+    if (pending.tree)
+        markRow(pending.tree, widget);
+}
+
+void WindowElementFinder::markRow(QTreeWidget *tree, const QWidget *widget)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem *row = *it;
+        if (tree->itemWidget(row, 1) == widget) {
+            row->setBackground(0, QBrush(Qt::blue));
+            row->setForeground(0, QBrush(readableTextColor(QColor(Qt::blue))));
+            m_mark.item = row;
+            m_mark.tree = tree;
+            return;
+        }
+    }
+}
+
 void WindowElementFinder::markWidget(QWidget *widget, const QColor &other)
 {
     if (const ElementKind *kind = editableKind(widget, true)) {
@@ -157,34 +205,29 @@ void WindowElementFinder::raiseElement(ActiveElement *element)
         return;
     }
 
-    cancelHighlight();
-    markWidget(widget, Qt::blue);
-    if (auto *branch = dynamic_cast<TreeWidgetItem *>(innermost)) {
-        QTreeWidget *view = branch->treeWidget();
-        for (int i = 0; view && i < branch->childCount(); ++i) {
-            QTreeWidgetItem *row = branch->child(i);
-            if (view->itemWidget(row, 1) == widget) {
-                row->setBackground(0, QBrush(Qt::blue));
-                row->setForeground(0, QBrush(readableTextColor(QColor(Qt::blue))));
-                m_mark.item = row;
-                m_mark.tree = view;
-                break;
-            }
-        }
-    }
+    // The row beside the widget in a tree branch is marked with it.
+    auto *branch = dynamic_cast<TreeWidgetItem *>(innermost);
+    requestMark(widget, Qt::blue, branch ? branch->treeWidget() : nullptr);
 }
 
 void WindowElementFinder::raiseWidget(QWidget *widget)
 {
-    cancelHighlight();
     if (widget)
-        markWidget(widget, Qt::red);
+        requestMark(widget, Qt::red);
+    else
+        cancelHighlight();
 }
 
-// Ends the mark at once, however it ends: the timer goes, the widget and the
-// tree row get their look back, and nothing stays remembered. A mark restored
-// twice could undo a colour set after it.
 void WindowElementFinder::cancelHighlight()
+{
+    dropPendingMark();
+    endAppliedMark();
+}
+
+// Ends the applied mark at once, however it ends: the timer goes, the widget
+// and the tree row get their look back, and nothing stays remembered. A mark
+// restored twice could undo a colour set after it.
+void WindowElementFinder::endAppliedMark()
 {
     if (m_mark.timerId != 0)
         killTimer(m_mark.timerId);
@@ -207,8 +250,13 @@ void WindowElementFinder::cancelHighlight()
 
 void WindowElementFinder::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == m_applyTimerId) {
+        applyPendingMark();
+        return;
+    }
+    // The end of the applied mark leaves one asked for since to its timer.
     if (event->timerId() == m_mark.timerId) {
-        cancelHighlight();
+        endAppliedMark();
         return;
     }
     // Every timer of the finder is single-shot.
@@ -217,6 +265,7 @@ void WindowElementFinder::timerEvent(QTimerEvent *event)
 
 void WindowElementFinder::forgetPanelMark()
 {
+    dropPendingMark();
     m_mark.timerId = 0;
     m_mark.item = nullptr;
 }

@@ -89,6 +89,11 @@ void TestBatchRun::exitCodeCountsFailedAssertions_data()
                                        "Assert(DEMO_BOARD_NAME(demo-board) == DEMO-BOARD) FAILED\n"
                                        "AssertEnabled(NO_SUCH_DEFINE ==  0) FAILED (no element NO_SUCH_DEFINE, line 4)\n"
                                        "Assert(NO_SUCH() == 1) FAILED (no element or variable NO_SUCH, line 5)\n";
+    // Each line sets and marks the element; the window marks only the last.
+    QTest::newRow("values set line after line")
+        << QStringList{"SETVALUE(DEMO_PLL_MULT, 6)", "SETVALUE(DEMO_PLL_MULT, 3)", "SETVALUE(DEMO_PLL_MULT, 7)",
+                       "ASSERT(DEMO_PLL_MULT, value, 7)", "EXIT(2)"}
+        << 0 << "Assert(DEMO_PLL_MULT(7) == 7) OK\n";
     QStringList many{"LOOPSTART(NONE, 0, 1, 300)", "ASSERT(DEMO_PLL_MULT, value, 1)", "LOOPSTOP", "EXIT(2)"};
     QTest::newRow("more than 255 failures") << many << 255 << QString();
     // Some MiB of lines that do nothing between the assertions, read as

@@ -107,6 +107,7 @@ void TestDiffDialogs::differencesKeepValuesWhole()
 
 void TestDiffDialogs::doubleClickRaisesOnlyDefines()
 {
+    window->show(); // marks are applied in a window that is shown
     auto *mode = new CheckBox("MODE", "Mode", window.get());
     window->panel()->registerElement("MODE", mode);
     DiffDialog dialog;
@@ -116,10 +117,12 @@ void TestDiffDialogs::doubleClickRaisesOnlyDefines()
 
     dialog.on_doubleClicked(dialog.model()->index(0, 1));
     dialog.on_doubleClicked(dialog.model()->index(0, 2));
+    QTRY_VERIFY(!window->elementFinder().markPending());
     QVERIFY(!window->elementFinder().mark().widget.data());
     QCOMPARE(level->styleSheet(), QString());
 
     dialog.on_doubleClicked(dialog.model()->index(0, 0));
+    QTRY_VERIFY(!window->elementFinder().markPending());
     QCOMPARE(window->elementFinder().mark().widget.data(), static_cast<QWidget *>(mode));
 }
 
@@ -137,6 +140,7 @@ void TestDiffDialogs::unresolvedDialogPlacesBothLists()
 
 void TestDiffDialogs::unresolvedLinksRaiseTheElement()
 {
+    window->show(); // marks are applied in a window that is shown
     auto *port = new CheckBox("PORT:A", "Port A", window.get());
     window->panel()->registerElement("PORT:A", port);
     UnresolvedDialog dialog;
@@ -148,6 +152,7 @@ void TestDiffDialogs::unresolvedLinksRaiseTheElement()
     dialog.on_anchorClicked(QUrl("UNKNOWN"));
     QVERIFY(!window->elementFinder().mark().widget.data());
     emit links->anchorClicked(QUrl("PORT$$$COLON$$$A"));
+    QTRY_VERIFY(!window->elementFinder().markPending());
     QCOMPARE(window->elementFinder().mark().widget.data(), static_cast<QWidget *>(port));
     // The link leads to the element, not to another page in the browser.
     QVERIFY(!links->openLinks());

@@ -53,6 +53,11 @@ private slots:
     void radioGroupIsMarkedByItsCheckedButton();
     void raiseWidgetMarksOtherWidgetsRed();
     void aMarkOutlivesItsPanelSafely();
+    void onlyTheLastOfManyRaisesIsApplied();
+    void aMarkNotYetAppliedEnds_data();
+    void aMarkNotYetAppliedEnds();
+    void aWindowNotShownKeepsItsLook();
+    void aWidgetGoneBeforeItsMarkIsSkipped();
     void everyElementKindIsFoundAndMarked_data();
     void everyElementKindIsFoundAndMarked();
     void elementsWithoutValueAreFoundByName_data();
@@ -62,6 +67,8 @@ private:
     // The highlight timer as the event dispatcher knows it (interval -1 when none).
     int highlightInterval(Qt::TimerType *type = nullptr) const;
     void fireHighlightTimer();
+    // Lets the event loop apply the mark asked for last; false when it does not.
+    bool applyMark() const;
 
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<MainWindow> window;
@@ -71,6 +78,8 @@ void TestFind::init()
 {
     env = std::make_unique<TestEnvironment>();
     window = std::make_unique<MainWindow>(quietOptions());
+    // Marks are applied in a window that is shown.
+    window->show();
 }
 
 void TestFind::cleanup()
@@ -96,6 +105,11 @@ void TestFind::fireHighlightTimer()
 {
     QTimerEvent event(window->elementFinder().mark().timerId);
     QCoreApplication::sendEvent(&window->elementFinder(), &event);
+}
+
+bool TestFind::applyMark() const
+{
+    return QTest::qWaitFor([this] { return !window->elementFinder().markPending(); });
 }
 
 void TestFind::findDialogKeepsTheAcceptedName()
@@ -151,6 +165,7 @@ void TestFind::searchNeedsTheExactName()
     });
     window->elementFinder().search();
     QVERIFY(asked);
+    QVERIFY(applyMark());
     QCOMPARE(window->elementFinder().mark().widget.data(), found ? static_cast<QWidget *>(mode) : nullptr);
     QCOMPARE(mode->styleSheet(), found ? blue : QString());
 }
@@ -160,6 +175,7 @@ void TestFind::markLastsUntilItsTimer()
     auto *mode = new CheckBox("MODE", "Mode", window.get());
     mode->setStyleSheet("color: red;");
     window->elementFinder().raiseElement(mode);
+    QVERIFY(applyMark());
     QCOMPARE(mode->styleSheet(), blue);
     Qt::TimerType type = Qt::PreciseTimer;
     QCOMPARE(highlightInterval(&type), 5000);
@@ -184,6 +200,7 @@ void TestFind::aSecondMarkRestoresTheFirst()
     first->setStyleSheet("color: red;");
     window->elementFinder().raiseElement(first);
     window->elementFinder().raiseElement(second);
+    QVERIFY(applyMark());
     QCOMPARE(first->styleSheet(), QString("color: red;"));
     QCOMPARE(second->styleSheet(), blue);
     QCOMPARE(highlightInterval(), 5000);
@@ -192,6 +209,7 @@ void TestFind::aSecondMarkRestoresTheFirst()
     // A widget that is no form element keeps its style sheet and is marked by palette.
     const QPalette before = label->palette();
     window->elementFinder().raiseWidget(label);
+    QVERIFY(applyMark());
     QCOMPARE(second->styleSheet(), QString());
     QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::red));
     window->panelShell().cancelHighlight();
@@ -209,6 +227,7 @@ void TestFind::revealOpensTheTabPage()
 
     window->elementFinder().raiseElement(mode);
     QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(page));
+    QVERIFY(applyMark());
     QCOMPARE(mode->styleSheet(), blue);
 }
 
@@ -233,6 +252,7 @@ void TestFind::deepTreeRowsAreSelectedUnlessDisabled()
 
     gain->setEnabled(false);
     window->elementFinder().raiseElement(gain);
+    QVERIFY(applyMark());
     QCOMPARE(gain->styleSheet(), blue);
     QCOMPARE(window->elementFinder().mark().item, row);
     QCOMPARE(row->background(0).color(), QColor(Qt::blue));
@@ -255,6 +275,7 @@ void TestFind::radioGroupIsMarkedByItsCheckedButton()
     QCOMPARE(window->elementFinder().mark().timerId, 0);
     fast->setChecked(true);
     window->elementFinder().raiseElement(group);
+    QVERIFY(applyMark());
     QCOMPARE(window->elementFinder().mark().widget.data(), static_cast<QWidget *>(fast));
     QCOMPARE(fast->styleSheet(), blue);
     QCOMPARE(slow->styleSheet(), QString());
@@ -264,6 +285,7 @@ void TestFind::raiseWidgetMarksOtherWidgetsRed()
 {
     auto *label = new QLabel("note", window.get());
     window->elementFinder().raiseWidget(label);
+    QVERIFY(applyMark());
     // The text is red too, as dark as it must be to read on the window.
     const QColor page = window->palette().color(QPalette::Window);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -281,6 +303,7 @@ void TestFind::raiseWidgetMarksOtherWidgetsRed()
     // Element widgets are marked blue by the editor as well.
     auto *mode = new CheckBox("MODE", "Mode", window.get());
     window->elementFinder().raiseWidget(mode);
+    QVERIFY(applyMark());
     QCOMPARE(mode->styleSheet(), blue);
     QVERIFY(label->palette().color(QPalette::Window) != QColor(Qt::red));
     window->panelShell().cancelHighlight();
@@ -295,6 +318,7 @@ void TestFind::aMarkOutlivesItsPanelSafely()
     CheckBox *gain = branch->createCheckBox("GAIN", "Gain", -1);
     gain->setContainers({tree, branch});
     window->elementFinder().raiseElement(gain);
+    QVERIFY(applyMark());
     QVERIFY(window->elementFinder().mark().item);
 
     delete tree; // the panel is replaced while the mark runs
@@ -303,6 +327,143 @@ void TestFind::aMarkOutlivesItsPanelSafely()
     QVERIFY(!window->elementFinder().mark().item);
 }
 
+// Raises without the event loop between them, as a script's lines run:
+// each brings its element into view at once, only the last is marked, and
+// the widgets raised before it keep their look, their own style sheet too.
+void TestFind::onlyTheLastOfManyRaisesIsApplied()
+{
+    auto *tabs = new TabWidget(window.get());
+    VerticalWidget *one = tabs->createVerticalWidget("One", -1);
+    VerticalWidget *two = tabs->createVerticalWidget("Two", -1);
+    CheckBox *first = one->createCheckBox("FIRST", "First", -1);
+    first->setContainers({tabs, one});
+    CheckBox *second = two->createCheckBox("SECOND", "Second", -1);
+    second->setContainers({tabs, two});
+    auto *label = new QLabel("plain", window.get());
+    auto *last = new CheckBox("LAST", "Last", window.get());
+    auto *earlier = new CheckBox("EARLIER", "Earlier", window.get());
+    first->setStyleSheet("color: red;");
+    earlier->setStyleSheet("color: green;");
+    const QPalette labelBefore = label->palette();
+    WindowElementFinder &finder = window->elementFinder();
+    finder.raiseElement(earlier);
+    QVERIFY(applyMark());
+    QCOMPARE(earlier->styleSheet(), blue);
+
+    finder.raiseElement(second);
+    QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(two));
+    finder.raiseElement(first);
+    QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(one));
+    finder.raiseWidget(label);
+    finder.raiseElement(last);
+    QVERIFY(finder.markPending());
+    QCOMPARE(first->styleSheet(), QString("color: red;"));
+    QCOMPARE(second->styleSheet(), QString());
+    QCOMPARE(last->styleSheet(), QString());
+
+    QVERIFY(applyMark());
+    QCOMPARE(last->styleSheet(), blue);
+    QCOMPARE(finder.mark().widget.data(), static_cast<QWidget *>(last));
+    QCOMPARE(earlier->styleSheet(), QString("color: green;"));
+    QCOMPARE(first->styleSheet(), QString("color: red;"));
+    QCOMPARE(second->styleSheet(), QString());
+    QCOMPARE(label->palette(), labelBefore);
+    QCOMPARE(highlightInterval(), 5000);
+    QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&finder).size(), 1);
+    fireHighlightTimer();
+    QCOMPARE(last->styleSheet(), QString());
+}
+
+void TestFind::aMarkNotYetAppliedEnds_data()
+{
+    QTest::addColumn<int>("end");
+    QTest::newRow("cancelled") << 0;
+    QTest::newRow("next panel read") << 1;
+    QTest::newRow("raise of no widget") << 2;
+}
+
+// A mark asked for and ended before the event loop runs is never applied:
+// neither the widget nor its tree row change, and no timer stays.
+void TestFind::aMarkNotYetAppliedEnds()
+{
+    QFETCH(int, end);
+    auto *tree = new TreeWidget(window.get());
+    TreeWidgetItem *branch = tree->addBranch("Branch", nullptr);
+    CheckBox *gain = branch->createCheckBox("GAIN", "Gain", -1);
+    gain->setContainers({tree, branch});
+    gain->setStyleSheet("color: red;");
+    QTreeWidgetItem *row = branch->child(0);
+    WindowElementFinder &finder = window->elementFinder();
+    finder.raiseElement(gain);
+    QVERIFY(finder.markPending());
+    if (end == 0)
+        window->panelShell().cancelHighlight();
+    else if (end == 1)
+        finder.forgetPanelMark();
+    else
+        finder.raiseWidget(nullptr);
+    QVERIFY(!finder.markPending());
+
+    QTest::qWait(20);
+    QCOMPARE(gain->styleSheet(), QString("color: red;"));
+    QCOMPARE(row->background(0), QBrush());
+    QVERIFY(!finder.mark().widget.data());
+    QVERIFY(!finder.mark().item);
+    QCOMPARE(finder.mark().timerId, 0);
+    QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&finder).size(), 0);
+}
+
+// A raise into a window that is not shown changes nothing there; it still
+// ends the mark shown before.
+void TestFind::aWindowNotShownKeepsItsLook()
+{
+    auto *shown = new CheckBox("SHOWN", "Shown", window.get());
+    QWidget hidden;
+    auto *mode = new CheckBox("MODE", "Mode", &hidden);
+    mode->setStyleSheet("color: red;");
+    auto *label = new QLabel("note", &hidden);
+    const QPalette before = label->palette();
+    WindowElementFinder &finder = window->elementFinder();
+    finder.raiseElement(shown);
+    QVERIFY(applyMark());
+    QCOMPARE(shown->styleSheet(), blue);
+
+    finder.raiseElement(mode);
+    QVERIFY(applyMark());
+    QCOMPARE(mode->styleSheet(), QString("color: red;"));
+    QCOMPARE(shown->styleSheet(), QString());
+    QVERIFY(!finder.mark().widget.data());
+    QCOMPARE(finder.mark().timerId, 0);
+    finder.raiseWidget(label);
+    QVERIFY(applyMark());
+    QCOMPARE(label->palette(), before);
+    QVERIFY(!finder.mark().widget.data());
+    QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&finder).size(), 0);
+}
+
+// The widget, or the tree of its row, may go before the event loop applies
+// its mark: nothing is marked then.
+void TestFind::aWidgetGoneBeforeItsMarkIsSkipped()
+{
+    WindowElementFinder &finder = window->elementFinder();
+    auto *mode = new CheckBox("MODE", "Mode", window.get());
+    finder.raiseElement(mode);
+    delete mode;
+    QVERIFY(applyMark());
+    QVERIFY(!finder.mark().widget.data());
+    QCOMPARE(finder.mark().timerId, 0);
+
+    auto *tree = new TreeWidget(window.get());
+    TreeWidgetItem *branch = tree->addBranch("Branch", nullptr);
+    CheckBox *gain = branch->createCheckBox("GAIN", "Gain", -1);
+    gain->setContainers({tree, branch});
+    finder.raiseElement(gain);
+    delete tree;
+    QVERIFY(applyMark());
+    QVERIFY(!finder.mark().widget.data());
+    QVERIFY(!finder.mark().item);
+    QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&finder).size(), 0);
+}
 
 void TestFind::everyElementKindIsFoundAndMarked_data()
 {
@@ -356,6 +517,7 @@ void TestFind::everyElementKindIsFoundAndMarked()
 
     window->elementFinder().raiseDefine(define);
     QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(applyMark());
     QVERIFY(window->elementFinder().mark().timerId != 0);
     QWidget *marked = window->elementFinder().mark().widget.data();
     QVERIFY(marked);
@@ -419,6 +581,7 @@ void TestFind::elementsWithoutValueAreFoundByName()
     });
     window->elementFinder().search();
     QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(applyMark());
     QCOMPARE(window->elementFinder().mark().widget.data(), widget);
     if (byStyleSheet) {
         QVERIFY2(widget->styleSheet().startsWith(blue), qPrintable(widget->styleSheet()));

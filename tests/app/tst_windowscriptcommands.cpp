@@ -172,7 +172,9 @@ void TstWindowScriptCommands::consoleCommands()
 
 void TstWindowScriptCommands::raiseAndWindowPosition()
 {
+    f->window->show(); // marks are applied in a window that is shown
     QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("RAISE(DEMO_BOARD_NAME)"), 4));
+    QTRY_VERIFY(!f->window->elementFinder().markPending());
     QCOMPARE(f->window->elementFinder().mark().widget.data(), qobject_cast<QWidget *>(objectOf(f->element("DEMO_BOARD_NAME"))));
 
     QVERIFY(f->window->scriptRunner().executeLine(QStringLiteral("BRINGTOBACK"), 5));
