@@ -14,6 +14,7 @@
 #include "windowpinmapping.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QTimerEvent>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -125,18 +126,50 @@ void WindowElementFinder::dropPendingMark()
     if (m_applyTimerId != 0)
         killTimer(m_applyTimerId);
     m_applyTimerId = 0;
+    waitForWindow(nullptr);
     m_pending = {};
+}
+
+void WindowElementFinder::waitForWindow(QWidget *window)
+{
+    if (m_awaitedWindow == window)
+        return;
+    if (m_awaitedWindow)
+        m_awaitedWindow->removeEventFilter(this);
+    m_awaitedWindow = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool WindowElementFinder::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shown, the window gets the mark once its show is through.
+    if (watched == m_awaitedWindow && event->type() == QEvent::Show) {
+        waitForWindow(nullptr);
+        if (m_applyTimerId == 0)
+            m_applyTimerId = startTimer(0);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowElementFinder::applyPendingMark()
 {
-    const PendingMark pending = std::exchange(m_pending, {});
-    dropPendingMark();
+    if (m_applyTimerId != 0)
+        killTimer(m_applyTimerId);
+    m_applyTimerId = 0;
     // A new mark always ends the one before, shown or not.
     endAppliedMark();
-    QWidget *widget = pending.widget.data();
-    // A window nobody sees keeps its look; its widget may be gone already.
-    if (!widget || !widget->window()->isVisible())
+    QWidget *widget = m_pending.widget.data();
+    // A window nobody sees keeps its look until it is shown (a batch run
+    // shows its window when its script is through); the widget may be gone
+    // already.
+    if (widget && !widget->window()->isVisible()) {
+        waitForWindow(widget->window());
+        return;
+    }
+    const PendingMark pending = std::exchange(m_pending, {});
+    waitForWindow(nullptr);
+    if (!widget)
         return;
     markWidget(widget, pending.colour);
     if (pending.tree)

@@ -68,6 +68,8 @@ public:
 protected:
     // Applies the mark asked for last, and ends the mark when its timer fires.
     void timerEvent(QTimerEvent *event) override;
+    // A mark asked for in a window not shown yet is applied when it shows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The mark asked for last and not applied yet.
@@ -82,9 +84,12 @@ private:
     // Asks for the mark of widget: it replaces any mark asked for before,
     // and the event loop applies it.
     void requestMark(QWidget *widget, const QColor &other, QTreeWidget *tree = nullptr);
-    // The mark asked for last replaces the one applied.
+    // The mark asked for last replaces the one applied; in a window not
+    // shown it waits for the window's show.
     void applyPendingMark();
     void dropPendingMark();
+    // The window whose show the pending mark waits for: watched, or none.
+    void waitForWindow(QWidget *window);
     // The applied mark ends: the widget and the tree row get their look back.
     void endAppliedMark();
     // Element widgets get a blue background, any other widget the colour
@@ -101,4 +106,5 @@ private:
     ElementMark m_mark;
     PendingMark m_pending;
     int m_applyTimerId = 0; // the zero timer that applies m_pending; 0 when none
+    QPointer<QWidget> m_awaitedWindow; // the hidden window m_pending waits for
 };

@@ -413,8 +413,8 @@ void TestFind::aMarkNotYetAppliedEnds()
     QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&finder).size(), 0);
 }
 
-// A raise into a window that is not shown changes nothing there; it still
-// ends the mark shown before.
+// A raise into a window that is not shown changes nothing there until the
+// window is shown; it still ends the mark shown before.
 void TestFind::aWindowNotShownKeepsItsLook()
 {
     auto *shown = new CheckBox("SHOWN", "Shown", window.get());
@@ -439,6 +439,25 @@ void TestFind::aWindowNotShownKeepsItsLook()
     QCOMPARE(label->palette(), before);
     QVERIFY(!finder.mark().widget.data());
     QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&finder).size(), 0);
+
+    // Shown (as a batch run shows its window when its script is through),
+    // the window gets the mark asked for last, and only that one.
+    hidden.show();
+    QTRY_COMPARE(finder.mark().widget.data(), static_cast<QWidget *>(label));
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::red));
+    QCOMPARE(mode->styleSheet(), QString("color: red;"));
+    window->panelShell().cancelHighlight();
+    QCOMPARE(label->palette(), before);
+
+    // A mark that waits for its window is dropped by a cancel.
+    hidden.hide();
+    finder.raiseElement(mode);
+    QVERIFY(applyMark());
+    window->panelShell().cancelHighlight();
+    hidden.show();
+    QTest::qWait(20);
+    QCOMPARE(mode->styleSheet(), QString("color: red;"));
+    QVERIFY(!finder.mark().widget.data());
 }
 
 // The widget, or the tree of its row, may go before the event loop applies
