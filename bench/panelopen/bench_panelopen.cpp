@@ -6,45 +6,65 @@
 //                                          --check 500 2000 8000 32000 128000)
 //   bench_panelopen --checkboxes N [N ...]
 //
-// Per N it prints, in milliseconds: a bare XML pass; the form loader building
-// the form ("QUiLoader") and building plus showing it until the event loop is
-// idle ("ui+show"); the open (read and post-load set-up) in a window not shown
-// yet, which like the form loader leaves the show for later ("open"), and the
-// open in the shown window with its show until idle ("open+show"); the
-// teardown of that shown panel ("teardown") and of the shown form
-// ("ui-tear"), each timed on its own; header export, project save and
-// project load (in the window not shown); and the ratios build/ui (open /
-// QUiLoader), show/ui (open+show / ui+show), tear/ui (teardown / ui-tear),
-// (export+save)/open and load/open. A second table gives the peak memory
+// Every measurement runs in rounds (5 by default), each timed on the wall
+// clock and in the main thread's processor time. A round measures the two
+// sides of each ratio one after the other and takes that round's ratios;
+// which side goes first alternates from round to round, so that neither
+// always finds the heap the other has just freed. The figures are those
+// ratios' minimum and median over the rounds, not ratios of best times,
+// which may come from different rounds and so from different loads of the
+// machine.
+//
+// The pairs: the form loader building the form ("QUiLoader") against the
+// open (read and post-load set-up) in a window not shown yet, which like
+// the form loader leaves the show for later ("open"): build/ui; at N = 500
+// and 2000, the setupUi of the form uic compiled at build time from the
+// same form ("uic") against that open: open/uic; the form loader building
+// and showing the form until the event loop is idle ("ui+show") against the
+// open in the shown window with its show until idle ("open+show"): show/ui;
+// the teardown of the shown form ("ui-tear") against that of the shown
+// panel ("teardown"): tear/ui; header export and project save against the
+// open before them: (export+save)/open; project load (which opens the panel
+// again) against the open: load/open.
+//
+// Per N it prints the number of rounds, the 1-minute load average of the
+// machine after the rounds, and for each ratio, on each clock, its value in
+// every round, its minimum and its median. At the end a table gives, per N
+// and clock, the median of every time in milliseconds (beside the ones
+// above, a bare XML pass, "xml", and the export, save and load on their
+// own) and the median of every ratio. A second table gives the peak memory
 // growth of the open and of the form loader's build, each measured in a
 // child process of its own (forked before the timed rounds of that N), in
 // KiB, and their ratio. A third gives, for each N whose 4N was measured too,
-// how the times grow from N to 4N: the panel's and the form loader's side by
-// side, so that the growth of the panel's steps can be read against that of
-// the same widgets built and dropped by Qt alone.
+// how the median times grow from N to 4N: the panel's and the form loader's
+// side by side, so that the growth of the panel's steps can be read against
+// that of the same widgets built and dropped by Qt alone. The load average
+// is printed at the start and at the end of the run too.
 //
-// The program's look (its style) is applied to the window and to the form
-// loader's widgets alike.
+// The program's look (its style) is applied to the window and, as the
+// application's style, to the form loader's and uic's widgets alike.
 //
-// --check then compares the figures with their bounds, prints each bound
-// with "holds" or "MISSED", and exits 4 when one is missed:
-//   build/ui and show/ui at most 1.0 (500 <= N <= 32000); tear/ui at most
-//   1.0 and teardown t(4N)/t(N) at most 4.4 (2000 <= N <= 32000);
-//   (export+save)/open at most 0.2 at every N and export+save t(4N)/t(N)
-//   at most 4.4; peak memory of the open at most 1.15 times the form
-//   loader's at N = 32000.
+// --check then compares the medians with their bounds, prints each bound
+// with its median (and minimum) and "holds" or "MISSED", and exits 4 when
+// one is missed:
+//   build/ui at most 1.0 on both clocks (500 <= N <= 128000); open/uic at
+//   most 1.4 on both clocks (N = 500 and 2000); show/ui at most 1.0
+//   (500 <= N <= 32000); tear/ui at most 1.0 (2000 <= N <= 128000);
+//   (export+save)/open at most 0.2 at every N; teardown t(4N)/t(N) at most
+//   4.4 (2000 <= N <= 32000) and export+save t(4N)/t(N) at most 4.4 (of the
+//   median times); peak memory of the open at most 1.15 times the form
+//   loader's at N = 32000. The bounds without a clock are on the wall clock.
 //
 // --checkboxes N first compares the open of N check boxes in one container
-// with the same N spread over containers of 40.
+// with the same N spread over containers of 40, in rounds too.
 //
-// BENCH_REPEATS=n runs each measurement n times (best of n, default 3) after
-// a warm-up round on a small panel;
-// BENCH_CPU=1 times with the main thread's processor time instead of the
-// wall clock (steadier on a machine that other work keeps busy);
+// BENCH_REPEATS=n runs n rounds (default 5; 3 or more give a median worth
+// reading) after a warm-up round on a small panel;
 // BENCH_SPLIT=1 prints the read and the post-load part of every build, and the
-// open and the event loop of every shown open;
+// open and the event loop of every shown open (wall clock);
 // BENCH_SHOW_CONSOLE=1 prints the console after the open;
-// BENCH_BUILD_ONLY=1 times only the two builds (for a profiler's run).
+// BENCH_BUILD_ONLY=1 times only the two builds, open and QUiLoader (for a
+// profiler's run).
 #include "benchpanels.h"
 #include "benchtimer.h"
 #include "commandline.h"
@@ -59,10 +79,16 @@
 #include "prompt.h"
 #include "quietplatform.h"
 
+// uic's forms of the panels of 500 and 2000 elements, written and compiled
+// at build time (CMakeLists.txt).
+#include "ui_form2000.h"
+#include "ui_form500.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextStream>
@@ -72,6 +98,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,11 +134,6 @@ QString checkBoxPanel(int n, bool spread)
 
 const bool buildOnly = qEnvironmentVariableIsSet("BENCH_BUILD_ONLY");
 
-double elapsedMs(const BenchTimer &timer)
-{
-    return timer.elapsedMs();
-}
-
 // Writes a panel of n elements and the form of the same widgets.
 bool writePanel(const Forms &forms, const QString &path)
 {
@@ -118,18 +141,125 @@ bool writePanel(const Forms &forms, const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write(forms.panel.toUtf8()) >= 0;
 }
 
-struct Times {
-    double xml = 1e300;
-    double ui = 1e300;
-    double uiShow = 1e300;
-    double open = 1e300;
-    double openShow = 1e300;
-    double teardown = 1e300;
-    double uiTeardown = 1e300;
-    double exportHeaders = 1e300;
-    double save = 1e300;
-    double load = 1e300;
+// The 1-minute load average of the machine, as /proc/loadavg gives it.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readLine().split(' ').value(0).trimmed());
+}
+
+// One step's time in milliseconds on both clocks.
+struct Span {
+    double wall = 0;
+    double cpu = 0;
 };
+
+// Which clock of a span a figure reads.
+using Clock = double Span::*;
+
+struct ClockName {
+    Clock clock;
+    const char *name;
+};
+const ClockName clocks[] = {{&Span::wall, "wall"}, {&Span::cpu, "cpu"}};
+
+Span spanOf(const BenchTimer &timer)
+{
+    return {timer.wallMs(), timer.cpuMs()};
+}
+
+// The times of one round.
+struct Round {
+    Span xml;
+    Span ui;
+    Span uic;
+    Span uiShow;
+    Span open;
+    Span openShow;
+    Span teardown;
+    Span uiTeardown;
+    Span exportHeaders;
+    Span save;
+    Span load;
+    bool hasUic = false;
+};
+
+// The ratios each round takes of its own times.
+struct Ratio {
+    const char *name;
+    double (*of)(const Round &, Clock);
+    bool needsUic;      // only where uic compiled a form of that N
+    bool withBuildOnly; // taken with BENCH_BUILD_ONLY too
+};
+const Ratio ratios[] = {
+    {"build/ui", [](const Round &r, Clock c) { return r.open.*c / r.ui.*c; }, false, true},
+    {"open/uic", [](const Round &r, Clock c) { return r.open.*c / r.uic.*c; }, true, false},
+    {"show/ui", [](const Round &r, Clock c) { return r.openShow.*c / r.uiShow.*c; }, false, false},
+    {"tear/ui", [](const Round &r, Clock c) { return r.teardown.*c / r.uiTeardown.*c; }, false, false},
+    {"(export+save)/open", [](const Round &r, Clock c) { return (r.exportHeaders.*c + r.save.*c) / r.open.*c; },
+     false, false},
+    {"load/open", [](const Round &r, Clock c) { return r.load.*c / r.open.*c; }, false, false},
+};
+
+// Whether the rounds have the ratio.
+bool hasRatio(const Ratio &ratio, const std::vector<Round> &rounds)
+{
+    return !rounds.empty() && (!ratio.needsUic || rounds.front().hasUic) && (ratio.withBuildOnly || !buildOnly);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double minimum(const std::vector<double> &values)
+{
+    return values.empty() ? std::nan("") : *std::min_element(values.begin(), values.end());
+}
+
+// The values of one ratio on one clock, round by round.
+std::vector<double> ratioValues(const std::vector<Round> &rounds, const Ratio &ratio, Clock clock)
+{
+    std::vector<double> values;
+    for (const Round &round : rounds)
+        values.push_back(ratio.of(round, clock));
+    return values;
+}
+
+// The median over the rounds of one time on one clock.
+double medianTime(const std::vector<Round> &rounds, Span Round::*time, Clock clock)
+{
+    std::vector<double> values;
+    for (const Round &round : rounds)
+        values.push_back(round.*time.*clock);
+    return median(values);
+}
+
+// The median over the rounds of a ratio, by name, on one clock; NaN when the
+// rounds do not have it.
+double medianRatio(const std::vector<Round> &rounds, const char *name, Clock clock)
+{
+    for (const Ratio &ratio : ratios) {
+        if (std::strcmp(ratio.name, name) == 0)
+            return hasRatio(ratio, rounds) ? median(ratioValues(rounds, ratio, clock)) : std::nan("");
+    }
+    return std::nan("");
+}
+
+double minimumRatio(const std::vector<Round> &rounds, const char *name, Clock clock)
+{
+    for (const Ratio &ratio : ratios) {
+        if (std::strcmp(ratio.name, name) == 0)
+            return hasRatio(ratio, rounds) ? minimum(ratioValues(rounds, ratio, clock)) : std::nan("");
+    }
+    return std::nan("");
+}
 
 // The steps a profiler compares are functions of their own, never inlined,
 // so that its collection can be switched on by their names.
@@ -153,6 +283,46 @@ Q_NEVER_INLINE void dropForm(std::unique_ptr<QWidget> &form)
     form.reset();
 }
 
+// uic's form: its setupUi on a new widget of the form's top-level class, a
+// tab widget as the form loader makes it. The widgets get the program's
+// style from the application, as the form loader's do.
+template <class Form>
+Q_NEVER_INLINE QWidget *setupUiForm()
+{
+    auto *tabs = new QTabWidget;
+    Form form;
+    form.setupUi(tabs);
+    return tabs;
+}
+
+using UicForm = QWidget *(*)();
+
+// uic's form of the panel of n elements; null when none was compiled.
+UicForm uicForm(int n)
+{
+    switch (n) {
+    case 500:
+        return &setupUiForm<Ui::Form500>;
+    case 2000:
+        return &setupUiForm<Ui::Form2000>;
+    default:
+        return nullptr;
+    }
+}
+
+// Builds uic's form and drops it again: the time of the build.
+Span buildUicForm(UicForm make)
+{
+    BenchTimer timer;
+    timer.start();
+    std::unique_ptr<QWidget> form(make());
+    const Span built = spanOf(timer);
+    settleEvents();
+    dropForm(form);
+    settleEvents();
+    return built;
+}
+
 // Opens the panel in the shown window and runs the event loop until idle;
 // false when the open fails.
 Q_NEVER_INLINE bool showPanel(MainWindow &window, const QString &panelPath, double &openMs, const BenchTimer &timer)
@@ -160,15 +330,16 @@ Q_NEVER_INLINE bool showPanel(MainWindow &window, const QString &panelPath, doub
     if (!window.panelOpen().open(panelPath))
         return false;
     window.panelOpen().initLoadedConfiguration(true);
-    openMs = elapsedMs(timer);
+    openMs = timer.wallMs();
     runUntilIdle();
     return true;
 }
 
 // The form loader building the form; with show, also showing it at size and
-// running the event loop until idle. The time goes into times.ui (build only)
-// or times.uiShow; false when it fails.
-bool loadForm(const QByteArray &ui, const QSize &size, bool show, Times &times)
+// running the event loop until idle. The time goes into round.ui (build
+// only) or round.uiShow, with the teardown of the shown form in
+// round.uiTeardown; false when it fails.
+bool loadForm(const QByteArray &ui, const QSize &size, bool show, Round &round)
 {
     QBuffer buffer;
     buffer.setData(ui);
@@ -179,11 +350,7 @@ bool loadForm(const QByteArray &ui, const QSize &size, bool show, Times &times)
     std::unique_ptr<QWidget> form(show ? showForm(loader, buffer, size) : loader.load(&buffer));
     if (!form)
         return false;
-    if (show) {
-        times.uiShow = qMin(times.uiShow, elapsedMs(timer));
-    } else {
-        times.ui = qMin(times.ui, elapsedMs(timer));
-    }
+    (show ? round.uiShow : round.ui) = spanOf(timer);
     // The form's own posted events go first: a widget deleted with events
     // still queued for it has the whole queue searched.
     settleEvents();
@@ -192,20 +359,20 @@ bool loadForm(const QByteArray &ui, const QSize &size, bool show, Times &times)
     settleEvents();
     // The shown form's teardown is the yardstick of the shown panel's.
     if (show)
-        times.uiTeardown = qMin(times.uiTeardown, elapsedMs(timer));
+        round.uiTeardown = spanOf(timer);
     return true;
 }
 
 // Drops the panel as the next open does before it builds: deleted while it
 // is still the window's child, its contents first.
-double tearDown(MainWindow &window)
+Span tearDown(MainWindow &window)
 {
     BenchTimer timer;
     timer.start();
     window.panelOpen().clearPanelState();
     deletePanelWidget(window.centralWidget());
     settleEvents();
-    return elapsedMs(timer);
+    return spanOf(timer);
 }
 
 // Shows or hides the window between the measurements, outside the timed parts.
@@ -218,80 +385,137 @@ void setWindowShown(MainWindow &window, bool shown)
     settleEvents();
 }
 
-// One round of every measurement on the panel at panelPath; each figure goes
-// into times when it is the best so far. split prints the parts of the open.
+// What one round measures.
+struct RoundSetUp {
+    const Forms &forms;
+    QString panelPath;
+    QString projectPath;
+    UicForm uic = nullptr; // uic's form of the same widgets, if any
+    bool split = false;    // prints the parts of the open
+};
+
+// One round of every measurement on the panel of setUp into round.
 //
 // The build figures compare like with like: the form loader builds its form
-// without showing it, and the open builds the panel in a window not shown
-// yet, which leaves the show to the window. Export, save and load run on
-// that panel. The show figures build both in a shown window (the form as
-// a window of the same size) and include the event loop until idle; the
-// teardown is that shown panel's. False when a step fails.
-bool measure(MainWindow &window, const Forms &forms, const QString &panelPath, const QString &projectPath,
-             Times &times, bool split)
+// (and uic's setupUi its own) without showing it, and the open builds the
+// panel in a window not shown yet, which leaves the show to the window.
+// Export, save and load run on that panel. The show figures build both in a
+// shown window (the form as a window of the same size) and include the event
+// loop until idle; the teardowns are those of the shown panel and form.
+//
+// Even rounds measure the forms first, odd rounds the panel: the forms' builds
+// before or after the open, the load after the open and its save or before
+// the open (reading the project the round before saved), the shown form
+// before or after the shown panel. False when a step fails.
+bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &round)
 {
+    const bool panelFirst = index % 2 == 1;
     BenchTimer timer;
     timer.start();
     {
-        QXmlStreamReader xml(forms.panel);
+        QXmlStreamReader xml(setUp.forms.panel);
         while (!xml.atEnd())
             xml.readNext();
     }
-    times.xml = qMin(times.xml, elapsedMs(timer));
+    round.xml = spanOf(timer);
 
     setWindowShown(window, false);
     tearDown(window);
-    if (!loadForm(forms.ui, window.size(), false, times))
-        return false;
-    settleEvents();
-    timer.restart();
-    if (!window.panelOpen().open(panelPath))
-        return false;
-    const double readMs = elapsedMs(timer);
-    window.panelOpen().initLoadedConfiguration(true);
-    const double openMs = elapsedMs(timer);
-
-    times.open = qMin(times.open, openMs);
-    if (buildOnly) {
+    const auto buildForms = [&] {
+        if (!loadForm(setUp.forms.ui, window.size(), false, round))
+            return false;
+        settleEvents();
+        if (setUp.uic && !buildOnly) {
+            round.uic = buildUicForm(setUp.uic);
+            round.hasUic = true;
+        }
+        return true;
+    };
+    const auto loadProject = [&] {
+        timer.restart();
+        if (!window.project().load(setUp.projectPath))
+            return false;
+        round.load = spanOf(timer);
         settleEvents();
         tearDown(window);
         return true;
-    }
+    };
 
-    settleEvents();
-    timer.restart();
-    window.project().exportHeaderFiles(true);
-    times.exportHeaders = qMin(times.exportHeaders, elapsedMs(timer));
-
-    timer.restart();
-    window.project().saveProjectFile(projectPath, false);
-    times.save = qMin(times.save, elapsedMs(timer));
-
-    settleEvents();
-    tearDown(window);
-    timer.restart();
-    if (!window.project().load(projectPath))
+    if (!panelFirst && !buildForms())
         return false;
-    times.load = qMin(times.load, elapsedMs(timer));
+    if (panelFirst && !buildOnly && !loadProject())
+        return false;
+    settleEvents();
+    timer.restart();
+    if (!window.panelOpen().open(setUp.panelPath))
+        return false;
+    const double readMs = timer.wallMs();
+    window.panelOpen().initLoadedConfiguration(true);
+    round.open = spanOf(timer);
+
+    if (!buildOnly) {
+        settleEvents();
+        timer.restart();
+        window.project().exportHeaderFiles(true);
+        round.exportHeaders = spanOf(timer);
+        timer.restart();
+        window.project().saveProjectFile(setUp.projectPath, false);
+        round.save = spanOf(timer);
+    }
     settleEvents();
     tearDown(window);
+    if (!panelFirst && !buildOnly && !loadProject())
+        return false;
+    if (panelFirst && !buildForms())
+        return false;
+    if (buildOnly)
+        return true;
 
     setWindowShown(window, true);
-    if (!loadForm(forms.ui, window.size(), true, times))
-        return false;
-    settleEvents();
-    timer.restart();
-    double shownOpenMs = 0;
-    if (!showPanel(window, panelPath, shownOpenMs, timer))
-        return false;
-    const double shownMs = elapsedMs(timer);
-    times.openShow = qMin(times.openShow, shownMs);
-    if (split)
-        std::printf("  build: read %.1f ms, post-load %.1f ms; shown: open %.1f ms, event loop %.1f ms\n", readMs,
-                    openMs - readMs, shownOpenMs, shownMs - shownOpenMs);
-    settleEvents();
-    times.teardown = qMin(times.teardown, tearDown(window));
-    return true;
+    const auto showForm = [&] {
+        if (!loadForm(setUp.forms.ui, window.size(), true, round))
+            return false;
+        settleEvents();
+        return true;
+    };
+    const auto showOpen = [&] {
+        timer.restart();
+        double shownOpenMs = 0;
+        if (!showPanel(window, setUp.panelPath, shownOpenMs, timer))
+            return false;
+        round.openShow = spanOf(timer);
+        if (setUp.split)
+            std::printf("  build: read %.1f ms, post-load %.1f ms; shown: open %.1f ms, event loop %.1f ms\n", readMs,
+                        round.open.wall - readMs, shownOpenMs, round.openShow.wall - shownOpenMs);
+        settleEvents();
+        round.teardown = tearDown(window);
+        settleEvents();
+        return true;
+    };
+    return panelFirst ? showOpen() && showForm() : showForm() && showOpen();
+}
+
+// Prints each ratio of the rounds of one N, on each clock: its value in
+// every round, its minimum and its median.
+void printRounds(int n, const std::vector<Round> &rounds)
+{
+    std::printf("\nN=%d: %d rounds, load average (1 min) %s\n", n, int(rounds.size()), qPrintable(loadAverage()));
+    std::printf("  %-18s %5s", "ratio", "clock");
+    for (size_t r = 0; r < rounds.size(); ++r)
+        std::printf(" %7s", qPrintable(QStringLiteral("r%1").arg(r + 1)));
+    std::printf(" %7s %7s\n", "min", "median");
+    for (const Ratio &ratio : ratios) {
+        if (!hasRatio(ratio, rounds))
+            continue;
+        for (const ClockName &clock : clocks) {
+            const std::vector<double> values = ratioValues(rounds, ratio, clock.clock);
+            std::printf("  %-18s %5s", ratio.name, clock.name);
+            for (double value : values)
+                std::printf(" %7.3f", value);
+            std::printf(" %7.3f %7.3f\n", minimum(values), median(values));
+        }
+    }
+    std::fflush(stdout);
 }
 
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent.
@@ -383,23 +607,35 @@ Memory measureMemory(MainWindow &window, const Forms &forms, const QString &pane
     return memory;
 }
 
-// The bounds of --check: each printed with its figure, "holds" or "MISSED".
+// The bounds of --check: each printed with its figure (the median of the
+// rounds, with their minimum where the figure is a ratio of each round),
+// "holds" or "MISSED".
 class Bounds
 {
 public:
-    // note, when given, follows the verdict in parentheses.
-    void check(const QString &what, double figure, double bound, const QString &note = QString())
+    // note, when given, follows the verdict in parentheses; a NaN minimum is
+    // left out, a NaN figure is missed.
+    void check(const QString &what, double figure, double bound, double min = std::nan(""),
+               const QString &note = QString())
     {
         const bool holds = figure <= bound;
         m_missed += holds ? 0 : 1;
-        QString line = QStringLiteral("%1 %2 <= %3: %4")
-                           .arg(what)
-                           .arg(figure, 0, 'f', 3)
-                           .arg(bound, 0, 'f', 2)
-                           .arg(holds ? QStringLiteral("holds") : QStringLiteral("MISSED"));
+        QString line = QStringLiteral("%1 %2").arg(what).arg(figure, 0, 'f', 3);
+        if (!std::isnan(min))
+            line += QStringLiteral(" (min %1)").arg(min, 0, 'f', 3);
+        line += QStringLiteral(" <= %1: %2")
+                    .arg(bound, 0, 'f', 2)
+                    .arg(holds ? QStringLiteral("holds") : QStringLiteral("MISSED"));
         if (!note.isEmpty())
             line += QStringLiteral(" (%1)").arg(note);
         m_lines << line;
+    }
+    // A ratio of the rounds, on one clock: its median against the bound.
+    void checkRatio(const QString &at, const std::vector<Round> &rounds, const char *ratio, const ClockName &clock,
+                    double bound)
+    {
+        check(QStringLiteral("%1 %2 %3 median").arg(at, QLatin1String(ratio), QLatin1String(clock.name)),
+              medianRatio(rounds, ratio, clock.clock), bound, minimumRatio(rounds, ratio, clock.clock));
     }
     void print() const
     {
@@ -415,6 +651,68 @@ private:
     int m_missed = 0;
 };
 
+// The median times of one N's rounds on the wall clock, for the growth
+// table and its bounds.
+struct MedianTimes {
+    double ui = 0;
+    double uiShow = 0;
+    double open = 0;
+    double openShow = 0;
+    double teardown = 0;
+    double uiTeardown = 0;
+    double exportSave = 0;
+};
+
+MedianTimes medianTimes(const std::vector<Round> &rounds)
+{
+    const Clock wall = &Span::wall;
+    std::vector<double> exportSave;
+    for (const Round &round : rounds)
+        exportSave.push_back(round.exportHeaders.wall + round.save.wall);
+    return {medianTime(rounds, &Round::ui, wall),       medianTime(rounds, &Round::uiShow, wall),
+            medianTime(rounds, &Round::open, wall),     medianTime(rounds, &Round::openShow, wall),
+            medianTime(rounds, &Round::teardown, wall), medianTime(rounds, &Round::uiTeardown, wall),
+            median(exportSave)};
+}
+
+// A time or ratio of the table, "-" where there is none.
+QString cell(double value, int decimals)
+{
+    return std::isnan(value) ? QStringLiteral("-") : QString::number(value, 'f', decimals);
+}
+
+// The table of median times and median ratios, a row per N and clock.
+void printMedianTable(const std::map<int, std::vector<Round>> &roundsByN)
+{
+    std::printf("\nmedians of the rounds (times in ms; ratios: the median of each round's ratio)\n");
+    std::printf("%7s %5s %7s %9s %7s %8s %8s %9s %8s %7s %7s %7s %8s %8s %8s %7s %7s %7s %7s\n", "N", "clock", "xml",
+                "QUiLoader", "uic", "ui+show", "open", "open+show", "teardown", "ui-tear", "export", "save", "load",
+                "build/ui", "open/uic", "show/ui", "tear/ui", "(e+s)/o", "load/o");
+    for (const auto &entry : roundsByN) {
+        const std::vector<Round> &rounds = entry.second;
+        const bool uic = !rounds.empty() && rounds.front().hasUic;
+        for (const ClockName &clock : clocks) {
+            const auto time = [&](Span Round::*span, bool measured) {
+                return cell(measured ? medianTime(rounds, span, clock.clock) : std::nan(""), 1).toLatin1();
+            };
+            const auto ratio = [&](const char *name) {
+                return cell(medianRatio(rounds, name, clock.clock), 3).toLatin1();
+            };
+            const bool all = !buildOnly;
+            std::printf("%7d %5s %7s %9s %7s %8s %8s %9s %8s %7s %7s %7s %8s", entry.first, clock.name,
+                        time(&Round::xml, true).constData(), time(&Round::ui, true).constData(),
+                        time(&Round::uic, uic).constData(), time(&Round::uiShow, all).constData(),
+                        time(&Round::open, true).constData(), time(&Round::openShow, all).constData(),
+                        time(&Round::teardown, all).constData(), time(&Round::uiTeardown, all).constData(),
+                        time(&Round::exportHeaders, all).constData(), time(&Round::save, all).constData(),
+                        time(&Round::load, all).constData());
+            std::printf(" %8s %8s %7s %7s %7s %7s\n", ratio("build/ui").constData(), ratio("open/uic").constData(),
+                        ratio("show/ui").constData(), ratio("tear/ui").constData(),
+                        ratio("(export+save)/open").constData(), ratio("load/open").constData());
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -425,7 +723,7 @@ int main(int argc, char *argv[])
     QuietPlatform::install();
     QApplication app(argc, argv);
     // The program's look, on both sides of every ratio: the form loader's
-    // widgets get the same style.
+    // and uic's widgets get the same style from the application.
     ProgramLook::applyToApplication(app);
     QTemporaryDir dir;
     if (!isolateProgram(dir.path()))
@@ -456,33 +754,39 @@ int main(int argc, char *argv[])
     else if (sizes.isEmpty() && checkBoxes <= 0)
         sizes = {500, 2000, 8000};
 
+    // The window of an interactive start: its console lines stay in the
+    // console (a quiet run would copy each to standard error), and the
+    // reports go nowhere, as nobody answers a box.
     CommandLineOptions options;
-    options.quiet = true;
     MainWindow window(options);
     ProgramLook::applyToWindow(window);
     window.resize(1200, 800);
     window.show();
     ErrorReporter::instance().setReportToMessageBox(false);
     ErrorReporter::instance().setReportToConsole(false);
-    const int repeats = qEnvironmentVariableIntValue("BENCH_REPEATS") > 0 ? qEnvironmentVariableIntValue("BENCH_REPEATS") : 3;
+    const int repeats =
+        qEnvironmentVariableIntValue("BENCH_REPEATS") > 0 ? qEnvironmentVariableIntValue("BENCH_REPEATS") : 5;
 
     const bool split = qEnvironmentVariableIsSet("BENCH_SPLIT");
+    std::printf("load average (1 min) at the start: %s\n", qPrintable(loadAverage()));
+    std::fflush(stdout);
 
     // Warm up: the form loader loads its widget plugins, the window opens,
-    // exports, saves and loads its first panel.
+    // exports, saves and loads its first panel, uic's forms run once.
     {
         const Forms warm = generate(50);
         const QString warmPath = dir.filePath(QStringLiteral("warm.xml"));
-        Times ignored;
-        if (!writePanel(warm, warmPath)
-            || !measure(window, warm, warmPath, dir.filePath(QStringLiteral("warm.qlmp")), ignored, false))
+        const RoundSetUp warmUp{warm, warmPath, dir.filePath(QStringLiteral("warm.qlmp"))};
+        Round ignored;
+        if (!writePanel(warm, warmPath) || !measure(window, warmUp, 0, ignored))
             return 2;
+        for (int n : {500, 2000})
+            buildUicForm(uicForm(n));
     }
 
     // --checkboxes N: the open of N check boxes in one container against
-    // the same spread over containers.
+    // the same spread over containers, in rounds.
     if (checkBoxes > 0) {
-        double times[2] = {1e300, 1e300};
         QString paths[2];
         for (int spread = 0; spread < 2; ++spread) {
             paths[spread] = dir.filePath(QStringLiteral("boxes%1.xml").arg(spread));
@@ -491,65 +795,69 @@ int main(int argc, char *argv[])
                 return 1;
         }
         // Taken in turns, so that neither form has the fresh heap to itself.
+        std::vector<double> one;
+        std::vector<double> spreadOver;
+        std::vector<double> ratio;
         for (int r = 0; r < repeats; ++r) {
-            for (int spread = 0; spread < 2; ++spread) {
+            double ms[2] = {0, 0};
+            for (int k = 0; k < 2; ++k) {
+                const int spread = r % 2 == 0 ? k : 1 - k;
                 tearDown(window);
                 BenchTimer timer;
                 timer.start();
                 if (!window.panelOpen().open(paths[spread]))
                     return 3;
                 window.panelOpen().initLoadedConfiguration(true);
-                times[spread] = qMin(times[spread], elapsedMs(timer));
+                ms[spread] = timer.wallMs();
                 settleEvents();
             }
+            one.push_back(ms[0]);
+            spreadOver.push_back(ms[1]);
+            ratio.push_back(ms[0] / ms[1]);
         }
-        std::printf("%d check boxes: one container %.1f ms, spread %.1f ms, ratio %.2f\n", checkBoxes, times[0],
-                    times[1], times[0] / times[1]);
+        std::printf("%d check boxes, %d rounds (wall clock): one container median %.1f ms, spread median %.1f ms, "
+                    "ratio min %.2f, median %.2f\n",
+                    checkBoxes, repeats, median(one), median(spreadOver), minimum(ratio), median(ratio));
         std::fflush(stdout);
     }
 
-    std::printf("%7s %8s %9s %9s %9s %9s %8s %8s %8s %7s %7s %8s %8s %9s %8s %7s\n", "N", "xml", "QUiLoader",
-                "ui+show", "open", "open+show", "teardown", "ui-tear", "build/ui", "show/ui", "tear/ui", "export",
-                "save", "load", "(e+s)/o", "load/o");
-    std::map<int, Times> timesByN;
+    if (sizes.isEmpty()) {
+        std::printf("load average (1 min) at the end: %s\n", qPrintable(loadAverage()));
+        return 0;
+    }
+
+    std::map<int, std::vector<Round>> roundsByN;
     std::map<int, Memory> memoryByN;
     for (int n : sizes) {
         const Forms forms = generate(n);
         const QString panelPath = dir.filePath(QStringLiteral("bench%1.xml").arg(n));
         if (!writePanel(forms, panelPath))
             return 1;
-        const QString projectPath = dir.filePath(QStringLiteral("bench%1.qlmp").arg(n));
         if (!buildOnly)
             memoryByN[n] = measureMemory(window, forms, panelPath);
 
-        // Each figure is the best of the repeats; destroying the widgets of
-        // the step before happens outside the timed parts.
-        Times times;
+        // Destroying the widgets of the step before happens outside the
+        // timed parts.
+        const RoundSetUp setUp{forms, panelPath, dir.filePath(QStringLiteral("bench%1.qlmp").arg(n)), uicForm(n),
+                               split};
+        std::vector<Round> &rounds = roundsByN[n];
         for (int r = 0; r < repeats; ++r) {
-            if (!measure(window, forms, panelPath, projectPath, times, split))
+            Round round;
+            if (!measure(window, setUp, r, round))
                 return 3;
+            rounds.push_back(round);
         }
         if (qEnvironmentVariableIsSet("BENCH_SHOW_CONSOLE"))
             std::printf("%s\n", qPrintable(window.findChild<QTextBrowser *>(QStringLiteral("console"))
                                                 ->toPlainText()
                                                 .left(2000)));
-
-        if (buildOnly) {
-            std::printf("%7d %8.1f %9.1f %9s %9.1f %9s %8s %7.2f\n", n, times.xml, times.ui, "-", times.open, "-", "-",
-                        times.open / times.ui);
-            std::fflush(stdout);
-            continue;
-        }
-        std::printf("%7d %8.1f %9.1f %9.1f %9.1f %9.1f %8.1f %8.1f %8.2f %7.2f %7.2f %8.1f %8.1f %9.1f %8.3f %7.3f\n",
-                    n, times.xml, times.ui, times.uiShow, times.open, times.openShow, times.teardown,
-                    times.uiTeardown, times.open / times.ui, times.openShow / times.uiShow,
-                    times.teardown / times.uiTeardown, times.exportHeaders, times.save, times.load,
-                    (times.exportHeaders + times.save) / times.open, times.load / times.open);
-        std::fflush(stdout);
-        timesByN[n] = times;
+        printRounds(n, rounds);
     }
-    if (buildOnly)
+    printMedianTable(roundsByN);
+    if (buildOnly) {
+        std::printf("\nload average (1 min) at the end: %s\n", qPrintable(loadAverage()));
         return 0;
+    }
 
     std::printf("\n%7s %12s %12s %8s\n", "N", "open KiB", "QUiLoader KiB", "mem/ui");
     for (const auto &entry : memoryByN) {
@@ -557,50 +865,63 @@ int main(int argc, char *argv[])
         std::printf("%7d %12ld %12ld %8.3f\n", entry.first, memory.openKb, memory.uiKb,
                     memory.uiKb > 0 ? double(memory.openKb) / double(memory.uiKb) : 0.0);
     }
-    // How each time grows from N to 4N, the form loader's beside the panel's:
-    // the yardstick for the growth bounds, on this machine's memory.
+    // How each median time grows from N to 4N, the form loader's beside the
+    // panel's: the yardstick for the growth bounds, on this machine's memory.
+    std::map<int, MedianTimes> mediansByN;
+    for (const auto &entry : roundsByN)
+        mediansByN[entry.first] = medianTimes(entry.second);
     bool growthHeader = false;
-    for (const auto &entry : timesByN) {
-        const auto larger = timesByN.find(4 * entry.first);
-        if (larger == timesByN.end())
+    for (const auto &entry : mediansByN) {
+        const auto larger = mediansByN.find(4 * entry.first);
+        if (larger == mediansByN.end())
             continue;
-        const Times &t = entry.second;
-        const Times &l = larger->second;
+        const MedianTimes &t = entry.second;
+        const MedianTimes &l = larger->second;
         if (!growthHeader) {
-            std::printf("\n%15s %8s %9s %9s %9s %8s %8s %11s\n", "t(4N)/t(N)", "open", "QUiLoader", "open+show",
-                        "ui+show", "teardown", "ui-tear", "export+save");
+            std::printf("\n%15s %8s %9s %9s %9s %8s %8s %11s   (medians, wall clock)\n", "t(4N)/t(N)", "open",
+                        "QUiLoader", "open+show", "ui+show", "teardown", "ui-tear", "export+save");
             growthHeader = true;
         }
         const QString step = QStringLiteral("%1..%2").arg(entry.first).arg(4 * entry.first);
         std::printf("%15s %8.2f %9.2f %9.2f %9.2f %8.2f %8.2f %11.2f\n", qPrintable(step), l.open / t.open,
                     l.ui / t.ui, l.openShow / t.openShow, l.uiShow / t.uiShow, l.teardown / t.teardown,
-                    l.uiTeardown / t.uiTeardown, (l.exportHeaders + l.save) / (t.exportHeaders + t.save));
+                    l.uiTeardown / t.uiTeardown, l.exportSave / t.exportSave);
     }
+    std::printf("\nload average (1 min) at the end: %s\n", qPrintable(loadAverage()));
     if (!check)
         return 0;
 
     Bounds bounds;
-    for (const auto &entry : timesByN) {
+    const ClockName &wall = clocks[0];
+    for (const auto &entry : roundsByN) {
         const int n = entry.first;
-        const Times &t = entry.second;
+        const std::vector<Round> &rounds = entry.second;
         const QString at = QStringLiteral("N=%1").arg(n);
-        if (n >= 500 && n <= 32000) {
-            bounds.check(at + QStringLiteral(" build/ui"), t.open / t.ui, 1.0);
-            bounds.check(at + QStringLiteral(" show/ui"), t.openShow / t.uiShow, 1.0);
+        if (n >= 500 && n <= 128000) {
+            for (const ClockName &clock : clocks)
+                bounds.checkRatio(at, rounds, "build/ui", clock, 1.0);
         }
-        if (n >= 2000 && n <= 32000)
-            bounds.check(at + QStringLiteral(" tear/ui"), t.teardown / t.uiTeardown, 1.0);
-        bounds.check(at + QStringLiteral(" (export+save)/open"), (t.exportHeaders + t.save) / t.open, 0.2);
-        const auto larger = timesByN.find(4 * n);
-        if (larger == timesByN.end())
+        if (!rounds.empty() && rounds.front().hasUic) {
+            for (const ClockName &clock : clocks)
+                bounds.checkRatio(at, rounds, "open/uic", clock, 1.4);
+        }
+        if (n >= 500 && n <= 32000)
+            bounds.checkRatio(at, rounds, "show/ui", wall, 1.0);
+        if (n >= 2000 && n <= 128000)
+            bounds.checkRatio(at, rounds, "tear/ui", wall, 1.0);
+        bounds.checkRatio(at, rounds, "(export+save)/open", wall, 0.2);
+        const auto larger = mediansByN.find(4 * n);
+        if (larger == mediansByN.end())
             continue;
-        const Times &l = larger->second;
+        const MedianTimes &t = mediansByN[n];
+        const MedianTimes &l = larger->second;
         const QString step = QStringLiteral("N=%1..%2").arg(n).arg(4 * n);
         if (n >= 2000 && 4 * n <= 32000)
-            bounds.check(step + QStringLiteral(" teardown t(4N)/t(N)"), l.teardown / t.teardown, 4.4,
+            bounds.check(step + QStringLiteral(" teardown t(4N)/t(N) of the medians"), l.teardown / t.teardown, 4.4,
+                         std::nan(""),
                          QStringLiteral("the form loader's own: %1").arg(l.uiTeardown / t.uiTeardown, 0, 'f', 3));
-        bounds.check(step + QStringLiteral(" export+save t(4N)/t(N)"),
-                     (l.exportHeaders + l.save) / (t.exportHeaders + t.save), 4.4);
+        bounds.check(step + QStringLiteral(" export+save t(4N)/t(N) of the medians"), l.exportSave / t.exportSave,
+                     4.4);
     }
     const auto memory = memoryByN.find(32000);
     if (memory != memoryByN.end()) {

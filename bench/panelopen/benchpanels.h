@@ -3,7 +3,7 @@
 // The generated panels of the benchmarks: N value elements (check boxes,
 // spin boxes and hex spin boxes, every second one on a bit range of a
 // register) in grids of 40, five grids to a tab page, and the Qt form of the
-// same widgets for Qt's own form loader.
+// same widgets for Qt's own form loader and for uic.
 #include "panelsigning.h"
 
 #include <QByteArray>
@@ -50,7 +50,9 @@ struct Forms {
     QByteArray ui;
 };
 
-inline Forms generate(int n)
+// The form's class is formClass: uic names its class Ui_<formClass>, so two
+// forms compiled into one program need two names.
+inline Forms generate(int n, const QString &formClass = QStringLiteral("Bench"))
 {
     QString panel;
     QTextStream p(&panel);
@@ -59,7 +61,7 @@ inline Forms generate(int n)
       << "<version label=\"1.0.0\"/>\n<tabcontainer label=\"Bench\">\n";
     QString ui;
     QTextStream u(&ui);
-    u << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\"><class>Bench</class>"
+    u << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\"><class>" << formClass << "</class>"
       << "<widget class=\"QTabWidget\" name=\"tabs\">";
     const int perTab = elementsPerGrid * gridsPerTab;
     for (int i = 0; i < n; ++i) {
