@@ -46,6 +46,12 @@ void ObjectNameIndex::reset()
     m_stale = false;
 }
 
+void ObjectNameIndex::reserve(int count)
+{
+    if (count > 0 && !m_stale)
+        m_elements.reserve(m_elements.size() + count);
+}
+
 void ObjectNameIndex::add(ActiveElement *element)
 {
     if (m_stale)
