@@ -335,9 +335,12 @@ void PanelBindingReader::connectValueElement(QObject *element, unsigned connecti
     ElementSignalState *signalSet = signalStateOf(element);
     if (!signalSet)
         return;
-    if (connections & ChangedByUser && signalSet->raises(QStringLiteral("changedByUser")))
-        m_panel->wiring().connectChangedByUser(element);
-    if (!signalSet->raises(QStringLiteral("updateMathLabels")))
+    // Both names are asked once, as the same strings every time.
+    static const QString changedByUser = QStringLiteral("changedByUser");
+    static const QString updateMathLabels = QStringLiteral("updateMathLabels");
+    if (connections & ChangedByUser && signalSet->raises(changedByUser))
+        m_panel->wiring().reportChangesByUser(signalSet);
+    if (!signalSet->raises(updateMathLabels))
         return;
     static const struct {
         ValueConnection flag;
