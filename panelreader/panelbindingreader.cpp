@@ -196,7 +196,7 @@ QString PanelBindingReader::actionKey(const QXmlStreamAttributes &attributes)
 void PanelBindingReader::readActions(QObject *element, int number)
 {
     // The element whose children these are (a spin box, a combo box's item).
-    const QString owner = m_xml->name().toString();
+    const QString owner = m_recordTexts.name(m_xml->name());
     while (m_xml->readNextStartElement()) {
         if (m_xml->name() == QLatin1String("action"))
             readAction(element, number);

@@ -47,7 +47,8 @@ void PanelElementDispatcher::readElements(Container *parent, const QString &head
     ++m_nesting;
 
     while (readNextChildElement()) {
-        const QString name = m_xml->name().toString();
+        // Element names are few: the pooled string, not a copy per element.
+        const QString name = m_recordTexts.name(m_xml->name());
         if (m_nesting > maxNesting) {
             xmlMessage(tr("Elements nested deeper than %1 levels are not read: ").arg(maxNesting), name,
                        true);
