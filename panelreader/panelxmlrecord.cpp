@@ -255,14 +255,27 @@ QString TextPool::pooled(QStringView text)
     // A null text (an attribute that is absent) stays null, apart from the empty one.
     if (text.isNull())
         return QString();
+    QString *recent = nullptr;
+    if (!text.isEmpty()) {
+        const uint pick = uint(text.size()) * 7 + text.front().unicode() * 3 + text.back().unicode();
+        recent = &m_recent[pick % m_recent.size()];
+        if (QStringView(*recent) == text)
+            return *recent;
+    }
     const auto found = m_texts.constFind(text);
-    if (found != m_texts.constEnd())
+    if (found != m_texts.constEnd()) {
+        if (recent)
+            *recent = found.value();
         return found.value();
+    }
     const QString copy = text.toString();
     // A bound on what one read keeps: past it, texts are copied as they come.
     const int maxTexts = 4096;
-    if (m_texts.size() < maxTexts)
+    if (m_texts.size() < maxTexts) {
         m_texts.insert(QStringView(copy), copy);
+        if (recent)
+            *recent = copy;
+    }
     return copy;
 }
 

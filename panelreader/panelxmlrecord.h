@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QXmlStreamAttributes>
 
+#include <array>
+
 class Container;
 class Panel;
 class QTreeWidgetItem;
@@ -68,6 +70,10 @@ private:
     QString pooled(QStringView text);
     // Keyed by views of the pooled strings themselves.
     QHash<QStringView, QString> m_texts;
+    // The text last pooled in each slot, the slot picked by the length and
+    // the first and last characters: most look-ups are of the few element
+    // and attribute names, found here without hashing them.
+    std::array<QString, 32> m_recent;
 };
 
 // Taken by the dispatcher before an element is built into parent; record()
