@@ -172,8 +172,10 @@ const PanelElementDispatcher::Builder *PanelElementDispatcher::builderNamed(QStr
         {"pinmapper", false, [](PanelReaders &r, const Place &p) { r.pinMapping.readPinMapper(p.parent); }},
     };
 
+    // The first character rules out most rows before the names are compared.
+    const QChar first = name.isEmpty() ? QChar() : name.front();
     for (const Builder &builder : builders) {
-        if (name == QLatin1String(builder.name))
+        if (first == QLatin1Char(builder.name[0]) && name == QLatin1String(builder.name))
             return &builder;
     }
     static const Builder fromTable = {"", false, [](PanelReaders &r, const Place &p) {
