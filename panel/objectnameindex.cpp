@@ -59,10 +59,11 @@ void ObjectNameIndex::add(ActiveElement *element)
     const QString name = objectNameOf(element);
     if (name.isEmpty())
         return;
-    const auto it = m_elements.constFind(name);
-    if (it == m_elements.constEnd())
-        m_elements.insert(name, element);
-    else if (it.value() != element)
+    // One look-up: the slot is made empty when the name is new.
+    ActiveElement *&filed = m_elements[name];
+    if (!filed)
+        filed = element;
+    else if (filed != element)
         m_shared.insert(name);
 }
 
