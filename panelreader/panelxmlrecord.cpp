@@ -7,6 +7,7 @@
 #include "treewidgetitem.h"
 #include "widgetcapabilities.h"
 
+#include <QMetaProperty>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
@@ -289,6 +290,22 @@ QString TextPool::value(QStringView text)
     return text.size() <= maxPooledLength ? pooled(text) : text.toString();
 }
 
+// The "text" property of object, as QObject::property reads it; the
+// property's index is looked up once for a run of objects of one class.
+static QVariant textProperty(const QObject *object)
+{
+    struct Found {
+        const QMetaObject *meta = nullptr;
+        int index = -1;
+    };
+    static thread_local Found last;
+    const QMetaObject *meta = object->metaObject();
+    if (meta != last.meta)
+        last = {meta, meta->indexOfProperty("text")};
+    // A dynamic property of that name is found by QObject itself.
+    return last.index < 0 ? object->property("text") : meta->property(last.index).read(object);
+}
+
 // The string that a new widget keeps already and that equals text (its object
 // name, its text); null when none does.
 static QString keptText(const QList<QObject *> &added, QStringView text)
@@ -297,7 +314,7 @@ static QString keptText(const QList<QObject *> &added, QStringView text)
         const QString &name = object->objectName();
         if (QStringView(name) == text)
             return name;
-        const QVariant label = object->property("text");
+        const QVariant label = textProperty(object);
         if (label.userType() == QMetaType::QString && QStringView(label.toString()) == text)
             return label.toString();
     }
