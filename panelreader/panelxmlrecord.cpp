@@ -198,7 +198,7 @@ static int firstAddedIndex(int count, T *last, bool alive, int size, EntryAt ent
 
 // The widgets added to the parent since the snapshot, appended to out in
 // order: the parent's new child widgets, then a tab widget's new pages.
-void Snapshot::appendAddedWidgets(QList<QObject *> *out) const
+void Snapshot::appendAddedWidgets(AddedObjects *out) const
 {
     if (!m_widget || m_treeView)
         return;
@@ -308,7 +308,8 @@ static QVariant textProperty(const QObject *object)
 
 // The string that a new widget keeps already and that equals text (its object
 // name, its text); null when none does.
-static QString keptText(const QList<QObject *> &added, QStringView text)
+template <typename Objects>
+static QString keptText(const Objects &added, QStringView text)
 {
     for (QObject *object : added) {
         const QString &name = object->objectName();
@@ -329,7 +330,7 @@ void Snapshot::record(const QString &name, const QXmlStreamAttributes &attribute
         return;
     const bool radio = name == QLatin1String("radio");
 
-    QList<QObject *> added;
+    AddedObjects added;
     appendAddedWidgets(&added);
     const QList<QTreeWidgetItem *> addedRows = this->addedRows();
     for (QTreeWidgetItem *row : addedRows) {

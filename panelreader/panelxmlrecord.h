@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <QVarLengthArray>
 #include <QXmlStreamAttributes>
 
 #include <array>
@@ -109,8 +110,10 @@ private:
         T *last = nullptr;
     };
 
+    // What a build added: mostly one widget, kept without a list on the heap.
+    using AddedObjects = QVarLengthArray<QObject *, 8>;
     // The widgets added to the parent since the snapshot, appended in order.
-    void appendAddedWidgets(QList<QObject *> *out) const;
+    void appendAddedWidgets(AddedObjects *out) const;
     QList<QTreeWidgetItem *> addedRows() const;
     int rowCount() const;
     QTreeWidgetItem *rowAt(int index) const;
