@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -46,20 +47,28 @@ int tableKey(const char *name)
     // again and again: the key last found for an address is tried first,
     // checked against the table's own text (the address may since hold
     // another name).
-    struct Recent {
-        const char *name;
-        int key;
-    };
-    static thread_local std::array<Recent, 64> recent{};
-    Recent &slot = recent[(quintptr(name) >> 2) % recent.size()];
-    if (slot.name == name && std::strcmp(names[std::size_t(slot.key)], name) == 0)
-        return slot.key;
+    // A slot holds the address and the key in one word, so that threads
+    // share the slots without a lock and without a thread-local look-up:
+    // a slot read whole is either empty or a pair that was found together.
+    static std::array<std::atomic<quint64>, 64> recent{};
+    constexpr int keyBits = 8;
+    const quint64 address = quint64(quintptr(name));
+    std::atomic<quint64> &slot = recent[(address >> 2) % recent.size()];
+    const quint64 held = slot.load(std::memory_order_relaxed);
+    if (held != 0 && (held >> keyBits) == address) {
+        const int key = int(held & ((quint64(1) << keyBits) - 1));
+        if (std::strcmp(names[std::size_t(key)], name) == 0)
+            return key;
+    }
     const auto it = std::lower_bound(names.begin(), names.end(), name,
                                      [](const char *a, const char *b) { return std::strcmp(a, b) < 0; });
     if (it == names.end() || std::strcmp(*it, name) != 0)
         return -1;
-    slot = {name, int(it - names.begin())};
-    return slot.key;
+    const int key = int(it - names.begin());
+    // An address that does not fit beside the key is not kept.
+    if ((address >> (64 - keyBits)) == 0)
+        slot.store((address << keyBits) | quint64(key), std::memory_order_relaxed);
+    return key;
 }
 
 // The keys whose names are Qt properties of the class: found once per class.
@@ -97,9 +106,9 @@ namespace {
 
 // What identifies a shareable value: the key, the type and the value.
 struct SharedValue {
-    int key;
-    int type;
-    qint64 number;
+    int key = -1;
+    int type = 0;
+    qint64 number = 0;
     QString text;
 
     bool operator==(const SharedValue &other) const
@@ -141,6 +150,11 @@ bool sharedValueOf(int key, const QVariant &value, SharedValue *shared)
 struct SharedStore {
     QMutex mutex;
     QHash<SharedValue, ElementAttributes::Entry *> entries;
+    // The entry last held under each key, with its identity: an element
+    // mostly takes the value the element before it took (the same header,
+    // the same flags), which is then found without hashing the value.
+    std::array<ElementAttributes::Entry *, 64> recent{};
+    std::array<SharedValue, 64> recentValues{};
 };
 
 // Never deleted: elements that outlive the program's statics still let go
@@ -163,10 +177,17 @@ static ElementAttributes::Entry *holdEntry(int key, const QVariant &value)
     }
     SharedStore &store = sharedStore();
     const QMutexLocker locker(&store.mutex);
+    ElementAttributes::Entry *&recent = store.recent[std::size_t(key)];
+    if (recent && store.recentValues[std::size_t(key)] == identity) {
+        ++recent->holders;
+        return recent;
+    }
     ElementAttributes::Entry *&entry = store.entries[identity];
     if (!entry)
         entry = new ElementAttributes::Entry{value, qint16(key), true, 0};
     ++entry->holders;
+    recent = entry;
+    store.recentValues[std::size_t(key)] = identity;
     return entry;
 }
 
@@ -175,6 +196,11 @@ static void releaseSharedEntry(SharedStore &store, ElementAttributes::Entry *ent
 {
     if (--entry->holders > 0)
         return;
+    const std::size_t key = std::size_t(entry->key);
+    if (store.recent[key] == entry) {
+        store.recent[key] = nullptr;
+        store.recentValues[key] = SharedValue();
+    }
     SharedValue identity;
     sharedValueOf(entry->key, entry->value, &identity);
     store.entries.remove(identity);

@@ -43,9 +43,13 @@ QStringList valuesBeyondBits(const ActiveElement *element, const QString &define
     if (!values || lsb < 0 || msb < lsb)
         return {};
     const int width = msb - lsb + 1;
+    const QStringList beyond = values->valuesBeyondField(width);
+    // Mostly every value fits: the field's range is only ever text in a sentence.
+    if (beyond.isEmpty())
+        return {};
     const QString range = width < 63 ? QStringLiteral(" (0..%1)").arg((qint64(1) << width) - 1) : QString();
     QStringList sentences;
-    for (const QString &value : values->valuesBeyondField(width))
+    for (const QString &value : beyond)
         sentences.append(QStringLiteral("%1 reaches beyond the %2-bit field of %3%4")
                              .arg(value, QString::number(width), define, range));
     return sentences;

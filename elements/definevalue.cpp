@@ -7,15 +7,17 @@
 
 bool readDefineInteger(const QString &value, qint64 *number)
 {
-    const int notation = numberLiteralFormat(value);
+    // One reading of the literal: its notation and its value, 0 when the
+    // value does not fit a signed 64-bit number (then the literal must be
+    // a zero for the 0 to stand).
+    int notation = EmptyText;
+    const qint64 read = integerLiteralValue(value, &notation);
     if (notation != DecimalLiteral && notation != HexLiteral && notation != BinaryLiteral)
         return false;
-    const QString decimal = parseNumberLiteral(value);
-    if (decimal == QLatin1String("0") && !isZeroLiteral(value))
+    if (read == 0 && !isZeroLiteral(value))
         return false;
-    bool ok = false;
-    *number = decimal.toLongLong(&ok);
-    return ok;
+    *number = read;
+    return true;
 }
 
 bool readDefineReal(const QString &value, double *number)

@@ -38,6 +38,23 @@ IntegerDefault readIntegerDefault(const QString &defaultText)
     if (read.empty)
         return read;
     read.text = defaultText;
+    // Most defaults are a few decimal digits and nothing else: read at once,
+    // as the checks below would read them.
+    quint64 plain = 0;
+    if (shortDigitsValue(QStringView(defaultText), 10, &plain)) {
+        read.literal = true;
+        read.converted = true;
+        read.number = qint64(plain);
+        return read;
+    }
+    // And "0x" with a few hexadecimal digits, which fit the signed range.
+    if (defaultText.startsWith(QLatin1String("0x"))
+        && shortDigitsValue(QStringView(defaultText).mid(2), 16, &plain)) {
+        read.literal = true;
+        read.converted = true;
+        read.number = qint64(plain);
+        return read;
+    }
     const ElementKeyword keyword = keywordIndexOf(read.text);
     stripKeyword(read.text, keyword);
     if (keyword == KeywordValue && isHexLiteral(read.text)) {

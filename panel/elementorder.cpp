@@ -14,6 +14,12 @@ void ElementOrder::append(ActiveElement *element)
         ++m_members[element];
 }
 
+void ElementOrder::reserve(int count)
+{
+    if (count > 0)
+        m_list.reserve(m_list.size() + count);
+}
+
 void ElementOrder::remove(ActiveElement *element)
 {
     settle();

@@ -18,6 +18,9 @@ public:
     bool contains(ActiveElement *element) const;
 
     void append(ActiveElement *element);
+    // Room for count more elements, so that a read of a known size does not
+    // grow the list step by step.
+    void reserve(int count);
     // Takes every place of element out of the list.
     void remove(ActiveElement *element);
     // Takes the first place of element out of the list.

@@ -46,6 +46,12 @@ void ObjectNameIndex::reset()
     m_stale = false;
 }
 
+void ObjectNameIndex::reserve(int count)
+{
+    if (count > 0 && !m_stale)
+        m_elements.reserve(m_elements.size() + count);
+}
+
 void ObjectNameIndex::add(ActiveElement *element)
 {
     if (m_stale)
@@ -53,10 +59,11 @@ void ObjectNameIndex::add(ActiveElement *element)
     const QString name = objectNameOf(element);
     if (name.isEmpty())
         return;
-    const auto it = m_elements.constFind(name);
-    if (it == m_elements.constEnd())
-        m_elements.insert(name, element);
-    else if (it.value() != element)
+    // One look-up: the slot is made empty when the name is new.
+    ActiveElement *&filed = m_elements[name];
+    if (!filed)
+        filed = element;
+    else if (filed != element)
         m_shared.insert(name);
 }
 

@@ -23,6 +23,8 @@ public:
     void reset();
     // Files an element added to the list.
     void add(ActiveElement *element);
+    // Room for count more names.
+    void reserve(int count);
     // elements is read only when the index is built and for a shared name:
     // reading the panel's list settles its order.
     ActiveElement *find(const QString &name, const ElementOrder &elements);

@@ -465,6 +465,12 @@ void Panel::noteSourcePlace(const QString &name, const QString &file, qint64 lin
     m_sourcePlaces.insert(name, {index, line, column});
 }
 
+void Panel::reserveSourcePlaces(int count)
+{
+    if (count > 0)
+        m_sourcePlaces.reserve(m_sourcePlaces.size() + count);
+}
+
 void Panel::noteMistakes(int count, const QString &first)
 {
     if (count <= 0)

@@ -122,6 +122,16 @@ void PanelRegistries::registerElement(const QString &define, ActiveElement *elem
     m_objectNames.add(element);
 }
 
+void PanelRegistries::reserveElements(int count)
+{
+    if (count <= 0)
+        return;
+    elementsByDefine.reserve(elementsByDefine.size() + count);
+    moduleTable.reserve(moduleTable.size() + count);
+    m_elements.reserve(count);
+    m_objectNames.reserve(count);
+}
+
 void PanelRegistries::setContainer(const QString &name, Container *container)
 {
     container->setHost(&m_panel);

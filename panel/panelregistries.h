@@ -119,6 +119,11 @@ public:
     void addMathLabel(const QStringList &defines, FormulaElement *label);
     void appendElement(ActiveElement *element);
     void registerElement(const QString &define, ActiveElement *element);
+    // Room for count more elements in the element registries and the module
+    // table (a plain define is a module of its own): a read that knows how
+    // many elements its file holds makes the tables their size once instead
+    // of growing them, and moving every entry, again and again.
+    void reserveElements(int count);
     void setContainer(const QString &name, Container *container);
     void setDataClass(const QString &name, DataClass *variable);
     void setDial(const QString &name, QWidget *dial);

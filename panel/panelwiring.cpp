@@ -88,11 +88,15 @@ static ElementSignalState *stateRaising(QObject *element, const QString &name)
 
 void PanelWiring::connectChangedByUser(QObject *element)
 {
+    if (ElementSignalState *signalState = stateRaising(element, QStringLiteral("changedByUser")))
+        reportChangesByUser(signalState);
+}
+
+void PanelWiring::reportChangesByUser(ElementSignalState *signalState)
+{
     // Not a connection per element: the signals tell the panel (Panel::elementChangedByUser).
-    if (ElementSignalState *signalState = stateRaising(element, QStringLiteral("changedByUser"))) {
-        signalState->setListener(&m_panel, &m_panel);
-        signalState->reportChangesByUser();
-    }
+    signalState->setListener(&m_panel, &m_panel);
+    signalState->reportChangesByUser();
 }
 
 bool PanelWiring::reportsChangedByUser(QObject *element) const
@@ -106,9 +110,10 @@ void PanelWiring::connectDoubleSpinBoxValue(QObject *element)
     const ValueSignalElement *signalling = interfaceCast<ValueSignalElement>(element);
     if (!signalling)
         return;
-    const QMetaObject *panel = m_panel.metaObject();
-    QObject::connect(element, signalling->valueChangedSignal(), &m_panel,
-                     panel->method(panel->indexOfSlot("changed()")), Qt::UniqueConnection);
+    // The slot is found once: the panel's class does not change.
+    static const QMetaMethod changedSlot = Panel::staticMetaObject.method(
+        Panel::staticMetaObject.indexOfSlot("changed()"));
+    QObject::connect(element, signalling->valueChangedSignal(), &m_panel, changedSlot, Qt::UniqueConnection);
 }
 
 // The refresh slots an element's updateMathLabels reaches; an element's

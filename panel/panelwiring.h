@@ -42,6 +42,9 @@ public:
     void connectLocks(QObject *element);
     // The panel hears the element's changedByUser (Panel::changed runs for it).
     void connectChangedByUser(QObject *element);
+    // The same for an element whose signal state is known to raise
+    // changedByUser (the reader asked it already).
+    void reportChangesByUser(ElementSignalState *signalState);
     bool reportsChangedByUser(QObject *element) const;
     // The panel hears every value change of an element that signals them
     // (ValueSignalElement): Panel::changed runs for each.

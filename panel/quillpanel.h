@@ -182,6 +182,8 @@ public:
     // read (a combo box's duplicate items, known once the SVD file gave its
     // enumerated values): kept until the next read.
     void noteSourcePlace(const QString &name, const QString &file, qint64 line, qint64 column);
+    // Room for count more places (a read that knows its number of elements).
+    void reserveSourcePlaces(int count);
     QString sourcePlace(const QString &name) const override;
     // A door for the values an element of that name hands on (its setDef,
     // its default), named door, at the element's place in the panel file.

@@ -196,7 +196,7 @@ QString PanelBindingReader::actionKey(const QXmlStreamAttributes &attributes)
 void PanelBindingReader::readActions(QObject *element, int number)
 {
     // The element whose children these are (a spin box, a combo box's item).
-    const QString owner = m_xml->name().toString();
+    const QString owner = m_recordTexts.name(m_xml->name());
     while (m_xml->readNextStartElement()) {
         if (m_xml->name() == QLatin1String("action"))
             readAction(element, number);
@@ -335,9 +335,12 @@ void PanelBindingReader::connectValueElement(QObject *element, unsigned connecti
     ElementSignalState *signalSet = signalStateOf(element);
     if (!signalSet)
         return;
-    if (connections & ChangedByUser && signalSet->raises(QStringLiteral("changedByUser")))
-        m_panel->wiring().connectChangedByUser(element);
-    if (!signalSet->raises(QStringLiteral("updateMathLabels")))
+    // Both names are asked once, as the same strings every time.
+    static const QString changedByUser = QStringLiteral("changedByUser");
+    static const QString updateMathLabels = QStringLiteral("updateMathLabels");
+    if (connections & ChangedByUser && signalSet->raises(changedByUser))
+        m_panel->wiring().reportChangesByUser(signalSet);
+    if (!signalSet->raises(updateMathLabels))
         return;
     static const struct {
         ValueConnection flag;

@@ -5,6 +5,7 @@
 #include "errorreporter.h"
 #include "panelxmlreader_p.h"
 #include "programversion.h"
+#include "quillpanel.h"
 #include "registermodel.h"
 #include "xmlfilekind.h"
 
@@ -47,8 +48,12 @@ bool PanelDocumentReader::readXml(QIODevice *device)
         device->reset();
     m_xml = std::make_unique<QXmlStreamReader>();
     XmlFileKind::addXmlData(*m_xml, m_fileBytes);
-    if (m_options.progress && m_includeDepth == 0)
+    if (m_options.progress && m_includeDepth == 0) {
         m_elementsTotal = elementsBelowRoot(m_fileBytes);
+        // The tables that take an entry per element are made their size once.
+        m_panel->registries().reserveElements(m_elementsTotal);
+        m_panel->reserveSourcePlaces(m_elementsTotal);
+    }
 
     const auto *file = qobject_cast<QFile *>(device);
     const QString canonical = QFileInfo(file ? file->fileName() : currentFile()).canonicalFilePath();

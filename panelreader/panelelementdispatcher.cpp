@@ -47,7 +47,8 @@ void PanelElementDispatcher::readElements(Container *parent, const QString &head
     ++m_nesting;
 
     while (readNextChildElement()) {
-        const QString name = m_xml->name().toString();
+        // Element names are few: the pooled string, not a copy per element.
+        const QString name = m_recordTexts.name(m_xml->name());
         if (m_nesting > maxNesting) {
             xmlMessage(tr("Elements nested deeper than %1 levels are not read: ").arg(maxNesting), name,
                        true);
@@ -171,8 +172,10 @@ const PanelElementDispatcher::Builder *PanelElementDispatcher::builderNamed(QStr
         {"pinmapper", false, [](PanelReaders &r, const Place &p) { r.pinMapping.readPinMapper(p.parent); }},
     };
 
+    // The first character rules out most rows before the names are compared.
+    const QChar first = name.isEmpty() ? QChar() : name.front();
     for (const Builder &builder : builders) {
-        if (name == QLatin1String(builder.name))
+        if (first == QLatin1Char(builder.name[0]) && name == QLatin1String(builder.name))
             return &builder;
     }
     static const Builder fromTable = {"", false, [](PanelReaders &r, const Place &p) {

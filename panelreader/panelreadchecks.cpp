@@ -116,8 +116,14 @@ static bool isBitRange(QStringView text)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     const auto isBitNumber = [](QStringView number) {
+        // Mostly a decimal number of a digit or two, read here; any other
+        // form as Qt reads a C literal.
+        const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+        if (!number.isEmpty() && number.size() <= 9 && (number.size() == 1 || number.front() != QLatin1Char('0'))
+            && std::all_of(number.begin(), number.end(), isDigit))
+            return true;
         bool ok = false;
-        const int bit = number.toString().toInt(&ok, 0);
+        const int bit = number.toInt(&ok, 0);
         return ok && bit >= 0;
     };
     return colon < 0 ? isBitNumber(text) : isBitNumber(text.left(colon)) && isBitNumber(text.mid(colon + 1));
@@ -181,9 +187,11 @@ static QString macroNameProblem(const QString &define)
 
 void PanelReadChecks::checkBuiltElement(const QXmlStreamAttributes &attributes, const FilePlace &place)
 {
-    const QString define = text(attributes, "define");
-    if (define.isEmpty())
+    const QStringRef writtenDefine = attributeValue(attributes, "define");
+    if (writtenDefine.isEmpty())
         return;
+    // Mostly the define the builder has just bound: that string, not a copy.
+    const QString define = writtenDefine == m_bindingDefine ? m_bindingDefine : writtenDefine.toString();
     ActiveElement *element = m_panel->getActiveElement(define);
     if (!element)
         return;

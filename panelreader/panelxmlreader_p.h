@@ -21,9 +21,19 @@ namespace PanelXml {
 inline const QXmlStreamAttribute *attributeNamed(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
     PanelAttributeLog::note(name);
+    const int size = name.size();
+    const char *wanted = name.data();
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringRef written = attribute.qualifiedName();
-        if (written.size() == name.size() && written == name)
+        if (written.size() != size)
+            continue;
+        // Compared here character by character: the names are short, and
+        // most that have the same length differ in their first character.
+        const QChar *chars = written.unicode();
+        int i = 0;
+        while (i < size && chars[i].unicode() == uchar(wanted[i]))
+            ++i;
+        if (i == size)
             return &attribute;
     }
     return nullptr;

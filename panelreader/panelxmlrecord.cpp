@@ -7,6 +7,7 @@
 #include "treewidgetitem.h"
 #include "widgetcapabilities.h"
 
+#include <QMetaProperty>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
@@ -197,7 +198,7 @@ static int firstAddedIndex(int count, T *last, bool alive, int size, EntryAt ent
 
 // The widgets added to the parent since the snapshot, appended to out in
 // order: the parent's new child widgets, then a tab widget's new pages.
-void Snapshot::appendAddedWidgets(QList<QObject *> *out) const
+void Snapshot::appendAddedWidgets(AddedObjects *out) const
 {
     if (!m_widget || m_treeView)
         return;
@@ -255,14 +256,27 @@ QString TextPool::pooled(QStringView text)
     // A null text (an attribute that is absent) stays null, apart from the empty one.
     if (text.isNull())
         return QString();
+    QString *recent = nullptr;
+    if (!text.isEmpty()) {
+        const uint pick = uint(text.size()) * 7 + text.front().unicode() * 3 + text.back().unicode();
+        recent = &m_recent[pick % m_recent.size()];
+        if (QStringView(*recent) == text)
+            return *recent;
+    }
     const auto found = m_texts.constFind(text);
-    if (found != m_texts.constEnd())
+    if (found != m_texts.constEnd()) {
+        if (recent)
+            *recent = found.value();
         return found.value();
+    }
     const QString copy = text.toString();
     // A bound on what one read keeps: past it, texts are copied as they come.
     const int maxTexts = 4096;
-    if (m_texts.size() < maxTexts)
+    if (m_texts.size() < maxTexts) {
         m_texts.insert(QStringView(copy), copy);
+        if (recent)
+            *recent = copy;
+    }
     return copy;
 }
 
@@ -276,15 +290,32 @@ QString TextPool::value(QStringView text)
     return text.size() <= maxPooledLength ? pooled(text) : text.toString();
 }
 
+// The "text" property of object, as QObject::property reads it; the
+// property's index is looked up once for a run of objects of one class.
+static QVariant textProperty(const QObject *object)
+{
+    struct Found {
+        const QMetaObject *meta = nullptr;
+        int index = -1;
+    };
+    static thread_local Found last;
+    const QMetaObject *meta = object->metaObject();
+    if (meta != last.meta)
+        last = {meta, meta->indexOfProperty("text")};
+    // A dynamic property of that name is found by QObject itself.
+    return last.index < 0 ? object->property("text") : meta->property(last.index).read(object);
+}
+
 // The string that a new widget keeps already and that equals text (its object
 // name, its text); null when none does.
-static QString keptText(const QList<QObject *> &added, QStringView text)
+template <typename Objects>
+static QString keptText(const Objects &added, QStringView text)
 {
     for (QObject *object : added) {
         const QString &name = object->objectName();
         if (QStringView(name) == text)
             return name;
-        const QVariant label = object->property("text");
+        const QVariant label = textProperty(object);
         if (label.userType() == QMetaType::QString && QStringView(label.toString()) == text)
             return label.toString();
     }
@@ -299,7 +330,7 @@ void Snapshot::record(const QString &name, const QXmlStreamAttributes &attribute
         return;
     const bool radio = name == QLatin1String("radio");
 
-    QList<QObject *> added;
+    AddedObjects added;
     appendAddedWidgets(&added);
     const QList<QTreeWidgetItem *> addedRows = this->addedRows();
     for (QTreeWidgetItem *row : addedRows) {

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <QVarLengthArray>
 #include <QXmlStreamAttributes>
+
+#include <array>
 
 class Container;
 class Panel;
@@ -68,6 +71,10 @@ private:
     QString pooled(QStringView text);
     // Keyed by views of the pooled strings themselves.
     QHash<QStringView, QString> m_texts;
+    // The text last pooled in each slot, the slot picked by the length and
+    // the first and last characters: most look-ups are of the few element
+    // and attribute names, found here without hashing them.
+    std::array<QString, 32> m_recent;
 };
 
 // Taken by the dispatcher before an element is built into parent; record()
@@ -103,8 +110,10 @@ private:
         T *last = nullptr;
     };
 
+    // What a build added: mostly one widget, kept without a list on the heap.
+    using AddedObjects = QVarLengthArray<QObject *, 8>;
     // The widgets added to the parent since the snapshot, appended in order.
-    void appendAddedWidgets(QList<QObject *> *out) const;
+    void appendAddedWidgets(AddedObjects *out) const;
     QList<QTreeWidgetItem *> addedRows() const;
     int rowCount() const;
     QTreeWidgetItem *rowAt(int index) const;

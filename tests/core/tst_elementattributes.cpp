@@ -17,6 +17,7 @@ private slots:
     void sharedValuesStayApartPerElement();
     void namesKeepTheirFirstOrder();
     void aReusedNameBufferFindsItsNewName();
+    void aValueLetGoIsTakenAfresh();
 };
 
 void TestElementAttributes::keysCoverOnlyTheTableOutsideQtProperties()
@@ -104,6 +105,38 @@ void TestElementAttributes::sharedValuesStayApartPerElement()
     // Set again, the value is the new one.
     second.setValue(header, QStringLiteral("other.h"));
     QCOMPARE(second.value(header), QVariant(QStringLiteral("other.h")));
+}
+
+// A shared value whose last element let go of it is made again for the next
+// element that takes it, also when that value was the last one taken under
+// its key; the element before's value comes back after another one.
+void TestElementAttributes::aValueLetGoIsTakenAfresh()
+{
+    QObject owner;
+    ElementAttributes probe;
+    const int header = probe.keyOf("header", &owner);
+    const int inverted = probe.keyOf("inverted", &owner);
+    for (int round = 0; round < 3; ++round) {
+        {
+            ElementAttributes gone;
+            gone.setValue(header, QStringLiteral("gone.h"));
+            gone.setValue(inverted, true);
+        }
+        ElementAttributes next;
+        next.setValue(header, QStringLiteral("gone.h"));
+        next.setValue(inverted, true);
+        QCOMPARE(next.value(header), QVariant(QStringLiteral("gone.h")));
+        QCOMPARE(next.value(inverted), QVariant(true));
+    }
+    ElementAttributes first;
+    ElementAttributes second;
+    ElementAttributes third;
+    first.setValue(header, QStringLiteral("a.h"));
+    second.setValue(header, QStringLiteral("b.h"));
+    third.setValue(header, QStringLiteral("a.h"));
+    first.setValue(header, QVariant());
+    QCOMPARE(third.value(header), QVariant(QStringLiteral("a.h")));
+    QCOMPARE(second.value(header), QVariant(QStringLiteral("b.h")));
 }
 
 void TestElementAttributes::namesKeepTheirFirstOrder()
