@@ -68,11 +68,10 @@ void deletePanelWidget(QWidget *root)
     if (area)
         area->viewport()->ungrabGesture(Qt::PanGesture);
     dropPendingPolishRequests();
-    if (QWidget *content = area ? area->widget() : root) {
-        // Nothing of it is painted again: a widget that goes would
-        // otherwise add its place to its parent's region to repaint.
-        content->setUpdatesEnabled(false);
+    // Its repaints are left on: switching them off walks every widget of
+    // the panel once more before it goes, a pass through memory that costs
+    // more than the repaint bookkeeping of the widgets it spares.
+    if (QWidget *content = area ? area->widget() : root)
         deleteContents(content);
-    }
     delete root;
 }
