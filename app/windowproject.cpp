@@ -431,9 +431,15 @@ static QStringList headerNamesOf(const Panel &panel)
 {
     QStringList names;
     QSet<QString> seen;
+    // The registers of a module mostly share one header: a name equal to the
+    // one just looked at is skipped without a look-up of the set.
+    const QString *last = nullptr;
     for (const ModuleEntry &module : panel.registries().moduleOrder) {
         for (const RegisterRecord *reg : module.module->registers) {
-            if (!reg || reg->headerName.isEmpty() || seen.contains(reg->headerName))
+            if (!reg || reg->headerName.isEmpty() || (last && reg->headerName == *last))
+                continue;
+            last = &reg->headerName;
+            if (seen.contains(reg->headerName))
                 continue;
             seen.insert(reg->headerName);
             names.append(reg->headerName);

@@ -15,9 +15,25 @@ bool placedByContainer(QObject *child)
     return child->isWidgetType() && (activeElementOf(child) || interfaceCast<Container>(child));
 }
 
+// Whether a container is among the widgets that `widget` places.
+bool placesContainer(const QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType() && interfaceCast<Container>(child))
+            return true;
+    }
+    return false;
+}
+
 // Deletes what the container `widget` holds, deepest first. The list of
 // children is read afresh after each deletion: an element may take a
 // sibling with it.
+//
+// A container that places elements only is left whole: its elements go
+// with it, in the order they were placed, its layout first. Taken out one
+// by one, each element was removed from the layout and announced to the
+// container (a child event apiece) for nothing; below such a container
+// there is no deep subtree for Qt to walk again.
 void deleteContents(QWidget *widget)
 {
     Container *container = interfaceCast<Container>(widget);
@@ -31,6 +47,8 @@ void deleteContents(QWidget *widget)
             deleteContents(page);
         return;
     }
+    if (!placesContainer(widget))
+        return;
     int i = 0;
     while (i < widget->children().size()) {
         QObject *child = widget->children().at(i);
@@ -68,11 +86,10 @@ void deletePanelWidget(QWidget *root)
     if (area)
         area->viewport()->ungrabGesture(Qt::PanGesture);
     dropPendingPolishRequests();
-    if (QWidget *content = area ? area->widget() : root) {
-        // Nothing of it is painted again: a widget that goes would
-        // otherwise add its place to its parent's region to repaint.
-        content->setUpdatesEnabled(false);
+    // Its repaints are left on: switching them off walks every widget of
+    // the panel once more before it goes, a pass through memory that costs
+    // more than the repaint bookkeeping of the widgets it spares.
+    if (QWidget *content = area ? area->widget() : root)
         deleteContents(content);
-    }
     delete root;
 }
