@@ -60,8 +60,9 @@
 //
 // BENCH_REPEATS=n runs n rounds (default 5; 3 or more give a median worth
 // reading) after a warm-up round on a small panel;
-// BENCH_SPLIT=1 prints the read and the post-load part of every build, and the
-// open and the event loop of every shown open (wall clock);
+// BENCH_SPLIT=1 prints the read and the post-load part of every build, the
+// open and the event loop of every shown open, and the parts of its
+// teardown: the panel's state, its widgets and the event loop (wall clock);
 // BENCH_SHOW_CONSOLE=1 prints the console after the open;
 // BENCH_BUILD_ONLY=1 times only the two builds, open and QUiLoader (for a
 // profiler's run).
@@ -365,13 +366,18 @@ bool loadForm(const QByteArray &ui, const QSize &size, bool show, Round &round)
 
 // Drops the panel as the next open does before it builds: deleted while it
 // is still the window's child, its contents first.
-Span tearDown(MainWindow &window)
+Span tearDown(MainWindow &window, bool split = false)
 {
     BenchTimer timer;
     timer.start();
     window.panelOpen().clearPanelState();
+    const double stateMs = timer.wallMs();
     deletePanelWidget(window.centralWidget());
+    const double widgetsMs = timer.wallMs();
     settleEvents();
+    if (split)
+        std::printf("  teardown: panel state %.1f ms, widgets %.1f ms, event loop %.1f ms\n", stateMs,
+                    widgetsMs - stateMs, timer.wallMs() - widgetsMs);
     return spanOf(timer);
 }
 
@@ -488,7 +494,7 @@ bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &roun
             std::printf("  build: read %.1f ms, post-load %.1f ms; shown: open %.1f ms, event loop %.1f ms\n", readMs,
                         round.open.wall - readMs, shownOpenMs, round.openShow.wall - shownOpenMs);
         settleEvents();
-        round.teardown = tearDown(window);
+        round.teardown = tearDown(window, setUp.split);
         settleEvents();
         return true;
     };
