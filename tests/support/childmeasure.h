@@ -33,6 +33,10 @@ inline double monotonicMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// A run that takes longer than this is ended (SIGALRM): a program that
+// hangs fails its measurement instead of holding the benchmark for ever.
+inline constexpr unsigned childTimeLimitSeconds = 1800;
+
 // Runs the program with the arguments in the working folder, its output
 // appended to the log file. Each environment entry is set, or unset where
 // its value is null.
@@ -71,6 +75,8 @@ inline ChildMeasure measureChild(const QString &program, const QStringList &argu
         }
         if (chdir(dir.constData()) != 0)
             _exit(126);
+        // The alarm stays set across the exec.
+        alarm(childTimeLimitSeconds);
         execv(argv[0], argv.data());
         _exit(127);
     }
