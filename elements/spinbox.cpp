@@ -175,7 +175,7 @@ ElementKind spinBoxKind()
     kind.xmlNames = QStringList{"spinbox"};
     kind.events = changeActionEvents();
     kind.recorded = kind.styledColours = kind.styledTextColour = kind.editable = true;
-    // A hex spin box is a spin box to its actions.
+    // Actions name the spin box, and the hex spin box, by this class.
     kind.actionEventNames = QStringList{"changed"};
     kind.actionTypeName = "SpinBox";
     kind.takesDefine = true;
