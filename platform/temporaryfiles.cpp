@@ -37,9 +37,10 @@ QByteArray namePrefixFor(const QByteArray &target)
 // names, never by listing the folder.
 constexpr int slotsPerTarget = 16;
 
-QByteArray slotName(const QByteArray &target, int slot)
+// The name of one of the target's slots, for the target's name prefix.
+QByteArray slotName(const QByteArray &prefix, int slot)
 {
-    return namePrefixFor(target) + QByteArray::number(slot, 36) + nameSuffix;
+    return prefix + QByteArray::number(slot, 36) + nameSuffix;
 }
 
 // Removes the temporary of that name when no running program holds it.
@@ -141,8 +142,9 @@ namespace TemporaryFiles {
 
 bool belongsTo(const QByteArray &entry, const QByteArray &target)
 {
+    const QByteArray prefix = namePrefixFor(target);
     for (int slot = 0; slot < slotsPerTarget; ++slot) {
-        if (entry == slotName(target, slot))
+        if (entry == slotName(prefix, slot))
             return true;
     }
     return false;
@@ -152,9 +154,11 @@ int removeLeftovers(int folder, const QByteArray &target)
 {
     // Each of the target's names is looked up by itself: the cost does not
     // grow with the folder.
+    // The prefix is a digest of the target's name, made once.
+    const QByteArray prefix = namePrefixFor(target);
     int removed = 0;
     for (int slot = 0; slot < slotsPerTarget; ++slot) {
-        if (removeIfLeftover(folder, slotName(target, slot)))
+        if (removeIfLeftover(folder, slotName(prefix, slot)))
             ++removed;
     }
     return removed;
@@ -206,8 +210,9 @@ TemporaryFile::~TemporaryFile()
 
 bool TemporaryFile::create(unsigned mode)
 {
+    const QByteArray prefix = namePrefixFor(m_target);
     for (int slot = 0; slot < slotsPerTarget; ++slot) {
-        m_name = slotName(m_target, slot);
+        m_name = slotName(prefix, slot);
         // Listed before it is made: a signal that comes the moment after
         // finds it.
         m_slot = listTemporary(m_folder, m_name);
