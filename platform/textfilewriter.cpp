@@ -305,13 +305,17 @@ bool TextFileWriter::write()
         const QByteArray content = XmlFileKind::readDescriptor(current.get(), wanted, &readOk);
         if (!readOk)
             return fail(qt_error_string(errno), true);
-        const QString kindReason = WriteGuard::contentRefusal(m_target.kind, content.left(
-            WriteGuard::needsWholeFile(m_target.kind) ? content.size() : int(XmlFileKind::headSize())));
-        if (!kindReason.isEmpty())
-            return refuse(kindReason);
+        unchanged = sameSize && content == bytes;
+        // A file that holds exactly the bytes about to be written is a file
+        // of this kind: only other content is looked at for what it is.
+        if (!unchanged) {
+            const QString kindReason = WriteGuard::contentRefusal(m_target.kind, content.left(
+                WriteGuard::needsWholeFile(m_target.kind) ? content.size() : int(XmlFileKind::headSize())));
+            if (!kindReason.isEmpty())
+                return refuse(kindReason);
+        }
         if (!access.read(current.get()))
             return fail(qt_error_string(errno), true);
-        unchanged = sameSize && content == bytes;
     }
 
     // Temporaries of this file that a killed run left behind.

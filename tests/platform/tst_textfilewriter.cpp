@@ -31,6 +31,8 @@ private slots:
     void diskBytes_data();
     void diskBytes();
     void sameBytesOnlyRenewTheTime();
+    void ownBytesAreNeverRefused_data();
+    void ownBytesAreNeverRefused();
     void diskBytesInAnotherEncoding();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
@@ -137,6 +139,36 @@ void TestTextFileWriter::sameBytesOnlyRenewTheTime()
 
     QVERIFY(write(QStringLiteral("#define A 22\n")));
     QCOMPARE(content(), QByteArray("#define A 22\r\n"));
+}
+
+// A file that holds exactly the bytes about to be written is taken for a file
+// of the kind written, whatever its content looks like: written again, it
+// only gets a new time. Other content that looks like another kind is still
+// refused.
+void TestTextFileWriter::ownBytesAreNeverRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("table text that looks like a header") << QStringLiteral("#define A 1\n");
+    QTest::newRow("table text that looks like XML") << QStringLiteral("<?xml version=\"1.0\"?><a/>\n");
+}
+
+void TestTextFileWriter::ownBytesAreNeverRefused()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("out.csv"));
+    auto write = [&](const QString &written) {
+        TextFileWriter writer(name, WrittenKind::Csv);
+        writer.setText(written);
+        return writer.write() && !writer.refused();
+    };
+    QVERIFY(write(text));
+    const ino_t first = inodeOf(name);
+    QVERIFY(write(text));
+    QCOMPARE(inodeOf(name), first);
+    QCOMPARE(readAll(name), TextFileWriter::diskBytes(text));
+    QVERIFY(!write(QStringLiteral("a,b\n")));
+    QCOMPARE(readAll(name), TextFileWriter::diskBytes(text));
 }
 
 // A file that keeps its encoding: its byte-order mark first, every line end
