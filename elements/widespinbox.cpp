@@ -1,13 +1,71 @@
 #include "widespinbox.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
 #include <limits>
+#include <vector>
 
 namespace {
+
+// The widths of the boxes' bound texts, by font and resolution. A panel's
+// spin boxes share a few ranges, and shaping a text to measure it costs many
+// times a look-up, so each text is measured once. The cache belongs to the
+// application (fonts outlive it nowhere) and stays small: past its size,
+// texts are measured as before.
+class TextWidths : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static TextWidths *instance()
+    {
+        static QPointer<TextWidths> cache;
+        if (!cache && QCoreApplication::instance())
+            cache = new TextWidths(QCoreApplication::instance());
+        return cache.data();
+    }
+
+    int width(const QFontMetrics &metrics, const QFont &font, int dpi, const QString &text)
+    {
+        Widths *widths = nullptr;
+        for (Widths &entry : m_fonts) {
+            if (entry.dpi == dpi && entry.font == font) {
+                widths = &entry;
+                break;
+            }
+        }
+        if (!widths) {
+            if (m_fonts.size() >= maxFonts)
+                m_fonts.clear();
+            m_fonts.push_back(Widths{font, dpi, {}});
+            widths = &m_fonts.back();
+        }
+        const auto found = widths->byText.constFind(text);
+        if (found != widths->byText.constEnd())
+            return *found;
+        const int measured = metrics.horizontalAdvance(text);
+        if (widths->byText.size() < maxTexts)
+            widths->byText.insert(text, measured);
+        return measured;
+    }
+
+private:
+    static constexpr size_t maxFonts = 8;
+    static constexpr int maxTexts = 4096;
+
+    struct Widths {
+        QFont font;
+        int dpi = 0;
+        QHash<QString, int> byText;
+    };
+    std::vector<Widths> m_fonts;
+};
 
 // The line edit's validator: text typed over the prefix or the suffix gets
 // them back, then the box decides (QSpinBox's own validator does the same
@@ -356,11 +414,15 @@ QSize WideSpinBox::measured(bool minimum) const
     ensurePolished();
     const QFontMetrics metrics(fontMetrics());
     const QString fixedContent = m_prefix + (minimum ? QString() : m_suffix) + QLatin1Char(' ');
+    TextWidths *widths = TextWidths::instance();
+    const QFont measuredFont = font();
+    const int dpi = logicalDpiY();
     int width = 0;
     for (const qint64 bound : {m_minimum, m_maximum}) {
         QString text = textFromValue(bound);
         text.truncate(18);
-        width = qMax(width, metrics.horizontalAdvance(text + fixedContent));
+        text += fixedContent;
+        width = qMax(width, widths ? widths->width(metrics, measuredFont, dpi, text) : metrics.horizontalAdvance(text));
     }
     width += 2; // room for the blinking cursor
     const int height = minimum ? lineEdit()->minimumSizeHint().height() : lineEdit()->sizeHint().height();

@@ -10,6 +10,7 @@
 #include "widgets.h"
 
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPointer>
 #include <QtTest>
 
@@ -79,6 +80,7 @@ private slots:
     void settingTheSameValueShowsItAgain();
     void textIsLaidOutWhenShown_data();
     void textIsLaidOutWhenShown();
+    void measuredAsQSpinBoxInEveryFont();
 
     // DoubleSpinBox
     void doubleSpinBoxIgnoresTheSystemLocale();
@@ -1224,6 +1226,41 @@ void TestNumericElements::hexTyping()
     QCOMPARE(hex->WideSpinBox::value(), value);
     QCOMPARE(line, recorded);
     QCOMPARE(hex->storedValueText(), QString::number(value));
+}
+
+// The widths of the bound texts are measured once per font: boxes of one
+// range in several fonts, in turn and again, each measure as QSpinBox
+// measures a box of the same range, prefix, suffix and font.
+void TestNumericElements::measuredAsQSpinBoxInEveryFont()
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    for (const QFont &font : {QApplication::font(), large, bold, QApplication::font(), large}) {
+        WideSpinBox wide;
+        QSpinBox reference;
+        wide.setRange(-5, 123456);
+        reference.setRange(-5, 123456);
+        for (QAbstractSpinBox *box : {static_cast<QAbstractSpinBox *>(&wide), static_cast<QAbstractSpinBox *>(&reference)})
+            box->setFont(font);
+        wide.setPrefix(QStringLiteral("x"));
+        reference.setPrefix(QStringLiteral("x"));
+        wide.setSuffix(QStringLiteral(" mV"));
+        reference.setSuffix(QStringLiteral(" mV"));
+        QCOMPARE(wide.sizeHint(), reference.sizeHint());
+        QCOMPARE(wide.minimumSizeHint(), reference.minimumSizeHint());
+    }
+    // A box whose font changes is measured in its new font.
+    WideSpinBox wide;
+    QSpinBox reference;
+    wide.setRange(0, 99999);
+    reference.setRange(0, 99999);
+    const QSize before = wide.sizeHint();
+    wide.setFont(large);
+    reference.setFont(large);
+    QVERIFY(wide.sizeHint().width() > before.width());
+    QCOMPARE(wide.sizeHint(), reference.sizeHint());
 }
 
 void TestNumericElements::textIsLaidOutWhenShown_data()
