@@ -61,7 +61,10 @@ void WindowPanelShell::loadFile(const QString &name)
 
 void WindowPanelShell::setProjectModified()
 {
-    m_parts.window->setWindowModified(true);
+    // Qt builds the window's title again on every call, changed or not: a
+    // script's lines would each pay for it.
+    if (!m_parts.window->isWindowModified())
+        m_parts.window->setWindowModified(true);
 }
 
 void WindowPanelShell::showPanelWidget(QWidget *widget)
