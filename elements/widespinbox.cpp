@@ -15,9 +15,9 @@ namespace {
 
 // The widths of the boxes' bound texts, by font and resolution. A panel's
 // spin boxes share a few ranges, and shaping a text to measure it costs many
-// times a look-up, so each text is measured once. The cache belongs to the
-// application (fonts outlive it nowhere) and stays small: past its size,
-// texts are measured as before.
+// times a look-up, so each text is measured once. The cache is a child of the
+// application, so the fonts it keeps go before the application does, and it
+// stays small: past its size, texts are measured as before.
 class TextWidths : public QObject
 {
 public:

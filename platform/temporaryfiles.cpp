@@ -153,8 +153,8 @@ bool belongsTo(const QByteArray &entry, const QByteArray &target)
 int removeLeftovers(int folder, const QByteArray &target)
 {
     // Each of the target's names is looked up by itself: the cost does not
-    // grow with the folder.
-    // The prefix is a digest of the target's name, made once.
+    // grow with the folder. Their prefix, a digest of the target's name, is
+    // made once.
     const QByteArray prefix = namePrefixFor(target);
     int removed = 0;
     for (int slot = 0; slot < slotsPerTarget; ++slot) {
