@@ -96,7 +96,10 @@ void TabWidget::fitPages(int index)
 void TabWidget::showChild(Container *child)
 {
     auto *page = dynamic_cast<QWidget *>(child);
-    if (!page || page == currentWidget() || indexOf(page) < 0)
+    if (!page || page == currentWidget())
+        return;
+    const int index = tabIndexOf(page);
+    if (index < 0)
         return;
     // The page stack holds its updates around each switch, which walks every
     // widget of every page twice. Pages shown one after another without the
@@ -113,9 +116,22 @@ void TabWidget::showChild(Container *child)
     const bool layoutEnabled = layout && layout->isEnabled();
     if (layoutEnabled)
         layout->setEnabled(false);
-    setCurrentWidget(page);
+    setCurrentIndex(index);
     if (layoutEnabled)
         layout->setEnabled(true);
+}
+
+int TabWidget::tabIndexOf(QWidget *page) const
+{
+    const auto hint = m_tabIndexHints.constFind(page);
+    if (hint != m_tabIndexHints.constEnd() && widget(*hint) == page)
+        return *hint;
+    const int index = indexOf(page);
+    if (index >= 0)
+        m_tabIndexHints.insert(page, index);
+    else
+        m_tabIndexHints.remove(page);
+    return index;
 }
 
 void TabWidget::placeChild(QWidget *child, const QString &title, int pos)

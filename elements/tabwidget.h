@@ -2,6 +2,7 @@
 
 #include "widgetcontainer.h"
 
+#include <QHash>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -45,7 +46,7 @@ public:
     // The tabs are the pages, titled by their tab texts.
     bool showsPages() const override { return true; }
     QList<QWidget *> pages() const override;
-    int pageIndexOf(QWidget *page) const override { return indexOf(page); }
+    int pageIndexOf(QWidget *page) const override { return tabIndexOf(page); }
     QString pageTitle(int index) const override { return tabText(index); }
     void removePage(int index) override { removeTab(index); }
     void insertPage(int index, QWidget *page, const QString &title) override { insertTab(index, page, title); }
@@ -77,11 +78,19 @@ private:
     void fitPages(int index);
     void runSelectLists(QWidget *page);
     bool laterPageHasSelectLists(int index) const;
+    // indexOf(page), found at once where the page still stands where it stood
+    // the last time it was asked for.
+    int tabIndexOf(QWidget *page) const;
 
     bool m_fitsCurrentPage = false;
     // Releases the updates showChild holds once the event loop runs again: a
     // timer, not a posted call, as script lines deliver posted events.
     QTimer m_updateRelease;
+    // Where each page stood when last asked for. A search through the tabs
+    // grows with their number, and a script that sets elements on the pages
+    // of a large tab widget in turn asks for one page per line. A hint is
+    // taken only where the tab at its index is that page still.
+    mutable QHash<const QWidget *, int> m_tabIndexHints;
 };
 
 // Connects the updateMathLabels of a tab widget (its page changes) to slot

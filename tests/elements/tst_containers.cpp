@@ -476,6 +476,7 @@ private slots:
     // Tabs
     void tabAddWidgetAppendsAnUntitledTab();
     void tabShowChildSelectsOnlyItsOwnPages();
+    void tabShowChildFollowsMovedPages();
     void tabPagesShownBeforeTheWindowAreLaidOutWhenItShows();
     void tabSwitchesShareOneHoldOfUpdates();
     void tabUpdateSizesFollowsTheCurrentPage();
@@ -1067,6 +1068,45 @@ void TestContainers::tabShowChildSelectsOnlyItsOwnPages()
     tabs->showChild(elsewhere);
     tabs->showChild(row);
     QCOMPARE(tabs->currentIndex(), 1);
+}
+
+// The tab a page stands at is remembered from one showChild to the next; a
+// page the editor moved, one taken out and one put back elsewhere are found
+// where they stand now.
+void TestContainers::tabShowChildFollowsMovedPages()
+{
+    VerticalWidget root;
+    TabWidget *tabs = root.createTabWidget("", -1);
+    AbsoluteWidget *first = tabs->createAbsoluteWidget("A", -1);
+    GridWidget *second = tabs->createGridWidget("B", -1);
+    VerticalWidget *third = tabs->createVerticalWidget("C", -1);
+
+    tabs->showChild(third);
+    QCOMPARE(tabs->currentWidget(), third);
+    tabs->showChild(second);
+    QCOMPARE(tabs->currentWidget(), second);
+    QCOMPARE(tabs->pageIndexOf(third), 2);
+
+    tabs->removePage(0); // second and third move down a tab
+    QCOMPARE(tabs->pageIndexOf(third), 1);
+    tabs->showChild(third);
+    QCOMPARE(tabs->currentWidget(), third);
+    tabs->showChild(second);
+    QCOMPARE(tabs->currentWidget(), second);
+
+    tabs->insertPage(0, first, "A"); // back in front of them
+    tabs->showChild(third);
+    QCOMPARE(tabs->currentWidget(), third);
+    QCOMPARE(tabs->currentIndex(), 2);
+
+    tabs->removePage(tabs->pageIndexOf(second)); // no tab of this widget now
+    QCOMPARE(tabs->pageIndexOf(second), -1);
+    tabs->showChild(second);
+    QCOMPARE(tabs->currentWidget(), third);
+    tabs->insertPage(1, second, "B");
+    tabs->showChild(second);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(tabs->currentWidget(), second);
 }
 
 // A window of tabs with two pages of a grid of check boxes each.
