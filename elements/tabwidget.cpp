@@ -166,7 +166,7 @@ static void runSetDefList(ElementHost *host, const QWidget *page, const char *pr
 // Every connected page runs this once per tab change, in tab order.
 void TabWidget::runSelectLists(QWidget *page)
 {
-    const int index = indexOf(page);
+    const int index = tabIndexOf(page);
     if (index < 0)
         return;
     if (page == lastPage) {
@@ -205,7 +205,7 @@ QList<QWidget *> tabPages(QWidget *container)
 void setTabTitle(QWidget *container, QWidget *page, const QString &title)
 {
     if (auto *tabs = qobject_cast<TabWidget *>(container)) {
-        const int tab = tabs->indexOf(page);
+        const int tab = tabs->pageIndexOf(page);
         if (tab >= 0)
             tabs->setTabText(tab, title);
     }
