@@ -124,7 +124,7 @@ MainWindow::MainWindow(const CommandLineOptions &options)
     initQuillmateResources();
     // No write replaces the loaded panel or a script that runs, no log a
     // file the panel reads or names.
-    WriteGuard::setProtectedFiles(this, [this] { return m_project.protectedFiles(); });
+    WriteGuard::setProtectedFiles(this, [this](WrittenKind written) { return m_project.protectedFiles(written); });
     QPalette pal = palette();
     for (int group = 0; group < QPalette::NColorGroups; ++group) {
         const auto colorGroup = QPalette::ColorGroup(group);

@@ -466,7 +466,7 @@ QString WindowProject::projectSaveRefusal(const QString &fileName) const
     return WriteGuard::refusal(project);
 }
 
-WriteGuard::ProtectedFiles WindowProject::protectedFiles() const
+WriteGuard::ProtectedFiles WindowProject::protectedFiles(WrittenKind written) const
 {
     const PanelHeader &header = m_parts.panel->header();
     WriteGuard::ProtectedFiles files;
@@ -482,7 +482,10 @@ WriteGuard::ProtectedFiles WindowProject::protectedFiles() const
     }
     // Written into the working directory, which is the panel's folder once
     // the panel is open (and while it is read, the folder it will be);
-    // each header name once.
+    // each header name once. A header may replace them: for a header the
+    // walk through every register is spared.
+    if (written == WrittenKind::Header)
+        return files;
     QStringList folders{header.xmlDir};
     if (m_parts.settings->settings().workingDir != header.xmlDir)
         folders.append(m_parts.settings->settings().workingDir);

@@ -14,6 +14,7 @@ class UnresolvedDialog;
 class WindowMigration;
 class WindowPanelOpen;
 struct WindowRun;
+enum class WrittenKind;
 class WindowSettingsStore;
 
 namespace WriteGuard {
@@ -85,8 +86,8 @@ public:
     // The files no write may replace (the loaded panel, the running scripts,
     // the project) and those no log may replace besides: the panel's
     // companion files, its SVD file where it is looked for and the headers
-    // it writes.
-    WriteGuard::ProtectedFiles protectedFiles() const;
+    // it writes (left out when a header is what is written).
+    WriteGuard::ProtectedFiles protectedFiles(WrittenKind written) const;
 
     // Whether a register of the panel names a header.
     bool headerFilesToExport() const;

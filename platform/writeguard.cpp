@@ -19,7 +19,7 @@ namespace {
 
 struct Provider {
     const void *owner = nullptr;
-    std::function<WriteGuard::ProtectedFiles()> files;
+    std::function<WriteGuard::ProtectedFiles(WrittenKind)> files;
 };
 
 Provider &provider()
@@ -218,7 +218,7 @@ bool isStreamed(WrittenKind kind)
 
 namespace WriteGuard {
 
-void setProtectedFiles(const void *owner, std::function<ProtectedFiles()> files)
+void setProtectedFiles(const void *owner, std::function<ProtectedFiles(WrittenKind written)> files)
 {
     provider().owner = owner;
     provider().files = std::move(files);
@@ -275,7 +275,7 @@ static QString protectedRefusal(const WriteTarget &target, const Located &where)
     }
     if (!provider().files)
         return QString();
-    const ProtectedFiles files = provider().files();
+    const ProtectedFiles files = provider().files(target.kind);
     if (!target.mayReplaceLoadedPanel && isSame(files.loadedPanel, where))
         return tr("it is the panel the project is made from.");
     for (const QString &script : files.runningScripts) {

@@ -69,7 +69,9 @@ struct PanelFile {
 
 // The files no writer may replace, asked for at each write: the loaded panel
 // first, then the scripts that run. The window installs it; owner tells whose
-// it is, so that a window going away removes only its own.
+// it is, so that a window going away removes only its own. The provider is
+// told the kind about to be written: the panel's files that kind may replace
+// need not be listed.
 struct ProtectedFiles {
     QString loadedPanel;
     QStringList runningScripts;
@@ -78,7 +80,7 @@ struct ProtectedFiles {
     // The files the loaded panel reads or names.
     QList<PanelFile> panelFiles;
 };
-void setProtectedFiles(const void *owner, std::function<ProtectedFiles()> provider);
+void setProtectedFiles(const void *owner, std::function<ProtectedFiles(WrittenKind written)> provider);
 void clearProtectedFiles(const void *owner);
 
 // A file as the system knows it, whatever names lead to it.

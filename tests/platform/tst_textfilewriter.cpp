@@ -403,7 +403,7 @@ void TestTextFileWriter::linkPutInDuringTheCheckIsNeverFollowed()
     QVERIFY(QFile::link(linkTarget, link));
 
     int calls = 0;
-    WriteGuard::setProtectedFiles(this, [&] {
+    WriteGuard::setProtectedFiles(this, [&](WrittenKind) {
         if (calls++ == 0) {
             if (swapped == QLatin1String("sub"))
                 QDir(place).removeRecursively();
