@@ -325,10 +325,9 @@ void RegisterRecord::addEnumeratedValue(const QString &name, const QString &valu
         element->addItem(name, valueDescription, value);
 }
 
-QString RegisterRecord::valueText(bool *notNumeric) const
+RegisterRecord::Value RegisterRecord::value() const
 {
-    if (notNumeric)
-        *notNumeric = false;
+    Value result;
     quint64 sum = 0;
     const int count = m_grantedElements.size();
     for (int i = 0; i < count; ++i) {
@@ -350,14 +349,23 @@ QString RegisterRecord::valueText(bool *notNumeric) const
                 continue;
             }
         }
-        if (notNumeric) {
-            bool isFloat = false;
-            text.toDouble(&isFloat);
-            *notNumeric = !isFloat;
-        }
-        return text;
+        bool isFloat = false;
+        text.toDouble(&isFloat);
+        result.whole = false;
+        result.text = text;
+        result.notNumeric = !isFloat;
+        return result;
     }
-    return QString::number(sum);
+    result.sum = sum;
+    return result;
+}
+
+QString RegisterRecord::valueText(bool *notNumeric) const
+{
+    const Value registerValue = value();
+    if (notNumeric)
+        *notNumeric = registerValue.notNumeric;
+    return registerValue.whole ? QString::number(registerValue.sum) : registerValue.text;
 }
 
 // ---------------------------------------------------------------------------

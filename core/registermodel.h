@@ -154,10 +154,17 @@ public:
     // holds fieldMask when that element represents an SVD value.
     void addEnumeratedValue(const QString &name, const QString &description, int value,
                             quint64 fieldMask, int fieldLsb);
-    // The register's value: the sum of its elements' register values as
-    // unsigned decimal text, or the first element text that is not an
-    // unsigned whole number (a negative one is returned as it is).
-    // *notNumeric is set when that text is not a number at all.
+    // The register's value: the sum of its elements' register values, or the
+    // first element text that is not an unsigned whole number (a negative one
+    // is taken as it is). notNumeric tells a text that is no number at all.
+    struct Value {
+        bool whole = true; // the sum; otherwise the text
+        quint64 sum = 0;
+        QString text;
+        bool notNumeric = false;
+    };
+    Value value() const;
+    // The same as text: the sum in unsigned decimal, or the element's text.
     QString valueText(bool *notNumeric) const;
     // The elements holding bits of this register by the mask they hold; built
     // for the asker. grants() walks them without building a table.

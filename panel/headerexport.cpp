@@ -24,13 +24,24 @@
 
 namespace {
 
+// The digits of number in base (10 or 16, upper case) without leading zeros,
+// at the end of the buffer; returns their count.
+int digitsOf(quint64 number, unsigned base, char (&buffer)[20])
+{
+    int digits = 0;
+    do {
+        buffer[19 - digits++] = "0123456789ABCDEF"[number % base];
+        number /= base;
+    } while (number != 0);
+    return digits;
+}
+
 // Appends one define line, with the blank line after it, to lines: the
 // define is name, "_" and reg (name alone when reg is empty). A value that is
 // no number is written as it is, a whole number in hexadecimal with its
 // decimal form in a comment, any other number (negative, floating) as it is
 // in parentheses.
-void appendDefineLine(QString &lines, const QString &name, const QString &reg, const QString &value,
-                      bool notNumeric)
+void appendDefineLine(QString &lines, const QString &name, const QString &reg, const RegisterRecord::Value &value)
 {
     lines += QLatin1String("#define ");
     lines += name;
@@ -38,32 +49,26 @@ void appendDefineLine(QString &lines, const QString &name, const QString &reg, c
         lines += QLatin1Char('_');
         lines += reg;
     }
-    if (notNumeric) {
+    if (value.notNumeric) {
         lines += QLatin1Char(' ');
-        lines += value;
+        lines += value.text;
         lines += QLatin1String("\n\n");
         return;
     }
-    bool whole = false;
-    quint64 number = value.toULongLong(&whole, 10);
-    if (!whole || startsWithMinusSign(value) || value.contains(QLatin1Char('.'))
-        || value.contains(QLatin1String("e+")) || value.contains(QLatin1String("e-"))) {
+    // A text is a value only when it is no unsigned whole number.
+    if (!value.whole) {
         lines += QLatin1String(" (");
-        lines += value;
+        lines += value.text;
         lines += QLatin1String(")\n\n");
         return;
     }
-    // The number in upper-case hexadecimal without leading zeros.
-    char hex[16];
-    int digits = 0;
-    do {
-        hex[15 - digits++] = "0123456789ABCDEF"[number & 0xf];
-        number >>= 4;
-    } while (number != 0);
+    char digits[20];
+    int count = digitsOf(value.sum, 16, digits);
     lines += QLatin1String(" (0x");
-    lines += QLatin1String(hex + 16 - digits, digits);
+    lines += QLatin1String(digits + 20 - count, count);
     lines += QLatin1String(") /*decimal ");
-    lines += value;
+    count = digitsOf(value.sum, 10, digits);
+    lines += QLatin1String(digits + 20 - count, count);
     lines += QLatin1String("*/\n\n");
 }
 
@@ -248,14 +253,13 @@ bool HeaderExport::prepare(bool all)
                 continue;
             const QString name =
                 text->prefix.isEmpty() ? module.name : text->prefix + QLatin1Char('$') + module.name;
-            bool notNumeric = false;
-            const QString value = reg.value()->valueText(&notNumeric);
-            if (!checkLine(header, name, reg.key(), *reg.value(), value, notNumeric)) {
+            const RegisterRecord::Value value = reg.value()->value();
+            if (!checkLine(header, name, reg.key(), *reg.value(), value)) {
                 linesHold = false;
                 continue;
             }
             const int lineAt = text->lines.size();
-            appendDefineLine(text->lines, name, reg.key(), value, notNumeric);
+            appendDefineLine(text->lines, name, reg.key(), value);
             text->spans.append({lineAt, text->lines.size() - lineAt});
         }
     }
@@ -348,11 +352,16 @@ void HeaderExport::refuseLine(const QString &header, const QString &why, const A
 }
 
 bool HeaderExport::checkLine(const QString &header, const QString &name, const QString &reg,
-                             const RegisterRecord &record, const QString &value, bool notNumeric)
+                             const RegisterRecord &record, const RegisterRecord::Value &value)
 {
     const BitGrants &grants = record.grants();
     const ActiveElement *first = grants.isEmpty() ? nullptr : grants.at(0).element;
-    const QString define = reg.isEmpty() ? name : name + QLatin1Char('_') + reg;
+    // The names are put together only for a message: most lines need none.
+    const auto defineName = [&] { return reg.isEmpty() ? name : name + QLatin1Char('_') + reg; };
+    const auto elementName = [](const ActiveElement *element) {
+        const QObject *object = objectOf(element);
+        return object ? object->objectName() : QString();
+    };
     bool holds = true;
     const auto refuse = [&](const QString &why, const ActiveElement *element) {
         refuseLine(header, why, element);
@@ -365,12 +374,12 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
     const QStringView prefix = dollar < 0 ? QStringView() : QStringView(name).left(dollar);
     const QStringView module = dollar < 0 ? QStringView(name) : QStringView(name).mid(dollar + 1);
     if ((dollar >= 0 && !isCName(prefix)) || !isCName(module) || (!reg.isEmpty() && !isCNamePart(reg))) {
-        refuse(QStringLiteral("the define name \"%1\" is no C identifier").arg(define), first);
+        refuse(QStringLiteral("the define name \"%1\" is no C identifier").arg(defineName()), first);
         return false;
     }
     if (!record.otherHeaders.isEmpty()) {
         refuse(QStringLiteral("the register %1 is asked for by the header files %2 and %3; it goes to one")
-                   .arg(define, header, record.otherHeaders.join(QStringLiteral(", "))),
+                   .arg(defineName(), header, record.otherHeaders.join(QStringLiteral(", "))),
                first);
     }
 
@@ -382,17 +391,17 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
         ActiveElement *element = grant.element;
         if (!element)
             continue;
-        const QObject *object = objectOf(element);
-        const QString elementName = object ? object->objectName() : QString();
         if (WrittenValueElement *written = capabilityOf<WrittenValueElement>(element)) {
             const QString problem = written->writtenValueProblem();
             if (!problem.isEmpty())
-                refuse(QStringLiteral("the value of %1 cannot be written: %2").arg(elementName, problem), element);
+                refuse(QStringLiteral("the value of %1 cannot be written: %2").arg(elementName(element), problem),
+                       element);
         }
         const quint64 mask = grant.mask;
         // A whole register is every bit; it shares them with no one.
         if ((mask == 0 && count > 1) || (held & mask) != 0) {
-            refuse(QStringLiteral("%1 holds bits of %2 that another element holds too").arg(elementName, define),
+            refuse(QStringLiteral("%1 holds bits of %2 that another element holds too")
+                       .arg(elementName(element), defineName()),
                    element);
         }
         held |= mask == 0 ? ~quint64(0) : mask;
@@ -407,14 +416,14 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
                 bits = text.toULongLong(&whole, 10);
             if (!whole) {
                 refuse(QStringLiteral("the value \"%1\" of %2 is no whole number of its bits %3")
-                           .arg(text, elementName, define),
+                           .arg(text, elementName(element), defineName()),
                        element);
                 continue;
             }
         }
         if ((bits & ~mask) != 0) {
             refuse(QStringLiteral("the value of %1 (0x%2) reaches beyond its bits of %3 (mask 0x%4)")
-                       .arg(elementName, QString::number(bits, 16).toUpper(), define,
+                       .arg(elementName(element), QString::number(bits, 16).toUpper(), defineName(),
                             QString::number(mask, 16).toUpper()),
                    element);
         }
@@ -425,20 +434,20 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
     // why already.)
     if (!holds)
         return false;
-    if (notNumeric) {
-        if (breaksHeaderLine(value)) {
+    if (value.notNumeric) {
+        if (breaksHeaderLine(value.text)) {
             QStringList names = elementsBreakingTheLine(record);
             if (names.isEmpty())
-                names.append(define);
+                names.append(defineName());
             for (const QString &element : qAsConst(names))
                 refuse(QStringLiteral("the value of \"%1\" holds a line break or a comment delimiter").arg(element),
                        m_panel.getActiveElement(element));
         }
-    } else {
+    } else if (!value.whole) {
         bool number = false;
-        const double real = value.toDouble(&number);
+        const double real = value.text.toDouble(&number);
         if (!number || !std::isfinite(real))
-            refuse(QStringLiteral("the value \"%1\" of %2 is no finite number").arg(value, define), first);
+            refuse(QStringLiteral("the value \"%1\" of %2 is no finite number").arg(value.text, defineName()), first);
     }
     return holds;
 }

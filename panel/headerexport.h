@@ -1,5 +1,7 @@
 #pragma once
 
+#include "registermodel.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,6 @@
 
 class ActiveElement;
 class Panel;
-class RegisterRecord;
 
 // The generated C header files of a panel, one per header name of its
 // registers, each holding a #define line for every register of that header:
@@ -64,7 +65,7 @@ private:
     // Checks the line of one register (name, reg, value as the line writes
     // them) and reports what fails; false when something did.
     bool checkLine(const QString &header, const QString &name, const QString &reg, const RegisterRecord &record,
-                   const QString &value, bool notNumeric);
+                   const RegisterRecord::Value &value);
     // Reports a line that is not written, at the element's place (none
     // when element is null).
     void refuseLine(const QString &header, const QString &why, const ActiveElement *element);
