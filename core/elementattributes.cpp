@@ -279,8 +279,6 @@ void ElementAttributes::setValue(int key, const QVariant &value)
         *it = entry;
         return;
     }
-    if (m_values.empty())
-        m_values.reserve(8);
     m_values.push_back(entry);
     m_keys |= bit;
 }
@@ -288,7 +286,7 @@ void ElementAttributes::setValue(int key, const QVariant &value)
 QList<QByteArray> ElementAttributes::names() const
 {
     QList<QByteArray> list;
-    list.reserve(int(m_values.size()));
+    list.reserve(m_values.size());
     for (const Entry *entry : m_values)
         list << QByteArray(nameOf(entry->key));
     return list;

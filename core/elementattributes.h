@@ -2,9 +2,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
-
-#include <vector>
 
 class QMetaObject;
 class QObject;
@@ -50,8 +49,9 @@ public:
 
 private:
     // In the order the attributes were first set; m_keys has the bit of
-    // each key held.
-    std::vector<Entry *> m_values;
+    // each key held. An element mostly has a few: they are kept in the
+    // element itself, not in a block of their own.
+    QVarLengthArray<Entry *, 8> m_values;
     quint64 m_keys = 0;
     // The class the property mask below was taken for, and the keys whose
     // names are Qt properties of that class.
