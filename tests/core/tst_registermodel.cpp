@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -476,6 +477,18 @@ void TestRegisterModel::valueText()
     QCOMPARE(reg.valueText(&flag), expected);
     QCOMPARE(flag, notNumeric);
     QCOMPARE(reg.valueText(nullptr), expected);
+    // The header writes the sum's digits itself: the sum is given exactly
+    // when the text is its decimal form.
+    const RegisterRecord::Value value = reg.value();
+    QCOMPARE(value.notNumeric, notNumeric);
+    if (value.whole)
+        QCOMPARE(QString::number(value.sum), expected);
+    else
+        QCOMPARE(value.text, expected);
+    const bool decimal = !expected.isEmpty() && std::all_of(expected.cbegin(), expected.cend(), [](QChar c) {
+        return c.isDigit();
+    });
+    QCOMPARE(value.whole, decimal);
 }
 
 void TestRegisterModel::headerNamesStayInTheFolder_data()
