@@ -23,7 +23,19 @@
 
 QString ScriptCall::parameter(int i) const
 {
-    return parameters.section(QLatin1Char(','), i, i);
+    // The i-th ","-section found by a scan: every line of a script asks for
+    // its parameters, and a section of the text would split all of it each time.
+    if (i < 0)
+        return parameters.section(QLatin1Char(','), i, i);
+    int from = 0;
+    for (int skipped = 0; skipped < i; ++skipped) {
+        from = parameters.indexOf(QLatin1Char(','), from);
+        if (from < 0)
+            return QString();
+        ++from;
+    }
+    const int to = parameters.indexOf(QLatin1Char(','), from);
+    return parameters.mid(from, to < 0 ? -1 : to - from);
 }
 
 ScriptEngine::ScriptEngine()

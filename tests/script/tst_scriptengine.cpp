@@ -30,6 +30,8 @@ private slots:
     void cleanup();
     void frameLines_data();
     void frameLines();
+    void parametersAreTheCommaSections_data();
+    void parametersAreTheCommaSections();
     void lineNumbersAreSixteenBit();
     void countingLoops_data();
     void countingLoops();
@@ -123,6 +125,33 @@ static const QString missingParameter =
 static const QString unknownCommand =
     "<font color=\"red\"> <b>Script Error: </b></font><b>Unknown command: %1 in line %2 <b><a href=\"$xmlopen$$-n%3$-c1\">"
     "file</a> line %3</b><b><br>";
+
+// A parameter is the i-th ","-section of the text as it stands, empty
+// sections counted; past the last one it is a null text.
+void TestScriptEngine::parametersAreTheCommaSections_data()
+{
+    QTest::addColumn<QString>("parameters");
+    QTest::newRow("null") << QString();
+    QTest::newRow("empty") << QStringLiteral("");
+    QTest::newRow("one") << QStringLiteral("PLAIN_1");
+    QTest::newRow("two, spaces kept") << QStringLiteral("PLAIN_1, 0");
+    QTest::newRow("empty sections") << QStringLiteral(",a,,b,");
+    QTest::newRow("only commas") << QStringLiteral(",,,");
+    QTest::newRow("quoted text with commas") << QStringLiteral("T, \"x,y\", 3");
+}
+
+void TestScriptEngine::parametersAreTheCommaSections()
+{
+    QFETCH(QString, parameters);
+    ScriptCall call;
+    call.parameters = parameters;
+    for (int i = -3; i < 7; ++i) {
+        const QString expected = parameters.section(QLatin1Char(','), i, i);
+        const QString found = call.parameter(i);
+        QCOMPARE(found, expected);
+        QCOMPARE(found.isNull(), expected.isNull());
+    }
+}
 
 void TestScriptEngine::frameLines_data()
 {
