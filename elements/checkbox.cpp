@@ -65,8 +65,9 @@ void CheckBox::sendData(bool checked)
 
 bool CheckBox::runStateActions(const ElementGuard &guard, bool checked)
 {
+    static const QStringList stateKinds{QStringLiteral("sendUSB"), QStringLiteral("setDef")};
     ActionRules rules;
-    rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef")};
+    rules.kinds = stateKinds;
     rules.eventApplies = [checked](const QString &event) { return (event == QLatin1String("checked")) == checked; };
     if (!runActions(guard, rules))
         return false;

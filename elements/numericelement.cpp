@@ -176,10 +176,12 @@ QString NumericElement::integerDefaultProblem(double minimum, double maximum, qi
 bool NumericElement::runChangeActions()
 {
     ElementGuard guard(elementObject(), host());
+    // The lists are made once: every change of the value passes here.
+    static const QStringList changeKinds{QStringLiteral("sendUSB"), QStringLiteral("setDef")};
+    static const QStringList changeKindsWithScripts{QStringLiteral("sendUSB"), QStringLiteral("setDef"),
+                                                    QStringLiteral("runScript")};
     ActionRules rules;
-    rules.kinds = QStringList{QStringLiteral("sendUSB"), QStringLiteral("setDef")};
-    if (m_runsScripts)
-        rules.kinds.append(QStringLiteral("runScript"));
+    rules.kinds = m_runsScripts ? changeKindsWithScripts : changeKinds;
     rules.signalEvent = QStringLiteral("changed");
     if (!runActions(guard, rules))
         return false;

@@ -128,6 +128,8 @@ void PanelDisplay::updateLED()
     // A copy: a lamp's repaint never changes the table, but the walk must
     // not depend on that.
     const QList<QObject *> lamps = m_panel.registries().ledsByData.value(name);
+    if (lamps.isEmpty())
+        return;
     const QString text = element ? element->value(KeywordValue, 1) : QString();
     for (QObject *object : lamps) {
         BitsLampDisplay *lamp = interfaceCast<BitsLampDisplay>(object);
@@ -198,10 +200,13 @@ void PanelDisplay::updateLog()
     if (!element)
         return;
     const QString name = source->objectName();
-    const QString value = element->value(KeywordValue, 1);
     QList<QPointer<QObject>> logs;
     for (QObject *log : m_panel.registries().logItemsByData.value(name))
         logs.append(log);
+    // The value is only taken for a log that shows it.
+    if (logs.isEmpty())
+        return;
+    const QString value = element->value(KeywordValue, 1);
     for (const QPointer<QObject> &log : qAsConst(logs)) {
         if (ValueLogDisplay *display = interfaceCast<ValueLogDisplay>(log.data()))
             display->logValue(name, value);
