@@ -220,7 +220,7 @@ void WindowElementFinder::raiseElement(ActiveElement *element)
     bool inTreeBranch = false;
     for (int i = 0; i + 1 < chain.size(); ++i) {
         chain.at(i)->showChild(chain.at(i + 1));
-        if (i + 2 < chain.size() && dynamic_cast<TreeWidgetItem *>(chain.at(i)))
+        if (i + 2 < chain.size() && chain.at(i)->treeRow())
             inTreeBranch = true;
     }
     Container *innermost = chain.isEmpty() ? nullptr : chain.last();
@@ -239,7 +239,7 @@ void WindowElementFinder::raiseElement(ActiveElement *element)
     }
 
     // The row beside the widget in a tree branch is marked with it.
-    auto *branch = dynamic_cast<TreeWidgetItem *>(innermost);
+    TreeWidgetItem *branch = innermost ? innermost->treeRow() : nullptr;
     requestMark(widget, Qt::blue, branch ? branch->treeWidget() : nullptr);
 }
 

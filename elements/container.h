@@ -35,6 +35,7 @@ class TextEdit;
 class TimerLabel;
 class ToggleButton;
 class TreeWidget;
+class TreeWidgetItem;
 class VerticalWidget;
 class ElementHost;
 
@@ -86,6 +87,10 @@ public:
     virtual QString name() const = 0;
     // Makes a child container visible inside this one.
     virtual void showChild(Container *child) = 0;
+    // The row of a tree this container is; null for the other containers.
+    // Asked for each container on the way to an element a script sets,
+    // where a cast across the container classes costs more than the rest.
+    virtual TreeWidgetItem *treeRow() { return nullptr; }
     // Makes visible the entry that holds this widget.
     virtual void showWidget(QWidget *widget);
     // For a container that shows one of its pages at a time (a tab widget):

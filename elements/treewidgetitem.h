@@ -34,6 +34,7 @@ public:
     void addWidget(QWidget *widget, int pos) override;
     // Opens the child's row and makes it the current row.
     void showChild(Container *child) override;
+    TreeWidgetItem *treeRow() override { return this; }
     // Opens and selects the child row that holds the widget.
     void showWidget(QWidget *widget) override;
 
