@@ -11,6 +11,7 @@
 #include "prompt.h"
 #include "registermodel.h"
 #include "textfilewriter.h"
+#include "textspansort.h"
 #include "writeguard.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QHash>
 #include <QWidget>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -468,10 +468,7 @@ bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &dis
     }
     // Whole lines are sorted: a value may hold any character, "#" included.
     const QChar *const lineText = defineLines.lines.constData();
-    std::sort(defineLines.spans.begin(), defineLines.spans.end(),
-              [lineText](const HeaderLines::Span &a, const HeaderLines::Span &b) {
-                  return QStringView(lineText + a.at, a.size) < QStringView(lineText + b.at, b.size);
-              });
+    TextSpanSort::sort(lineText, defineLines.spans.begin(), defineLines.spans.end());
     const QString guard = headerGuard(headerName);
     const QString target = QDir(m_workingDir).filePath(AppPaths::normalizePanelPath(headerName));
 
