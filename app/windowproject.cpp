@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPair>
+#include <QScopeGuard>
 #include <QSet>
 #include <QVector>
 
@@ -364,6 +365,28 @@ void WindowProject::setRegisterFromDefineLine(RegisterRecord *reg, QStringList *
 // ---------------------------------------------------------------------------
 // Saving
 
+// The header files the panel's registers write, each once, in module order.
+static QStringList headerNamesOf(const Panel &panel)
+{
+    QStringList names;
+    QSet<QString> seen;
+    // The registers of a module mostly share one header: a name equal to the
+    // one just looked at is skipped without a look-up of the set.
+    const QString *last = nullptr;
+    for (const ModuleEntry &module : panel.registries().moduleOrder) {
+        for (const RegisterRecord *reg : module.module->registers) {
+            if (!reg || reg->headerName.isEmpty() || (last && reg->headerName == *last))
+                continue;
+            last = &reg->headerName;
+            if (seen.contains(reg->headerName))
+                continue;
+            seen.insert(reg->headerName);
+            names.append(reg->headerName);
+        }
+    }
+    return names;
+}
+
 bool WindowProject::saveProjectFile(const QString &name, bool sorted)
 {
     const bool saved = writeProjectFile(name, sorted);
@@ -380,6 +403,10 @@ bool WindowProject::writeProjectFile(const QString &name, bool sorted)
     // save moves the working folder to the project's folder before the file
     // is written, and the name must not be taken against that folder again.
     const QString fileName = QFileInfo(name).absoluteFilePath();
+    // The registers and their headers stay as they are while the project is
+    // written: the checks below share one walk through them.
+    m_headerNamesOfSave = headerNamesOf(*m_parts.panel);
+    const auto forgetHeaderNames = qScopeGuard([this] { m_headerNamesOfSave.reset(); });
     // Never over the panel, a header or any other file that is not a project.
     const QString refusal = projectSaveRefusal(fileName);
     if (!refusal.isEmpty()) {
@@ -426,26 +453,9 @@ void WindowProject::warnWhenPanelNotFound(const QString &projectPath)
                           QDir::toNativeSeparators(QFileInfo(inScripts).absoluteFilePath()).toHtmlEscaped()));
 }
 
-// The header files the panel's registers write, each once, in module order.
-static QStringList headerNamesOf(const Panel &panel)
+QStringList WindowProject::headerNames() const
 {
-    QStringList names;
-    QSet<QString> seen;
-    // The registers of a module mostly share one header: a name equal to the
-    // one just looked at is skipped without a look-up of the set.
-    const QString *last = nullptr;
-    for (const ModuleEntry &module : panel.registries().moduleOrder) {
-        for (const RegisterRecord *reg : module.module->registers) {
-            if (!reg || reg->headerName.isEmpty() || (last && reg->headerName == *last))
-                continue;
-            last = &reg->headerName;
-            if (seen.contains(reg->headerName))
-                continue;
-            seen.insert(reg->headerName);
-            names.append(reg->headerName);
-        }
-    }
-    return names;
+    return m_headerNamesOfSave ? *m_headerNamesOfSave : headerNamesOf(*m_parts.panel);
 }
 
 QString WindowProject::projectSaveRefusal(const QString &fileName) const
@@ -456,7 +466,7 @@ QString WindowProject::projectSaveRefusal(const QString &fileName) const
     // name is looked at once.
     const QDir projectDir = target.absoluteDir();
     const QString targetPath = target.absoluteFilePath();
-    for (const QString &header : headerNamesOf(*m_parts.panel)) {
+    for (const QString &header : headerNames()) {
         if (QFileInfo(projectDir.filePath(AppPaths::normalizePanelPath(header))).absoluteFilePath() == targetPath)
             return windowTr("the panel writes its header file %1 there.").arg(header);
     }
@@ -489,7 +499,7 @@ WriteGuard::ProtectedFiles WindowProject::protectedFiles(WrittenKind written) co
     QStringList folders{header.xmlDir};
     if (m_parts.settings->settings().workingDir != header.xmlDir)
         folders.append(m_parts.settings->settings().workingDir);
-    for (const QString &header : headerNamesOf(*m_parts.panel)) {
+    for (const QString &header : headerNames()) {
         const QString name = AppPaths::normalizePanelPath(header);
         for (const QString &folder : qAsConst(folders))
             files.panelFiles.append(

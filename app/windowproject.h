@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DiffDialog;
 class Panel;
 class QIODevice;
@@ -112,8 +114,14 @@ private:
     // A console warning when the saved project's panel will not be found
     // when the project is opened again.
     void warnWhenPanelNotFound(const QString &projectPath);
+    // The header files the panel's registers write, each once, in module
+    // order: during a save those the save found first.
+    QStringList headerNames() const;
 
     Parts m_parts;
+    // The header names of the save under way, found once for its checks: the
+    // project's refusal check and each write guard's walked every register.
+    std::optional<QStringList> m_headerNamesOfSave;
     UnresolvedDialog *m_unresolvedDialog = nullptr;
     DiffDialog *m_diffDialog = nullptr;
     QString m_projectFile;
