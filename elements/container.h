@@ -88,8 +88,8 @@ public:
     // Makes a child container visible inside this one.
     virtual void showChild(Container *child) = 0;
     // The row of a tree this container is; null for the other containers.
-    // Asked for each container on the way to an element a script sets,
-    // where a cast across the container classes costs more than the rest.
+    // Asked for each container on the way to an element a script sets, so
+    // it answers without a cast across the container classes.
     virtual TreeWidgetItem *treeRow() { return nullptr; }
     // Makes visible the entry that holds this widget.
     virtual void showWidget(QWidget *widget);

@@ -117,7 +117,7 @@ void TreeWidget::addWidget(QWidget *widget, int pos)
 
 void TreeWidget::showChild(Container *child)
 {
-    if (auto *row = dynamic_cast<TreeWidgetItem *>(child))
+    if (TreeWidgetItem *row = child ? child->treeRow() : nullptr)
         TreeWidgetItem::reveal(row);
 }
 
@@ -267,14 +267,14 @@ QTreeWidget *treeViewOf(const QObject *object)
 
 bool takesBranches(Container *container)
 {
-    return dynamic_cast<TreeWidget *>(container) || dynamic_cast<TreeWidgetItem *>(container);
+    return dynamic_cast<TreeWidget *>(container) || (container && container->treeRow());
 }
 
 TreeWidgetItem *addBranchTo(Container *container, const QString &text, QWidget *widget)
 {
     if (auto *tree = dynamic_cast<TreeWidget *>(container))
         return tree->addBranch(text, widget);
-    if (auto *item = dynamic_cast<TreeWidgetItem *>(container))
+    if (TreeWidgetItem *item = container ? container->treeRow() : nullptr)
         return item->addBranch(text, widget);
     return nullptr;
 }

@@ -73,7 +73,7 @@ void TreeWidgetItem::reveal(QTreeWidgetItem *row)
 
 void TreeWidgetItem::showChild(Container *child)
 {
-    if (auto *row = dynamic_cast<TreeWidgetItem *>(child))
+    if (TreeWidgetItem *row = child ? child->treeRow() : nullptr)
         reveal(row);
 }
 
@@ -87,7 +87,7 @@ void TreeWidgetItem::showWidget(QWidget *widget)
 
 void TreeWidgetItem::setBranchExpanded(Container *item, bool expand)
 {
-    auto *row = dynamic_cast<TreeWidgetItem *>(item);
+    TreeWidgetItem *row = item ? item->treeRow() : nullptr;
     if (!row)
         return;
     if (expand)
