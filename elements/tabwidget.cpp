@@ -39,7 +39,24 @@ TabWidget::TabWidget(QWidget *parent)
 {
     m_updateRelease.setSingleShot(true);
     m_updateRelease.setInterval(0);
-    connect(&m_updateRelease, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
+    connect(&m_updateRelease, &QTimer::timeout, this, &TabWidget::releaseUpdates);
+}
+
+void TabWidget::releaseUpdates()
+{
+    if (!isVisible()) {
+        m_releaseWhenShown = true;
+        return;
+    }
+    m_releaseWhenShown = false;
+    setUpdatesEnabled(true);
+}
+
+void TabWidget::showEvent(QShowEvent *event)
+{
+    QTabWidget::showEvent(event);
+    if (m_releaseWhenShown)
+        releaseUpdates();
 }
 
 QList<QWidget *> TabWidget::pages() const
@@ -104,7 +121,8 @@ void TabWidget::showChild(Container *child)
     // The page stack holds its updates around each switch, which walks every
     // widget of every page twice. Pages shown one after another without the
     // event loop between them (a script's lines) share one hold instead,
-    // released when the loop runs again and paints the page shown last.
+    // released when the loop runs again and paints the page shown last, or,
+    // in a tab widget not on screen, when it shows.
     if (updatesEnabled() && !m_updateRelease.isActive()) {
         setUpdatesEnabled(false);
         m_updateRelease.start();

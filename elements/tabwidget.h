@@ -68,6 +68,7 @@ public slots:
     void updateSizes(int index);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     // Appends the child as a tab titled title; pos is not used.
     void placeChild(QWidget *child, const QString &title, int pos) override;
     // Check boxes and toggle buttons show their text only as the tab title.
@@ -86,6 +87,12 @@ private:
     // Releases the updates showChild holds once the event loop runs again: a
     // timer, not a posted call, as script lines deliver posted events.
     QTimer m_updateRelease;
+    // The hold of a tab widget not on screen (a batch run, a page of a page
+    // not shown) lasts until it shows: releasing it walks every widget of
+    // every page, and holding it again at the next switch walks them again,
+    // for paints nobody could see.
+    bool m_releaseWhenShown = false;
+    void releaseUpdates();
     // Where each page stood when last asked for. A search through the tabs
     // grows with their number, and a script that sets elements on the pages
     // of a large tab widget in turn asks for one page per line. A hint is

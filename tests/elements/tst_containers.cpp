@@ -479,6 +479,7 @@ private slots:
     void tabShowChildFollowsMovedPages();
     void tabPagesShownBeforeTheWindowAreLaidOutWhenItShows();
     void tabSwitchesShareOneHoldOfUpdates();
+    void tabHoldOffScreenLastsUntilShown();
     void tabUpdateSizesFollowsTheCurrentPage();
     void selectListsRunOnTabChanges_data();
     void selectListsRunOnTabChanges();
@@ -1174,6 +1175,41 @@ void TestContainers::tabSwitchesShareOneHoldOfUpdates()
     // The page shown already is no switch: nothing is held.
     window.tabs->showChild(window.pages[0]);
     QVERIFY(window.tabs->updatesEnabled());
+}
+
+void TestContainers::tabHoldOffScreenLastsUntilShown()
+{
+    // In a window not shown (a batch run) the hold outlasts the event loop:
+    // released and taken again, it walked the whole tab widget twice per
+    // pass of the loop for nothing on screen. The window's show releases it.
+    TabbedWindow window;
+    window.tabs->showChild(window.pages[1]);
+    QVERIFY(!window.tabs->updatesEnabled());
+    QTest::qWait(20);
+    QVERIFY(!window.tabs->updatesEnabled());
+    window.tabs->showChild(window.pages[0]);
+    QCOMPARE(window.tabs->currentIndex(), 0);
+    QTest::qWait(20);
+    QVERIFY(!window.tabs->updatesEnabled());
+
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    QVERIFY(window.tabs->updatesEnabled());
+    QVERIFY(window.pages[0]->updatesEnabled());
+    QVERIFY(window.lastBox[0]->updatesEnabled());
+    QVERIFY(window.lastBox[0]->isVisible());
+    // Shown, the hold goes with the loop's next pass again.
+    window.tabs->showChild(window.pages[1]);
+    QVERIFY(!window.tabs->updatesEnabled());
+    QTRY_VERIFY(window.tabs->updatesEnabled());
+    QVERIFY(window.lastBox[1]->updatesEnabled());
+
+    // A window shown before the loop runs (the timer still pending) is
+    // released by the timer as before.
+    TabbedWindow early;
+    early.tabs->showChild(early.pages[1]);
+    early.root.show();
+    QTRY_VERIFY(early.tabs->updatesEnabled());
 }
 
 void TestContainers::tabUpdateSizesFollowsTheCurrentPage()
