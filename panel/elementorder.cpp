@@ -1,5 +1,10 @@
 #include "elementorder.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
+
 const QList<ActiveElement *> &ElementOrder::list() const
 {
     settle();
@@ -11,7 +16,7 @@ void ElementOrder::append(ActiveElement *element)
     settle();
     m_list.append(element);
     if (m_membersCounted)
-        ++m_members[element];
+        m_members.insert(std::upper_bound(m_members.begin(), m_members.end(), element, std::less<>()), element);
 }
 
 void ElementOrder::reserve(int count)
@@ -24,7 +29,8 @@ void ElementOrder::remove(ActiveElement *element)
 {
     settle();
     m_list.removeAll(element);
-    m_members.remove(element);
+    const auto run = std::equal_range(m_members.begin(), m_members.end(), element, std::less<>());
+    m_members.erase(run.first, run.second);
 }
 
 void ElementOrder::removeFirst(ActiveElement *element)
@@ -32,8 +38,9 @@ void ElementOrder::removeFirst(ActiveElement *element)
     settle();
     if (!m_list.removeOne(element) || !m_membersCounted)
         return;
-    if (--m_members[element] <= 0)
-        m_members.remove(element);
+    const auto first = std::lower_bound(m_members.begin(), m_members.end(), element, std::less<>());
+    if (first != m_members.end() && *first == element)
+        m_members.erase(first);
 }
 
 void ElementOrder::clear()
@@ -46,8 +53,14 @@ void ElementOrder::clear()
 
 bool ElementOrder::contains(ActiveElement *element) const
 {
+    return memberCount(element) > 0;
+}
+
+int ElementOrder::memberCount(ActiveElement *element) const
+{
     countMembers();
-    return m_members.contains(element);
+    const auto run = std::equal_range(m_members.cbegin(), m_members.cend(), element, std::less<>());
+    return int(run.second - run.first);
 }
 
 // The elements are counted on the first question after the list was filled:
@@ -56,17 +69,14 @@ void ElementOrder::countMembers() const
 {
     if (m_membersCounted)
         return;
-    m_members.clear();
-    m_members.reserve(m_list.size());
-    for (ActiveElement *element : qAsConst(m_list))
-        ++m_members[element];
+    m_members = QVector<ActiveElement *>(m_list.cbegin(), m_list.cend());
+    std::sort(m_members.begin(), m_members.end(), std::less<>());
     m_membersCounted = true;
 }
 
 bool ElementOrder::moveToEnd(ActiveElement *element)
 {
-    countMembers();
-    const int count = m_members.value(element);
+    const int count = memberCount(element);
     if (count == 0)
         return false;
     // An element in the list twice moves its first place only.

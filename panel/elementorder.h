@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QHash>
 #include <QVector>
 
 class ActiveElement;
@@ -15,6 +14,9 @@ class ElementOrder
 public:
     // The elements in order.
     const QList<ActiveElement *> &list() const;
+    // The same elements, each as often, in an order not settled yet: for a
+    // walk whose order does not matter, without settling the changes.
+    const QList<ActiveElement *> &unorderedList() const { return m_list; }
     bool contains(ActiveElement *element) const;
 
     void append(ActiveElement *element);
@@ -41,7 +43,11 @@ private:
     // The changes not yet applied to the list, oldest first; an element may
     // be in it more than once.
     mutable QVector<ActiveElement *> m_moves;
-    // How often each element is in the list.
-    mutable QHash<ActiveElement *, int> m_members;
+    // The elements of the list, sorted by address: how often each is in the
+    // list is the length of its run. One block, not a node per element: the
+    // first change on a large panel counts them all, and the panel's close
+    // frees them.
+    mutable QVector<ActiveElement *> m_members;
     mutable bool m_membersCounted = false;
+    int memberCount(ActiveElement *element) const;
 };

@@ -56,7 +56,7 @@ Panel::~Panel() = default;
 
 void Panel::stopTimers()
 {
-    for (ActiveElement *element : m_registries->elements()) {
+    for (ActiveElement *element : m_registries->elementsInAnyOrder()) {
         if (ClockedElement *clock = capabilityOf<ClockedElement>(element))
             clock->stopClock();
     }

@@ -142,6 +142,9 @@ public:
     // Every value-bearing element in registration order, the ones the user
     // changed last in the order of their last change.
     const QList<ActiveElement *> &elements() const { return m_elements.list(); }
+    // The same elements in no particular order, for a walk that visits each
+    // one alike: the order of the last changes is not settled for it.
+    const QList<ActiveElement *> &elementsInAnyOrder() const { return m_elements.unorderedList(); }
     // The element with the object name name (the first in the element list
     // where several have it); null when there is none.
     ActiveElement *elementByObjectName(const QString &name) const;

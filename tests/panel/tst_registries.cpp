@@ -2,6 +2,7 @@
 // bookkeeping on a Panel with a test shell in place of the window.
 #include "activeelement.h"
 #include "dataclass.h"
+#include "elementorder.h"
 #include "fakeelement.h"
 #include "errorreporter.h"
 #include "led.h"
@@ -50,6 +51,7 @@ private slots:
     void movesToTheEndAsTakeAndAppend_data();
     void movesToTheEndAsTakeAndAppend();
     void randomMovesAsTakeAndAppend();
+    void randomEditsOfTheOrderKeepItsCounts();
     void headerValues();
     void removedElementLeavesEveryRegistry();
     void unregisterElementUndoesRegisterElement();
@@ -418,6 +420,79 @@ void TestRegistries::randomMovesAsTakeAndAppend()
         panel->registries().moveElementsToEnd(elementsOf(moved, letters));
         QVERIFY2(panel->getAllElements() == takenAndAppended(elementsOf(listed, letters), elementsOf(moved, letters)),
                  qPrintable(listed + " moved " + moved + " gives " + lettersOf(panel->getAllElements())));
+    }
+}
+
+// Appends, removals, single moves and moves in turn, mixed at random, some
+// elements listed more than once: the order and its membership answers
+// follow a plain list edited the same way, before and after the list is
+// first asked about its members.
+void TestRegistries::randomEditsOfTheOrderKeepItsCounts()
+{
+    FakeElement a("A"), b("B"), c("C"), d("D"), e("E"), f("F");
+    FakeElement *const letters[] = {&a, &b, &c, &d, &e, &f};
+    QRandomGenerator random(83);
+    for (int round = 0; round < 200; ++round) {
+        ElementOrder order;
+        QList<ActiveElement *> model;
+        QString steps;
+        for (int step = 0; step < 40; ++step) {
+            ActiveElement *element = letters[random.bounded(6)];
+            const QString letter = lettersOf({element});
+            switch (random.bounded(6)) {
+            case 0:
+            case 1:
+                order.append(element);
+                model.append(element);
+                steps += QLatin1Char('+') + letter;
+                break;
+            case 2: {
+                const bool listed = model.contains(element);
+                QCOMPARE(order.moveToEnd(element), listed);
+                if (listed) {
+                    model.removeOne(element);
+                    model.append(element);
+                }
+                steps += QLatin1Char('>') + letter;
+                break;
+            }
+            case 3:
+                order.removeFirst(element);
+                model.removeOne(element);
+                steps += QLatin1Char('-') + letter;
+                break;
+            case 4:
+                if (random.bounded(4) == 0) {
+                    order.remove(element);
+                    model.removeAll(element);
+                    steps += QLatin1Char('x') + letter;
+                } else {
+                    QCOMPARE(order.contains(element), model.contains(element));
+                }
+                break;
+            default: {
+                QList<ActiveElement *> moved;
+                for (int i = random.bounded(4); i > 0; --i)
+                    moved.append(letters[random.bounded(6)]);
+                order.takeAndAppendInTurn(moved);
+                model = takenAndAppended(model, moved);
+                steps += QLatin1Char('*') + lettersOf(moved);
+                break;
+            }
+            }
+            // The same elements as often, settled or not; the order itself
+            // read now and then, so that single moves pile up between reads.
+            QList<ActiveElement *> unordered = order.unorderedList();
+            QList<ActiveElement *> sortedModel = model;
+            std::sort(unordered.begin(), unordered.end());
+            std::sort(sortedModel.begin(), sortedModel.end());
+            QCOMPARE(unordered, sortedModel);
+            if (random.bounded(4) == 0 || step == 39)
+                QVERIFY2(order.list() == model,
+                         qPrintable(steps + " gives " + lettersOf(order.list()) + ", not " + lettersOf(model)));
+        }
+        for (ActiveElement *element : letters)
+            QVERIFY2(order.contains(element) == model.contains(element), qPrintable(steps));
     }
 }
 
