@@ -52,6 +52,18 @@ void TabWidget::releaseUpdates()
     setUpdatesEnabled(true);
 }
 
+void TabWidget::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    // Held while the first page is all there is, the widgets built into the
+    // pages are held as they are made: a script's first page switch in a
+    // batch run finds nothing left to walk.
+    if (count() == 1 && updatesEnabled() && !m_updateRelease.isActive() && !window()->isVisible()) {
+        setUpdatesEnabled(false);
+        m_releaseWhenShown = true;
+    }
+}
+
 void TabWidget::showEvent(QShowEvent *event)
 {
     QTabWidget::showEvent(event);

@@ -69,6 +69,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void tabInserted(int index) override;
     // Appends the child as a tab titled title; pos is not used.
     void placeChild(QWidget *child, const QString &title, int pos) override;
     // Check boxes and toggle buttons show their text only as the tab title.
@@ -90,7 +91,8 @@ private:
     // The hold of a tab widget not on screen (a batch run, a page of a page
     // not shown) lasts until it shows: releasing it walks every widget of
     // every page, and holding it again at the next switch walks them again,
-    // for paints nobody could see.
+    // for paints nobody could see. One built in a window not shown holds
+    // from its first page on, while holding costs nothing.
     bool m_releaseWhenShown = false;
     void releaseUpdates();
     // Where each page stood when last asked for. A search through the tabs

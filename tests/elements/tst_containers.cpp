@@ -1183,6 +1183,10 @@ void TestContainers::tabHoldOffScreenLastsUntilShown()
     // released and taken again, it walked the whole tab widget twice per
     // pass of the loop for nothing on screen. The window's show releases it.
     TabbedWindow window;
+    // Built off screen, the tab widget holds from its first page on: the
+    // widgets of its pages are made held, and no switch walks them again.
+    QVERIFY(!window.tabs->updatesEnabled());
+    QVERIFY(!window.lastBox[1]->updatesEnabled());
     window.tabs->showChild(window.pages[1]);
     QVERIFY(!window.tabs->updatesEnabled());
     QTest::qWait(20);
@@ -1204,12 +1208,23 @@ void TestContainers::tabHoldOffScreenLastsUntilShown()
     QTRY_VERIFY(window.tabs->updatesEnabled());
     QVERIFY(window.lastBox[1]->updatesEnabled());
 
-    // A window shown before the loop runs (the timer still pending) is
-    // released by the timer as before.
+    // A window shown before the loop runs is released by its show too.
     TabbedWindow early;
     early.tabs->showChild(early.pages[1]);
     early.root.show();
     QTRY_VERIFY(early.tabs->updatesEnabled());
+    QVERIFY(early.lastBox[1]->updatesEnabled());
+
+    // Built in a window on screen, nothing is held.
+    VerticalWidget root;
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    TabWidget *tabs = root.createTabWidget("", -1);
+    GridWidget *page = tabs->createGridWidget(QStringLiteral("P"), -1);
+    auto *box = new QCheckBox(QStringLiteral("Box"));
+    page->addWidget(box, -1);
+    QVERIFY(tabs->updatesEnabled());
+    QVERIFY(box->updatesEnabled());
 }
 
 void TestContainers::tabUpdateSizesFollowsTheCurrentPage()
