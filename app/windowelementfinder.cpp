@@ -239,7 +239,7 @@ void WindowElementFinder::raiseElement(ActiveElement *element)
     }
 
     // The row beside the widget in a tree branch is marked with it.
-    TreeWidgetItem *branch = innermost ? innermost->treeRow() : nullptr;
+    TreeWidgetItem *branch = treeRowOf(innermost);
     requestMark(widget, Qt::blue, branch ? branch->treeWidget() : nullptr);
 }
 

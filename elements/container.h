@@ -162,6 +162,12 @@ private:
     ElementHost *m_host = nullptr;
 };
 
+// The tree row container is; null for no container and for the others.
+inline TreeWidgetItem *treeRowOf(Container *container)
+{
+    return container ? container->treeRow() : nullptr;
+}
+
 #define Container_iid "org.orvanta.Quillmate.Container"
 #include <QObject>
 Q_DECLARE_INTERFACE(Container, Container_iid)

@@ -117,7 +117,7 @@ void TreeWidget::addWidget(QWidget *widget, int pos)
 
 void TreeWidget::showChild(Container *child)
 {
-    if (TreeWidgetItem *row = child ? child->treeRow() : nullptr)
+    if (TreeWidgetItem *row = treeRowOf(child))
         TreeWidgetItem::reveal(row);
 }
 
@@ -267,14 +267,14 @@ QTreeWidget *treeViewOf(const QObject *object)
 
 bool takesBranches(Container *container)
 {
-    return dynamic_cast<TreeWidget *>(container) || (container && container->treeRow());
+    return dynamic_cast<TreeWidget *>(container) || treeRowOf(container);
 }
 
 TreeWidgetItem *addBranchTo(Container *container, const QString &text, QWidget *widget)
 {
     if (auto *tree = dynamic_cast<TreeWidget *>(container))
         return tree->addBranch(text, widget);
-    if (TreeWidgetItem *item = container ? container->treeRow() : nullptr)
+    if (TreeWidgetItem *item = treeRowOf(container))
         return item->addBranch(text, widget);
     return nullptr;
 }

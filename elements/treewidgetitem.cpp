@@ -73,7 +73,7 @@ void TreeWidgetItem::reveal(QTreeWidgetItem *row)
 
 void TreeWidgetItem::showChild(Container *child)
 {
-    if (TreeWidgetItem *row = child ? child->treeRow() : nullptr)
+    if (TreeWidgetItem *row = treeRowOf(child))
         reveal(row);
 }
 
@@ -87,7 +87,7 @@ void TreeWidgetItem::showWidget(QWidget *widget)
 
 void TreeWidgetItem::setBranchExpanded(Container *item, bool expand)
 {
-    TreeWidgetItem *row = item ? item->treeRow() : nullptr;
+    TreeWidgetItem *row = treeRowOf(item);
     if (!row)
         return;
     if (expand)

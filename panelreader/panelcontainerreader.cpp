@@ -60,7 +60,7 @@ static TreeWidget *treeOf(Container *container)
 {
     if (auto *tree = dynamic_cast<TreeWidget *>(container))
         return tree;
-    TreeWidgetItem *row = container ? container->treeRow() : nullptr;
+    TreeWidgetItem *row = treeRowOf(container);
     QTreeWidget *view = row ? row->treeWidget() : nullptr;
     return view ? qobject_cast<TreeWidget *>(view->parentWidget()) : nullptr;
 }

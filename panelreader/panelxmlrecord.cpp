@@ -138,7 +138,7 @@ Snapshot::Parent Snapshot::parentOf(Container *parent)
 {
     Parent kinds;
     kinds.container = parent;
-    if (TreeWidgetItem *row = parent ? parent->treeRow() : nullptr) {
+    if (TreeWidgetItem *row = treeRowOf(parent)) {
         kinds.row = row;
     } else {
         kinds.widget = dynamic_cast<QWidget *>(parent);
