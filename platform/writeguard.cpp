@@ -145,7 +145,13 @@ QString foundKind(const QByteArray &content)
 // of kind.
 bool ofKind(const QByteArray &content, WrittenKind kind)
 {
-    const QString found = foundKind(content);
+    // What else the file is, asked only for the text kinds: a project,
+    // table, panel or picture is known by its root element alone, and a
+    // project file of some size is read for that on every save.
+    const auto foundIsNoneOr = [&content](const QString &allowed) {
+        const QString found = foundKind(content);
+        return found.isEmpty() || found == allowed;
+    };
     switch (kind) {
     case WrittenKind::Project:
         return XmlFileKind::rootElement(content) == QLatin1String("qlmpxml");
@@ -159,12 +165,11 @@ bool ofKind(const QByteArray &content, WrittenKind kind)
     case WrittenKind::CSource:
         // Plain text: no XML document of any kind, no binary file, no file
         // of a kind of ours.
-        return !XmlFileKind::looksLikeXml(content)
-            && (found.isEmpty() || found == tr("a header file"));
+        return !XmlFileKind::looksLikeXml(content) && foundIsNoneOr(tr("a header file"));
     case WrittenKind::Csv:
-        return !XmlFileKind::looksLikeXml(content) && found.isEmpty();
+        return !XmlFileKind::looksLikeXml(content) && foundKind(content).isEmpty();
     case WrittenKind::Dump:
-        return !XmlFileKind::looksLikeXml(content) && (found.isEmpty() || found == tr("a dump"));
+        return !XmlFileKind::looksLikeXml(content) && foundIsNoneOr(tr("a dump"));
     case WrittenKind::Script:
     case WrittenKind::Macro:
         // A script (an empty file, or comments alone, too).
@@ -175,7 +180,7 @@ bool ofKind(const QByteArray &content, WrittenKind kind)
     case WrittenKind::TrafficLog:
         // A log of ours is known by its lines; any other text is no kind of
         // ours (a console log may well start with "<font").
-        return found.isEmpty() || found == tr("an output log");
+        return foundIsNoneOr(tr("an output log"));
     }
     return false;
 }
