@@ -19,9 +19,16 @@ if(QUILLMATE_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# About 170 test programs each carry the debug information of the static
-# libraries they link: compressed (zlib, which gdb and addr2line read), the
-# build tree takes a fraction of the disk it would otherwise.
+# About 170 test programs link the same static libraries. In the main tree
+# their debug information stays in one .dwo file beside each object (split
+# DWARF), where gdb and llvm-symbolizer find it from the program, instead of
+# being copied into every program: a build and test run then needs about a
+# quarter of the disk. The sanitizer trees keep it in the programs, because
+# the sanitizers' own symbolizer reads no .dwo files and their reports must name
+# file and line. What the programs keep is compressed (zlib).
+if(NOT QUILLMATE_SANITIZE AND NOT QUILLMATE_TSAN)
+  add_compile_options($<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-gsplit-dwarf>)
+endif()
 add_compile_options(-gz)
 add_link_options(-gz)
 
