@@ -22,10 +22,11 @@ endif()
 # About 170 test programs link the same static libraries. In the main tree
 # their debug information stays in one .dwo file beside each object (split
 # DWARF), where gdb and llvm-symbolizer find it from the program, instead of
-# being copied into every program: a build and test run then needs about a
-# quarter of the disk. The sanitizer trees keep it in the programs, because
-# the sanitizers' own symbolizer reads no .dwo files and their reports must name
-# file and line. What the programs keep is compressed (zlib).
+# being copied into every program: the tree takes about a quarter of the
+# disk it took (1.5 GB against 5.4). The sanitizer trees keep it in the
+# programs, because the sanitizers' own symbolizer reads no .dwo files and
+# their reports must name file and line. What the programs keep is
+# compressed (zlib).
 if(NOT QUILLMATE_SANITIZE AND NOT QUILLMATE_TSAN)
   add_compile_options($<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-gsplit-dwarf>)
 endif()
