@@ -1,12 +1,17 @@
 #include "widespinbox.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 
 #include <limits>
 #include <vector>
@@ -73,8 +78,8 @@ private:
 class AffixValidator : public QValidator
 {
 public:
-    explicit AffixValidator(WideSpinBox *box)
-        : QValidator(box)
+    AffixValidator(WideSpinBox *box, QObject *parent)
+        : QValidator(parent)
         , m_box(box)
     {
     }
@@ -121,9 +126,407 @@ qint64 saturatedSum(qint64 value, qint64 distance)
 
 } // namespace
 
-WideSpinBox::WideSpinBox(QWidget *parent)
-    : QAbstractSpinBox(parent)
+
+// A spin box of Qt's whose value, range and texts are a WideSpinBox's: the
+// box's editor, and the shared renderer that draws boxes at rest.
+class OpenSpinBox : public QAbstractSpinBox
 {
+public:
+    using QAbstractSpinBox::QAbstractSpinBox;
+
+    QLineEdit *edit() const { return lineEdit(); }
+    void styleOption(QStyleOptionSpinBox *option) const { initStyleOption(option); }
+    // What the buttons may do, for the renderer (the editor asks its box).
+    StepEnabled steps = StepNone;
+
+protected:
+    StepEnabled stepEnabled() const override { return steps; }
+};
+
+class WideSpinBoxEditor : public OpenSpinBox
+{
+public:
+    explicit WideSpinBoxEditor(WideSpinBox *box)
+        : OpenSpinBox(box)
+        , m_box(box)
+    {
+        setFocusPolicy(box->focusPolicy());
+        setWrapping(box->m_wrapping);
+        setReadOnly(box->m_readOnly);
+        setKeyboardTracking(box->m_keyboardTracking);
+        setCorrectionMode(box->m_correctionMode);
+        setGroupSeparatorShown(box->m_groupSeparatorShown);
+        setButtonSymbols(box->m_buttonSymbols);
+        setAlignment(box->m_alignment);
+        setFrame(box->m_frame);
+        setGeometry(box->rect());
+        edit()->setValidator(new AffixValidator(box, this));
+        connect(edit(), &QLineEdit::textChanged, box, [box](const QString &text) { box->editorTextChanged(text); });
+        connect(this, &QAbstractSpinBox::editingFinished, box, &WideSpinBox::editingFinished);
+    }
+
+    QValidator::State validate(QString &input, int &pos) const override { return m_box->validate(input, pos); }
+    void fixup(QString &input) const override { m_box->fixup(input); }
+    void stepBy(int steps) override { m_box->stepBy(steps); }
+    void clear() override { m_box->clear(); }
+    QSize sizeHint() const override { return m_box->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_box->minimumSizeHint(); }
+
+protected:
+    StepEnabled stepEnabled() const override { return m_box->stepEnabled(); }
+
+    bool event(QEvent *event) override
+    {
+        m_box->m_propagating = false;
+        switch (event->type()) {
+        case QEvent::Wheel:
+            // The box's wheel guard decides, as for a spin box of its own;
+            // what it holds back goes on to the panel.
+            if (!m_box->m_forwarding && !m_box->filtersPass(event)) {
+                event->ignore();
+                m_box->m_propagating = true;
+                return false;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A confirmation asked for by the box holds the press back.
+            if (!m_box->m_forwarding && !m_box->filtersPass(event)) {
+                event->accept();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        const bool done = OpenSpinBox::event(event);
+        // Input the editor leaves goes on to the box, and through it on.
+        m_box->m_propagating = isInput(event) && !(done && event->isAccepted());
+        return done;
+    }
+
+    static bool isInput(const QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Typing starts after the prefix.
+        if (!event->text().isEmpty() && edit()->cursorPosition() < m_box->m_prefix.size())
+            edit()->setCursorPosition(m_box->m_prefix.size());
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            m_box->interpretText(keyboardTracking() ? WideSpinBox::Emit::Always : WideSpinBox::Emit::IfChanged);
+        OpenSpinBox::keyPressEvent(event);
+    }
+
+    // Return and Enter take the typed text, and so does the focus leaving.
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        if (m_box->m_textPending)
+            m_box->interpretText(WideSpinBox::Emit::IfChanged);
+        OpenSpinBox::focusOutEvent(event);
+    }
+
+private:
+    WideSpinBox *m_box;
+};
+
+namespace {
+
+// The hidden spin box that draws every box at rest, made with the first box
+// and gone with the last.
+class RestRenderer
+{
+public:
+    static OpenSpinBox *get()
+    {
+        if (!s_box) {
+            s_box = new OpenSpinBox;
+            s_box->setAttribute(Qt::WA_DontShowOnScreen);
+        }
+        return s_box;
+    }
+    static void boxMade() { ++s_boxes; }
+    static void boxGone()
+    {
+        if (--s_boxes == 0) {
+            delete s_box;
+            s_box = nullptr;
+            s_lastPalette = QPalette();
+        }
+    }
+    // The renderer in the box's font, frame and buttons.
+    static OpenSpinBox *measuring(const WideSpinBox *box)
+    {
+        OpenSpinBox *renderer = get();
+        if (renderer->font() != box->font())
+            renderer->setFont(box->font());
+        if (renderer->hasFrame() != box->hasFrame())
+            renderer->setFrame(box->hasFrame());
+        if (renderer->buttonSymbols() != box->buttonSymbols())
+            renderer->setButtonSymbols(box->buttonSymbols());
+        return renderer;
+    }
+    // The palette the renderer draws with: the hidden renderer's window is
+    // never active, so its inactive colours are the box's current ones.
+    static void setPalette(OpenSpinBox *renderer, const QPalette &palette, bool active)
+    {
+        if (s_lastPalette.cacheKey() == palette.cacheKey() && s_lastActive == active && s_paletteSet)
+            return;
+        s_lastPalette = palette;
+        s_lastActive = active;
+        s_paletteSet = true;
+        QPalette drawn = palette;
+        if (active) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto r = QPalette::ColorRole(role);
+                drawn.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+            }
+        }
+        renderer->setPalette(drawn);
+    }
+
+private:
+    static inline OpenSpinBox *s_box = nullptr;
+    static inline int s_boxes = 0;
+    static inline QPalette s_lastPalette;
+    static inline bool s_lastActive = false;
+    static inline bool s_paletteSet = false;
+};
+
+} // namespace
+
+WideSpinBox::WideSpinBox(QWidget *parent)
+    : QWidget(parent)
+{
+    // As QAbstractSpinBox sets itself up.
+    setFocusPolicy(Qt::WheelFocus);
+    setSizePolicy(QSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed, QSizePolicy::SpinBox));
+    setAttribute(Qt::WA_InputMethodEnabled);
+    RestRenderer::boxMade();
+}
+
+WideSpinBox::~WideSpinBox()
+{
+    // The editor goes while the box is whole: it calls on the box.
+    WideSpinBoxEditor *editor = m_editor;
+    m_editor = nullptr;
+    delete editor;
+    RestRenderer::boxGone();
+}
+
+// ---------------------------------------------------------------------------
+// The editor
+
+QAbstractSpinBox *WideSpinBox::editor() const
+{
+    if (m_editor)
+        return m_editor;
+    auto *self = const_cast<WideSpinBox *>(this);
+    self->m_editor = new WideSpinBoxEditor(self);
+    // The editor takes the box's place in the tab order, and the focus.
+    QWidget::setTabOrder(self, m_editor);
+    self->setFocusProxy(m_editor);
+    self->showValueText();
+    if (isVisible())
+        m_editor->show();
+    return m_editor;
+}
+
+QLineEdit *WideSpinBox::lineEdit() const
+{
+    return static_cast<WideSpinBoxEditor *>(editor())->edit();
+}
+
+bool WideSpinBox::needsEditor() const
+{
+    return style() != QApplication::style() || QAccessible::isActive();
+}
+
+bool WideSpinBox::filtersPass(QEvent *event)
+{
+    // The event goes through the box's filters, and no further: the editor
+    // decides where it goes afterwards.
+    const bool accepted = event->isAccepted();
+    const bool noPropagation = testAttribute(Qt::WA_NoMousePropagation);
+    setAttribute(Qt::WA_NoMousePropagation);
+    m_probing = true;
+    m_probeReached = false;
+    QCoreApplication::sendEvent(this, event);
+    m_probing = false;
+    setAttribute(Qt::WA_NoMousePropagation, noPropagation);
+    event->setAccepted(accepted);
+    return m_probeReached;
+}
+
+bool WideSpinBox::passedOn(QEvent *event)
+{
+    if (!m_propagating)
+        return false;
+    // Left by the editor: on to the box's parent, once.
+    m_propagating = false;
+    if (m_forwarding) {
+        m_returned = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    return true;
+}
+
+void WideSpinBox::forward(QEvent *event)
+{
+    if (passedOn(event))
+        return;
+    QAbstractSpinBox *target = editor();
+    m_forwarding = true;
+    m_returned = false;
+    QCoreApplication::sendEvent(target, event);
+    m_forwarding = false;
+    if (m_returned)
+        event->ignore();
+}
+
+void WideSpinBox::forwardMouse(QMouseEvent *event)
+{
+    if (passedOn(event))
+        return;
+    QAbstractSpinBox *box = editor();
+    if (event->type() == QEvent::MouseButtonPress && (focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+        setFocus(Qt::MouseFocusReason);
+    QWidget *target = box->childAt(event->pos());
+    if (!target)
+        target = box;
+    const QPointF local = target->mapFrom(this, event->pos());
+    QMouseEvent copy(event->type(), local, event->windowPos(), event->screenPos(), event->button(),
+                     event->buttons(), event->modifiers(), event->source());
+    m_forwarding = true;
+    m_returned = false;
+    QCoreApplication::sendEvent(target, &copy);
+    m_forwarding = false;
+    event->setAccepted(copy.isAccepted() && !m_returned);
+}
+
+bool WideSpinBox::event(QEvent *event)
+{
+    if (m_probing) {
+        m_probeReached = true;
+        return true;
+    }
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+        if (!m_editor && isEnabled())
+            editor();
+        break;
+    case QEvent::Polish: {
+        const bool done = QWidget::event(event);
+        if (!m_editor && needsEditor())
+            editor();
+        return done;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void WideSpinBox::focusInEvent(QFocusEvent *event)
+{
+    // The box has the focus only until its editor takes it: as the box's
+    // focus proxy, the editor has it already, for another reason.
+    QAbstractSpinBox *box = editor();
+    const Qt::FocusReason reason = event->reason();
+    if (!box->hasFocus())
+        box->setFocus(reason);
+    else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        box->selectAll();
+}
+
+void WideSpinBox::keyPressEvent(QKeyEvent *event)
+{
+    forward(event);
+}
+
+void WideSpinBox::keyReleaseEvent(QKeyEvent *event)
+{
+    forward(event);
+}
+
+void WideSpinBox::mousePressEvent(QMouseEvent *event)
+{
+    forwardMouse(event);
+}
+
+void WideSpinBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    forwardMouse(event);
+}
+
+void WideSpinBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    forwardMouse(event);
+}
+
+void WideSpinBox::mouseMoveEvent(QMouseEvent *event)
+{
+    forwardMouse(event);
+}
+
+void WideSpinBox::wheelEvent(QWheelEvent *event)
+{
+    forward(event);
+}
+
+void WideSpinBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    forward(event);
+}
+
+void WideSpinBox::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    if (m_editor)
+        return;
+    // Drawn as a spin box at rest draws: its value, not hovered, no focus.
+    OpenSpinBox *renderer = RestRenderer::measuring(this);
+    RestRenderer::setPalette(renderer, palette(), isActiveWindow());
+    if (renderer->isEnabled() != isEnabled())
+        renderer->setEnabled(isEnabled());
+    if (renderer->layoutDirection() != layoutDirection())
+        renderer->setLayoutDirection(layoutDirection());
+    if (renderer->alignment() != m_alignment)
+        renderer->setAlignment(m_alignment);
+    if (renderer->isReadOnly() != m_readOnly)
+        renderer->setReadOnly(m_readOnly);
+    renderer->steps = stepEnabled();
+    if (renderer->size() != size())
+        renderer->resize(size());
+    QLineEdit *edit = renderer->edit();
+    edit->setText(valueText());
+    edit->setCursorPosition(m_prefix.size());
+    QPainter painter(this);
+    renderer->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+void WideSpinBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_editor)
+        m_editor->setGeometry(rect());
 }
 
 // ---------------------------------------------------------------------------
@@ -140,7 +543,10 @@ void WideSpinBox::changeValue(qint64 value, Emit policy, bool showText)
     m_value = bounded(value);
     if (showText)
         showValueText();
-    update();
+    if (m_editor)
+        m_editor->update();
+    else
+        update();
     if (policy == Emit::Always || (policy == Emit::IfChanged && m_value != old))
         emit valueChanged(m_value);
 }
@@ -182,6 +588,76 @@ void WideSpinBox::setSuffix(const QString &suffix)
     m_suffix = suffix;
     invalidateSizeHints();
     showValueText();
+}
+
+void WideSpinBox::setWrapping(bool on)
+{
+    m_wrapping = on;
+    if (m_editor)
+        m_editor->setWrapping(on);
+    update();
+}
+
+void WideSpinBox::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (m_editor)
+        m_editor->setReadOnly(on);
+    update();
+}
+
+void WideSpinBox::setKeyboardTracking(bool on)
+{
+    m_keyboardTracking = on;
+    if (m_editor)
+        m_editor->setKeyboardTracking(on);
+}
+
+void WideSpinBox::setCorrectionMode(QAbstractSpinBox::CorrectionMode mode)
+{
+    m_correctionMode = mode;
+    if (m_editor)
+        m_editor->setCorrectionMode(mode);
+}
+
+void WideSpinBox::setGroupSeparatorShown(bool shown)
+{
+    m_groupSeparatorShown = shown;
+    if (m_editor)
+        m_editor->setGroupSeparatorShown(shown);
+    invalidateSizeHints();
+    showValueText();
+}
+
+void WideSpinBox::setButtonSymbols(QAbstractSpinBox::ButtonSymbols symbols)
+{
+    m_buttonSymbols = symbols;
+    if (m_editor)
+        m_editor->setButtonSymbols(symbols);
+    invalidateSizeHints();
+    update();
+}
+
+void WideSpinBox::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    if (m_editor)
+        m_editor->setAlignment(alignment);
+    update();
+}
+
+void WideSpinBox::setFrame(bool on)
+{
+    m_frame = on;
+    if (m_editor)
+        m_editor->setFrame(on);
+    invalidateSizeHints();
+    update();
+}
+
+QString WideSpinBox::text() const
+{
+    return m_editor ? m_editor->text() : valueText();
 }
 
 // ---------------------------------------------------------------------------
@@ -259,25 +735,16 @@ void WideSpinBox::fixup(QString &input) const
 // ---------------------------------------------------------------------------
 // The line edit
 
-void WideSpinBox::layOutText() const
-{
-    if (m_textLaidOut)
-        return;
-    m_textLaidOut = true;
-    auto *self = const_cast<WideSpinBox *>(this);
-    // Until now nobody could type: the box reads its line edit from here on.
-    lineEdit()->setValidator(new AffixValidator(self));
-    connect(lineEdit(), &QLineEdit::textChanged, self, &WideSpinBox::editorTextChanged);
-    self->showValueText();
-}
-
 void WideSpinBox::showValueText()
 {
-    if (!m_textLaidOut)
+    if (!m_editor) {
+        m_textPending = false;
+        update();
         return;
+    }
     m_textPending = false;
-    QLineEdit *edit = lineEdit();
-    const QString text = m_prefix + textFromValue(m_value) + m_suffix;
+    QLineEdit *edit = m_editor->edit();
+    const QString text = valueText();
     if (edit->text() == text)
         return;
     // The cursor and the selection stay where they were within the number.
@@ -298,10 +765,10 @@ void WideSpinBox::showValueText()
 void WideSpinBox::editorTextChanged(const QString &text)
 {
     m_textPending = true;
-    if (!keyboardTracking())
+    if (!m_keyboardTracking)
         return;
     QString copy = text;
-    int pos = lineEdit()->cursorPosition();
+    int pos = m_editor->edit()->cursorPosition();
     if (validate(copy, pos) != QValidator::Acceptable)
         return;
     // Taken while typing: the text stays as typed unless validate changed it.
@@ -311,10 +778,10 @@ void WideSpinBox::editorTextChanged(const QString &text)
 
 void WideSpinBox::interpretText(Emit policy)
 {
-    if (!m_textLaidOut)
+    if (!m_editor)
         return;
-    QString text = lineEdit()->displayText();
-    int pos = lineEdit()->cursorPosition();
+    QString text = m_editor->edit()->displayText();
+    int pos = m_editor->edit()->cursorPosition();
     QValidator::State state = validate(text, pos);
     if (state != QValidator::Acceptable) {
         const QString before = text;
@@ -323,32 +790,21 @@ void WideSpinBox::interpretText(Emit policy)
             state = validate(text, pos);
     }
     qint64 value = m_value;
-    if (state == QValidator::Acceptable || correctionMode() == CorrectToNearestValue)
+    if (state == QValidator::Acceptable || m_correctionMode == QAbstractSpinBox::CorrectToNearestValue)
         value = valueFromText(text);
     changeValue(value, policy);
 }
 
 void WideSpinBox::clear()
 {
-    lineEdit()->setText(m_prefix + m_suffix);
-    lineEdit()->setCursorPosition(m_prefix.size());
+    QLineEdit *edit = lineEdit();
+    edit->setText(m_prefix + m_suffix);
+    edit->setCursorPosition(m_prefix.size());
 }
 
-void WideSpinBox::keyPressEvent(QKeyEvent *event)
+void WideSpinBox::selectAll()
 {
-    // Typing starts after the prefix.
-    if (!event->text().isEmpty() && lineEdit()->cursorPosition() < m_prefix.size())
-        lineEdit()->setCursorPosition(m_prefix.size());
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        interpretText(keyboardTracking() ? Emit::Always : Emit::IfChanged);
-    QAbstractSpinBox::keyPressEvent(event);
-}
-
-void WideSpinBox::focusOutEvent(QFocusEvent *event)
-{
-    if (m_textPending)
-        interpretText(Emit::IfChanged);
-    QAbstractSpinBox::focusOutEvent(event);
+    editor()->selectAll();
 }
 
 // ---------------------------------------------------------------------------
@@ -358,9 +814,9 @@ void WideSpinBox::stepBy(int steps)
 {
     const qint64 old = m_value;
     bool step = true;
-    if (m_textPending && m_textLaidOut) {
-        QString text = lineEdit()->displayText();
-        int pos = lineEdit()->cursorPosition();
+    if (m_textPending && m_editor) {
+        QString text = m_editor->edit()->displayText();
+        int pos = m_editor->edit()->cursorPosition();
         step = validate(text, pos) == QValidator::Acceptable;
         interpretText(Emit::Never);
     }
@@ -368,31 +824,32 @@ void WideSpinBox::stepBy(int steps)
     if (step) {
         qint64 target = saturatedSum(from, stepDistance(m_singleStep, steps));
         if (target > m_maximum)
-            target = wrapping() && from == m_maximum ? m_minimum : m_maximum;
+            target = m_wrapping && from == m_maximum ? m_minimum : m_maximum;
         else if (target < m_minimum)
-            target = wrapping() && from == m_minimum ? m_maximum : m_minimum;
+            target = m_wrapping && from == m_minimum ? m_maximum : m_minimum;
         changeValue(target, Emit::Never);
     }
     if (m_value != old)
         emit valueChanged(m_value);
-    if (m_textLaidOut) {
+    if (m_editor) {
         // The number selected, without prefix and suffix.
-        const int end = lineEdit()->displayText().size() - m_suffix.size();
-        lineEdit()->setSelection(end, -(end - m_prefix.size()));
+        QLineEdit *edit = m_editor->edit();
+        const int end = edit->displayText().size() - m_suffix.size();
+        edit->setSelection(end, -(end - m_prefix.size()));
     }
 }
 
 QAbstractSpinBox::StepEnabled WideSpinBox::stepEnabled() const
 {
-    if (isReadOnly())
-        return StepNone;
-    if (wrapping())
-        return StepUpEnabled | StepDownEnabled;
-    StepEnabled enabled = StepNone;
+    if (m_readOnly)
+        return QAbstractSpinBox::StepNone;
+    if (m_wrapping)
+        return QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    QAbstractSpinBox::StepEnabled enabled = QAbstractSpinBox::StepNone;
     if (m_value < m_maximum)
-        enabled |= StepUpEnabled;
+        enabled |= QAbstractSpinBox::StepUpEnabled;
     if (m_value > m_minimum)
-        enabled |= StepDownEnabled;
+        enabled |= QAbstractSpinBox::StepDownEnabled;
     return enabled;
 }
 
@@ -425,10 +882,13 @@ QSize WideSpinBox::measured(bool minimum) const
         width = qMax(width, widths ? widths->width(metrics, measuredFont, dpi, text) : metrics.horizontalAdvance(text));
     }
     width += 2; // room for the blinking cursor
-    const int height = minimum ? lineEdit()->minimumSizeHint().height() : lineEdit()->sizeHint().height();
+    // At rest the shared renderer, in the box's font, frame and buttons,
+    // measures as the editor would.
+    const OpenSpinBox *box = m_editor ? static_cast<OpenSpinBox *>(m_editor) : RestRenderer::measuring(this);
+    const int height = minimum ? box->edit()->minimumSizeHint().height() : box->edit()->sizeHint().height();
     QStyleOptionSpinBox option;
-    initStyleOption(&option);
-    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, height), this);
+    box->styleOption(&option);
+    return box->style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, height), box);
 }
 
 QSize WideSpinBox::sizeHint() const
@@ -445,18 +905,16 @@ QSize WideSpinBox::minimumSizeHint() const
     return m_minimumSizeHint;
 }
 
-void WideSpinBox::showEvent(QShowEvent *event)
-{
-    layOutText();
-    QAbstractSpinBox::showEvent(event);
-}
-
 void WideSpinBox::changeEvent(QEvent *event)
 {
-    QAbstractSpinBox::changeEvent(event);
+    QWidget::changeEvent(event);
     switch (event->type()) {
-    case QEvent::FontChange:
     case QEvent::StyleChange:
+        invalidateSizeHints();
+        if (!m_editor && needsEditor())
+            editor();
+        break;
+    case QEvent::FontChange:
         invalidateSizeHints();
         break;
     case QEvent::LocaleChange:

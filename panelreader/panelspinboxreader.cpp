@@ -19,7 +19,7 @@ using namespace PanelXml;
 
 // The "prefix" and "suffix" attributes. A spin box of ours lays them out
 // with its whole text when it is first shown.
-static void setPrefixAndSuffix(QAbstractSpinBox *box, const QXmlStreamAttributes &attributes)
+static void setPrefixAndSuffix(QWidget *box, const QXmlStreamAttributes &attributes)
 {
     const auto apply = [&](auto *spinBox) {
         if (has(attributes, "prefix"))

@@ -10,6 +10,7 @@
 #include "pinmappingview.h"
 #include "qgraphicschipitem.h"
 #include "showxmldialog.h"
+#include "spinbox.h"
 #include "svddialog.h"
 #include "svdtree.h"
 #include "table.h"
@@ -381,8 +382,7 @@ void TestViews::editorStatusNamesElementsOnly()
     showTab(QStringLiteral("Clock"));
     MainWindow *window = m_fixture->window.get();
     auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
-    auto *spin = qobject_cast<QAbstractSpinBox *>(
-        objectOf(window->panel()->getActiveElement(QStringLiteral("DEMO_PLL_MULT"))));
+    auto *spin = qobject_cast<SpinBox *>(objectOf(window->panel()->getActiveElement(QStringLiteral("DEMO_PLL_MULT"))));
     QVERIFY(area && spin);
     window->editGUI();
     const auto hover = [](QWidget *widget) {
@@ -392,8 +392,10 @@ void TestViews::editorStatusNamesElementsOnly()
     const QString named = QLatin1String(spin->metaObject()->className()) + QStringLiteral(" DEMO_PLL_MULT");
     hover(spin);
     QCOMPARE(window->statusBar()->currentMessage(), named);
-    // Its line edit is part of the spin box.
-    hover(spin->findChild<QLineEdit *>());
+    // Its editor and the editor's line edit are part of the spin box.
+    hover(spin->editor());
+    QCOMPARE(window->statusBar()->currentMessage(), named);
+    hover(spin->lineEdit());
     QCOMPARE(window->statusBar()->currentMessage(), named);
     // The window's own scroll area holds no element.
     hover(area->viewport());

@@ -1,4 +1,6 @@
 #include "absolutewidget.h"
+
+#include <algorithm>
 #include "activeelement.h"
 #include "boxcontainers.h"
 #include "buttongroup.h"
@@ -511,12 +513,21 @@ void TestContainers::factoriesNameAndOwnTheirChildren_data()
         QTest::newRow(qPrintable(kind)) << kind;
 }
 
+// The windows a user could see: the hidden spin box that draws spin boxes at
+// rest is none.
+static int windowCount()
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return int(std::count_if(tops.begin(), tops.end(),
+                             [](const QWidget *top) { return !top->testAttribute(Qt::WA_DontShowOnScreen); }));
+}
+
 void TestContainers::factoriesNameAndOwnTheirChildren()
 {
     QFETCH(QString, container);
     BuiltContainer built = buildContainer(container);
     QVERIFY(built.container);
-    const int topLevels = QApplication::topLevelWidgets().size();
+    const int topLevels = windowCount();
 
     for (const FactoryCase &fc : factoryCases()) {
         QWidget *child = fc.create(built.container, "Caption");
@@ -527,7 +538,7 @@ void TestContainers::factoriesNameAndOwnTheirChildren()
         if (container == "absolute")
             QCOMPARE(child->parentWidget(), dynamic_cast<QWidget *>(built.container));
     }
-    QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);
+    QCOMPARE(windowCount(), topLevels);
 
     // A radio button is a plain button, not an element; an image is built from (name, file).
     QWidget *radio = factoryFor("RadioButton")(built.container, "r");

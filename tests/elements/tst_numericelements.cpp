@@ -78,8 +78,8 @@ private slots:
     void hexValidation();
     void settingTheSameValueShowsItAgain_data();
     void settingTheSameValueShowsItAgain();
-    void textIsLaidOutWhenShown_data();
-    void textIsLaidOutWhenShown();
+    void editorIsMadeWhenNeeded_data();
+    void editorIsMadeWhenNeeded();
     void measuredAsQSpinBoxInEveryFont();
 
     // DoubleSpinBox
@@ -97,7 +97,7 @@ private:
     // Shows the fixture's window, types keys over the box's whole text and
     // presses Return, with the recorder's lines going to *recorded. False
     // when the window or the box's line edit is not there.
-    bool typeOver(QAbstractSpinBox *box, const QString &keys, QString *recorded);
+    bool typeOver(QWidget *box, const QString &keys, QString *recorded);
 
     std::unique_ptr<ElementFixture> fx;
     std::unique_ptr<QWidget> top;
@@ -1079,7 +1079,7 @@ void TestNumericElements::decimalTyping_data()
         << "123" << true << qint64(123) << QStringList{"Set(E, 1)", "Set(E, 12)", "Set(E, 123)", "Set(E, 123)"};
 }
 
-bool TestNumericElements::typeOver(QAbstractSpinBox *box, const QString &keys, QString *recorded)
+bool TestNumericElements::typeOver(QWidget *box, const QString &keys, QString *recorded)
 {
     if (!showAndActivate(top.get()))
         return false;
@@ -1242,7 +1242,7 @@ void TestNumericElements::measuredAsQSpinBoxInEveryFont()
         QSpinBox reference;
         wide.setRange(-5, 123456);
         reference.setRange(-5, 123456);
-        for (QAbstractSpinBox *box : {static_cast<QAbstractSpinBox *>(&wide), static_cast<QAbstractSpinBox *>(&reference)})
+        for (QWidget *box : {static_cast<QWidget *>(&wide), static_cast<QWidget *>(&reference)})
             box->setFont(font);
         wide.setPrefix(QStringLiteral("x"));
         reference.setPrefix(QStringLiteral("x"));
@@ -1263,7 +1263,7 @@ void TestNumericElements::measuredAsQSpinBoxInEveryFont()
     QCOMPARE(wide.sizeHint(), reference.sizeHint());
 }
 
-void TestNumericElements::textIsLaidOutWhenShown_data()
+void TestNumericElements::editorIsMadeWhenNeeded_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("shown");
@@ -1271,9 +1271,10 @@ void TestNumericElements::textIsLaidOutWhenShown_data()
     QTest::newRow("hex spin box") << QStringLiteral("HexSpinBox") << QStringLiteral("0x4D2");
 }
 
-// A box built and set while hidden lays no text out; its value, signals and
-// measured sizes are there all along. Its first show gives the text.
-void TestNumericElements::textIsLaidOutWhenShown()
+// A box built, set, stepped and shown makes no editor: its value, signals,
+// text and measured sizes are there all along. Asked for its line edit, it
+// makes its editor, which shows the same text and measures the same.
+void TestNumericElements::editorIsMadeWhenNeeded()
 {
     QFETCH(QString, kind);
     QFETCH(QString, shown);
@@ -1281,6 +1282,7 @@ void TestNumericElements::textIsLaidOutWhenShown()
     auto *reference = qobject_cast<SpinBox *>(element(kind, 0, 100000));
     QVERIFY(measured && reference);
     reference->layOutText();
+    QVERIFY(reference->hasEditor());
     QSignalSpy changes(measured, &WideSpinBox::valueChanged);
 
     for (SpinBox *box : {measured, reference})
@@ -1290,21 +1292,15 @@ void TestNumericElements::textIsLaidOutWhenShown()
     measured->stepBy(-1);
     QCOMPARE(changes.count(), 2);
     QCOMPARE(measured->WideSpinBox::value(), qint64(1234));
-    QCOMPARE(measured->text(), QString());
-    QCOMPARE(reference->text(), shown);
-    QCOMPARE(measured->shownPrefix(), reference->prefix());
-
-    // Measured before: the sizes of the box laid out, no text laid out.
-    QCOMPARE(measured->sizeHint(), reference->sizeHint());
-    QCOMPARE(measured->minimumSizeHint(), reference->minimumSizeHint());
-    QCOMPARE(measured->text(), QString());
-    measured->layOutText();
     QCOMPARE(measured->text(), shown);
-    QCOMPARE(measured->prefix(), reference->prefix());
+    QCOMPARE(reference->text(), shown);
+    QCOMPARE(reference->lineEdit()->text(), shown);
     QCOMPARE(measured->sizeHint(), reference->sizeHint());
     QCOMPARE(measured->minimumSizeHint(), reference->minimumSizeHint());
+    QVERIFY(!measured->hasEditor());
+    QVERIFY(!measured->findChild<QLineEdit *>());
 
-    // Shown (a fixed size asks for no measure).
+    // Shown and stepped, still at rest.
     auto *fixed = qobject_cast<SpinBox *>(element(kind, 0, 100000));
     QVERIFY(fixed);
     active(fixed)->setValue(QStringLiteral("1234"), KeywordValue);
@@ -1315,6 +1311,12 @@ void TestNumericElements::textIsLaidOutWhenShown()
     fixed->stepBy(1);
     QCOMPARE(fixed->WideSpinBox::value(), qint64(1235));
     QVERIFY(fixed->text().endsWith(kind == QLatin1String("SpinBox") ? QStringLiteral("1235") : QStringLiteral("4D3")));
+    QVERIFY(!fixed->hasEditor());
+    // The line edit asked for: the editor, shown with the box, in its place.
+    QLineEdit *edit = fixed->lineEdit();
+    QVERIFY(fixed->hasEditor() && fixed->editor()->isVisible());
+    QCOMPARE(fixed->editor()->geometry(), fixed->rect());
+    QCOMPARE(edit->text(), fixed->text());
     delete fixed;
 }
 
@@ -1340,7 +1342,7 @@ void TestNumericElements::settingTheSameValueShowsItAgain()
     const QString shown = box->text();
     QVERIFY(shown.endsWith(QLatin1Char('5')));
 
-    auto *edit = widget->findChild<QLineEdit *>();
+    QLineEdit *edit = box->lineEdit();
     QVERIFY(edit);
     edit->setText(box->prefix() + QStringLiteral("7"));
     QCOMPARE(box->value(), qint64(5));

@@ -770,7 +770,7 @@ void TestValueElements::spinBoxSetValueIsTheProgramsChange()
     // The mouse rests on the box's text: the event reaches the line edit
     // first and goes on to the box, which brings its tool tip up to date.
     spin->setValue(QStringLiteral("9"), KeywordValue);
-    auto *edit = spin->findChild<QLineEdit *>();
+    QLineEdit *edit = spin->lineEdit();
     QVERIFY(edit);
     QVERIFY(toolTipShown(edit).isEmpty());
     QVERIFY(spin->toolTip().startsWith(QStringLiteral("SB = 9\n")));

@@ -1964,7 +1964,9 @@ void TestPanelReader::spinBoxes()
     QFETCH(QStringList, reported);
 
     QVERIFY(read(verticalPanelText(element)).ok);
-    QAbstractSpinBox *box = root()->findChild<QAbstractSpinBox *>();
+    QWidget *box = root()->findChild<SpinBox *>();
+    if (!box)
+        box = root()->findChild<QDoubleSpinBox *>();
     QVERIFY(box);
     if (range == QLatin1String("initial")) {
         // A failed range leaves the range a new spin box has.
