@@ -91,21 +91,26 @@ quint64 bitRangeMask(int msb, int lsb)
 // ---------------------------------------------------------------------------
 // BitGrants
 
+BitGrants::Grant BitGrants::grantOf(quint64 mask, ActiveElement *element)
+{
+    return Grant{mask, element, capabilityOf<DefineBitsElement>(element), capabilityOf<WrittenValueElement>(element)};
+}
+
 void BitGrants::insert(quint64 mask, ActiveElement *element)
 {
     if (!element)
         return;
     if (!m_first.element || m_first.mask == mask) {
-        m_first = Grant{mask, element};
+        m_first = grantOf(mask, element);
         return;
     }
     for (Grant &grant : m_more) {
         if (grant.mask == mask) {
-            grant.element = element;
+            grant = grantOf(mask, element);
             return;
         }
     }
-    m_more.append(Grant{mask, element});
+    m_more.append(grantOf(mask, element));
 }
 
 void BitGrants::append(quint64 mask, ActiveElement *element)
@@ -113,9 +118,9 @@ void BitGrants::append(quint64 mask, ActiveElement *element)
     if (!element)
         return;
     if (!m_first.element)
-        m_first = Grant{mask, element};
+        m_first = grantOf(mask, element);
     else
-        m_more.append(Grant{mask, element});
+        m_more.append(grantOf(mask, element));
 }
 
 ActiveElement *BitGrants::value(quint64 mask) const
@@ -331,10 +336,10 @@ RegisterRecord::Value RegisterRecord::value() const
     quint64 sum = 0;
     const int count = m_grantedElements.size();
     for (int i = 0; i < count; ++i) {
-        ActiveElement *element = m_grantedElements.at(i).element;
+        const BitGrants::Grant &grant = m_grantedElements.at(i);
+        ActiveElement *element = grant.element;
         quint64 bits = 0;
-        DefineBitsElement *numeric = capabilityOf<DefineBitsElement>(element);
-        if (numeric && numeric->defineBits(&bits)) {
+        if (grant.bits && grant.bits->defineBits(&bits)) {
             sum += bits;
             continue;
         }

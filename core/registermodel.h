@@ -33,12 +33,20 @@ bool isUsableBitRange(int msb, int lsb);
 // holds (0 for the whole record), in the order they were granted. Most
 // records hold one element: it sits in place, and only further ones take a
 // list of their own.
+class DefineBitsElement;
+class WrittenValueElement;
+
 class BitGrants
 {
 public:
     struct Grant {
         quint64 mask;
         ActiveElement *element;
+        // The element's bits, when its kind gives them as a number: looked up
+        // once, when the bits are granted, not at every header export.
+        DefineBitsElement *bits = nullptr;
+        // The element's check of the value it writes, when its kind has one.
+        WrittenValueElement *written = nullptr;
     };
 
     // Enters the element under the mask (replacing one held under it).
@@ -66,7 +74,9 @@ public:
     QHash<quint64, ActiveElement *> byMask() const;
 
 private:
-    Grant m_first{0, nullptr};
+    static Grant grantOf(quint64 mask, ActiveElement *element);
+
+    Grant m_first{0, nullptr, nullptr, nullptr};
     QVector<Grant> m_more;
 };
 

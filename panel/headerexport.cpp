@@ -230,6 +230,26 @@ bool HeaderExport::prepare(bool all)
     const QString *lastHeader = nullptr;
     HeaderLines *text = nullptr;
     bool linesHold = true;
+    // Each header's lines are given their room first: growing a text of
+    // megabytes step by step costs more than all its lines together.
+    QHash<QString, int> registersOfHeader;
+    int *count = nullptr;
+    for (const ModuleEntry &module : m_panel.registries().moduleOrder) {
+        if (!module.module)
+            continue;
+        const RegisterTable &registers = module.module->registers;
+        for (auto reg = registers.cbegin(); reg != registers.cend(); ++reg) {
+            if (!reg.value() || reg.value()->headerName.isEmpty())
+                continue;
+            const QString &header = reg.value()->headerName;
+            if (!lastHeader || *lastHeader != header) {
+                count = &registersOfHeader[header];
+                lastHeader = &header;
+            }
+            ++*count;
+        }
+    }
+    lastHeader = nullptr;
     for (const ModuleEntry &module : m_panel.registries().moduleOrder) {
         if (!module.module)
             continue;
@@ -244,6 +264,12 @@ bool HeaderExport::prepare(bool all)
                     found = m_texts.insert(header, HeaderLines());
                     found->exported = all || m_panel.header().changedHeaders.value(header, true);
                     found->prefix = m_panel.header().definePrefixes[header];
+                    if (found->exported) {
+                        // A define line of a register is some 60 characters.
+                        const int registerCount = registersOfHeader.value(header);
+                        found->lines.reserve(registerCount * 64);
+                        found->spans.reserve(registerCount);
+                    }
                 }
                 lastHeader = &header;
                 text = &found.value();
@@ -391,7 +417,7 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
         ActiveElement *element = grant.element;
         if (!element)
             continue;
-        if (WrittenValueElement *written = capabilityOf<WrittenValueElement>(element)) {
+        if (WrittenValueElement *written = grant.written) {
             const QString problem = written->writtenValueProblem();
             if (!problem.isEmpty())
                 refuse(QStringLiteral("the value of %1 cannot be written: %2").arg(elementName(element), problem),
