@@ -438,6 +438,20 @@ bool WideSpinBox::event(QEvent *event)
             editor();
         return done;
     }
+    // Input reaches the box itself only at rest, or on its way up from the
+    // editor: the editor takes it.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        forwardMouse(static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        forward(event);
+        return true;
     default:
         break;
     }
@@ -454,46 +468,6 @@ void WideSpinBox::focusInEvent(QFocusEvent *event)
         box->setFocus(reason);
     else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
         box->selectAll();
-}
-
-void WideSpinBox::keyPressEvent(QKeyEvent *event)
-{
-    forward(event);
-}
-
-void WideSpinBox::keyReleaseEvent(QKeyEvent *event)
-{
-    forward(event);
-}
-
-void WideSpinBox::mousePressEvent(QMouseEvent *event)
-{
-    forwardMouse(event);
-}
-
-void WideSpinBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    forwardMouse(event);
-}
-
-void WideSpinBox::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    forwardMouse(event);
-}
-
-void WideSpinBox::mouseMoveEvent(QMouseEvent *event)
-{
-    forwardMouse(event);
-}
-
-void WideSpinBox::wheelEvent(QWheelEvent *event)
-{
-    forward(event);
-}
-
-void WideSpinBox::contextMenuEvent(QContextMenuEvent *event)
-{
-    forward(event);
 }
 
 void WideSpinBox::paintEvent(QPaintEvent *event)
@@ -590,67 +564,59 @@ void WideSpinBox::setSuffix(const QString &suffix)
     showValueText();
 }
 
+template <typename T, typename Setter>
+void WideSpinBox::keep(T &kept, T value, Setter setter)
+{
+    kept = value;
+    if (m_editor)
+        (m_editor->*setter)(value);
+}
+
 void WideSpinBox::setWrapping(bool on)
 {
-    m_wrapping = on;
-    if (m_editor)
-        m_editor->setWrapping(on);
+    keep(m_wrapping, on, &QAbstractSpinBox::setWrapping);
     update();
 }
 
 void WideSpinBox::setReadOnly(bool on)
 {
-    m_readOnly = on;
-    if (m_editor)
-        m_editor->setReadOnly(on);
+    keep(m_readOnly, on, &QAbstractSpinBox::setReadOnly);
     update();
 }
 
 void WideSpinBox::setKeyboardTracking(bool on)
 {
-    m_keyboardTracking = on;
-    if (m_editor)
-        m_editor->setKeyboardTracking(on);
+    keep(m_keyboardTracking, on, &QAbstractSpinBox::setKeyboardTracking);
 }
 
 void WideSpinBox::setCorrectionMode(QAbstractSpinBox::CorrectionMode mode)
 {
-    m_correctionMode = mode;
-    if (m_editor)
-        m_editor->setCorrectionMode(mode);
+    keep(m_correctionMode, mode, &QAbstractSpinBox::setCorrectionMode);
 }
 
 void WideSpinBox::setGroupSeparatorShown(bool shown)
 {
-    m_groupSeparatorShown = shown;
-    if (m_editor)
-        m_editor->setGroupSeparatorShown(shown);
+    keep(m_groupSeparatorShown, shown, &QAbstractSpinBox::setGroupSeparatorShown);
     invalidateSizeHints();
     showValueText();
 }
 
 void WideSpinBox::setButtonSymbols(QAbstractSpinBox::ButtonSymbols symbols)
 {
-    m_buttonSymbols = symbols;
-    if (m_editor)
-        m_editor->setButtonSymbols(symbols);
+    keep(m_buttonSymbols, symbols, &QAbstractSpinBox::setButtonSymbols);
     invalidateSizeHints();
     update();
 }
 
 void WideSpinBox::setAlignment(Qt::Alignment alignment)
 {
-    m_alignment = alignment;
-    if (m_editor)
-        m_editor->setAlignment(alignment);
+    keep(m_alignment, alignment, &QAbstractSpinBox::setAlignment);
     update();
 }
 
 void WideSpinBox::setFrame(bool on)
 {
-    m_frame = on;
-    if (m_editor)
-        m_editor->setFrame(on);
+    keep(m_frame, on, &QAbstractSpinBox::setFrame);
     invalidateSizeHints();
     update();
 }

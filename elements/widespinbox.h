@@ -130,14 +130,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     friend class WideSpinBoxEditor;
@@ -175,6 +167,9 @@ private:
     // Whether the box's event filters let an event that reached the editor
     // through.
     bool filtersPass(QEvent *event);
+    // Keeps a setting of the box and hands it to the editor if there is one.
+    template <typename T, typename Setter>
+    void keep(T &kept, T value, Setter setter);
     // Whether the event is input the editor left, on its way up: then it
     // goes on to the box's parent.
     bool passedOn(QEvent *event);

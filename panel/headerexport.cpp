@@ -173,6 +173,22 @@ QString versionNumber(const QString &version)
     return number;
 }
 
+// Visits every register that names a header, module by module, in the
+// modules' order: visit(module, the register's name, the register).
+template <typename Visit>
+void forEachHeaderRegister(const Panel &panel, Visit visit)
+{
+    for (const ModuleEntry &module : panel.registries().moduleOrder) {
+        if (!module.module)
+            continue;
+        const RegisterTable &registers = module.module->registers;
+        for (auto reg = registers.cbegin(); reg != registers.cend(); ++reg) {
+            if (reg.value() && !reg.value()->headerName.isEmpty())
+                visit(module, reg.key(), *reg.value());
+        }
+    }
+}
+
 QString orangeLine(const QString &text)
 {
     return QStringLiteral("<font color=\"orange\"><b>%1</b></font><br>").arg(text);
@@ -188,15 +204,9 @@ HeaderExport::HeaderExport(Panel &panel, const QString &workingDir)
 
 bool HeaderExport::hasHeaders(const Panel &panel)
 {
-    for (const ModuleEntry &entry : panel.registries().moduleOrder) {
-        if (!entry.module)
-            continue;
-        for (RegisterRecord *reg : entry.module->registers) {
-            if (reg && !reg->headerName.isEmpty())
-                return true;
-        }
-    }
-    return false;
+    bool found = false;
+    forEachHeaderRegister(panel, [&found](const ModuleEntry &, const QString &, const RegisterRecord &) { found = true; });
+    return found;
 }
 
 void HeaderExport::reportConflicts(const Panel &panel)
@@ -228,67 +238,52 @@ bool HeaderExport::prepare(bool all)
     // is looked up again only when the name changes. (A QHash keeps each
     // entry where it is when it grows, so the pointer stays good.)
     const QString *lastHeader = nullptr;
-    HeaderLines *text = nullptr;
-    bool linesHold = true;
     // Each header's lines are given their room first: growing a text of
     // megabytes step by step costs more than all its lines together.
     QHash<QString, int> registersOfHeader;
     int *count = nullptr;
-    for (const ModuleEntry &module : m_panel.registries().moduleOrder) {
-        if (!module.module)
-            continue;
-        const RegisterTable &registers = module.module->registers;
-        for (auto reg = registers.cbegin(); reg != registers.cend(); ++reg) {
-            if (!reg.value() || reg.value()->headerName.isEmpty())
-                continue;
-            const QString &header = reg.value()->headerName;
-            if (!lastHeader || *lastHeader != header) {
-                count = &registersOfHeader[header];
-                lastHeader = &header;
-            }
-            ++*count;
+    forEachHeaderRegister(m_panel, [&](const ModuleEntry &, const QString &, const RegisterRecord &reg) {
+        if (!lastHeader || *lastHeader != reg.headerName) {
+            count = &registersOfHeader[reg.headerName];
+            lastHeader = &reg.headerName;
         }
-    }
+        ++*count;
+    });
+
     lastHeader = nullptr;
-    for (const ModuleEntry &module : m_panel.registries().moduleOrder) {
-        if (!module.module)
-            continue;
-        const RegisterTable &registers = module.module->registers;
-        for (auto reg = registers.cbegin(); reg != registers.cend(); ++reg) {
-            if (!reg.value() || reg.value()->headerName.isEmpty())
-                continue;
-            const QString &header = reg.value()->headerName;
-            if (!lastHeader || *lastHeader != header) {
-                auto found = m_texts.find(header);
-                if (found == m_texts.end()) {
-                    found = m_texts.insert(header, HeaderLines());
-                    found->exported = all || m_panel.header().changedHeaders.value(header, true);
-                    found->prefix = m_panel.header().definePrefixes[header];
-                    if (found->exported) {
-                        // A define line of a register is some 60 characters.
-                        const int registerCount = registersOfHeader.value(header);
-                        found->lines.reserve(registerCount * 64);
-                        found->spans.reserve(registerCount);
-                    }
+    HeaderLines *text = nullptr;
+    bool linesHold = true;
+    forEachHeaderRegister(m_panel, [&](const ModuleEntry &module, const QString &key, const RegisterRecord &reg) {
+        const QString &header = reg.headerName;
+        if (!lastHeader || *lastHeader != header) {
+            auto found = m_texts.find(header);
+            if (found == m_texts.end()) {
+                found = m_texts.insert(header, HeaderLines());
+                found->exported = all || m_panel.header().changedHeaders.value(header, true);
+                found->prefix = m_panel.header().definePrefixes[header];
+                if (found->exported) {
+                    // A register's define line is some 60 characters.
+                    const int registerCount = registersOfHeader.value(header);
+                    found->lines.reserve(registerCount * 64);
+                    found->spans.reserve(registerCount);
                 }
-                lastHeader = &header;
-                text = &found.value();
             }
-            // A header that is not written needs no lines.
-            if (!text->exported)
-                continue;
-            const QString name =
-                text->prefix.isEmpty() ? module.name : text->prefix + QLatin1Char('$') + module.name;
-            const RegisterRecord::Value value = reg.value()->value();
-            if (!checkLine(header, name, reg.key(), *reg.value(), value)) {
-                linesHold = false;
-                continue;
-            }
-            const int lineAt = text->lines.size();
-            appendDefineLine(text->lines, name, reg.key(), value);
-            text->spans.append({lineAt, text->lines.size() - lineAt});
+            lastHeader = &header;
+            text = &found.value();
         }
-    }
+        // A header that is not written needs no lines.
+        if (!text->exported)
+            return;
+        const QString name = text->prefix.isEmpty() ? module.name : text->prefix + QLatin1Char('$') + module.name;
+        const RegisterRecord::Value value = reg.value();
+        if (!checkLine(header, name, key, reg, value)) {
+            linesHold = false;
+            return;
+        }
+        const int lineAt = text->lines.size();
+        appendDefineLine(text->lines, name, key, value);
+        text->spans.append({lineAt, text->lines.size() - lineAt});
+    });
 
     if (!linesHold)
         return false;
