@@ -32,7 +32,7 @@ bool BitElement::takesProjectBit(const QString &text, bool *bit)
 
 bool BitElement::currentValue()
 {
-    return m_button->isChecked() != flagProperty("inverted");
+    return m_button->isChecked() != isInverted();
 }
 
 bool BitElement::runSendData(bool checked)
@@ -58,7 +58,7 @@ void BitElement::keepUserState(bool checked)
     signalState().raise(&ElementSignals::changedByUser);
     if (!guard.alive())
         return;
-    m_storedValue = checked != flagProperty("inverted");
+    m_storedValue = checked != isInverted();
 }
 
 bool BitElement::setCheckedAsUser(bool checked, const std::function<void()> &beforeChange)

@@ -49,7 +49,7 @@ protected:
     // setValue for the plain value (keyword 0) and the define value (3); the
     // program's change path runs, so the actions of the new state run.
     void setBitValue(const QString &text, ElementKeyword keyword);
-    bool checkStateFor(bool v) { return v != flagProperty("inverted"); }
+    bool checkStateFor(bool v) { return v != isInverted(); }
     bool currentValue();
 
     // sendData: while the button is enabled its state's actions, lock and

@@ -54,7 +54,7 @@ void CheckBox::valueChanged(int state)
 void CheckBox::valueChangedByUser(bool checked)
 {
     // The line carries the value, so replaying it restores the same check state.
-    recordSet(this, QString::number(int(checked != flagProperty("inverted"))));
+    recordSet(this, QString::number(int(checked != isInverted())));
     keepUserState(checked);
 }
 

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstring>
+
 QList<ElementAction> readElementActions(const QVariant &data, const QString &key)
 {
     const QVariantList list = data.toMap().value(key).toList();
@@ -203,6 +205,10 @@ ValueElement::~ValueElement() = default;
 
 void ValueElement::setElementProperty(const char *name, const QVariant &value)
 {
+    if (std::strcmp(name, "lsb") == 0)
+        m_lsb = value.isValid() ? value.toInt() : -1;
+    else if (std::strcmp(name, "inverted") == 0)
+        m_inverted = value.toBool();
     const int key = m_attributes.keyOf(name, m_object);
     if (key >= 0)
         m_attributes.setValue(key, value);
@@ -245,12 +251,6 @@ void ValueElement::ensureToolTip()
 QStringList ValueElement::lockTexts(const QString &key)
 {
     return elementProperty("locks").toMap().value(key).toStringList();
-}
-
-int ValueElement::lsb()
-{
-    const QVariant value = elementProperty("lsb");
-    return value.isValid() ? value.toInt() : -1;
 }
 
 void ValueElement::finishInitialize(QWidget *confirmTarget)

@@ -138,7 +138,10 @@ protected:
     // The lock texts of "locks" entry key.
     QStringList lockTexts(const QString &key);
     // Property "lsb"; -1 (the whole define) when it is not set.
-    int lsb();
+    int lsb() const { return m_lsb; }
+    // Property "inverted" (a bit element's define holds the opposite of its
+    // box's state).
+    bool isInverted() const { return m_inverted; }
 
     // The end of initialize: the formula refresh when a formula uses the
     // element, the tool tip, and the confirmation filter on confirmTarget.
@@ -191,6 +194,10 @@ protected:
 private:
     // First: it fills the word of ActiveElement's flags.
     bool m_toolTipStale = false;
+    // "inverted" and "lsb" as last set: the header export reads them for
+    // every element, and a look-up of the attribute costs many times that.
+    bool m_inverted = false;
+    int m_lsb = -1;
     QObject *m_object;
     mutable ElementSignalState m_signalState;
     ElementAttributes m_attributes;
