@@ -280,8 +280,10 @@ public:
             renderer->setButtonSymbols(box->buttonSymbols());
         return renderer;
     }
-    // The palette the renderer draws with: the hidden renderer's window is
-    // never active, so its inactive colours are the box's current ones.
+    // The palette the renderer draws with. The hidden renderer's window is
+    // never active, and Qt draws some parts in the colours of the window's
+    // state and some in the palette's current group: both of its groups for
+    // an enabled box are the box's colours of its window's state.
     static void setPalette(OpenSpinBox *renderer, const QPalette &palette, bool active)
     {
         if (s_lastPalette.cacheKey() == palette.cacheKey() && s_lastActive == active && s_paletteSet)
@@ -290,11 +292,11 @@ public:
         s_lastActive = active;
         s_paletteSet = true;
         QPalette drawn = palette;
-        if (active) {
-            for (int role = 0; role < QPalette::NColorRoles; ++role) {
-                const auto r = QPalette::ColorRole(role);
-                drawn.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
-            }
+        const QPalette::ColorGroup state = active ? QPalette::Active : QPalette::Inactive;
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            drawn.setBrush(QPalette::Active, r, palette.brush(state, r));
+            drawn.setBrush(QPalette::Inactive, r, palette.brush(state, r));
         }
         renderer->setPalette(drawn);
     }

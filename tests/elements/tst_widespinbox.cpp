@@ -101,11 +101,15 @@ void TestWideSpinBox::drawnAtRestAsTheEditorDraws_data()
     QTest::addColumn<qint64>("value");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<bool>("right");
-    QTest::newRow("light") << false << true << qint64(42) << QString() << false;
-    QTest::newRow("light, disabled") << false << false << qint64(42) << QString() << false;
-    QTest::newRow("light, at the top, prefix") << false << true << qint64(1000) << QStringLiteral("0x") << false;
-    QTest::newRow("dark") << true << true << qint64(-50) << QString() << false;
-    QTest::newRow("dark, disabled, right") << true << false << qint64(7) << QStringLiteral("x") << true;
+    QTest::addColumn<bool>("inactive");
+    QTest::newRow("light") << false << true << qint64(42) << QString() << false << false;
+    QTest::newRow("light, disabled") << false << false << qint64(42) << QString() << false << false;
+    QTest::newRow("light, at the top, prefix") << false << true << qint64(1000) << QStringLiteral("0x") << false
+                                               << false;
+    QTest::newRow("dark") << true << true << qint64(-50) << QString() << false << false;
+    QTest::newRow("dark, disabled, right") << true << false << qint64(7) << QStringLiteral("x") << true << false;
+    QTest::newRow("dark, window not active") << true << true << qint64(7) << QString() << false << true;
+    QTest::newRow("light, window not active") << false << true << qint64(7) << QString() << false << true;
 }
 
 // The box at rest draws through the shared hidden spin box; with its editor
@@ -117,6 +121,7 @@ void TestWideSpinBox::drawnAtRestAsTheEditorDraws()
     QFETCH(qint64, value);
     QFETCH(QString, prefix);
     QFETCH(bool, right);
+    QFETCH(bool, inactive);
 
     Window w;
     if (dark) {
@@ -127,6 +132,9 @@ void TestWideSpinBox::drawnAtRestAsTheEditorDraws()
         palette.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
         palette.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
         palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+        // An inactive window's colours differ, as some themes have them.
+        palette.setColor(QPalette::Inactive, QPalette::Text, QColor(0xa0, 0xa0, 0x60));
+        palette.setColor(QPalette::Inactive, QPalette::Base, QColor(0x28, 0x20, 0x20));
         w.top->setPalette(palette);
     }
     w.box->setPrefix(prefix);
@@ -135,6 +143,12 @@ void TestWideSpinBox::drawnAtRestAsTheEditorDraws()
     if (right)
         w.box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QVERIFY(showAndActivate(w.top.get()));
+    QWidget other;
+    if (inactive) {
+        QVERIFY(showAndActivate(&other));
+        QVERIFY(!w.top->isActiveWindow());
+    }
+    w.box->update();
     const QImage atRest = w.box->grab().toImage();
     QVERIFY(!w.box->hasEditor());
 
