@@ -36,7 +36,7 @@ public:
     void makeReadOnly() override { ignoreUserInput(this); }
 
     // The prefix the box shows ("0x" for a hexadecimal one). Like the whole
-    // text, it reaches the line edit when the text is laid out.
+    // text, it reaches the line edit when the box makes its editor.
     QString shownPrefix() const { return prefix(); }
     void setShownPrefix(const QString &prefix) { setPrefix(prefix); }
 

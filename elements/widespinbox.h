@@ -106,8 +106,6 @@ public:
     QAbstractSpinBox *editor() const;
     // Whether the editor has been made.
     bool hasEditor() const { return m_editor != nullptr; }
-    // Makes the editor now: from here on the box is a spin box of Qt's.
-    void layOutText() const { editor(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -17,8 +17,8 @@
 
 using namespace PanelXml;
 
-// The "prefix" and "suffix" attributes. A spin box of ours lays them out
-// with its whole text when it is first shown.
+// The "prefix" and "suffix" attributes. A spin box of ours shows them in
+// its line edit once it makes its editor.
 static void setPrefixAndSuffix(QWidget *box, const QXmlStreamAttributes &attributes)
 {
     const auto apply = [&](auto *spinBox) {

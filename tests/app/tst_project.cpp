@@ -174,7 +174,7 @@ void TestProject::wholeRegisterValuesAreSavedAndLoadedExactly()
     QCOMPARE(shown("T_S"), QString("4294967295"));
     auto *hex = qobject_cast<HexSpinBox *>(objectOf(element("T_B")));
     QVERIFY(hex);
-    hex->layOutText();
+    hex->editor();
     QCOMPARE(hex->text(), QString("0xFFFFFFFF"));
     QVERIFY(window->panel()->defines().setElementByDefine("T_S", "-2147483648"));
 
@@ -194,7 +194,7 @@ void TestProject::wholeRegisterValuesAreSavedAndLoadedExactly()
     QCOMPARE(element("T_S")->storedValueText(), QString("-2147483648"));
     hex = qobject_cast<HexSpinBox *>(objectOf(element("T_B")));
     QVERIFY(hex);
-    hex->layOutText();
+    hex->editor();
     QCOMPARE(hex->text(), QString("0xFFFFFFFF"));
     QVERIFY2(!console().contains("manipulated"), qPrintable(console()));
     QVERIFY2(!transcript().contains("invalid"), qPrintable(transcript()));

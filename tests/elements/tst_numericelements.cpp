@@ -211,7 +211,7 @@ void TestNumericElements::newElementsAreWheelGuarded()
 
     HexSpinBox hex(QStringLiteral("H"));
     QCOMPARE(hex.shownPrefix(), QStringLiteral("0x"));
-    hex.layOutText();
+    hex.editor();
     QCOMPARE(hex.prefix(), QStringLiteral("0x"));
     QVERIFY(!hex.keyboardTracking());
 
@@ -1281,7 +1281,7 @@ void TestNumericElements::editorIsMadeWhenNeeded()
     auto *measured = qobject_cast<SpinBox *>(element(kind, 0, 100000));
     auto *reference = qobject_cast<SpinBox *>(element(kind, 0, 100000));
     QVERIFY(measured && reference);
-    reference->layOutText();
+    reference->editor();
     QVERIFY(reference->hasEditor());
     QSignalSpy changes(measured, &WideSpinBox::valueChanged);
 

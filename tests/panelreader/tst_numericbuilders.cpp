@@ -454,7 +454,7 @@ void TestNumericBuilders::prefixAndSuffixAttributes()
     QVERIFY(box);
     QCOMPARE(box->shownPrefix(), prefix);
     const QSize measured = box->sizeHint();
-    box->layOutText();
+    box->editor();
     QCOMPARE(box->prefix(), prefix);
     QCOMPARE(box->text(), shown);
     QCOMPARE(box->sizeHint(), measured);
