@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -494,8 +495,15 @@ void WideSpinBox::paintEvent(QPaintEvent *event)
     QLineEdit *edit = renderer->edit();
     edit->setText(valueText());
     edit->setCursorPosition(m_prefix.size());
+    // Rendered into an image first: rendered straight through the box's
+    // painter on screen, a widget of another window draws nothing.
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    renderer->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QPainter painter(this);
-    renderer->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.drawImage(QPoint(), image);
 }
 
 void WideSpinBox::resizeEvent(QResizeEvent *event)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -148,15 +149,22 @@ void TestWideSpinBox::drawnAtRestAsTheEditorDraws()
         QVERIFY(showAndActivate(&other));
         QVERIFY(!w.top->isActiveWindow());
     }
-    w.box->update();
-    const QImage atRest = w.box->grab().toImage();
+    // As the window shows it (its backing store), and as the box renders.
+    const auto onScreen = [&w] {
+        w.box->repaint();
+        const QRect at(w.box->mapTo(w.top.get(), QPoint()), w.box->size());
+        return w.top->screen()->grabWindow(w.top->winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+    };
+    const QImage atRest = onScreen();
+    const QImage atRestRendered = w.box->grab().toImage();
     QVERIFY(!w.box->hasEditor());
 
     w.box->editor();
     QVERIFY(w.box->hasEditor());
-    const QImage edited = w.box->grab().toImage();
+    const QImage edited = onScreen();
     QCOMPARE(atRest.size(), edited.size());
     QVERIFY(atRest == edited);
+    QVERIFY(atRestRendered == w.box->grab().toImage());
 }
 
 void TestWideSpinBox::editorComesWithTheUser_data()
