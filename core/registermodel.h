@@ -29,13 +29,13 @@ struct EnumeratedValue {
 // (-1, -1), or 0 <= lsb <= msb <= 63.
 bool isUsableBitRange(int msb, int lsb);
 
+class DefineBitsElement;
+class WrittenValueElement;
+
 // The elements holding bits of a record, each under the mask of the bits it
 // holds (0 for the whole record), in the order they were granted. Most
 // records hold one element: it sits in place, and only further ones take a
 // list of their own.
-class DefineBitsElement;
-class WrittenValueElement;
-
 class BitGrants
 {
 public:

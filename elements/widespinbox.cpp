@@ -6,13 +6,12 @@
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-#include <QWheelEvent>
 
 #include <limits>
 #include <vector>
@@ -127,7 +126,6 @@ qint64 saturatedSum(qint64 value, qint64 distance)
 
 } // namespace
 
-
 // A spin box of Qt's whose value, range and texts are a WideSpinBox's: the
 // box's editor, and the shared renderer that draws boxes at rest.
 class OpenSpinBox : public QAbstractSpinBox
@@ -163,7 +161,6 @@ public:
         setGeometry(box->rect());
         edit()->setValidator(new AffixValidator(box, this));
         connect(edit(), &QLineEdit::textChanged, box, [box](const QString &text) { box->editorTextChanged(text); });
-        connect(this, &QAbstractSpinBox::editingFinished, box, &WideSpinBox::editingFinished);
     }
 
     QValidator::State validate(QString &input, int &pos) const override { return m_box->validate(input, pos); }
@@ -266,7 +263,7 @@ public:
         if (--s_boxes == 0) {
             delete s_box;
             s_box = nullptr;
-            s_lastPalette = QPalette();
+            s_paletteSet = false;
         }
     }
     // The renderer in the box's font, frame and buttons.
@@ -287,9 +284,10 @@ public:
     // an enabled box are the box's colours of its window's state.
     static void setPalette(OpenSpinBox *renderer, const QPalette &palette, bool active)
     {
-        if (s_lastPalette.cacheKey() == palette.cacheKey() && s_lastActive == active && s_paletteSet)
+        // A palette's key is never given to another one.
+        if (s_paletteSet && s_lastPaletteKey == palette.cacheKey() && s_lastActive == active)
             return;
-        s_lastPalette = palette;
+        s_lastPaletteKey = palette.cacheKey();
         s_lastActive = active;
         s_paletteSet = true;
         QPalette drawn = palette;
@@ -305,7 +303,7 @@ public:
 private:
     static inline OpenSpinBox *s_box = nullptr;
     static inline int s_boxes = 0;
-    static inline QPalette s_lastPalette;
+    static inline qint64 s_lastPaletteKey = 0;
     static inline bool s_lastActive = false;
     static inline bool s_paletteSet = false;
 };
@@ -431,7 +429,6 @@ bool WideSpinBox::event(QEvent *event)
     }
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::HoverEnter:
         if (!m_editor && isEnabled())
             editor();
         break;
@@ -776,11 +773,6 @@ void WideSpinBox::clear()
     QLineEdit *edit = lineEdit();
     edit->setText(m_prefix + m_suffix);
     edit->setCursorPosition(m_prefix.size());
-}
-
-void WideSpinBox::selectAll()
-{
-    editor()->selectAll();
 }
 
 // ---------------------------------------------------------------------------

@@ -94,11 +94,8 @@ public:
     // acceptable), then steps; beyond the range it stops at the bound, or
     // with wrapping goes on from the other bound once it stood at this one.
     virtual void stepBy(int steps);
-    void stepUp() { stepBy(1); }
-    void stepDown() { stepBy(-1); }
     // Leaves the prefix and suffix in the line edit.
     void clear();
-    void selectAll();
 
     // The editor's line edit; the editor is made now if it is not there yet.
     QLineEdit *lineEdit() const;
@@ -117,7 +114,6 @@ public slots:
 
 signals:
     void valueChanged(qint64 value);
-    void editingFinished();
 
 protected:
     // What the up and down buttons may do.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
@@ -73,6 +74,14 @@ QPoint upButton(QWidget *spin)
     return spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spin).center();
 }
 
+// The box as its window shows it: its backing store, painted now.
+QImage shownImage(const Window &w)
+{
+    w.box->repaint();
+    const QRect at(w.box->mapTo(w.top.get(), QPoint()), w.box->size());
+    return w.top->screen()->grabWindow(w.top->winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+}
+
 int windowCount()
 {
     const QWidgetList tops = QApplication::topLevelWidgets();
@@ -88,6 +97,7 @@ class TestWideSpinBox : public QObject
 private slots:
     void drawnAtRestAsTheEditorDraws_data();
     void drawnAtRestAsTheEditorDraws();
+    void drawnAtRestAfterTheLastBoxWent();
     void editorComesWithTheUser_data();
     void editorComesWithTheUser();
     void editorKeepsTheTabOrder();
@@ -150,21 +160,36 @@ void TestWideSpinBox::drawnAtRestAsTheEditorDraws()
         QVERIFY(!w.top->isActiveWindow());
     }
     // As the window shows it (its backing store), and as the box renders.
-    const auto onScreen = [&w] {
-        w.box->repaint();
-        const QRect at(w.box->mapTo(w.top.get(), QPoint()), w.box->size());
-        return w.top->screen()->grabWindow(w.top->winId(), at.x(), at.y(), at.width(), at.height()).toImage();
-    };
-    const QImage atRest = onScreen();
+    const QImage atRest = shownImage(w);
     const QImage atRestRendered = w.box->grab().toImage();
     QVERIFY(!w.box->hasEditor());
 
     w.box->editor();
     QVERIFY(w.box->hasEditor());
-    const QImage edited = onScreen();
+    const QImage edited = shownImage(w);
     QCOMPARE(atRest.size(), edited.size());
     QVERIFY(atRest == edited);
     QVERIFY(atRestRendered == w.box->grab().toImage());
+}
+
+// In the application's palette, whose inactive colours are not its active
+// ones: a box made after the last box went (and the hidden spin box that
+// draws boxes at rest with it) draws as its editor does, as the first did.
+void TestWideSpinBox::drawnAtRestAfterTheLastBoxWent()
+{
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QPalette palette = before;
+    palette.setColor(QPalette::Inactive, QPalette::Text, QColor(0xa0, 0x40, 0x40));
+    palette.setColor(QPalette::Inactive, QPalette::Base, QColor(0xf0, 0xe0, 0xe0));
+    QApplication::setPalette(palette);
+    for (int round = 0; round < 2; ++round) {
+        Window w;
+        QVERIFY(showAndActivate(w.top.get()));
+        const QImage atRest = shownImage(w);
+        w.box->editor();
+        QVERIFY2(atRest == shownImage(w), round == 0 ? "the first box" : "a box after the last went");
+    }
 }
 
 void TestWideSpinBox::editorComesWithTheUser_data()
