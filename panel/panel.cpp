@@ -84,6 +84,7 @@ void Panel::clear()
     // The module records belong to the register model of this panel only.
     m_registries->deleteModules();
     m_registries->elementsByDefine.clear();
+    m_registries->clearElementNames();
     m_header.xmlFile.clear();
     m_header.xmlVersion.clear();
     m_header.xmlOriginalVersion.clear();

@@ -36,6 +36,7 @@ private slots:
     void brokenHomePanelIsReportedOnceWithoutRecursion();
     void homePanelStaysLoadingAndHidesTheConsole();
     void unreadablePanelFallsBackToTheHomePanel();
+    void failedOpenLeavesNoNamesOfThePanelBefore();
     // The reason comes before the choice of another file; a cancelled
     // choice leaves a console line naming what was not opened.
     void failedOpenSaysWhyBeforeTheChoice_data();
@@ -223,6 +224,25 @@ void TestPanelOpen::unreadablePanelFallsBackToTheHomePanel()
     QVERIFY(window->panelOpen().isHomePanelShown());
     QVERIFY(window->panel()->getActiveElement("EN"));
     QVERIFY2(env->prompt()->transcript().join("\n").contains("Could not read bad.xml!"), qPrintable(env->prompt()->transcript().join("\n")));
+}
+
+// With no home panel to fall back to, nothing of the panel before stays:
+// the find dialog offers none of its names.
+void TestPanelOpen::failedOpenLeavesNoNamesOfThePanelBefore()
+{
+    const QString good = writePanel("a.xml", QLatin1String(simplePanel));
+    const QString bad = QDir(env->appDir()).filePath("bad.xml");
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><zelmlcfg version=\"2.0.0\"><checksum>0</checksum><broken");
+    file.close();
+    auto window = makeWindow();
+    QVERIFY(window->panelOpen().open(good));
+    window->panelOpen().initLoadedConfiguration(true);
+    QVERIFY(window->panel()->registries().elementNames.contains("EN"));
+    QVERIFY(!window->panelOpen().open(bad));
+    QVERIFY(!window->panel()->getActiveElement("EN"));
+    QCOMPARE(window->panel()->registries().elementNames, QStringList());
 }
 
 void TestPanelOpen::failedOpenSaysWhyBeforeTheChoice_data()
