@@ -23,9 +23,10 @@
 // and showing the form until the event loop is idle ("ui+show") against the
 // open in the shown window with its show until idle ("open+show"): show/ui;
 // the teardown of the shown form ("ui-tear") against that of the shown
-// panel ("teardown"): tear/ui; header export and project save against the
-// open before them: (export+save)/open; project load (which opens the panel
-// again) against the open: load/open.
+// panel ("teardown"): tear/ui; header export and project save, made on the
+// shown panel after its show as a user makes them, against the open:
+// (export+save)/open; project load (which opens the panel again) against
+// the open: load/open.
 //
 // Per N it prints the number of rounds, the 1-minute load average of the
 // machine after the rounds, and for each ratio, on each clock, its value in
@@ -405,14 +406,19 @@ struct RoundSetUp {
 // The build figures compare like with like: the form loader builds its form
 // (and uic's setupUi its own) without showing it, and the open builds the
 // panel in a window not shown yet, which leaves the show to the window.
-// Export, save and load run on that panel. The show figures build both in a
-// shown window (the form as a window of the same size) and include the event
-// loop until idle; the teardowns are those of the shown panel and form.
+// The load follows that open or goes before it. The show figures build both
+// in a shown window (the form as a window of the same size) and include the
+// event loop until idle. Export and save run on the shown panel after that,
+// as a user makes them on the panel in front of them; a panel never shown
+// would have them sort the heap blocks of the events its show handles (Qt's
+// polish requests, one per widget), which the first paint sorts otherwise.
+// The teardowns are those of the shown panel and form.
 //
 // Even rounds measure the forms first, odd rounds the panel: the forms' builds
-// before or after the open, the load after the open and its save or before
-// the open (reading the project the round before saved), the shown form
-// before or after the shown panel. False when a step fails.
+// before or after the open, the load after the open or before it, the shown
+// form before or after the shown panel. The load reads the project the
+// round before saved (saveFirstProject's before the first round). False when
+// a step fails.
 bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &round)
 {
     const bool panelFirst = index % 2 == 1;
@@ -459,15 +465,6 @@ bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &roun
     window.panelOpen().initLoadedConfiguration(true);
     round.open = spanOf(timer);
 
-    if (!buildOnly) {
-        settleEvents();
-        timer.restart();
-        window.project().exportHeaderFiles(true);
-        round.exportHeaders = spanOf(timer);
-        timer.restart();
-        window.project().saveProjectFile(setUp.projectPath, false);
-        round.save = spanOf(timer);
-    }
     settleEvents();
     tearDown(window);
     if (!panelFirst && !buildOnly && !loadProject())
@@ -494,11 +491,34 @@ bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &roun
             std::printf("  build: read %.1f ms, post-load %.1f ms; shown: open %.1f ms, event loop %.1f ms\n", readMs,
                         round.open.wall - readMs, shownOpenMs, round.openShow.wall - shownOpenMs);
         settleEvents();
+        timer.restart();
+        window.project().exportHeaderFiles(true);
+        round.exportHeaders = spanOf(timer);
+        timer.restart();
+        if (!window.project().saveProjectFile(setUp.projectPath, false))
+            return false;
+        round.save = spanOf(timer);
+        settleEvents();
         round.teardown = tearDown(window, setUp.split);
         settleEvents();
         return true;
     };
     return panelFirst ? showOpen() && showForm() : showForm() && showOpen();
+}
+
+// Saves the project of setUp's panel for the first round's load, outside
+// the timed parts; false when the open or the save fails.
+bool saveFirstProject(MainWindow &window, const RoundSetUp &setUp)
+{
+    tearDown(window);
+    if (!window.panelOpen().open(setUp.panelPath))
+        return false;
+    window.panelOpen().initLoadedConfiguration(true);
+    settleEvents();
+    const bool saved = window.project().saveProjectFile(setUp.projectPath, false);
+    settleEvents();
+    tearDown(window);
+    return saved;
 }
 
 // Prints each ratio of the rounds of one N, on each clock: its value in
@@ -784,7 +804,7 @@ int main(int argc, char *argv[])
         const QString warmPath = dir.filePath(QStringLiteral("warm.xml"));
         const RoundSetUp warmUp{warm, warmPath, dir.filePath(QStringLiteral("warm.qlmp"))};
         Round ignored;
-        if (!writePanel(warm, warmPath) || !measure(window, warmUp, 0, ignored))
+        if (!writePanel(warm, warmPath) || !saveFirstProject(window, warmUp) || !measure(window, warmUp, 0, ignored))
             return 2;
         for (int n : {500, 2000})
             buildUicForm(uicForm(n));
@@ -846,6 +866,8 @@ int main(int argc, char *argv[])
         // timed parts.
         const RoundSetUp setUp{forms, panelPath, dir.filePath(QStringLiteral("bench%1.qlmp").arg(n)), uicForm(n),
                                split};
+        if (!buildOnly && !saveFirstProject(window, setUp))
+            return 3;
         std::vector<Round> &rounds = roundsByN[n];
         for (int r = 0; r < repeats; ++r) {
             Round round;
