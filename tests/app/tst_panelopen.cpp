@@ -50,6 +50,8 @@ private slots:
 private:
     QString writePanel(const QString &relativePath, const QString &body,
                        const QString &header = QString());
+    // bad.xml, cut off inside its first tag.
+    QString writeUnreadablePanel();
     std::unique_ptr<MainWindow> makeWindow();
 
     std::unique_ptr<TestEnvironment> env;
@@ -80,6 +82,12 @@ std::unique_ptr<MainWindow> TestPanelOpen::makeWindow()
 QString TestPanelOpen::writePanel(const QString &relativePath, const QString &body, const QString &header)
 {
     return writeTestFile(QDir(env->appDir()).filePath(relativePath), signedPanelText(body, header));
+}
+
+QString TestPanelOpen::writeUnreadablePanel()
+{
+    return writeTestFile(QDir(env->appDir()).filePath("bad.xml"),
+                         "<?xml version=\"1.0\"?><zelmlcfg version=\"2.0.0\"><checksum>0</checksum><broken");
 }
 
 static const char simplePanel[] =
@@ -213,11 +221,8 @@ void TestPanelOpen::homePanelStaysLoadingAndHidesTheConsole()
 void TestPanelOpen::unreadablePanelFallsBackToTheHomePanel()
 {
     writePanel("scripts/index.xml", QLatin1String(simplePanel));
-    const QString bad = QDir(env->appDir()).filePath("bad.xml");
-    QFile file(bad);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\"?><zelmlcfg version=\"2.0.0\"><checksum>0</checksum><broken");
-    file.close();
+    const QString bad = writeUnreadablePanel();
+    QVERIFY(!bad.isEmpty());
     auto window = makeWindow();
     QVERIFY(!window->panelOpen().open(bad));
     // The failed read fell back to the home panel; the "Could not read" choice was cancelled.
@@ -231,11 +236,8 @@ void TestPanelOpen::unreadablePanelFallsBackToTheHomePanel()
 void TestPanelOpen::failedOpenLeavesNoNamesOfThePanelBefore()
 {
     const QString good = writePanel("a.xml", QLatin1String(simplePanel));
-    const QString bad = QDir(env->appDir()).filePath("bad.xml");
-    QFile file(bad);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\"?><zelmlcfg version=\"2.0.0\"><checksum>0</checksum><broken");
-    file.close();
+    const QString bad = writeUnreadablePanel();
+    QVERIFY(!bad.isEmpty());
     auto window = makeWindow();
     QVERIFY(window->panelOpen().open(good));
     window->panelOpen().initLoadedConfiguration(true);
