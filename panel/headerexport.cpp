@@ -174,7 +174,8 @@ QString versionNumber(const QString &version)
 }
 
 // Visits every register that names a header, module by module, in the
-// modules' order: visit(module, the register's name, the register).
+// modules' order, while visit(module, the register's name, the register)
+// returns true.
 template <typename Visit>
 void forEachHeaderRegister(const Panel &panel, Visit visit)
 {
@@ -183,8 +184,8 @@ void forEachHeaderRegister(const Panel &panel, Visit visit)
             continue;
         const RegisterTable &registers = module.module->registers;
         for (auto reg = registers.cbegin(); reg != registers.cend(); ++reg) {
-            if (reg.value() && !reg.value()->headerName.isEmpty())
-                visit(module, reg.key(), *reg.value());
+            if (reg.value() && !reg.value()->headerName.isEmpty() && !visit(module, reg.key(), *reg.value()))
+                return;
         }
     }
 }
@@ -205,7 +206,10 @@ HeaderExport::HeaderExport(Panel &panel, const QString &workingDir)
 bool HeaderExport::hasHeaders(const Panel &panel)
 {
     bool found = false;
-    forEachHeaderRegister(panel, [&found](const ModuleEntry &, const QString &, const RegisterRecord &) { found = true; });
+    forEachHeaderRegister(panel, [&found](const ModuleEntry &, const QString &, const RegisterRecord &) {
+        found = true;
+        return false;
+    });
     return found;
 }
 
@@ -248,6 +252,7 @@ bool HeaderExport::prepare(bool all)
             lastHeader = &reg.headerName;
         }
         ++*count;
+        return true;
     });
 
     lastHeader = nullptr;
@@ -273,16 +278,17 @@ bool HeaderExport::prepare(bool all)
         }
         // A header that is not written needs no lines.
         if (!text->exported)
-            return;
+            return true;
         const QString name = text->prefix.isEmpty() ? module.name : text->prefix + QLatin1Char('$') + module.name;
         const RegisterRecord::Value value = reg.value();
         if (!checkLine(header, name, key, reg, value)) {
             linesHold = false;
-            return;
+            return true;
         }
         const int lineAt = text->lines.size();
         appendDefineLine(text->lines, name, key, value);
         text->spans.append({lineAt, text->lines.size() - lineAt});
+        return true;
     });
 
     if (!linesHold)

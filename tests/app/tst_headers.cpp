@@ -48,6 +48,7 @@ private slots:
     void multiLineTextEditIsWrittenOnOneLine();
     void headerNamesOutsideTheWorkingDirectory_data();
     void headerNamesOutsideTheWorkingDirectory();
+    void panelWhoseEveryHeaderIsRefusedWritesNone();
     void generatedHeadersCompile();
 
 private:
@@ -578,6 +579,27 @@ void TestHeaders::headerNamesOutsideTheWorkingDirectory()
     QVERIFY2(reports().join("\n").contains(
                  QString("Header file \"%1\" is not written: it lies outside the working directory").arg(headerName)),
              qPrintable(reports().join("\n")));
+}
+
+// With every header it names refused, a panel writes none and says so; one
+// header left is written, with no such report.
+void TestHeaders::panelWhoseEveryHeaderIsRefusedWritesNone()
+{
+    QVERIFY(load("<edit define=\"A\" header=\"../out.h\" default=\"1\"/>", "work"));
+    QVERIFY(!window->project().exportHeaderFiles(true));
+    QVERIFY2(reports().join("\n").contains("No header file is written: every header file the panel names lies "
+                                           "outside the working directory (../out.h)"),
+             qPrintable(reports().join("\n")));
+
+    const int seen = reports().size();
+    QVERIFY(load("<edit define=\"A\" header=\"../out.h\" default=\"1\"/>\n"
+                 "<edit define=\"B\" header=\"ok.h\" default=\"2\"/>",
+                 "work"));
+    QVERIFY(window->project().exportHeaderFiles(true));
+    QVERIFY(header("work/ok.h").contains("#define B (0x2)"));
+    QVERIFY2(!reports().mid(seen).join("\n").contains("No header file is written"),
+             qPrintable(reports().mid(seen).join("\n")));
+    QVERIFY(!QFile::exists(dir->filePath("out.h")));
 }
 
 void TestHeaders::generatedHeadersCompile()
