@@ -710,12 +710,11 @@ void WideSpinBox::fixup(QString &input) const
 
 void WideSpinBox::showValueText()
 {
+    m_textPending = false;
     if (!m_editor) {
-        m_textPending = false;
         update();
         return;
     }
-    m_textPending = false;
     QLineEdit *edit = m_editor->edit();
     const QString text = valueText();
     if (edit->text() == text)
