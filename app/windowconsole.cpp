@@ -2,6 +2,7 @@
 
 #include "consolelines.h"
 #include "contrast.h"
+#include "inlinehtml.h"
 #include "textbrowser.h"
 
 #include <QAction>
@@ -72,17 +73,23 @@ void WindowConsole::print(const QString &printed)
     // Each line ends its own paragraph: a "<br>" inside one ever-growing
     // paragraph would have the whole console laid out again for every line.
     cursor.beginEditBlock();
+    // The program's own lines are plain inline markup, inserted as they are
+    // read; anything else goes through Qt's HTML reading.
+    const auto insert = [&cursor](const QString &piece) {
+        if (!insertInlineHtml(cursor, piece))
+            cursor.insertHtml(piece);
+    };
     const QLatin1String lineBreak("<br>");
     int from = 0;
     for (int at = html.indexOf(lineBreak, 0, Qt::CaseInsensitive); at >= 0;
          at = html.indexOf(lineBreak, from, Qt::CaseInsensitive)) {
         if (at > from)
-            cursor.insertHtml(html.mid(from, at - from));
+            insert(html.mid(from, at - from));
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         from = at + lineBreak.size();
     }
     if (from < html.size())
-        cursor.insertHtml(html.mid(from));
+        insert(html.mid(from));
     // Colours that do not read on the page are moved just far enough
     // toward black to read ("red", "orange").
     makeTextReadable(m_log->document(), start, m_log->palette().color(QPalette::Base));
