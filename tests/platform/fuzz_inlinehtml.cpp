@@ -16,7 +16,9 @@ const char *const atoms[] = {
     "<font color=\"nocolour\">", "<font color=\"", "</font>", "<a href=\"x\">", "</a>", "<br>", "<u>", "<",
     ">", "<b", "</", " ", "  ", "\t", "\n", "a", "bc", ":", "/tmp/x.h", "\xC3\xA9", "&amp;", "&lt;", "&gt;",
     "&quot;", "&apos;", "&nbsp;", "&#32;", "&#x41;", "&#9;", "&#0;", "&#55296;", "&#xFFFFFFFFF;", "&", "&bogus;",
-    "&#;", "&#x;",
+    "&#;", "&#x;", "\xEF\xB7\x90" /* U+FDD0 */, "\xEF\xB7\x91" /* U+FDD1 */, "\xEF\xBF\xBC" /* U+FFFC */,
+    "\xE2\x80\xA9" /* U+2029 */, "\xE2\x80\x8B" /* U+200B */, "\xEF\xBB\xBF" /* U+FEFF */,
+    "\xF0\x9F\x94\xA7" /* U+1F527 */,
 };
 
 } // namespace
