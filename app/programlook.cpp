@@ -106,7 +106,8 @@ void ProgramStyle::polish(QWidget *widget)
     if (qobject_cast<QTextBrowser *>(widget)) {
         QFont font = widget->font();
         font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::Monospace);
+        // The hint alone would reset the strategy the widget's owner chose.
+        font.setStyleHint(QFont::Monospace, font.styleStrategy());
         widget->setFont(font);
     }
 }

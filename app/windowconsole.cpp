@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFont>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScrollBar>
@@ -17,6 +18,21 @@
 #include <QTextCursor>
 
 #include <utility>
+
+namespace {
+
+// A log's lines are laid out as they come. Latin text reads the same without
+// the font's optional shaping (kerning, ligatures), which is most of a line's
+// layout; scripts that need shaping still get it. Only the strategy is set:
+// family and size stay those the look gives.
+QFont noShapingFont()
+{
+    QFont font;
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+} // namespace
 
 WindowConsole::WindowConsole(QMainWindow *window, QAction *clearAction)
     : QObject(window)
@@ -34,6 +50,7 @@ WindowConsole::WindowConsole(QMainWindow *window, QAction *clearAction)
     // The console's lines come in the colours their printers give them, made
     // for a white page: it keeps one under any palette.
     m_log->setPalette(lightBasePalette(m_log->palette()));
+    m_log->setFont(noShapingFont());
 
     m_scriptInput = new TextBrowser;
     m_scriptInput->setObjectName(QStringLiteral("scriptInput"));
@@ -45,6 +62,7 @@ WindowConsole::WindowConsole(QMainWindow *window, QAction *clearAction)
     m_terminalView = new QTextBrowser(window);
     m_terminalView->setObjectName(QStringLiteral("terminalView"));
     m_terminalView->setReadOnly(true);
+    m_terminalView->setFont(noShapingFont());
     m_terminalView->hide();
 
     m_tabs = new QTabWidget;

@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -181,6 +182,18 @@ void TestProgramLook::textBrowsersAreMonospace()
     }
     QCOMPARE(families[1], families[0]);
     QVERIFY(families[1] != QFontInfo(QApplication::font()).family());
+
+    // A strategy the browser's owner set (the console lays its lines out
+    // without optional shaping) stays under the look's monospace font.
+    useLook(Look::Style);
+    QTextBrowser log;
+    QFont strategy;
+    strategy.setStyleStrategy(QFont::PreferNoShaping);
+    log.setFont(strategy);
+    log.ensurePolished();
+    QCOMPARE(QFontInfo(log.font()).family(), families[1]);
+    QVERIFY(log.font().styleStrategy() & QFont::PreferNoShaping);
+    QCOMPARE(log.document()->defaultFont().styleStrategy(), log.font().styleStrategy());
 }
 
 void TestProgramLook::windowChromeTakesTheApplicationColours()
