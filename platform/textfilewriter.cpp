@@ -314,8 +314,6 @@ bool TextFileWriter::write()
             if (!kindReason.isEmpty())
                 return refuse(kindReason);
         }
-        if (!access.read(current.get()))
-            return fail(qt_error_string(errno), true);
     }
 
     // Temporaries of this file that a killed run left behind.
@@ -327,6 +325,10 @@ bool TextFileWriter::write()
     // full write are spared.
     if (unchanged && ::futimens(current.get(), nullptr) == 0)
         return true;
+    // Owner, mode, ACL and extended attributes matter only to a file that
+    // replaces the existing one.
+    if (exists && !access.read(current.get()))
+        return fail(qt_error_string(errno), true);
 
     // A new file beside the old one, synced, then renamed onto the checked
     // name: a failed write leaves the old file as it was. A replacement is

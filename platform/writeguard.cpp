@@ -96,6 +96,14 @@ bool isSame(const QString &protectedName, const Located &where)
 {
     if (protectedName.isEmpty() || where.path.isEmpty())
         return false;
+    // Two files that both exist are the same file when they have one device
+    // and inode, whatever names lead there: the protected name's links need
+    // not be followed one by one then.
+    if (where.identity) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(protectedName).constData(), &status) == 0)
+            return *where.identity == *identityOf(status);
+    }
     const Located other = locate(protectedName);
     if (other.path == where.path)
         return true;

@@ -286,13 +286,16 @@ static QString rootElementOfText(const QString &text, bool *premature)
 
 QString rootElement(const QByteArray &bytes)
 {
-    // Mostly the root's start tag is within the first few kilobytes; the
-    // whole text is decoded only when it is not. (A text reader ignores the
-    // declared encoding: the text is decoded already.)
-    const int firstPart = 4096;
+    // Mostly the root's start tag follows the declaration in the first few
+    // hundred bytes, nearly always within the first few kilobytes; the whole
+    // text is decoded only when it is not. A part that ends inside the tag
+    // reads as cut short and the next, larger part is read. (A text reader
+    // ignores the declared encoding: the text is decoded already.)
     bool premature = false;
-    if (bytes.size() > firstPart) {
-        const QString root = rootElementOfText(decodedText(bytes.left(firstPart)), &premature);
+    for (const int part : {512, 4096}) {
+        if (bytes.size() <= part)
+            break;
+        const QString root = rootElementOfText(decodedText(bytes.left(part)), &premature);
         if (!premature)
             return root;
     }

@@ -47,6 +47,10 @@ const QByteArray seeds[] = {
     // The root beyond the first kilobytes of a file.
     "<?xml version=\"1.0\"?>\n<!--" + QByteArray(6000, 'c') + "-->\n<qlmpxml version=\"2.5.0\"><XmlFile>p.xml</XmlFile></qlmpxml>",
     QByteArray(3000, ' ') + "\n<zelmlcfg version=\"2.0.0\"><verticalcontainer/></zelmlcfg>\n",
+    // The root's start tag across the end of the first half kilobyte, once
+    // with a character of two bytes cut there.
+    "<?xml version=\"1.0\"?>\n<!--" + QByteArray(470, 'c') + "-->\n<qlmpxml version=\"2.5.0\"><XmlFile>p.xml</XmlFile></qlmpxml>",
+    "<?xml version=\"1.0\"?>\n<!--" + QByteArray(479, 'c') + "-->\n<q\xC3\xA9lmp version=\"2.5.0\"><XmlFile>p.xml</XmlFile></q\xC3\xA9lmp>",
     // The root's start tag across the end of the first four kilobytes.
     "<?xml version=\"1.0\"?>\n<!--" + QByteArray(4060, 'c') + "-->\n<qlmpxml version=\"2.5.0\"><XmlFile>p.xml</XmlFile></qlmpxml>",
     // A table file, and a script.
