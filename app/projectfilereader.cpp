@@ -24,16 +24,135 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <utility>
 
-// The record names a reader accepts: the classes of the kinds a project records.
-static bool isRecordName(const QStringRef &name)
+namespace {
+
+// The record names a reader accepts: the classes of the kinds a project
+// records. Read on the GUI thread, as the table of kinds may still grow.
+QStringList recordNames()
 {
+    QStringList names;
     for (const ElementKind &kind : elementKinds()) {
-        if (kind.recorded && name == QLatin1String(kind.className))
-            return true;
+        if (kind.recorded)
+            names.append(QLatin1String(kind.className));
     }
-    return false;
+    return names;
 }
+
+// The children of a project's root after the checksum, one by one, from a
+// reader the checksum left standing on a start element not read yet
+// (pending), or at the end. Reading has no effect but the reader's own: a
+// second reader of the same text meets the same items and the same error at
+// the same place.
+class BodyItems
+{
+public:
+    BodyItems(QXmlStreamReader &xml, bool pending, QStringList recordNames,
+              const std::atomic<bool> *cancel = nullptr)
+        : m_xml(xml)
+        , m_recordNames(std::move(recordNames))
+        , m_cancel(cancel)
+        , m_done(!pending)
+    {
+    }
+
+    // The next item; false at the end of the root or at an error. Other
+    // children are passed over.
+    bool next(ProjectItem &item)
+    {
+        while (!m_done) {
+            if (m_advance && !m_xml.readNextStartElement()) {
+                m_done = true;
+                break;
+            }
+            m_advance = true;
+            const QStringRef name = m_xml.name();
+            const bool file = name == QLatin1String("XmlFile");
+            if (file || name == QLatin1String("XmlVersion")) {
+                item.kind = file ? ProjectItem::XmlFile : ProjectItem::XmlVersion;
+                item.text = m_xml.readElementText();
+                item.records.clear();
+                item.errorAfter = m_xml.hasError();
+                return true;
+            }
+            if (name == QLatin1String("ActiveElements")) {
+                item.kind = ProjectItem::ActiveElements;
+                item.text.clear();
+                item.records.clear();
+                readRecords(item.records);
+                item.errorAfter = m_xml.hasError();
+                return true;
+            }
+            m_xml.skipCurrentElement();
+        }
+        return false;
+    }
+
+private:
+    void readRecords(QVector<ValueRecord> &records)
+    {
+        while (m_xml.readNextStartElement()) {
+            // A read nobody waits for any more ends here.
+            if (m_cancel && m_cancel->load(std::memory_order_relaxed)) {
+                m_done = true;
+                return;
+            }
+            if (isRecordName(m_xml.name()))
+                records.append(readRecord());
+            else
+                m_xml.skipCurrentElement();
+        }
+    }
+
+    bool isRecordName(const QStringRef &name) const
+    {
+        for (const QString &recorded : m_recordNames) {
+            if (name == recorded)
+                return true;
+        }
+        return false;
+    }
+
+    ValueRecord readRecord()
+    {
+        ValueRecord record;
+        record.line = m_xml.lineNumber();
+        while (m_xml.readNextStartElement()) {
+            const QStringRef name = m_xml.name();
+            if (name == QLatin1String("define"))
+                record.define = m_xml.readElementText();
+            else if (name == QLatin1String("value"))
+                record.value = m_xml.readElementText();
+            else if (name == QLatin1String("dispValue"))
+                record.shown = m_xml.readElementText();
+            else
+                m_xml.skipCurrentElement();
+        }
+        return record;
+    }
+
+    QXmlStreamReader &m_xml;
+    const QStringList m_recordNames;
+    const std::atomic<bool> *m_cancel;
+    bool m_done;
+    bool m_advance = false;
+};
+
+// Where the checksum leaves a reader of a project whose root was read: on
+// the first child after it (true), or at the end.
+bool passChecksum(QXmlStreamReader &xml)
+{
+    const bool pending = xml.readNextStartElement();
+    if (!pending || xml.name() != QLatin1String("checksum"))
+        return pending;
+    xml.readElementText();
+    return xml.readNextStartElement();
+}
+
+} // namespace
 
 bool ProjectFileReader::loadProject(QIODevice *file)
 {
@@ -47,7 +166,7 @@ bool ProjectFileReader::loadProject(QIODevice *file)
     }
     if (!readProjectBody())
         return false;
-    return !m_xml.hasError();
+    return !m_xml.hasError() && !m_restError;
 }
 
 bool ProjectFileReader::takeText(QIODevice *file)
@@ -72,9 +191,11 @@ bool ProjectFileReader::takeText(QIODevice *file)
         return false;
     m_rawBytes = text.toUtf8();
     // A text reader takes no encoding from the declaration: the text is
-    // decoded. The reader keeps a copy: the file's bytes and their text go
-    // here, before the panel is read, not with the whole load.
+    // decoded. The reader keeps a copy: the file's bytes go here, before the
+    // panel is read, not with the whole load. The text stays for the reader
+    // of the body's rest.
     m_xml.addData(text);
+    m_text = text;
     return true;
 }
 
@@ -85,6 +206,8 @@ QString ProjectFileReader::errorText() const
             .arg(QCoreApplication::translate("ProjectFileReader", "Encountered incorrectly encoded content."))
             .arg(m_decodeFault.line)
             .arg(m_decodeFault.column);
+    if (m_restError)
+        return QStringLiteral("%1\nLine %2, column %3").arg(m_restError->text).arg(m_restError->line).arg(m_restError->column);
     if (!m_xml.hasError())
         return QString();
     return QStringLiteral("%1\nLine %2, column %3")
@@ -118,25 +241,76 @@ bool ProjectFileReader::readProjectBody()
     } else if (!m_xml.hasError()) {
         reportMissingChecksum(m_fileName);
     }
-    for (; pending; pending = m_xml.readNextStartElement()) {
-        const QStringRef name = m_xml.name();
-        if (name == QLatin1String("XmlFile")) {
-            const QString panel = m_xml.readElementText();
-            if (m_xml.hasError())
-                return false;
-            if (!m_differenceMode && !openPanel(panel))
-                return false;
-        } else if (name == QLatin1String("XmlVersion")) {
-            const QString version = m_xml.readElementText();
-            if (version != m_owner->panel()->header().xmlVersion)
-                reportProjectVersionMismatch(m_owner->panel()->header().xmlVersion, version);
-        } else if (name == QLatin1String("ActiveElements")) {
-            if (!m_differenceMode)
-                m_owner->panel()->defines().resetToDefaults();
-            readActiveElements();
-        } else {
-            m_xml.skipCurrentElement();
-        }
+    BodyItems items(m_xml, pending, recordNames());
+    ProjectItem item;
+    int itemsRead = 0;
+    while (items.next(item)) {
+        ++itemsRead;
+        if (item.kind == ProjectItem::XmlFile && !item.errorAfter && !m_differenceMode)
+            return readRestWhilePanelOpens(itemsRead, item.text);
+        if (!applyItem(item))
+            return false;
+    }
+    m_text.clear();
+    return true;
+}
+
+bool ProjectFileReader::readRestWhilePanelOpens(int itemsRead, const QString &panel)
+{
+    // The panel is built on this thread; its values, mostly the larger part
+    // of the file, are read meanwhile by a reader of their own, which reads
+    // its way to where this one stands.
+    struct Rest {
+        QVector<ProjectItem> items;
+        std::optional<ProjectXmlError> error;
+    };
+    std::atomic<bool> cancel{false};
+    std::future<Rest> reading = std::async(
+        std::launch::async, [text = std::exchange(m_text, QString()), names = recordNames(), itemsRead, &cancel] {
+            QXmlStreamReader xml;
+            xml.addData(text);
+            xml.readNextStartElement();
+            BodyItems items(xml, passChecksum(xml), names, &cancel);
+            ProjectItem item;
+            for (int i = 0; i < itemsRead && items.next(item); ++i) {
+            }
+            Rest rest;
+            while (items.next(item))
+                rest.items.append(std::move(item));
+            if (xml.hasError())
+                rest.error = ProjectXmlError{xml.errorString(), xml.lineNumber(), xml.columnNumber()};
+            return rest;
+        });
+    if (!openPanel(panel)) {
+        cancel.store(true, std::memory_order_relaxed);
+        reading.wait();
+        return false;
+    }
+    Rest rest = reading.get();
+    m_restError = std::move(rest.error);
+    for (ProjectItem &item : rest.items) {
+        if (!applyItem(item))
+            return false;
+    }
+    return true;
+}
+
+bool ProjectFileReader::applyItem(ProjectItem &item)
+{
+    switch (item.kind) {
+    case ProjectItem::XmlFile:
+        if (item.errorAfter)
+            return false;
+        return m_differenceMode || openPanel(item.text);
+    case ProjectItem::XmlVersion:
+        if (item.text != m_owner->panel()->header().xmlVersion)
+            reportProjectVersionMismatch(m_owner->panel()->header().xmlVersion, item.text);
+        return true;
+    case ProjectItem::ActiveElements:
+        if (!m_differenceMode)
+            m_owner->panel()->defines().resetToDefaults();
+        applyActiveElements(std::move(item.records));
+        return true;
     }
     return true;
 }
@@ -158,7 +332,7 @@ bool ProjectFileReader::openPanel(const QString &name)
     return false;
 }
 
-void ProjectFileReader::readActiveElements()
+void ProjectFileReader::applyActiveElements(QVector<ValueRecord> records)
 {
     activeElementsRead = true;
     definesRead.clear();
@@ -167,18 +341,11 @@ void ProjectFileReader::readActiveElements()
 
     m_loadedElements.clear();
     m_elementsReadByName.clear();
-    // The records are read to the end of the list first (reading them has
-    // no effect but the reader's), then their elements are found in a loop
-    // of their own: each look-up is a chain of loads, and with no other work
+    // The records were read to the end of the list first (reading them has
+    // no effect but the reader's). Their elements are found in a loop of
+    // their own: each look-up is a chain of loads, and with no other work
     // between them the processor follows several of them at once. Then the
     // records are applied in the order of the file.
-    QVector<ValueRecord> records;
-    while (m_xml.readNextStartElement()) {
-        if (isRecordName(m_xml.name()))
-            records.append(readElementRecord());
-        else
-            m_xml.skipCurrentElement();
-    }
     for (ValueRecord &record : records)
         record.element = m_owner->panel()->getActiveElement(record.define);
     for (const ValueRecord &record : qAsConst(records))
@@ -234,24 +401,6 @@ QStringList ProjectFileReader::missingDefinesOf(const QList<ActiveElement *> &el
         missing.append(name);
     }
     return missing;
-}
-
-ValueRecord ProjectFileReader::readElementRecord()
-{
-    ValueRecord record;
-    record.line = m_xml.lineNumber();
-    while (m_xml.readNextStartElement()) {
-        const QStringRef name = m_xml.name();
-        if (name == QLatin1String("define"))
-            record.define = m_xml.readElementText();
-        else if (name == QLatin1String("value"))
-            record.value = m_xml.readElementText();
-        else if (name == QLatin1String("dispValue"))
-            record.shown = m_xml.readElementText();
-        else
-            m_xml.skipCurrentElement();
-    }
-    return record;
 }
 
 void ProjectFileReader::applyRecord(const ValueRecord &record)

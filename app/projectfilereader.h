@@ -7,7 +7,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 #include <vector>
 
@@ -24,6 +27,24 @@ struct ValueRecord {
     QString shown;
     qint64 line = 0; // where the record starts in the project file
     ActiveElement *element = nullptr;
+};
+
+// A child of a project's root after the checksum, as the reader meets it:
+// the panel's file name, its version, or a list of value records.
+struct ProjectItem {
+    enum Kind { XmlFile, XmlVersion, ActiveElements };
+    Kind kind = XmlFile;
+    QString text; // XmlFile, XmlVersion
+    QVector<ValueRecord> records; // ActiveElements
+    // Whether the reader had met an error when the item was read.
+    bool errorAfter = false;
+};
+
+// The XML error that stopped a read, where the reader met it.
+struct ProjectXmlError {
+    QString text;
+    qint64 line = 0;
+    qint64 column = 0;
 };
 
 // Reads a project file into the open panel (its panel opened first), or
@@ -60,9 +81,13 @@ private:
     bool takeText(QIODevice *file);
     void verifyProjectChecksum();
     bool readProjectBody();
+    // The items after the one the main reader met last (the panel's file
+    // name, whose panel opens meanwhile), read on a thread of their own.
+    bool readRestWhilePanelOpens(int itemsRead, const QString &panel);
+    // What one item does; false when the read stops there.
+    bool applyItem(ProjectItem &item);
     bool openPanel(const QString &name);
-    void readActiveElements();
-    ValueRecord readElementRecord();
+    void applyActiveElements(QVector<ValueRecord> records);
     void applyRecord(const ValueRecord &record);
     void applyMigration();
     QStringList missingDefinesOf(const QList<ActiveElement *> &elements) const;
@@ -71,6 +96,11 @@ private:
     WindowPanelOpen *m_panelOpen;
     bool m_differenceMode;
     QXmlStreamReader m_xml;
+    // The decoded text, while a reader of the body's rest may need it.
+    QString m_text;
+    // The error of the reader that read the body's rest, which replaces the
+    // main reader there.
+    std::optional<ProjectXmlError> m_restError;
     // Bytes that are not valid in the file's encoding: the first such place.
     XmlFileKind::DecodeFault m_decodeFault;
     QByteArray m_rawBytes;

@@ -501,6 +501,14 @@ void TestProject::failedLoadsAreNotAdopted_data()
     QTest::newRow("broken XML")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qlmpxml version=\"2.5.0\">\n<XmlFile>")
         << "Line 3" << "";
+    // Faults among the records, which are read while the panel opens, are
+    // told where the reader meets them.
+    QTest::newRow("markup in a value")
+        << withChecksum(lfText("reordered.qlmp").replace("<value>3</value>", "<value>3<b/></value>"))
+        << "Expected character data. Line 14, column 24" << "";
+    QTest::newRow("cut short among the records")
+        << lfText("reordered.qlmp").left(lfText("reordered.qlmp").indexOf("<value>0</value>"))
+        << "Premature end of document. Line 19, column 12" << "";
 }
 
 void TestProject::failedLoadsAreNotAdopted()
