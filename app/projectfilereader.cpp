@@ -201,19 +201,17 @@ bool ProjectFileReader::takeText(QIODevice *file)
 
 QString ProjectFileReader::errorText() const
 {
+    const auto at = [](const QString &what, qint64 line, qint64 column) {
+        return QStringLiteral("%1\nLine %2, column %3").arg(what).arg(line).arg(column);
+    };
     if (m_decodeFault.found)
-        return QStringLiteral("%1\nLine %2, column %3")
-            .arg(QCoreApplication::translate("ProjectFileReader", "Encountered incorrectly encoded content."))
-            .arg(m_decodeFault.line)
-            .arg(m_decodeFault.column);
+        return at(QCoreApplication::translate("ProjectFileReader", "Encountered incorrectly encoded content."),
+                  m_decodeFault.line, m_decodeFault.column);
     if (m_restError)
-        return QStringLiteral("%1\nLine %2, column %3").arg(m_restError->text).arg(m_restError->line).arg(m_restError->column);
+        return at(m_restError->text, m_restError->line, m_restError->column);
     if (!m_xml.hasError())
         return QString();
-    return QStringLiteral("%1\nLine %2, column %3")
-        .arg(m_xml.errorString())
-        .arg(m_xml.lineNumber())
-        .arg(m_xml.columnNumber());
+    return at(m_xml.errorString(), m_xml.lineNumber(), m_xml.columnNumber());
 }
 
 void ProjectFileReader::verifyProjectChecksum()
