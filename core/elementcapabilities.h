@@ -204,11 +204,16 @@ class DefineBitsElement
 {
 public:
     virtual ~DefineBitsElement();
-    // The define value (value() of KeywordDefineValue) as the unsigned number
-    // that text spells, for a register's sum without the text; false when
-    // the text spells none. A kind that overrides value() overrides this
-    // beside it.
-    virtual bool defineBits(quint64 *bits) = 0;
+    // The element's value in the bits it holds, before they are shifted to
+    // their place ("lsb"), at the full width the element holds it: the
+    // register's sum shifts it into place, and the header writer checks it
+    // against the width of its field before that. Where the element holds a
+    // whole define, a kind that writes negative values as unsigned 32-bit
+    // numbers gives that pattern. False when the value is no such number
+    // (negative on a bit field, a fraction, no number at all): the sum then
+    // reads the element's define value text. The define value (value() of
+    // KeywordDefineValue) spells this number shifted to "lsb".
+    virtual bool fieldBits(quint64 *value) = 0;
 };
 
 // The values of element that its bits of a register, msb..lsb as the

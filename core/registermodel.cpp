@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QtDebug>
 #include <QVariant>
+#include <QtAlgorithms>
 
 #include <limits>
 
@@ -339,8 +340,10 @@ RegisterRecord::Value RegisterRecord::value() const
         const BitGrants::Grant &grant = m_grantedElements.at(i);
         ActiveElement *element = grant.element;
         quint64 bits = 0;
-        if (grant.bits && grant.bits->defineBits(&bits)) {
-            sum += bits;
+        if (grant.bits && grant.bits->fieldBits(&bits)) {
+            // Shifted to the lowest bit of the grant; the header writer has
+            // checked that the value fits its field before it writes the sum.
+            sum += grant.mask == 0 ? bits : bits << qCountTrailingZeroBits(grant.mask);
             continue;
         }
         const QString text = element->value(KeywordDefineValue, 1);

@@ -86,9 +86,9 @@ QString BitElement::value(ElementKeyword keyword, int flag)
     }
 }
 
-bool BitElement::defineBits(quint64 *bits)
+bool BitElement::fieldBits(quint64 *value)
 {
-    *bits = defineValueOf(currentValue() ? 1 : 0, lsb());
+    *value = currentValue() ? 1 : 0;
     return true;
 }
 

@@ -14,7 +14,7 @@ public:
     BitElement(QAbstractButton *button, const char *typeName);
 
     QString value(ElementKeyword keyword, int flag) override;
-    bool defineBits(quint64 *bits) override;
+    bool fieldBits(quint64 *value) override;
     QString storedValueText() override;
     void loadValue(const QString &text) override;
     void resetToDefault() override;

@@ -244,6 +244,11 @@ QString ButtonGroup::value(ElementKeyword keyword, int flag)
     }
 }
 
+bool ButtonGroup::fieldBits(quint64 *value)
+{
+    return itemFieldBits(buttonValue(checkedId()), value);
+}
+
 void ButtonGroup::setValue(const QString &text, ElementKeyword keyword)
 {
     const int index = indexFromText(text, keyword);

@@ -21,11 +21,11 @@ class QAbstractButton;
 class ButtonGroup : public QButtonGroup,
                     public ValueElement, public SettableElement, public TestInputElement,
                     public LockableElement, public ColouredElement, public FieldValuesElement,
-                    public MemberWidgetsElement
+                    public DefineBitsElement, public MemberWidgetsElement
 {
     Q_OBJECT
     Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ColouredElement FieldValuesElement
-                     MemberWidgetsElement)
+                     DefineBitsElement MemberWidgetsElement)
 
 public:
     ButtonGroup(const QString &name, QObject *parent);
@@ -66,6 +66,8 @@ public:
     // 0 the checked button's value, 1 its label, 2 its id (-1 when none is
     // checked), 3 the value shifted by "lsb", 4 "ButtonGroup".
     QString value(ElementKeyword keyword, int flag) override;
+    // The checked button's value as its unsigned 32-bit pattern.
+    bool fieldBits(quint64 *value) override;
     QString storedValueText() override;
     void initialize() override;
     void disconnectUserSignals() override;

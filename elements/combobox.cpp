@@ -255,6 +255,11 @@ QString ComboBox::value(ElementKeyword keyword, int flag)
     }
 }
 
+bool ComboBox::fieldBits(quint64 *value)
+{
+    return itemFieldBits(currentData().toString(), value);
+}
+
 void ComboBox::listModuleRegisters(const QString &reference)
 {
     ElementHost *window = host();

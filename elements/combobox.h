@@ -17,11 +17,11 @@
 class ComboBox : public QComboBox,
                  public ValueElement, public SettableElement, public TestInputElement,
                  public LockableElement, public ItemListElement, public FieldValuesElement,
-                 public OwnColourElement
+                 public DefineBitsElement, public OwnColourElement
 {
     Q_OBJECT
     Q_INTERFACES(ActiveElement AttributedElement SettableElement TestInputElement LockableElement ItemListElement FieldValuesElement
-                     OwnColourElement)
+                     DefineBitsElement OwnColourElement)
 
 public:
     explicit ComboBox(const QString &name, QWidget *parent = nullptr);
@@ -53,6 +53,8 @@ public:
     // 0 the current item's value, 1 its text, 2 its index (-1 for an empty
     // list), 3 the value shifted by "lsb", 4 "ComboBox", 8 the module listed.
     QString value(ElementKeyword keyword, int flag) override;
+    // The current item's value as its unsigned 32-bit pattern.
+    bool fieldBits(quint64 *value) override;
     QString storedValueText() override;
     void initialize() override;
     void disconnectUserSignals() override;

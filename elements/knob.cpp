@@ -72,15 +72,31 @@ QString Knob::value(ElementKeyword keyword, int flag)
     case KeywordValue:
         return exactText(value());
     case KeywordDefineValue: {
-        // Kept within 64 bits, whatever scale the knob was given.
-        const qint64 integer = qint64(qBound(-0x1p62, std::trunc(value()), 0x1p62));
-        return QString::number(qint64(defineValueOf(quint64(integer), lsb())));
+        quint64 bits = 0;
+        if (fieldBits(&bits))
+            return QString::number(defineValueOf(bits, lsb()));
+        return QString::number(qint64(defineValueOf(quint64(wholeValue()), lsb())));
     }
     case KeywordTypeInfo:
         return QStringLiteral("Knob");
     default:
         return unsupportedKeyword(keyword);
     }
+}
+
+bool Knob::fieldBits(quint64 *bits)
+{
+    const qint64 integer = wholeValue();
+    if (integer < 0)
+        return false;
+    *bits = quint64(integer);
+    return true;
+}
+
+qint64 Knob::wholeValue() const
+{
+    // Kept within 64 bits, whatever scale the knob was given.
+    return qint64(qBound(-0x1p62, std::trunc(value()), 0x1p62));
 }
 
 // A setDef or lock value: a decimal number, a fraction cut to whole steps.

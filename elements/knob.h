@@ -9,11 +9,11 @@
 // A value set by the program is cut to an integer, a project value is taken
 // as it is. A lock does not keep it disabled.
 class Knob : public QwtKnob, public NumericElement, public SettableElement, public FieldValuesElement,
-             public OwnColourElement
+             public DefineBitsElement, public OwnColourElement
 {
     Q_OBJECT
     Q_INTERFACES(ActiveElement AttributedElement SettableElement LockableElement RangedElement FieldValuesElement
-                     OwnColourElement)
+                     DefineBitsElement OwnColourElement)
 
 public:
     explicit Knob(const QString &name, QWidget *parent = nullptr);
@@ -28,6 +28,9 @@ public:
     // The value as the shortest text that reads back to the same double; the
     // define value cut to an integer and shifted left by "lsb".
     QString value(ElementKeyword keyword, int flag) override;
+    // The value cut to an integer; false when it is negative (written as it
+    // is on a whole define, held by no bit field).
+    bool fieldBits(quint64 *value) override;
     QString storedValueText() override;
     void initialize() override;
     // Never enabled for the script.
@@ -65,5 +68,8 @@ public slots:
     void valueChangedByUser(double value);
 
 private:
+    // The value cut to an integer, within 2^62 either way.
+    qint64 wholeValue() const;
+
     double m_storedValue = 0.0;
 };

@@ -318,8 +318,12 @@ QString MathLabel::value(ElementKeyword keyword, int flag)
         return QStringLiteral("%1%2 %3").arg(elementProperty("prefix").toString(), numberText(true),
                                              elementProperty("suffix").toString());
     case KeywordDefineValue:
-        if (lsb() != -1)
+        if (lsb() != -1) {
+            quint64 bits = 0;
+            if (fieldBits(&bits))
+                return QString::number(defineValueOf(bits, lsb()));
             return QString::number(qint64(defineValueOf(quint64(wholeNumber(m_value)), lsb())));
+        }
         if (m_kind == MathFormatFixed || m_kind == MathFormatGeneral)
             return numberText(true);
         return QString::number(wholeNumber(m_value));
@@ -338,7 +342,22 @@ QString MathLabel::writtenValueProblem() const
         return QStringLiteral("its formula gives %1")
             .arg(std::isnan(m_value) ? QStringLiteral("no number (NaN)")
                                      : m_value > 0 ? QStringLiteral("infinity") : QStringLiteral("minus infinity"));
+    // An integer format writes a 64-bit number: a result beyond one would
+    // be written clamped. (A fixed or general format writes the text it
+    // shows, which the header writer checks as a literal.)
+    const bool integerFormat = m_kind != MathFormatFixed && m_kind != MathFormatGeneral;
+    if (integerFormat && lsb() == -1 && (m_value >= 0x1p63 || m_value < -0x1p63))
+        return QStringLiteral("its formula gives %1, beyond what a 64-bit number holds")
+            .arg(QString::number(m_value, 'g', QLocale::FloatingPointShortest));
     return QString();
+}
+
+bool MathLabel::fieldBits(quint64 *value)
+{
+    if (lsb() == -1 || !std::isfinite(m_value) || m_value <= -1.0 || m_value >= 0x1p64)
+        return false;
+    *value = quint64(m_value);
+    return true;
 }
 
 QString MathLabel::storedValueText()

@@ -30,10 +30,11 @@ enum MathFormatKind {
 // flags, width and precision (each at most 99), and any literal text around
 // it ("%%" for a percent sign). Integer conversions show the low 32 bits of
 // the value unless they carry the "ll" modifier.
-class MathLabel : public QLabel, public ValueElement, public WrittenValueElement, public FormulaElement
+class MathLabel : public QLabel, public ValueElement, public WrittenValueElement, public DefineBitsElement,
+                  public FormulaElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement WrittenValueElement FormulaElement)
+    Q_INTERFACES(ActiveElement AttributedElement WrittenValueElement DefineBitsElement FormulaElement)
 
 public:
     // An empty name gives "MATH_<n>", n counting up from 0 for the process.
@@ -94,9 +95,16 @@ public:
     void updateToolTip() override;
 
     // ---- WrittenValueElement
-    // A result that is infinite or no number, and a formula that does not
-    // parse, have no value to write.
+    // A result that is infinite or no number, an integer format's result
+    // beyond 64 bits, and a formula that does not parse, have no value to
+    // write.
     QString writtenValueProblem() const override;
+
+    // ---- DefineBitsElement
+    // On a bit field: the result cut to an integer, when it is one of 0 to
+    // 2^64 - 1. A label of a whole define writes its result as its format
+    // gives it: false.
+    bool fieldBits(quint64 *value) override;
 
     // ---- FormulaElement
     QWidget *formulaWidget() override { return this; }

@@ -266,11 +266,10 @@ QString IntegerElement::integerValue(ElementKeyword keyword, const QString &type
     switch (keyword) {
     case KeywordValue:
         return QString::number(widgetValue());
-    case KeywordDefineValue: {
-        const int shift = lsb();
-        const quint32 v = quint32(widgetValue());
-        return QString::number(shift == -1 ? v : v << (shift & 31));
-    }
+    case KeywordDefineValue:
+        // The unsigned 32-bit pattern, shifted at the full 64 bits a
+        // register holds: a field at bit 31 or above keeps its high bits.
+        return QString::number(defineValueOf(quint32(widgetValue()), lsb()));
     case KeywordTypeInfo:
         return typeName;
     default:
@@ -278,16 +277,18 @@ QString IntegerElement::integerValue(ElementKeyword keyword, const QString &type
     }
 }
 
-quint64 IntegerElement::integerDefineBits()
+bool IntegerElement::fieldBits(quint64 *value)
 {
-    const int shift = lsb();
-    const quint32 v = quint32(widgetValue());
-    return shift == -1 ? v : quint32(v << (shift & 31));
-}
-
-bool IntegerElement::defineBits(quint64 *bits)
-{
-    *bits = integerDefineBits();
+    const qint64 v = widgetValue();
+    // A whole define writes a negative value as its unsigned 32-bit
+    // pattern; a bit field holds no negative value.
+    if (lsb() < 0) {
+        *value = quint32(v);
+        return true;
+    }
+    if (v < 0)
+        return false;
+    *value = quint64(v);
     return true;
 }
 

@@ -110,8 +110,8 @@ public:
     // and a project value as decimal); a value
     // it refuses is reported and changes nothing.
     bool holdsInteger(qint64 value) const { return value >= widgetMinimum() && value <= widgetMaximum(); }
-    // The define value as integerValue(KeywordDefineValue) spells it.
-    bool defineBits(quint64 *bits) override;
+    // The widget value: its unsigned 32-bit pattern for a whole define.
+    bool fieldBits(quint64 *value) override;
 
     // The values the element can hold at all: its range never reaches
     // beyond them.
@@ -128,11 +128,10 @@ protected:
     virtual qint64 widgetMaximum() const = 0;
     virtual void setWidgetRange(qint64 minimum, qint64 maximum) = 0;
 
-    // value(): the widget value in decimal; the define value shifted left by
-    // "lsb" modulo 32 as an unsigned 32-bit number; typeName as type.
+    // value(): the widget value in decimal; the define value, the value's
+    // unsigned 32-bit pattern shifted left by "lsb" (a 64-bit number);
+    // typeName as type.
     QString integerValue(ElementKeyword keyword, const QString &typeName);
-    // The number integerValue(KeywordDefineValue) spells.
-    quint64 integerDefineBits();
     // setValue once any reference is resolved: a decimal number the element
     // holds, keyword 0 only.
     void setIntegerValue(const QString &valueText, ElementKeyword keyword);

@@ -107,13 +107,25 @@ QString TimerLabel::value(ElementKeyword keyword, int flag)
     Q_UNUSED(flag)
     switch (keyword) {
     case KeywordValue:
-    case KeywordDefineValue:
         return QString::number(m_counter);
+    case KeywordDefineValue:
+        // On a bit field the count goes to the timer's bits, as every
+        // element's value does.
+        return m_counter < 0 ? QString::number(m_counter)
+                             : QString::number(defineValueOf(quint64(m_counter), lsb()));
     case KeywordTypeInfo:
         return QStringLiteral("TimerLabel");
     default:
         return unsupportedKeyword(keyword);
     }
+}
+
+bool TimerLabel::fieldBits(quint64 *value)
+{
+    if (m_counter < 0)
+        return false;
+    *value = quint64(m_counter);
+    return true;
 }
 
 QString TimerLabel::storedValueText()

@@ -14,10 +14,10 @@ class QTimer;
 // The run flag says whether initialize() and reset() start the timer; the
 // interval set by setDefaultInterval() is the one a reset returns to, while
 // setInterval() and the "interval" keyword change only the current one.
-class TimerLabel : public QLabel, public ValueElement, public ClockedElement
+class TimerLabel : public QLabel, public ValueElement, public DefineBitsElement, public ClockedElement
 {
     Q_OBJECT
-    Q_INTERFACES(ActiveElement AttributedElement ClockedElement)
+    Q_INTERFACES(ActiveElement AttributedElement DefineBitsElement ClockedElement)
 
 public:
     explicit TimerLabel(const QString &name, QWidget *parent = nullptr);
@@ -49,13 +49,17 @@ public:
     void stopClock() override { setRunning(false); }
     void restartClock() override { reset(); }
 
-    // ActiveElement. Keywords 0 and 3 give the counter, 4 the class name.
+    // ActiveElement. Keyword 0 gives the counter, 3 the counter shifted to
+    // the timer's bits (the counter itself for a whole define), 4 the class
+    // name.
     // setValue: 0 sets the counter (the label is not redrawn), 5 ("interval")
     // the current interval, 6 ("run") stops the timer on 0 and starts it on
     // any other number; other keywords are ignored.
     void setValue(const QString &text, ElementKeyword keyword) override;
     void loadValue(const QString &text) override;
     QString value(ElementKeyword keyword, int flag) override;
+    // The counter; false while it is negative.
+    bool fieldBits(quint64 *value) override;
     QString storedValueText() override;
     void initialize() override;
     // Never enabled for the script.

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <climits>
 #include <cstring>
 
 QList<ElementAction> readElementActions(const QVariant &data, const QString &key)
@@ -118,13 +119,21 @@ QString itemDefaultProblem(const QString &written, ElementKeyword keyword, const
     }
 }
 
-QString defineValueText(const QString &valueText, int lsb)
+bool itemFieldBits(const QString &valueText, quint64 *bits)
 {
     bool ok = false;
-    quint64 value = valueText.toULongLong(&ok, 10);
-    if (!ok)
-        value = quint64(valueText.toLongLong(&ok, 10));
-    return QString::number(quint32(defineValueOf(value, lsb)));
+    const qint64 value = valueText.toLongLong(&ok, 10);
+    if (!ok || value < qint64(INT_MIN) || value > qint64(UINT_MAX))
+        return false;
+    *bits = quint32(value);
+    return true;
+}
+
+QString defineValueText(const QString &valueText, int lsb)
+{
+    quint64 bits = 0;
+    itemFieldBits(valueText, &bits);
+    return QString::number(defineValueOf(bits, lsb));
 }
 
 // ---------------------------------------------------------------------------

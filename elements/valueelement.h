@@ -50,10 +50,13 @@ int indexFromLiteral(const QString &text, int count);
 // items' values and labels): one sentence with what was expected.
 QString itemDefaultProblem(const QString &written, ElementKeyword keyword, const QStringList &values,
                            const QStringList &labels);
-// The define value of an element whose value is the decimal text: shifted by
-// lsb as a 64-bit number (a negative value as its two's complement; text
-// that is no number counts 0), written as an unsigned 32-bit decimal of the
-// low half.
+// The bits of an item's value (decimal text of a number of 32 bits, signed
+// or not): its unsigned 32-bit pattern, as enumerated values and item values
+// are written; false for text that is no such number.
+bool itemFieldBits(const QString &valueText, quint64 *bits);
+// The define value of an element whose item value is the decimal text: its
+// bits shifted by lsb as a 64-bit number, in decimal (text that is no number
+// counts 0).
 QString defineValueText(const QString &valueText, int lsb);
 
 // Whether an element is still in service across the signals and waits of one

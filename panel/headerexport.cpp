@@ -19,8 +19,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QWidget>
+#include <QtAlgorithms>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -34,6 +37,30 @@ int digitsOf(quint64 number, unsigned base, char (&buffer)[20])
         number /= base;
     } while (number != 0);
     return digits;
+}
+
+// A value text that C reads as a whole number: an optional sign, then
+// decimal digits only.
+bool isIntegerText(QStringView text)
+{
+    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+')))
+        text = text.mid(1);
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The value text as the C literal of its own value: a whole number loses
+// the leading zeros that would make C read it as octal ("-0010" is -10,
+// not -8).
+QString literalText(const QString &text)
+{
+    if (!isIntegerText(text))
+        return text;
+    const int digits = text.front().isDigit() ? 0 : 1;
+    int first = digits;
+    while (first + 1 < text.size() && text.at(first) == QLatin1Char('0'))
+        ++first;
+    return first == digits ? text : text.left(digits) + text.midRef(first);
 }
 
 // Appends one define line, with the blank line after it, to lines: the
@@ -58,7 +85,7 @@ void appendDefineLine(QString &lines, const QString &name, const QString &reg, c
     // A text is a value only when it is no unsigned whole number.
     if (!value.whole) {
         lines += QLatin1String(" (");
-        lines += value.text;
+        lines += literalText(value.text);
         lines += QLatin1String(")\n\n");
         return;
     }
@@ -257,6 +284,10 @@ bool HeaderExport::prepare(bool all)
 
     lastHeader = nullptr;
     HeaderLines *text = nullptr;
+    // The macro names of each header: one line each, and none the writer's
+    // own guard or version define.
+    QHash<QString, MacroTable> macrosOfHeader;
+    MacroTable *macros = nullptr;
     bool linesHold = true;
     forEachHeaderRegister(m_panel, [&](const ModuleEntry &module, const QString &key, const RegisterRecord &reg) {
         const QString &header = reg.headerName;
@@ -275,13 +306,21 @@ bool HeaderExport::prepare(bool all)
             }
             lastHeader = &header;
             text = &found.value();
+            macros = &macrosOfHeader[header];
+            if (text->exported && macros->isEmpty())
+                addWriterMacros(header, macros);
         }
         // A header that is not written needs no lines.
         if (!text->exported)
             return true;
         const QString name = text->prefix.isEmpty() ? module.name : text->prefix + QLatin1Char('$') + module.name;
+        const QString macro = key.isEmpty() ? name : name + QLatin1Char('_') + key;
         const RegisterRecord::Value value = reg.value();
-        if (!checkLine(header, name, key, reg, value)) {
+        if (!checkLine(header, macro, name, key, reg, value)) {
+            linesHold = false;
+            return true;
+        }
+        if (!claimMacro(header, macro, module.name, key, reg, macros)) {
             linesHold = false;
             return true;
         }
@@ -299,7 +338,7 @@ bool HeaderExport::prepare(bool all)
             m_headers.append(it.key());
     }
     m_headers.sort();
-    return true;
+    return headersNameOwnFiles();
 }
 
 bool HeaderExport::write()
@@ -378,13 +417,84 @@ void HeaderExport::refuseLine(const QString &header, const QString &why, const A
         ::reportError(message);
 }
 
-bool HeaderExport::checkLine(const QString &header, const QString &name, const QString &reg,
+bool HeaderExport::headersNameOwnFiles()
+{
+    // Two names of one file ("a.h", "./a.h"): the second write would replace
+    // the first one's lines.
+    // Every header the panel names counts, written now or not.
+    QStringList headers = m_texts.keys();
+    headers.sort();
+    QHash<QString, QString> headerOfFile;
+    bool own = true;
+    for (const QString &header : qAsConst(headers)) {
+        const QString file = QDir::cleanPath(AppPaths::normalizePanelPath(header));
+        const auto named = headerOfFile.constFind(file);
+        if (named == headerOfFile.cend()) {
+            headerOfFile.insert(file, header);
+            continue;
+        }
+        // The place of the header: its first register's first element.
+        const ActiveElement *element = nullptr;
+        forEachHeaderRegister(m_panel, [&](const ModuleEntry &, const QString &, const RegisterRecord &reg) {
+            if (reg.headerName != header)
+                return true;
+            element = reg.grants().isEmpty() ? nullptr : reg.grants().at(0).element;
+            return false;
+        });
+        refuseLine(header,
+                   QStringLiteral("it names the file of the header file \"%1\"; the defines of one file go into one "
+                                  "header")
+                       .arg(*named),
+                   element);
+        own = false;
+    }
+    if (!own)
+        m_headers.clear();
+    return own;
+}
+
+void HeaderExport::addWriterMacros(const QString &header, MacroTable *macros) const
+{
+    macros->insert(headerGuard(header), MacroOwner{nullptr, QStringLiteral("the header's include guard")});
+    if (!m_panel.header().xmlVersion.isEmpty()) {
+        macros->insert(versionPrefix(header) + QStringLiteral("_XML_VERSION"),
+                       MacroOwner{nullptr, QStringLiteral("the header's version define")});
+    }
+}
+
+bool HeaderExport::claimMacro(const QString &header, const QString &macro, const QString &module, const QString &reg,
+                              const RegisterRecord &record, MacroTable *macros)
+{
+    const ActiveElement *element = record.grants().isEmpty() ? nullptr : record.grants().at(0).element;
+    const QString define = reg.isEmpty() ? module : module + QLatin1Char('.') + reg;
+    const auto claimed = macros->constFind(macro);
+    if (claimed == macros->cend()) {
+        macros->insert(macro, MacroOwner{element, define});
+        return true;
+    }
+    // Two lines of one macro name: a compiler takes the later, or refuses
+    // both. The earlier one's place goes into the message.
+    if (!claimed->element) {
+        refuseLine(header, QStringLiteral("the define %1 makes the macro %2, %3").arg(define, macro, claimed->define),
+                   element);
+        return false;
+    }
+    const QObject *object = objectOf(claimed->element);
+    const QString place =
+        object ? ErrorReporter::plainText(m_panel.sourcePlace(object->objectName())).simplified() : QString();
+    refuseLine(header,
+               QStringLiteral("the defines %1 and %2 make one macro, %3%4")
+                   .arg(claimed->define, define, macro,
+                        place.isEmpty() ? QString() : QStringLiteral(" (%1 at %2)").arg(claimed->define, place)),
+               element);
+    return false;
+}
+
+bool HeaderExport::checkLine(const QString &header, const QString &macro, const QString &name, const QString &reg,
                              const RegisterRecord &record, const RegisterRecord::Value &value)
 {
     const BitGrants &grants = record.grants();
     const ActiveElement *first = grants.isEmpty() ? nullptr : grants.at(0).element;
-    // The names are put together only for a message: most lines need none.
-    const auto defineName = [&] { return reg.isEmpty() ? name : name + QLatin1Char('_') + reg; };
     const auto elementName = [](const ActiveElement *element) {
         const QObject *object = objectOf(element);
         return object ? object->objectName() : QString();
@@ -401,12 +511,19 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
     const QStringView prefix = dollar < 0 ? QStringView() : QStringView(name).left(dollar);
     const QStringView module = dollar < 0 ? QStringView(name) : QStringView(name).mid(dollar + 1);
     if ((dollar >= 0 && !isCName(prefix)) || !isCName(module) || (!reg.isEmpty() && !isCNamePart(reg))) {
-        refuse(QStringLiteral("the define name \"%1\" is no C identifier").arg(defineName()), first);
+        refuse(QStringLiteral("the define name \"%1\" is no C identifier").arg(macro), first);
+        return false;
+    }
+    // A C identifier, but one C keeps for itself (a keyword, "defined", a
+    // macro the compiler defines): every file including the header breaks.
+    const QString reserved = reservedMacroName(macro);
+    if (!reserved.isEmpty()) {
+        refuse(QStringLiteral("the macro name %1 %2").arg(macro, reserved), first);
         return false;
     }
     if (!record.otherHeaders.isEmpty()) {
         refuse(QStringLiteral("the register %1 is asked for by the header files %2 and %3; it goes to one")
-                   .arg(defineName(), header, record.otherHeaders.join(QStringLiteral(", "))),
+                   .arg(macro, header, record.otherHeaders.join(QStringLiteral(", "))),
                first);
     }
 
@@ -428,29 +545,39 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
         // A whole register is every bit; it shares them with no one.
         if ((mask == 0 && count > 1) || (held & mask) != 0) {
             refuse(QStringLiteral("%1 holds bits of %2 that another element holds too")
-                       .arg(elementName(element), defineName()),
+                       .arg(elementName(element), macro),
                    element);
         }
         held |= mask == 0 ? ~quint64(0) : mask;
         if (mask == 0)
             continue;
-        quint64 bits = 0;
-        DefineBitsElement *numeric = capabilityOf<DefineBitsElement>(element);
-        if (!numeric || !numeric->defineBits(&bits)) {
-            const QString text = element->value(KeywordDefineValue, 1);
-            bool whole = false;
-            if (!startsWithMinusSign(text))
-                bits = text.toULongLong(&whole, 10);
-            if (!whole) {
-                refuse(QStringLiteral("the value \"%1\" of %2 is no whole number of its bits %3")
-                           .arg(text, elementName(element), defineName()),
+        // The element's value at the width it holds it, before its shift
+        // into place: a field ending at bit 31 or 63 is checked as one at
+        // bit 0, with no high bit cut off on the way.
+        quint64 field = 0;
+        if (grant.bits && grant.bits->fieldBits(&field)) {
+            const int width = qPopulationCount(mask);
+            if (width < 64 && (field >> width) != 0) {
+                refuse(QStringLiteral("the value %1 of %2 reaches beyond its %3-bit field of %4 (0..%5)")
+                           .arg(QString::number(field), elementName(element), QString::number(width), macro,
+                                QString::number(mask >> qCountTrailingZeroBits(mask))),
                        element);
-                continue;
             }
+            continue;
+        }
+        // Otherwise its define value's text, the value at its place.
+        const QString text = element->value(KeywordDefineValue, 1);
+        bool whole = false;
+        const quint64 bits = startsWithMinusSign(text) ? 0 : text.toULongLong(&whole, 10);
+        if (!whole) {
+            refuse(QStringLiteral("the value \"%1\" of %2 is no whole number of its bits %3")
+                       .arg(text, elementName(element), macro),
+                   element);
+            continue;
         }
         if ((bits & ~mask) != 0) {
             refuse(QStringLiteral("the value of %1 (0x%2) reaches beyond its bits of %3 (mask 0x%4)")
-                       .arg(elementName(element), QString::number(bits, 16).toUpper(), defineName(),
+                       .arg(elementName(element), QString::number(bits, 16).toUpper(), macro,
                             QString::number(mask, 16).toUpper()),
                    element);
         }
@@ -465,7 +592,7 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
         if (breaksHeaderLine(value.text)) {
             QStringList names = elementsBreakingTheLine(record);
             if (names.isEmpty())
-                names.append(defineName());
+                names.append(macro);
             for (const QString &element : qAsConst(names))
                 refuse(QStringLiteral("the value of \"%1\" holds a line break or a comment delimiter").arg(element),
                        m_panel.getActiveElement(element));
@@ -473,8 +600,21 @@ bool HeaderExport::checkLine(const QString &header, const QString &name, const Q
     } else if (!value.whole) {
         bool number = false;
         const double real = value.text.toDouble(&number);
-        if (!number || !std::isfinite(real))
-            refuse(QStringLiteral("the value \"%1\" of %2 is no finite number").arg(value.text, defineName()), first);
+        if (!number || !std::isfinite(real)) {
+            refuse(QStringLiteral("the value \"%1\" of %2 is no finite number").arg(value.text, macro), first);
+        } else if (isIntegerText(value.text)) {
+            // A whole number is written as a C integer literal: no C
+            // compiler takes one beyond 64 bits, nor a negative one whose
+            // digits need more than a signed 64-bit number.
+            bool fits = false;
+            if (startsWithMinusSign(value.text))
+                fits = value.text.midRef(1).toULongLong(&fits, 10) <= quint64(std::numeric_limits<qint64>::max()) && fits;
+            if (!fits) {
+                refuse(QStringLiteral("the value \"%1\" of %2 is beyond what a 64-bit C literal holds")
+                           .arg(value.text, macro),
+                       first);
+            }
+        }
     }
     return holds;
 }

@@ -62,10 +62,31 @@ public:
     static void reportConflicts(const Panel &panel);
 
 private:
-    // Checks the line of one register (name, reg, value as the line writes
-    // them) and reports what fails; false when something did.
-    bool checkLine(const QString &header, const QString &name, const QString &reg, const RegisterRecord &record,
-                   const RegisterRecord::Value &value);
+    // What makes a macro name of a header: a define (its element, the
+    // register path as the panel names it) or the writer itself (no element,
+    // what it is).
+    struct MacroOwner {
+        const ActiveElement *element;
+        QString define;
+    };
+    using MacroTable = QHash<QString, MacroOwner>;
+
+    // Checks the line of one register (its macro name, the name and reg
+    // parts it is made of, the value as the line writes them) and reports
+    // what fails; false when something did.
+    bool checkLine(const QString &header, const QString &macro, const QString &name, const QString &reg,
+                   const RegisterRecord &record, const RegisterRecord::Value &value);
+    // Whether each header to be written names a file of its own; reports
+    // every one that names another's file.
+    bool headersNameOwnFiles();
+    // The macros the writer makes in every header: its include guard and,
+    // with a panel version, the version define.
+    void addWriterMacros(const QString &header, MacroTable *macros) const;
+    // Enters the macro of a register's line (of module and reg) in the
+    // header's table; false, reported with both places, when a line or the
+    // writer made it already.
+    bool claimMacro(const QString &header, const QString &macro, const QString &module, const QString &reg,
+                    const RegisterRecord &record, MacroTable *macros);
     // Reports a line that is not written, at the element's place (none
     // when element is null).
     void refuseLine(const QString &header, const QString &why, const ActiveElement *element);

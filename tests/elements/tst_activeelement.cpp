@@ -99,8 +99,8 @@ private slots:
     void toolTipOfACheckBoxWithHeaderOnly();
     void toolTipRangeOfEachRangedKind_data();
     void toolTipRangeOfEachRangedKind();
-    void defineBitsSpellTheDefineValue_data();
-    void defineBitsSpellTheDefineValue();
+    void fieldBitsSpellTheDefineValue_data();
+    void fieldBitsSpellTheDefineValue();
 
     void conditions_data();
     void conditions();
@@ -441,9 +441,10 @@ void TestActiveElement::toolTipRangeOfEachRangedKind()
     QCOMPARE(buildToolTip(activeElementOf(widget.get()), ToolTipRange), expected);
 }
 
-// A register's sum takes an element's define value as a number where the
-// kind gives one: the number is the one the define value's text spells.
-void TestActiveElement::defineBitsSpellTheDefineValue_data()
+// A register's sum takes an element's value in its bits as a number where
+// the kind gives one: shifted into place, it is the number the define
+// value's text spells, at the full 64 bits.
+void TestActiveElement::fieldBitsSpellTheDefineValue_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("value");
@@ -452,8 +453,10 @@ void TestActiveElement::defineBitsSpellTheDefineValue_data()
 
     QTest::newRow("spin box, whole register") << "SpinBox" << 7 << -1 << true;
     QTest::newRow("spin box, shifted") << "SpinBox" << 5 << 4 << true;
-    QTest::newRow("spin box, negative") << "SpinBox" << -3 << 2 << true;
-    QTest::newRow("spin box, shifted out") << "SpinBox" << 3 << 31 << true;
+    QTest::newRow("spin box, negative, whole register") << "SpinBox" << -3 << -1 << true;
+    QTest::newRow("spin box, negative on a field: none") << "SpinBox" << -3 << 2 << false;
+    QTest::newRow("spin box, past bit 31") << "SpinBox" << 3 << 31 << true;
+    QTest::newRow("spin box, at bit 62") << "SpinBox" << 1 << 62 << true;
     QTest::newRow("hex spin box, shifted") << "HexSpinBox" << 0xA << 8 << true;
     QTest::newRow("slider") << "Slider" << 12 << 1 << true;
     QTest::newRow("check box, set") << "CheckBox" << 1 << 40 << true;
@@ -462,7 +465,7 @@ void TestActiveElement::defineBitsSpellTheDefineValue_data()
     QTest::newRow("line edit: text only") << "LineEdit" << 9 << -1 << false;
 }
 
-void TestActiveElement::defineBitsSpellTheDefineValue()
+void TestActiveElement::fieldBitsSpellTheDefineValue()
 {
     QFETCH(QString, kind);
     QFETCH(int, value);
@@ -497,9 +500,9 @@ void TestActiveElement::defineBitsSpellTheDefineValue()
         element->setElementProperty("lsb", lsb);
     quint64 bits = 0;
     DefineBitsElement *numericKind = capabilityOf<DefineBitsElement>(element);
-    QCOMPARE(numericKind && numericKind->defineBits(&bits), numeric);
+    QCOMPARE(numericKind && numericKind->fieldBits(&bits), numeric);
     if (numeric)
-        QCOMPARE(QString::number(bits), element->value(KeywordDefineValue, 1));
+        QCOMPARE(QString::number(lsb < 0 ? bits : bits << lsb), element->value(KeywordDefineValue, 1));
 }
 
 // ---------------------------------------------------------------------------

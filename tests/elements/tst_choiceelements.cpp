@@ -249,9 +249,10 @@ void TestChoiceElements::defineValueTexts_data()
 
     QTest::newRow("whole define") << "5" << -1 << "5";
     QTest::newRow("shifted") << "3" << 4 << "48";
-    QTest::newRow("low half only") << "1" << 32 << "0";
+    QTest::newRow("past bit 31") << "1" << 32 << "4294967296";
+    QTest::newRow("a 32-bit value at bit 31") << "4294967295" << 31 << "9223372034707292160";
     QTest::newRow("beyond 64 bits of shift") << "1" << 64 << "0";
-    QTest::newRow("negative as two's complement") << "-1" << 4 << "4294967280";
+    QTest::newRow("negative as its 32-bit pattern") << "-1" << 4 << "68719476720";
     QTest::newRow("no number") << "x" << -1 << "0";
     QTest::newRow("empty") << "" << 2 << "0";
 }

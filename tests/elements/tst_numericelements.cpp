@@ -240,7 +240,7 @@ void TestNumericElements::valueCases_data()
     const QString loadError = QStringLiteral("Trying to load \"E\" with invalid value \"%1\"");
 
     QTest::newRow("spin box, project") << "SpinBox" << "load" << "42" << 4 << "42" << "672" << "42" << "" << "";
-    QTest::newRow("spin box, negative field") << "SpinBox" << "load" << "-1" << 28 << "-1" << "4026531840" << "-1"
+    QTest::newRow("spin box, negative field") << "SpinBox" << "load" << "-1" << 28 << "-1" << "1152921504338411520" << "-1"
                                               << "" << "";
     QTest::newRow("hex, user") << "HexSpinBox" << "user" << "255" << -1 << "255" << "255" << "255"
                                << "Set(E, 255)\n" << "";
@@ -909,11 +909,12 @@ void TestNumericElements::wholeRegisterValues_data()
                                           << "4294967295" << "4294967295" << "";
     QTest::newRow("spin box, project, bottom") << "SpinBox" << "load" << "-2147483648" << -1 << "-2147483648"
                                                << "2147483648" << "-2147483648" << "";
-    // The define value stays an unsigned 32-bit number, shifted modulo 32 bits.
+    // The define value is the unsigned 32-bit number shifted at the 64 bits
+    // a register holds: no high bit is cut off.
     QTest::newRow("hex, shifted by lsb") << "HexSpinBox" << "load" << "268435455" << 4 << "268435455"
                                          << "4294967280" << "268435455" << "";
-    QTest::newRow("hex, top bit shifted out") << "HexSpinBox" << "load" << "4294967295" << 4 << "4294967295"
-                                              << "4294967280" << "4294967295" << "";
+    QTest::newRow("hex, top bit shifted past bit 31") << "HexSpinBox" << "load" << "4294967295" << 4 << "4294967295"
+                                                      << "68719476720" << "4294967295" << "";
 }
 
 void TestNumericElements::wholeRegisterValues()
@@ -954,8 +955,8 @@ void TestNumericElements::wholeRegisterValues()
     QCOMPARE(box->value(KeywordValue, 0), value);
     QCOMPARE(box->value(KeywordDefineValue, 0), defineValue);
     quint64 bits = 0;
-    QVERIFY(box->defineBits(&bits));
-    QCOMPARE(QString::number(bits), defineValue);
+    QVERIFY(box->fieldBits(&bits));
+    QCOMPARE(QString::number(lsb < 0 ? bits : bits << lsb), defineValue);
     QCOMPARE(box->storedValueText(), stored);
     QCOMPARE(line, recorded);
     QCOMPARE(fx->transcript(), QStringList());

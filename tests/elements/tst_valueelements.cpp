@@ -730,8 +730,10 @@ void TestValueElements::spinBoxValues_data()
     QTest::newRow("whole define") << 3 << QVariant(-1) << "3" << "3";
     QTest::newRow("negative") << -5 << QVariant(-1) << "-5" << "4294967291";
     QTest::newRow("field at bit 4") << 3 << QVariant(4) << "3" << "48";
-    QTest::newRow("shift modulo 32") << 3 << QVariant(36) << "3" << "48";
-    QTest::newRow("bits above 32 go") << 3 << QVariant(31) << "3" << "2147483648";
+    // Shifted at the 64 bits a register holds: a field at or past bit 31
+    // keeps its high bits where they are.
+    QTest::newRow("field at bit 36") << 3 << QVariant(36) << "3" << "206158430208";
+    QTest::newRow("bits past bit 31 stay") << 3 << QVariant(31) << "3" << "6442450944";
 }
 
 void TestValueElements::spinBoxValues()

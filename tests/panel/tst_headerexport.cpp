@@ -28,6 +28,7 @@ private slots:
     void refusals();
     void linesThatFailTheGate_data();
     void linesThatFailTheGate();
+    void wholeNumbersAsCReadsThem();
     void bitsWithoutAHeaderJoinTheLaterHeader();
 
 private:
@@ -215,8 +216,44 @@ void TestHeaderExport::linesThatFailTheGate_data()
                                                  << "the value \"-4\" of P.R[3:2] is no whole number of its bits P_R";
     QTest::newRow("a register in two headers") << QStringList{"P.R[0]=1@g.h", "P.R[1]=2@other.h"}
                                                << "the register P_R is asked for by the header files g.h and other.h";
-    QTest::newRow("a whole 32-bit register and its neighbours") << QStringList{"P.R[31:0]=4294967295@g.h", "N=-3@g.h", "F=1.5@g.h"}
-                                                                << QString();
+    QTest::newRow("a whole 32-bit register and its neighbours")
+        << QStringList{"P.R[31:0]=4294967295@g.h", "N=-3@g.h", "F=1.5@g.h", "L=-9223372036854775807@g.h",
+                       "U=18446744073709551615@g.h", "E=1e+300@g.h"}
+        << QString();
+
+    // Every macro name once in a header, as the lines write them.
+    QTest::newRow("a register and a plain define of one macro") << QStringList{"A.B=3@g.h", "A_B=4@g.h"}
+                                                                << "the defines A.B and A_B make one macro, A_B";
+    QTest::newRow("two registers of one macro") << QStringList{"A.B_C=1@g.h", "A_B.C=2@g.h"}
+                                                << "the defines A.B_C and A_B.C make one macro, A_B_C";
+    QTest::newRow("the version define") << QStringList{"G_XML_VERSION=1@g.h"}
+                                        << "the define G_XML_VERSION makes the macro G_XML_VERSION, the header's version define";
+    QTest::newRow("the include guard") << QStringList{"G.H[0]=1@g.h"}
+                                       << "the define G.H makes the macro G_H, the header's include guard";
+    QTest::newRow("one macro in two headers") << QStringList{"A.B=3@g.h", "A_B=4@other.h"} << QString();
+    QTest::newRow("two names of one header file") << QStringList{"A=1@./g.h", "B=2@g.h"}
+                                                  << "it names the file of the header file \"./g.h\"";
+    for (const char *name : {"int", "while", "bool", "true", "nullptr", "typeof_unqual", "_Noreturn"}) {
+        QTest::newRow(name) << QStringList{QStringLiteral("%1=1@g.h").arg(QLatin1String(name))}
+                            << QStringLiteral("the macro name %1 is a keyword of C").arg(QLatin1String(name));
+    }
+    QTest::newRow("a keyword the join makes") << QStringList{"static.assert=1@g.h"}
+                                              << "the macro name static_assert is a keyword of C";
+    QTest::newRow("defined") << QStringList{"defined=1@g.h"}
+                             << "the macro name defined is a name of the C preprocessor's own";
+    QTest::newRow("__VA_ARGS__") << QStringList{"__VA_ARGS__=1@g.h"}
+                                 << "the macro name __VA_ARGS__ is a name of the C preprocessor's own";
+    QTest::newRow("__LINE__") << QStringList{"__LINE__=1@g.h"}
+                              << "the macro name __LINE__ is a macro every C compiler defines itself";
+    QTest::newRow("a name like a keyword") << QStringList{"Int=1@g.h", "INT=1@g.h", "int_=1@g.h", "__LINE=1@g.h"}
+                                           << QString();
+
+    // Whole numbers C reads as 64-bit literals, and none beyond.
+    QTest::newRow("beyond 64 bits") << QStringList{"A=18446744073709551616@g.h"}
+                                    << "the value \"18446744073709551616\" of A is beyond what a 64-bit C literal holds";
+    QTest::newRow("negative beyond 63 bits") << QStringList{"A=-9223372036854775808@g.h"}
+                                             << "the value \"-9223372036854775808\" of A is beyond what a 64-bit C "
+                                                "literal holds";
     QTest::newRow("a field in its bits") << QStringList{"P.R[3:2]=12@g.h", "P.R[1]=2@g.h"} << QString();
 }
 
@@ -244,6 +281,19 @@ void TestHeaderExport::linesThatFailTheGate()
 
 // A register whose first element names no header goes with the header a
 // later element of it names, as when that element comes first.
+// A whole number is written as C reads it: no leading zero makes it octal.
+void TestHeaderExport::wholeNumbersAsCReadsThem()
+{
+    bind("A", "g.h", "-0010");
+    bind("B", "g.h", "-0");
+    bind("C", "g.h", "-007.5");
+    QVERIFY(exportHeaders(true));
+    const QByteArray text = file("g.h");
+    QVERIFY2(text.contains("#define A (-10)\r\n"), text.constData());
+    QVERIFY2(text.contains("#define B (-0)\r\n"), text.constData());
+    QVERIFY2(text.contains("#define C (-007.5)\r\n"), text.constData());
+}
+
 void TestHeaderExport::bitsWithoutAHeaderJoinTheLaterHeader()
 {
     bind("P.R[0]", QString(), "1");
