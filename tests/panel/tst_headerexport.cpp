@@ -1,5 +1,6 @@
 // The header export on a Panel with a test shell in place of the window:
 // the file it writes, the changed-only export and the refusals.
+#include "combobox.h"
 #include "errorreporter.h"
 #include "fakeelement.h"
 #include "headerexport.h"
@@ -29,6 +30,8 @@ private slots:
     void linesThatFailTheGate_data();
     void linesThatFailTheGate();
     void wholeNumbersAsCReadsThem();
+    void fieldValuesAtFullWidth_data();
+    void fieldValuesAtFullWidth();
     void bitsWithoutAHeaderJoinTheLaterHeader();
 
 private:
@@ -292,6 +295,47 @@ void TestHeaderExport::wholeNumbersAsCReadsThem()
     QVERIFY2(text.contains("#define A (-10)\r\n"), text.constData());
     QVERIFY2(text.contains("#define B (-0)\r\n"), text.constData());
     QVERIFY2(text.contains("#define C (-007.5)\r\n"), text.constData());
+}
+
+void TestHeaderExport::fieldValuesAtFullWidth_data()
+{
+    QTest::addColumn<QString>("define");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("written"); // the line, or the refusal after "is not written: "
+
+    QTest::newRow("a field ending at bit 31") << "P.R[31:28]" << 15 << "#define P_R (0xF0000000) /*decimal 4026531840*/";
+    QTest::newRow("beyond a field ending at bit 31")
+        << "P.R[31:28]" << 16 << "the value 16 of P.R[31:28] reaches beyond its 4-bit field of P_R (0..15)";
+    QTest::newRow("beyond a field ending at bit 30")
+        << "P.R[30:27]" << 16 << "the value 16 of P.R[30:27] reaches beyond its 4-bit field of P_R (0..15)";
+    QTest::newRow("a field past bit 31") << "P.R[39:32]" << 255 << "#define P_R (0xFF00000000) /*decimal 1095216660480*/";
+    QTest::newRow("a field ending at bit 63")
+        << "P.R[63:60]" << 15 << "#define P_R (0xF000000000000000) /*decimal 17293822569102704640*/";
+    QTest::newRow("beyond a field ending at bit 63")
+        << "P.R[63:60]" << 16 << "the value 16 of P.R[63:60] reaches beyond its 4-bit field of P_R (0..15)";
+}
+
+// The value a combo holds is checked against its field before it is
+// shifted into place: no high bit is cut off on the way, wherever the
+// field ends.
+void TestHeaderExport::fieldValuesAtFullWidth()
+{
+    QFETCH(QString, define);
+    QFETCH(int, item);
+    QFETCH(QString, written);
+    ComboBox combo(define);
+    combo.appendItem(QStringLiteral("a"), QString::number(item));
+    combo.setCurrentIndex(0);
+    combo.setElementProperty("header", "g.h");
+    panel->defines().assignRegisterField(define, "g.h", &combo, false);
+    const bool refused = !written.startsWith("#define");
+    QCOMPARE(exportHeaders(true), !refused);
+    const QString said = console.join(QString()) + env->prompt()->transcript().join(QLatin1Char('\n'));
+    if (refused)
+        QVERIFY2(said.contains("Header file \"g.h\" is not written: " + written), qPrintable(said));
+    else
+        QVERIFY2(file("g.h").contains(written.toUtf8() + "\r\n"), file("g.h").constData());
+    panel.reset();
 }
 
 void TestHeaderExport::bitsWithoutAHeaderJoinTheLaterHeader()
