@@ -42,12 +42,18 @@ const char *const chipSvd = R"(<?xml version="1.0" encoding="utf-8"?>
 </device>
 )";
 
-// The panel of a row: its elements on line 5, after the SVD file on line 3
-// when the row names one.
-QByteArray panelText(const QString &elements, bool svd)
+// One line per column set up by the rows: what the panel is, how the run is
+// made, and what it must give.
+enum class Panel { OneElement, OneElementWithSvd, Demo, OneElementWithVersion };
+
+// The panel of a row: its elements on line 5, after the SVD file or the
+// panel's version on line 3 when the row names one.
+QByteArray panelText(const QString &elements, Panel panel)
 {
-    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.0\">\n")
-            + (svd ? QStringLiteral("<svd file=\"t.svd\"/>\n") : QStringLiteral("<!-- no SVD file -->\n"))
+    const QString third = panel == Panel::OneElementWithSvd      ? QStringLiteral("<svd file=\"t.svd\"/>\n")
+                          : panel == Panel::OneElementWithVersion ? QStringLiteral("<version label=\"1.0.0\"/>\n")
+                                                                  : QStringLiteral("<!-- no SVD file -->\n");
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.0\">\n") + third
             + QStringLiteral("<verticalcontainer>\n") + elements
             + QStringLiteral("\n</verticalcontainer>\n</zelmlcfg>\n"))
         .toUtf8();
@@ -71,10 +77,6 @@ QStringList headersIn(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name);
 }
 
-// One line per column set up by the rows: what the panel is, how the run is
-// made, and what it must give.
-enum class Panel { OneElement, OneElementWithSvd, Demo };
-
 } // namespace
 
 void TestValueGate::initTestCase()
@@ -97,6 +99,7 @@ void TestValueGate::runs_data()
     const int one = int(Panel::OneElement);
     const int svd = int(Panel::OneElementWithSvd);
     const int demo = int(Panel::Demo);
+    const int versioned = int(Panel::OneElementWithVersion);
     const QStringList g{QStringLiteral("-g")};
     const QStringList none;
 
@@ -169,6 +172,44 @@ void TestValueGate::runs_data()
                          << QString() << g << 1 << none << QStringList{"A[]", "($P line 5,"};
     QTest::newRow("A[-1]") << one << "<spinbox define=\"A[-1]\" header=\"a.h\" range=\"0;15\" default=\"1\"/>" << QString()
                            << QString() << g << 1 << none << QStringList{"A[-1]", "($P line 5,"};
+
+    // ---- The header as it is written: its macro names after the module and
+    // register join, the prefix, the guard and the version define, and the
+    // values as C reads them.
+    const QString spin = QStringLiteral("<spinbox define=\"%1\" header=\"%2\" range=\"0;10\" default=\"%3\"/>");
+    QTest::newRow("a register and a plain define of one macro")
+        << one << spin.arg("A.B", "a.h", "3") + "\n" + spin.arg("A_B", "a.h", "4") << QString() << QString() << g << 1 << none
+        << QStringList{"the defines A.B and A_B make one macro, A_B (A.B at $P line 5, column", ") ($P line 6, column"};
+    QTest::newRow("one macro of two defines under a define prefix")
+        << one << "<edit define=\"PFX\" default=\"CFG\"/>" + spin.arg("A.B", "a.h", "3") + "\n" + spin.arg("A_B", "a.h", "4")
+        << "SETDEFINEPREFIX(a.h, PFX)\nEXPORT()\nEXIT(0)\n" << QString() << none << 1 << none
+        << QStringList{"the defines A.B and A_B make one macro, CFG$A_B (A.B at $P line 5, column", ") ($P line 6, column"};
+    QTest::newRow("the version define of adc.h")
+        << versioned << spin.arg("ADC_XML_VERSION", "adc.h", "3") << QString() << QString() << g << 1 << none
+        << QStringList{"the define ADC_XML_VERSION makes the macro ADC_XML_VERSION, the header's version define ($P line 5,"};
+    QTest::newRow("the include guard of adc.h")
+        << versioned << spin.arg("ADC.H", "adc.h", "3") << QString() << QString() << g << 1 << none
+        << QStringList{"the define ADC.H makes the macro ADC_H, the header's include guard ($P line 5,"};
+    QTest::newRow("two names of one header file")
+        << one << "<checkbox define=\"A\" header=\"a.h\"/>\n<checkbox define=\"B\" header=\"./a.h\"/>" << QString()
+        << QString() << g << 1 << none
+        << QStringList{"Header file \"a.h\" is not written: it names the file of the header file \"./a.h\"", "($P line 5,"};
+    QTest::newRow("int") << one << spin.arg("int", "a.h", "3") << QString() << QString() << g << 1 << none
+                         << QStringList{"the macro name int is a keyword of C ($P line 5,"};
+    QTest::newRow("a C23 keyword the join makes")
+        << one << "<checkbox define=\"thread.local\" header=\"a.h\"/>" << QString() << QString() << g << 1 << none
+        << QStringList{"the macro name thread_local is a keyword of C ($P line 5,"};
+    QTest::newRow("defined") << one << "<checkbox define=\"defined\" header=\"a.h\"/>" << QString() << QString() << g << 1
+                             << none << QStringList{"the macro name defined is a name of the C preprocessor's own ($P line 5,"};
+    QTest::newRow("a formula beyond 64 bits")
+        << one << formula("B*1e30", QString(), 3) << QString() << QString() << g << 1 << none
+        << QStringList{"the value \"3000000000000000341128851226624\" of A is beyond what a 64-bit C literal holds ($P line 5,"};
+    QTest::newRow("a formula beyond 64 bits with %d")
+        << one << formula("B*1e30", "%d", 3) << QString() << QString() << g << 1 << none
+        << QStringList{"its formula gives 3.0000000000000003e+30, beyond what a 64-bit number holds ($P line 5,"};
+    QTest::newRow("a negative value with leading zeros")
+        << one << "<edit define=\"E\" header=\"a.h\" numeric=\"1\" default=\"-0010\"/>" << QString() << QString() << g << 0
+        << QStringList{"a.h: #define E (-10)"} << none;
 
     // ---- Elements bound to the SVD file.
     QTest::newRow("a spin box wider than its SVD field")
@@ -332,7 +373,7 @@ void TestValueGate::runs()
         panelFile = QDir(folder).filePath(QStringLiteral("demo.xml"));
     } else {
         panelFile = QDir(folder).filePath(QStringLiteral("p.xml"));
-        QVERIFY(writeFile(panelFile, panelText(elements, panel == int(Panel::OneElementWithSvd))));
+        QVERIFY(writeFile(panelFile, panelText(elements, Panel(panel))));
         if (panel == int(Panel::OneElementWithSvd))
             QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("t.svd")), chipSvd));
     }
