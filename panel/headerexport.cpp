@@ -455,10 +455,10 @@ bool HeaderExport::headersNameOwnFiles()
 
 void HeaderExport::addWriterMacros(const QString &header, MacroTable *macros) const
 {
-    macros->insert(headerGuard(header), MacroOwner{nullptr, QStringLiteral("the header's include guard")});
+    macros->insert(headerGuard(header), MacroOwner{nullptr, nullptr, nullptr, "the header's include guard"});
     if (!m_panel.header().xmlVersion.isEmpty()) {
         macros->insert(versionPrefix(header) + QStringLiteral("_XML_VERSION"),
-                       MacroOwner{nullptr, QStringLiteral("the header's version define")});
+                       MacroOwner{nullptr, nullptr, nullptr, "the header's version define"});
     }
 }
 
@@ -466,26 +466,32 @@ bool HeaderExport::claimMacro(const QString &header, const QString &macro, const
                               const RegisterRecord &record, MacroTable *macros)
 {
     const ActiveElement *element = record.grants().isEmpty() ? nullptr : record.grants().at(0).element;
-    const QString define = reg.isEmpty() ? module : module + QLatin1Char('.') + reg;
-    const auto claimed = macros->constFind(macro);
-    if (claimed == macros->cend()) {
-        macros->insert(macro, MacroOwner{element, define});
+    MacroOwner &owner = (*macros)[macro];
+    if (!owner.module && !owner.writerMade) {
+        owner = MacroOwner{element, &module, &reg, nullptr};
         return true;
     }
     // Two lines of one macro name: a compiler takes the later, or refuses
-    // both. The earlier one's place goes into the message.
-    if (!claimed->element) {
-        refuseLine(header, QStringLiteral("the define %1 makes the macro %2, %3").arg(define, macro, claimed->define),
+    // both. The register paths are put together only for the message.
+    const auto path = [](const QString &moduleName, const QString &registerName) {
+        return registerName.isEmpty() ? moduleName : moduleName + QLatin1Char('.') + registerName;
+    };
+    const QString define = path(module, reg);
+    if (owner.writerMade) {
+        refuseLine(header,
+                   QStringLiteral("the define %1 makes the macro %2, %3").arg(define, macro, QLatin1String(owner.writerMade)),
                    element);
         return false;
     }
-    const QObject *object = objectOf(claimed->element);
+    // The earlier one's place goes into the message, the later one's after it.
+    const QString earlier = path(*owner.module, *owner.reg);
+    const QObject *object = objectOf(owner.element);
     const QString place =
         object ? ErrorReporter::plainText(m_panel.sourcePlace(object->objectName())).simplified() : QString();
     refuseLine(header,
                QStringLiteral("the defines %1 and %2 make one macro, %3%4")
-                   .arg(claimed->define, define, macro,
-                        place.isEmpty() ? QString() : QStringLiteral(" (%1 at %2)").arg(claimed->define, place)),
+                   .arg(earlier, define, macro,
+                        place.isEmpty() ? QString() : QStringLiteral(" (%1 at %2)").arg(earlier, place)),
                element);
     return false;
 }

@@ -62,12 +62,14 @@ public:
     static void reportConflicts(const Panel &panel);
 
 private:
-    // What makes a macro name of a header: a define (its element, the
-    // register path as the panel names it) or the writer itself (no element,
-    // what it is).
+    // What makes a macro name of a header: a register's line (its first
+    // element, its module and register name, which live as long as the
+    // export) or the writer itself (what it makes).
     struct MacroOwner {
-        const ActiveElement *element;
-        QString define;
+        const ActiveElement *element = nullptr;
+        const QString *module = nullptr;
+        const QString *reg = nullptr;
+        const char *writerMade = nullptr;
     };
     using MacroTable = QHash<QString, MacroOwner>;
 
