@@ -4,8 +4,8 @@
 // panel that cannot be written; names that give no C name left out and
 // reported (on the console, in a -g run, counted by a batch run); entries
 // given twice and enumerated values beyond their fields reported and left
-// out; the vendor constructs generated, opened by -g and their headers
-// compiled. A generated panel whose SVD file is missing fails
+// out; the vendor constructs and the vendor files generated, opened by -g and
+// their headers compiled. A generated panel whose SVD file is missing fails
 // its -g and -s runs at once and writes nothing. What the window adds (its open and export of a generated panel,
 // the menu command) is tested in tests/app.
 
@@ -52,6 +52,11 @@ private slots:
     // exit 0, and their headers compile.
     void constructsGenerateOpenAndCompile_data();
     void constructsGenerateOpenAndCompile();
+    // The vendor files of the fixtures: generated with nothing left out,
+    // opened by -g with exit 0 and every header written, and the headers
+    // compile.
+    void vendorFilesGenerateOpenAndCompile_data();
+    void vendorFilesGenerateOpenAndCompile();
     // What the panel cannot hold of a vendor's file (enumerated values
     // beyond their fields, registers written twice, names arrays, clusters
     // and peripheral arrays make twice, a register named as its header's
@@ -353,6 +358,46 @@ void TestSvdGenerate::constructsGenerateOpenAndCompile()
     QFETCH(QStringList, exported);
     for (const QString &line : qAsConst(exported))
         QVERIFY2(lines.contains(line + QLatin1String(" /*decimal ")), qPrintable(line + "\n" + lines));
+}
+
+void TestSvdGenerate::vendorFilesGenerateOpenAndCompile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ARM example") << "ARM_Example";
+    QTest::newRow("nrf51") << "nrf51";
+    QTest::newRow("nrf54l15 application") << "nrf54l15_application";
+}
+
+void TestSvdGenerate::vendorFilesGenerateOpenAndCompile()
+{
+    QFETCH(QString, name);
+    const QString svd = name + QStringLiteral(".svd");
+    QVERIFY(QFile::copy(QStringLiteral(SVD_FIXTURE_DIR "/") + svd, svd));
+    writeTestFile(QDir::current().filePath("disclaimer.txt"), "/* Generated for the test. */\n");
+    int entriesLeftOut = -1;
+    QVERIFY(generatePanelFromSvd(f->panel.get(), svd, true, &entriesLeftOut));
+    QCOMPARE(entriesLeftOut, 0);
+    const QString panel = name + QStringLiteral("_Generated.xml");
+    QFile generated(panel);
+    QVERIFY(generated.open(QIODevice::ReadOnly));
+    QStringList named;
+    const QRegularExpression header(QStringLiteral("<header file=\"([^\"]+)\">"));
+    for (auto match = header.globalMatch(QString::fromUtf8(generated.readAll())); match.hasNext();)
+        named << match.next().captured(1);
+    QVERIFY(!named.isEmpty());
+
+    installHomePanel();
+    // The largest file takes some seconds to open; the limit is generous.
+    const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY), {QStringLiteral("-g"), panel},
+                                      QDir::currentPath(), f->env->configDir(), 300000);
+    QVERIFY2(run.finished, "the run did not end by itself");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr.left(4000)));
+    QStringList written = QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files);
+    written.sort();
+    named.sort();
+    QCOMPARE(written, named);
+    const QString errors = compileErrors(written);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
 void TestSvdGenerate::entriesThePanelCannotHoldAreLeftOut()
