@@ -295,9 +295,9 @@ void WindowScriptHost::scriptShowPinMapper()
     m_parts.pinMapping->openPortMappingDialog();
 }
 
-bool WindowScriptHost::scriptGenerateXmlFromSvd(const QString &svdFile, bool treeLayout, int *namesLeftOut)
+bool WindowScriptHost::scriptGenerateXmlFromSvd(const QString &svdFile, bool treeLayout, int *entriesLeftOut)
 {
-    return generatePanelFromSvd(&m_panel, svdFile, treeLayout, namesLeftOut);
+    return generatePanelFromSvd(&m_panel, svdFile, treeLayout, entriesLeftOut);
 }
 
 bool WindowScriptHost::tableCell(const QString &define, int row, int column, QString *text, bool *numericColumn,

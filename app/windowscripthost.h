@@ -102,7 +102,7 @@ public:
     void scriptClearConsole() override;
     void scriptShowConsole(bool on) override;
     void scriptShowPinMapper() override;
-    bool scriptGenerateXmlFromSvd(const QString &svdFile, bool treeLayout, int *namesLeftOut) override;
+    bool scriptGenerateXmlFromSvd(const QString &svdFile, bool treeLayout, int *entriesLeftOut) override;
     QString scriptFileDialog(const QString &caption, const QString &directory, const QString &filter,
                              bool open) override;
     // The target

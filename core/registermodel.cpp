@@ -80,6 +80,14 @@ bool isUsableBitRange(int msb, int lsb)
     return isWholeRecord(msb, lsb) || (bitNumbersInRange(msb, lsb) && lsb <= msb);
 }
 
+bool fieldHoldsEnumeratedValue(quint32 value, quint32 msb, quint32 lsb)
+{
+    if (msb < lsb)
+        return false;
+    const quint64 width = quint64(msb) - lsb + 1;
+    return width >= 32 || value < (quint32(1) << width);
+}
+
 quint64 bitRangeMask(int msb, int lsb)
 {
     if (isWholeRecord(msb, lsb) || !isUsableBitRange(msb, lsb))
@@ -326,6 +334,11 @@ void RegisterRecord::addEnumeratedValue(const QString &name, const QString &valu
     const int key = int(uint(value) + uint(fieldLsb));
     enumeratedValues.insert(key, EnumeratedValue{name, valueDescription, value});
 
+    // The value at its field's place, in 64 bits: a field may end at bit 63.
+    const quint64 bits = quint64(quint32(value));
+    if (fieldMask == 0 || fieldLsb < 0 || fieldLsb > HighestBit || ((bits << fieldLsb) >> fieldLsb) != bits
+        || ((bits << fieldLsb) & ~fieldMask) != 0)
+        return;
     ActiveElement *element = m_grantedElements.value(fieldMask);
     if (element && !element->elementProperty("svd").toString().isEmpty())
         element->addItem(name, valueDescription, value);

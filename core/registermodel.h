@@ -29,6 +29,11 @@ struct EnumeratedValue {
 // (-1, -1), or 0 <= lsb <= msb <= 63.
 bool isUsableBitRange(int msb, int lsb);
 
+// Whether a field of bits msb..lsb (as an SVD file numbers them) holds an
+// enumerated value: a field of 32 bits or more holds every one; a field whose
+// msb is below its lsb holds none.
+bool fieldHoldsEnumeratedValue(quint32 value, quint32 msb, quint32 lsb);
+
 class DefineBitsElement;
 class WrittenValueElement;
 
@@ -161,7 +166,9 @@ public:
     // when the element holding the whole register refuses bits-1..0.
     bool setSize(int bits);
     // Stores the value under value + fieldLsb and hands it to the element that
-    // holds fieldMask when that element represents an SVD value.
+    // holds fieldMask when that element represents an SVD value and the value,
+    // at fieldLsb, lies within fieldMask (an element never gets a value its
+    // bits cannot hold).
     void addEnumeratedValue(const QString &name, const QString &description, int value,
                             quint64 fieldMask, int fieldLsb);
     // The register's value: the sum of its elements' register values, or the

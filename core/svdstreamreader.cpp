@@ -11,9 +11,12 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 void SvdStreamReader::reportValuesBeyondFields(FieldRecord *field, const QVector<RegisterRecord::RefusedField> &refused)
@@ -87,11 +90,64 @@ void SvdStreamReader::warnAt(const QString &message, qint64 line, qint64 column)
     const QString file = m_svdFile.isEmpty() ? m_panelFile : m_svdFile;
     const QString linkText =
         m_svdFile.isEmpty() ? QStringLiteral("file") : QFileInfo(m_svdFile).fileName().toHtmlEscaped();
+    if (column <= 0) {
+        m_host->logMessage(
+            QStringLiteral("<font color=\"red\"> <b>SVD warning: </b></font><b>%1 <a href=\"%2\">%4</a> line %3</b><br>")
+                .arg(message.toHtmlEscaped(), filePositionLink(file, QString::number(line), QStringLiteral("1")),
+                     QString::number(line), linkText));
+        return;
+    }
     m_host->logMessage(
         QStringLiteral("<font color=\"red\"> <b>SVD warning: </b></font><b>%1 <a href=\"%2\">%5</a> line %3, column %4</b><br>")
             .arg(message.toHtmlEscaped(),
                  filePositionLink(file, QString::number(line), QString::number(column)),
                  QString::number(line), QString::number(column), linkText));
+}
+
+void SvdStreamReader::reportFieldGivenAgain(const QString &peripheral, const QString &registerName,
+                                            const Symscan::Field &svdField, FieldRecord *field, bool overlaps)
+{
+    // Only what holds the field's bits makes this the panel's concern.
+    const QList<ActiveElement *> elements = field->elements();
+    if (elements.isEmpty())
+        return;
+    const qint64 laterMsb = qMin<quint32>(svdField.msb, 0x7FFFFFFF);
+    const qint64 laterLsb = qMin<quint32>(svdField.lsb, 0x7FFFFFFF);
+    if (!overlaps) {
+        warnAt(tr("Field %1.%2.%3 is given again, at bits %4..%5; it keeps the place the register's first entry "
+                  "gives it")
+                   .arg(peripheral, registerName, svdField.name)
+                   .arg(laterMsb)
+                   .arg(laterLsb),
+               svdField.line, 0);
+        return;
+    }
+    // Each element's bits as the later entry would place them: its own bits
+    // within the field (placed, the element says its register's), moved to
+    // the later lsb.
+    const auto clamped = [](qint64 bit) { return int(qBound<qint64>(-1, bit, 0x7FFFFFFF)); };
+    for (ActiveElement *element : elements) {
+        qint64 ownMsb = element->elementProperty("msb").toInt();
+        qint64 ownLsb = element->elementProperty("lsb").toInt();
+        if (ownMsb == -1 && ownLsb == -1) {
+            ownMsb = laterMsb - laterLsb;
+            ownLsb = 0;
+        } else if (field->lsb() >= 0) {
+            ownMsb -= field->lsb();
+            ownLsb -= field->lsb();
+        }
+        reportFileOverlap(peripheral, registerName, svdField, clamped(ownMsb + laterLsb), clamped(ownLsb + laterLsb));
+    }
+}
+
+QString svdValueBeyondFieldText(const Symscan::SvdEnumeratedValue &value, const QString &peripheral,
+                                const QString &registerName, const Symscan::Field &field)
+{
+    const quint64 width = quint64(field.msb) - field.lsb + 1;
+    const QString range = width < 63 ? QStringLiteral(" (0..%1)").arg((quint64(1) << width) - 1) : QString();
+    return SvdStreamReader::tr("Enumerated value %1 of \"%2\" reaches beyond the %3-bit field of %4.%5.%6%7")
+        .arg(QString::number(value.value), value.name, QString::number(width), peripheral, registerName, field.name,
+             range);
 }
 
 bool SvdStreamReader::read(QIODevice *device)
@@ -140,6 +196,10 @@ bool SvdStreamReader::readData(const QByteArray &data)
         return true;
 
     const QString peripheralsList = QStringLiteral("$PERIPHERALS$");
+    // The bits the file's fields cover, by register of the model, and the
+    // fields this read gave their bits.
+    QHash<RegisterRecord *, quint64> coveredByFile;
+    QSet<const FieldRecord *> fieldsOfRead;
     // Most fields share their access text; it is compared once per text.
     QString lastAccess;
     bool lastReadOnly = false;
@@ -186,22 +246,32 @@ bool SvdStreamReader::readData(const QByteArray &data)
                 reportSvdSizeError(peripheral.name, registerName, QString(), int(svdRegister.size));
             reg->resetValue = int(svdRegister.resetValue);
 
-            // The bits the file's fields of this register cover so far.
-            quint64 fieldsOfFile = 0;
+            // The bits the file's fields of this register cover so far, over
+            // every entry the file gives it (a register written twice, as
+            // alternate views of one name, is one register of the model).
+            quint64 &fieldsOfFile = coveredByFile[reg];
             for (const Symscan::Field &svdField : svdRegister.fields) {
                 if (svdField.name.isEmpty())
                     continue;
                 FieldRecord *field = reg->getField(svdField.name);
                 if (!field)
                     field = reg->addField(svdField.name);
+                const int msb = int(qMin<quint32>(svdField.msb, 0x7FFFFFFF));
+                const int lsb = int(qMin<quint32>(svdField.lsb, 0x7FFFFFFF));
+                // A field an earlier entry of its register gave keeps what
+                // that entry gave it: its bits, its texts and its values.
+                if (fieldsOfRead.contains(field)) {
+                    reportFieldGivenAgain(peripheral.name, registerName, svdField, field,
+                                          (fieldsOfFile & bitRangeMask(msb, lsb)) != 0);
+                    continue;
+                }
+                fieldsOfRead.insert(field);
                 field->description = svdField.description;
                 if (svdField.access != lastAccess) {
                     lastAccess = svdField.access;
                     lastReadOnly = lastAccess.compare(QLatin1String("read-only"), Qt::CaseInsensitive) == 0;
                 }
                 field->readOnly = lastReadOnly;
-                const int msb = int(qMin<quint32>(svdField.msb, 0x7FFFFFFF));
-                const int lsb = int(qMin<quint32>(svdField.lsb, 0x7FFFFFFF));
                 if (msb >= lsb) {
                     const int width = msb - lsb + 1;
                     // A panel element on bits beyond the field, or one that
@@ -242,14 +312,38 @@ bool SvdStreamReader::readData(const QByteArray &data)
                     field->setBitRange(msb, lsb);
                     fieldsOfFile |= bitRangeMask(msb, lsb);
                 }
+                // A value its field cannot hold is taken nowhere: no element
+                // could hold it, and the user cannot mend a vendor's file. It
+                // is said where the panel binds the field.
+                const bool placed = svdField.msb >= svdField.lsb;
+                const auto fits = [&svdField, placed](const Symscan::SvdEnumeratedValue &value) {
+                    return !placed || fieldHoldsEnumeratedValue(value.value, svdField.msb, svdField.lsb);
+                };
+                if (placed && m_warnsOfWideValues) {
+                    std::optional<bool> bound; // looked up at the first such value
+                    for (const Symscan::SvdEnumeratedValue &value : svdField.enumeratedValues) {
+                        if (fits(value))
+                            continue;
+                        if (!bound)
+                            bound = !field->elements().isEmpty();
+                        if (!*bound)
+                            break;
+                        warnAt(svdValueBeyondFieldText(value, peripheral.name, registerName, svdField)
+                                   + tr("; left out"),
+                               value.line > 0 ? value.line : svdField.line, 0);
+                    }
+                }
                 // The field keeps every block as read; the register and the
                 // elements bound to the field get its list, each value once.
-                svdField.forEachValueAsRead([field](const Symscan::SvdEnumeratedValue &value) {
-                    field->addEnumeratedValue(value.name, value.description, int(value.value));
+                svdField.forEachValueAsRead([field, &fits](const Symscan::SvdEnumeratedValue &value) {
+                    if (fits(value))
+                        field->addEnumeratedValue(value.name, value.description, int(value.value));
                 });
                 const quint64 mask = bitRangeMask(msb, lsb);
-                for (const Symscan::SvdEnumeratedValue &value : svdField.enumeratedValues)
-                    reg->addEnumeratedValue(value.name, value.description, int(value.value), mask, lsb);
+                for (const Symscan::SvdEnumeratedValue &value : svdField.enumeratedValues) {
+                    if (fits(value))
+                        reg->addEnumeratedValue(value.name, value.description, int(value.value), mask, lsb);
+                }
             }
         }
     }

@@ -54,6 +54,10 @@ public:
     QString errorLocation() const;
 
     bool peripheralsListExists() const { return m_peripheralsListExists; }
+    // Whether the read warns of each enumerated value its field cannot hold
+    // (on by default; such a value is left out either way). The panel
+    // generator says them itself.
+    void setWarnsOfWideValues(bool on) { m_warnsOfWideValues = on; }
     // The device of the last read as the expansion rules gave it, in file
     // order (empty after a failed read).
     const std::vector<Symscan::Peripheral> &peripherals() const { return m_device.peripherals; }
@@ -62,12 +66,19 @@ public:
     static int registerCounter();
 
 private:
+    // A warning at a place of the SVD file; a column of 0 names the line alone.
     void warnAt(const QString &message, qint64 line, qint64 column);
     // Bits of a field that an earlier field of the same register in the file
     // covers too: the overlap message, and the field's place on a line of
     // its own.
     void reportFileOverlap(const QString &peripheral, const QString &registerName, const Symscan::Field &field,
                            int msb, int lsb);
+    // A field that an earlier entry of its register in the file gave already
+    // (a register written twice): the overlap message for each element that
+    // holds it when the later bits overlap what the file covers, else a
+    // warning that the field stays where the first entry put it.
+    void reportFieldGivenAgain(const QString &peripheral, const QString &registerName,
+                               const Symscan::Field &svdField, FieldRecord *field, bool overlaps);
     // Reports each value of an element the field placed (all but those
     // refused) that the element's bits cannot hold.
     void reportValuesBeyondFields(FieldRecord *field, const QVector<RegisterRecord::RefusedField> &refused);
@@ -77,6 +88,7 @@ private:
     QString m_svdFile; // the file read; the logged positions link to it (else to the panel file)
     ListHooks m_hooks;
     bool m_peripheralsListExists = false;
+    bool m_warnsOfWideValues = true;
     Symscan::SVDReader m_device;
 };
 
@@ -84,3 +96,9 @@ private:
 // their brackets (RELOAD[0] gives RELOAD0) and cluster names are joined with
 // "_" (CH[0].MODE gives CH0_MODE).
 QString svdModelRegisterName(const QString &expandedName);
+
+// The sentence for an enumerated value of a field that its field's bits
+// cannot hold, naming the field as PERIPHERAL.REGISTER.FIELD (the register as
+// the model names it).
+QString svdValueBeyondFieldText(const Symscan::SvdEnumeratedValue &value, const QString &peripheral,
+                                const QString &registerName, const Symscan::Field &field);

@@ -139,7 +139,8 @@ void ComboBox::addItem(const QString &name, const QString &description, int valu
     // empty item could not be told from the next.
     const QString text = description.isEmpty() ? name : description;
     const QVariantMap overrides = elementProperty("override").toMap();
-    const QString valueText = QString::number(value);
+    // Enumerated values are unsigned 32-bit numbers; value holds their bits.
+    const QString valueText = QString::number(quint32(value));
     // Hidden by name or by value, as the panel's hide entries name either.
     if (overrides.value(name).toString() == hideMark || overrides.value(valueText).toString() == hideMark)
         return;

@@ -83,12 +83,12 @@ bool resetGui(ScriptWindowHost *host, ScriptEngine &, const ScriptCall &)
 
 bool generateXmlFromSvd(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
-    int namesLeftOut = 0;
-    if (!host->scriptGenerateXmlFromSvd(call.parameter(0), flag(call.parameter(1)), &namesLeftOut))
+    int entriesLeftOut = 0;
+    if (!host->scriptGenerateXmlFromSvd(call.parameter(0), flag(call.parameter(1)), &entriesLeftOut))
         engine.reportScriptError(QStringLiteral("No panel was generated from %1").arg(call.parameter(0)), call);
-    // Each name left out of the panel was reported with its line in the SVD
+    // Each entry left out of the panel was reported with its line in the SVD
     // file; each counts.
-    for (int i = 0; i < namesLeftOut; ++i)
+    for (int i = 0; i < entriesLeftOut; ++i)
         engine.addScriptError();
     return true;
 }

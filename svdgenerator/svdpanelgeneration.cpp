@@ -33,10 +33,10 @@ QString generatedPanelPath(const QString &svdFile)
     return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
 }
 
-bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout, int *namesLeftOut)
+bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout, int *entriesLeftOut)
 {
-    if (namesLeftOut)
-        *namesLeftOut = 0;
+    if (entriesLeftOut)
+        *entriesLeftOut = 0;
     if (svdFile.isEmpty())
         return false;
     // The panel goes into the working folder: with that folder gone (or
@@ -60,8 +60,8 @@ bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout,
         return false;
     }
     const bool generated = generator.generate(&file);
-    if (namesLeftOut)
-        *namesLeftOut = int(generator.leftOutNames().size());
+    if (entriesLeftOut)
+        *entriesLeftOut = int(generator.leftOutEntries().size());
     if (!generated) {
         // A refused or failed write of the panel was reported as such; only
         // a file that did not read is reported against the SVD file.

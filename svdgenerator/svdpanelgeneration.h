@@ -13,7 +13,9 @@ QString generatedPanelPath(const QString &svdFile);
 // Generates a panel from an SVD file in the Tree or the Group layout and
 // writes it signed to generatedPanelPath(svdFile), saying on the console
 // where; the registers and fields also go into panel's register model. True
-// when the panel was generated and signed. Names of the file that give no C name are
-// reported and left out (counted in namesLeftOut when given); the panel is
-// written and signed without them. A file that cannot be read is reported.
-bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout, int *namesLeftOut = nullptr);
+// when the panel was generated and signed. Entries of the file the panel
+// cannot hold (names that give no C name, names given twice, enumerated
+// values beyond their fields) are reported and left out (counted in
+// entriesLeftOut when given); the panel is written and signed without them.
+// A file that cannot be read is reported.
+bool generatePanelFromSvd(Panel *panel, const QString &svdFile, bool treeLayout, int *entriesLeftOut = nullptr);

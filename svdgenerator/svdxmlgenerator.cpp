@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 SvdXmlGenerator::SvdXmlGenerator(Panel *panel)
     : m_panel(panel)
@@ -72,15 +73,60 @@ static void writeRow(QString &out, const QString &label, const QString &define, 
     line(out, 10, QStringLiteral("</horizontalcontainer>"));
 }
 
-static void noteLeftOut(std::vector<SvdXmlGenerator::LeftOutName> *leftOut, const char *kind, const QString &owner,
-                        const QString &name, qint64 line)
+static void noteLeftOut(std::vector<SvdXmlGenerator::LeftOutEntry> *leftOut, const char *kind, const QString &owner,
+                        const QString &name, qint64 line, const QString &sentence)
 {
     if (leftOut)
-        leftOut->push_back({QLatin1String(kind), owner, name, line});
+        leftOut->push_back({QLatin1String(kind), owner, name, line, sentence});
+}
+
+// "Field name "A-B" in P.R" (rich text): how a name left out is named.
+static QString namedEntry(const char *kind, const QString &owner, const QString &name)
+{
+    return QStringLiteral("%1 name \"%2\"%3")
+        .arg(QLatin1String(kind), name.toHtmlEscaped(),
+             owner.isEmpty() ? QString() : (QStringLiteral(" in ") + owner).toHtmlEscaped());
+}
+
+static void noteNotACName(std::vector<SvdXmlGenerator::LeftOutEntry> *leftOut, const char *kind, const QString &owner,
+                          const QString &name, qint64 line)
+{
+    if (leftOut)
+        noteLeftOut(leftOut, kind, owner, name, line,
+                    namedEntry(kind, owner, name) + QStringLiteral(" is not a C name"));
+}
+
+static void noteNameTaken(std::vector<SvdXmlGenerator::LeftOutEntry> *leftOut, const char *kind, const QString &owner,
+                          const QString &name, qint64 line, qint64 firstLine)
+{
+    if (leftOut)
+        noteLeftOut(leftOut, kind, owner, name, line,
+                    namedEntry(kind, owner, name)
+                        + QStringLiteral(" is taken by the %1 at line %2")
+                              .arg(QString::fromLatin1(kind).toLower())
+                              .arg(firstLine));
+}
+
+// The macro names a generated header defines itself: its include guard and
+// its version define, as the header writer makes them from the header's name
+// (PERIPHERAL_defines.h), and the keywords of C (C17, C23) that a
+// PERIPHERAL_REGISTER macro can spell.
+static QString macroTakenBy(const QString &macro, const QString &peripheral, const QString &header)
+{
+    static const QStringList keywords{QStringLiteral("_Static_assert"), QStringLiteral("_Thread_local"),
+                                      QStringLiteral("static_assert"), QStringLiteral("thread_local"),
+                                      QStringLiteral("typeof_unqual")};
+    if (keywords.contains(macro))
+        return QStringLiteral("a keyword of C");
+    const QString guard = header.left(header.size() - 2).toUpper() + QStringLiteral("_H");
+    const QString version = peripheral.section(QLatin1Char('_'), 0, 0).toUpper() + QStringLiteral("_XML_VERSION");
+    if (macro == guard || macro == version)
+        return QStringLiteral("which %1 defines itself").arg(header);
+    return QString();
 }
 
 QString SvdXmlGenerator::panelText(const QString &svdPathText, const std::vector<Symscan::Peripheral> &peripherals,
-                                   std::vector<LeftOutName> *leftOut) const
+                                   std::vector<LeftOutEntry> *leftOut) const
 {
     QString out;
     // About three lines of some 80 characters per row.
@@ -104,15 +150,31 @@ QString SvdXmlGenerator::panelText(const QString &svdPathText, const std::vector
     const QLatin1String plainTail("\" />");
     const QLatin1String comboTail("\" size=\"400;-1\" />");
     std::vector<const Symscan::Field *> fields;
+    // The line of the first peripheral of each name, and of the first
+    // register of each name (as the register model names it) in the
+    // peripheral: a later one would bind the same defines again.
+    QHash<QString, qint64> peripheralLines;
+    QHash<QString, qint64> registerLines;
     for (const Symscan::Peripheral &peripheral : peripherals) {
         if (peripheral.registers.empty())
             continue;
         // The peripheral's name is the first part of every define and the
         // name of its header.
         if (!isCName(peripheral.name)) {
-            noteLeftOut(leftOut, "Peripheral", QString(), peripheral.name, peripheral.line);
+            noteNotACName(leftOut, "Peripheral", QString(), peripheral.name, peripheral.line);
             continue;
         }
+        const auto firstPeripheral = peripheralLines.constFind(peripheral.name);
+        if (firstPeripheral != peripheralLines.constEnd()) {
+            noteNameTaken(leftOut, "Peripheral", QString(), peripheral.name, peripheral.line, firstPeripheral.value());
+            continue;
+        }
+        peripheralLines.insert(peripheral.name, peripheral.line);
+        registerLines.clear();
+        // Each peripheral has a header of its own: its registers' macros
+        // differ as their names do, and only the header's own guard and
+        // version define (or a keyword of C) can take one.
+        const QString header = peripheral.name + QStringLiteral("_defines.h");
         const int containerStart = out.size();
         const QString name = escaped(peripheral.name);
         const QString description = escaped(oneLine(peripheral.description));
@@ -128,7 +190,24 @@ QString SvdXmlGenerator::panelText(const QString &svdPathText, const std::vector
         for (const Symscan::Register &reg : peripheral.registers) {
             const QString registerName = svdModelRegisterName(reg.name);
             if (!isCNamePart(registerName)) {
-                noteLeftOut(leftOut, "Register", peripheral.name, reg.name, reg.line);
+                noteNotACName(leftOut, "Register", peripheral.name, reg.name, reg.line);
+                continue;
+            }
+            // A register written twice (alternate views), an array element
+            // or a cluster's register named as another register: the first
+            // stays.
+            const auto firstRegister = registerLines.constFind(registerName);
+            if (firstRegister != registerLines.constEnd()) {
+                noteNameTaken(leftOut, "Register", peripheral.name, registerName, reg.line, firstRegister.value());
+                continue;
+            }
+            registerLines.insert(registerName, reg.line);
+            const QString macro = peripheral.name + QLatin1Char('_') + registerName;
+            const QString macroTaken = macroTakenBy(macro, peripheral.name, header);
+            if (!macroTaken.isEmpty()) {
+                noteLeftOut(leftOut, "Register", peripheral.name, registerName, reg.line,
+                            namedEntry("Register", peripheral.name, registerName)
+                                + QStringLiteral(" gives the macro %1, %2").arg(macro, macroTaken.toHtmlEscaped()));
                 continue;
             }
             const QString registerPath = peripheral.name + QLatin1Char('.') + registerName;
@@ -141,7 +220,7 @@ QString SvdXmlGenerator::panelText(const QString &svdPathText, const std::vector
                 if (isCNamePart(field.name))
                     fields.push_back(&field);
                 else
-                    noteLeftOut(leftOut, "Field", registerPath, field.name, field.line);
+                    noteNotACName(leftOut, "Field", registerPath, field.name, field.line);
             }
             // Its fields all left out, the register has nothing to show.
             if (fields.empty())
@@ -155,6 +234,17 @@ QString SvdXmlGenerator::panelText(const QString &svdPathText, const std::vector
             }
             for (const Symscan::Field *field : fields) {
                 const bool enumerated = !field->enumeratedValues.empty();
+                // Values the field cannot hold: the combo box bound to it
+                // leaves them out of its items when the panel opens.
+                if (enumerated && leftOut && field->msb >= field->lsb) {
+                    for (const Symscan::SvdEnumeratedValue &value : field->enumeratedValues) {
+                        if (!fieldHoldsEnumeratedValue(value.value, field->msb, field->lsb))
+                            noteLeftOut(leftOut, "Enumerated value", registerPath + QLatin1Char('.') + field->name,
+                                        value.name, value.line > 0 ? value.line : field->line,
+                                        svdValueBeyondFieldText(value, peripheral.name, registerName, *field)
+                                            .toHtmlEscaped());
+                    }
+                }
                 const QLatin1String input = enumerated ? comboBox : field->msb == field->lsb ? checkBox : spinBox;
                 writeRow(out, field->description, registerPath + QLatin1Char('.') + field->name, input,
                          enumerated ? comboTail : plainTail);
@@ -223,6 +313,9 @@ bool SvdXmlGenerator::generate(QFile *svdFile)
     // checks and its messages; the panel lists are handed their items here.
     // Its positions are the SVD file's, and so are its links.
     SvdStreamReader reader(m_panel, m_svdFile);
+    // The values their fields cannot hold are said below, as the entries
+    // the panel leaves out.
+    reader.setWarnsOfWideValues(false);
     bool ok = reader.readData(data);
     // The containers follow the device as the reader expanded it.
     std::vector<Symscan::Peripheral> peripherals;
@@ -252,7 +345,7 @@ bool SvdXmlGenerator::generate(QFile *svdFile)
     TextFileWriter output(m_outputName, WrittenKind::Panel);
     output.setDiskBytes(TextFileWriter::diskBytes(bytes));
     // Said before the write: the panel is written without them either way.
-    logLeftOutNames();
+    logLeftOut();
     if (!writeReported(output)) {
         m_outputFailed = true;
         m_error = output.errorString();
@@ -261,16 +354,15 @@ bool SvdXmlGenerator::generate(QFile *svdFile)
     return true;
 }
 
-void SvdXmlGenerator::logLeftOutNames() const
+void SvdXmlGenerator::logLeftOut() const
 {
     const QString file = QDir::toNativeSeparators(m_svdFile);
-    for (const LeftOutName &leftOut : m_leftOut) {
-        const QString owner = leftOut.owner.isEmpty() ? QString() : QStringLiteral(" in ") + leftOut.owner;
+    for (const LeftOutEntry &leftOut : m_leftOut) {
         const QString line = QString::number(leftOut.line);
-        logMessage(QStringLiteral("<font color=\"red\"> <b>SVD warning: </b></font><b>%1 name \"%2\"%3 is not a C "
-                                  "name; left out of the generated panel: <a href=\"%4\">%5</a> line %6</b><br>")
-                       .arg(leftOut.kind, leftOut.name.toHtmlEscaped(), owner.toHtmlEscaped(),
-                            filePositionLink(m_svdFile, line, QStringLiteral("1")), file.toHtmlEscaped(), line));
+        logMessage(QStringLiteral("<font color=\"red\"> <b>SVD warning: </b></font><b>%1; left out of the generated "
+                                  "panel: <a href=\"%2\">%3</a> line %4</b><br>")
+                       .arg(leftOut.sentence, filePositionLink(m_svdFile, line, QStringLiteral("1")),
+                            file.toHtmlEscaped(), line));
     }
 }
 

@@ -28,6 +28,17 @@ class QFile;
 // is left out of the panel, with everything in it, and reported with the SVD
 // file's line. A register whose every field is left out is left out too; so
 // is a peripheral with nothing left to show.
+//
+// Every define is bound once: a peripheral named as an earlier one (a
+// derived peripheral without a name of its own, an array element named as
+// a plain peripheral) and a register named as an earlier one of its
+// peripheral (a register the file writes twice, an array element or a
+// cluster's register named as a plain register) are left out and reported;
+// the first stays. Each peripheral has a header of its own, so macros
+// differ as those names do; a register whose macro is its header's guard or
+// version define, or a keyword of C, is left out too. The enumerated values a
+// field cannot hold are reported (the panel's combo box, which takes its items
+// from the SVD file at open, leaves them out).
 class SvdXmlGenerator
 {
     Q_DECLARE_TR_FUNCTIONS(SvdXmlGenerator)
@@ -45,16 +56,23 @@ public:
     // name stays as it was. A refused or failed write is reported.
     bool generate(QFile *svdFile);
 
-    // A name of the SVD file that no define can be made of.
-    struct LeftOutName
+    // An entry of the SVD file that the generated panel leaves out, so that
+    // the panel passes its own header run: a name that gives no C name, a
+    // peripheral or register whose name an earlier one has (it would bind
+    // the same defines again), a register whose macro its header defines
+    // itself, an enumerated value its field cannot hold (the combo box
+    // bound to the field leaves it out of its items at open).
+    struct LeftOutEntry
     {
-        QString kind;  // "Peripheral", "Register" or "Field"
-        QString owner; // "PERIPHERAL" or "PERIPHERAL.REGISTER" for a register or field; empty otherwise
-        QString name;  // as the file (or its array expansion) gives it
-        qint64 line = 0;
+        QString kind;     // "Peripheral", "Register", "Field" or "Enumerated value"
+        QString owner;    // "PERIPHERAL", "PERIPHERAL.REGISTER" or "PERIPHERAL.REGISTER.FIELD"; empty for a peripheral
+        QString name;     // as the file (or its expansion) gives it; a register as the model names it when taken
+        qint64 line = 0;  // where it stands in the SVD file
+        QString sentence; // what is wrong with it, as the console says it (rich text)
     };
-    // The names the last generation left out, in file order (each was logged).
-    const std::vector<LeftOutName> &leftOutNames() const { return m_leftOut; }
+    // The entries the last generation left out, in file order (each was
+    // logged).
+    const std::vector<LeftOutEntry> &leftOutEntries() const { return m_leftOut; }
 
     // The output file's absolute path.
     QString outputName() const { return m_outputName; }
@@ -66,14 +84,14 @@ public:
     bool outputFailed() const { return m_outputFailed; }
 
     // The generated text for peripherals read already (for the tests and the
-    // benchmark): the head, the containers and the tail. The names left out
-    // are added to leftOut when given.
+    // benchmark): the head, the containers and the tail. The entries left
+    // out are added to leftOut when given.
     QString panelText(const QString &svdPathText, const std::vector<Symscan::Peripheral> &peripherals,
-                      std::vector<LeftOutName> *leftOut = nullptr) const;
+                      std::vector<LeftOutEntry> *leftOut = nullptr) const;
 
 private:
     void fillPanelLists(const QString &svdFile, const std::vector<Symscan::Peripheral> &peripherals);
-    void logLeftOutNames() const;
+    void logLeftOut() const;
 
     Panel *m_panel;
     QString m_outputName;
@@ -83,5 +101,5 @@ private:
     qint64 m_errorLine = 0;
     qint64 m_errorColumn = 0;
     int m_svdLines = 0;
-    std::vector<LeftOutName> m_leftOut;
+    std::vector<LeftOutEntry> m_leftOut;
 };

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace Symscan {
@@ -1817,6 +1818,7 @@ Context StreamPass::open(Tag tag)
             m_dontCare = 0;
             m_valueLine = m_xml.lineNumber();
             m_valueColumn = m_xml.columnNumber();
+            m_value->line = m_valueLine <= std::numeric_limits<qint32>::max() ? qint32(m_valueLine) : 0;
             frame.context = Context::EnumeratedValue;
             frame.item = parent.item;
         }

@@ -20,6 +20,9 @@ struct SvdEnumeratedValue
     QString name;
     QString description;
     quint32 value = 0;
+    // Where its enumeratedValue element starts in the file; 0 when the line
+    // is beyond what this holds.
+    qint32 line = 0;
 };
 
 struct Field

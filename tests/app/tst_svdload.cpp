@@ -64,6 +64,81 @@ private slots:
         QVERIFY2(!console.contains("panel.xml$-n4$-c"), qPrintable(console));
     }
 
+    // A vendor file's slips at open: an enumerated value its field cannot
+    // hold is no item of the combo box bound to the field and in no list of
+    // the model, said with the SVD file's line; a 32-bit field holds every
+    // value, as an unsigned number. A register the file writes twice is one
+    // register: a field it gives again keeps its first bits, and the file's
+    // overlap is said in its own words with the later field's line.
+    void vendorSlipsAtOpen()
+    {
+        PanelFixture fixture;
+        QVERIFY(QFile::copy(QStringLiteral(SVD_FIXTURE_DIR "/constructs/repeats_and_wide_values.svd"),
+                            fixture.env->path("slips.svd")));
+        QVERIFY(fixture.load(QStringLiteral("<verticalcontainer>\n<header file=\"SYS_defines.h\">\n"
+                                            "<combo define=\"SYS.MODE.LOW\"/>\n"
+                                            "<combo define=\"SYS.MODE.SPEED\"/>\n"
+                                            "<combo define=\"SYS.MODE.TOP\"/>\n"
+                                            "<combo define=\"SYS.ID.PART\"/>\n"
+                                            "<spinbox define=\"SYS.CTRL.F\"/>\n"
+                                            "<checkbox define=\"SYS.CFG.EN\"/>\n"
+                                            "</header>\n</verticalcontainer>"),
+                             QStringLiteral("<svd file=\"slips.svd\"/>\n")));
+        const auto itemsOf = [&fixture](const char *define) {
+            QStringList items;
+            auto *combo = fixture.widget<ComboBox>(QString::fromLatin1(define));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                items << combo->itemText(i) + "=" + combo->itemData(i).toString();
+            return items;
+        };
+        QCOMPARE(itemsOf("SYS.MODE.LOW"), QStringList{"OFF=0"});
+        QCOMPARE(itemsOf("SYS.MODE.SPEED"), QStringList());
+        QCOMPARE(itemsOf("SYS.MODE.TOP"), QStringList{"ONE=1"});
+        QCOMPARE(itemsOf("SYS.ID.PART"), (QStringList{"Known=337984", "High=2147483648", "Unspecified=4294967295"}));
+
+        Panel *panel = fixture.window->panel();
+        RegisterRecord *mode = panel->registries().moduleTable.value("SYS")->getRegister("MODE");
+        QStringList listed;
+        for (const char *field : {"LOW", "SPEED", "TOP"}) {
+            for (const EnumeratedValue &value : mode->getField(field)->enumeratedValues)
+                listed << value.name;
+        }
+        for (const EnumeratedValue &value : qAsConst(mode->enumeratedValues))
+            listed << value.name;
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"OFF", "OFF", "ONE", "ONE"}));
+
+        const QStringList console = fixture.consoleLines();
+        const QString link = QStringLiteral("$xmlopen$%1$-n%2$-c1\">slips.svd</a> line %2</b><br>")
+                                 .arg(fixture.env->path("slips.svd").replace(':', "$$$COLON$$$"));
+        for (const auto &said : {std::make_pair(22, "Enumerated value 2 of &quot;HALF&quot; reaches beyond the 1-bit "
+                                                    "field of SYS.MODE.LOW (0..1); left out"),
+                                 std::make_pair(27, "Enumerated value 3 of &quot;FAST&quot; reaches beyond the 1-bit "
+                                                    "field of SYS.MODE.SPEED (0..1); left out"),
+                                 std::make_pair(33, "Enumerated value 16 of &quot;SIXTEEN&quot; reaches beyond the 4-bit "
+                                                    "field of SYS.MODE.TOP (0..15); left out"),
+                                 std::make_pair(77, "Field SYS.CFG.EN is given again, at bits 8..8; it keeps the place "
+                                                    "the register's first entry gives it")}) {
+            const QString line = QStringLiteral("<font color=\"red\"> <b>SVD warning: </b></font><b>%1 <a href=\"%2")
+                                     .arg(QLatin1String(said.second), link.arg(said.first));
+            QVERIFY2(console.contains(line), qPrintable(line + "\n" + console.join('\n')));
+        }
+        // The file's overlap: its words, no prefix of ours, its line beside them.
+        QCOMPARE(fixture.errors(), QStringList{"Tried to assign a GUI element to already assigned bits: SYS.CTRL.F\n"
+                                               "MSB: 3 LSB: 0"});
+        const auto overlap = std::find_if(console.cbegin(), console.cend(), [](const QString &line) {
+            return line.contains("slips.svd</a> line 62</b><br>");
+        });
+        QVERIFY2(overlap != console.cend(), qPrintable(console.join('\n')));
+        // Each element holds the bits of its field's first entry, once.
+        const QHash<quint64, ActiveElement *> ctrl =
+            panel->registries().moduleTable.value("SYS")->getRegister("CTRL")->elementsByMask();
+        QCOMPARE(ctrl.keys(fixture.element("SYS.CTRL.F")), QList<quint64>{0xF});
+        const QHash<quint64, ActiveElement *> cfg =
+            panel->registries().moduleTable.value("SYS")->getRegister("CFG")->elementsByMask();
+        QCOMPARE(cfg.keys(fixture.element("SYS.CFG.EN")), QList<quint64>{0x1});
+    }
+
     // The register example: a peripheral chosen in the peripherals list lists
     // its registers, and the register chosen there is shown in the view with
     // its fields at their bits and its reset value.

@@ -113,6 +113,10 @@ private slots:
     void enumeratedValues_data();
     void enumeratedValues();
     void svdFieldElementReceivesEnumeratedValues();
+    // An enumerated value reaches an element only when its field's bits hold
+    // it, computed in 64 bits: fields ending at bit 31 or 63, 32-bit values.
+    void enumeratedValuesOnlyWithinTheirField_data();
+    void enumeratedValuesOnlyWithinTheirField();
     void tablesAddAndReplace();
     void registerTableKeepsOrderAndFindsByName_data();
     void registerTableKeepsOrderAndFindsByName();
@@ -617,6 +621,45 @@ void TestRegisterModel::svdFieldElementReceivesEnumeratedValues()
     combo->fieldValue = 2;
     QCOMPARE(reg->valueText(nullptr), QStringLiteral("32"));
     QVERIFY(messages.isEmpty());
+}
+
+void TestRegisterModel::enumeratedValuesOnlyWithinTheirField_data()
+{
+    QTest::addColumn<int>("msb");
+    QTest::addColumn<int>("lsb");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<bool>("held");
+
+    QTest::newRow("1 bit, 1") << 0 << 0 << 1u << true;
+    QTest::newRow("1 bit, 2") << 0 << 0 << 2u << false;
+    QTest::newRow("1 bit, 3") << 5 << 5 << 3u << false;
+    QTest::newRow("4 bits at 28, 15") << 31 << 28 << 15u << true;
+    QTest::newRow("4 bits at 28, 16") << 31 << 28 << 16u << false;
+    QTest::newRow("31 bits, 0x7FFFFFFF") << 30 << 0 << 0x7FFFFFFFu << true;
+    QTest::newRow("31 bits, 0x80000000") << 30 << 0 << 0x80000000u << false;
+    QTest::newRow("32 bits, 0xFFFFFFFF") << 31 << 0 << 0xFFFFFFFFu << true;
+    QTest::newRow("32 bits at 32, 0xFFFFFFFF") << 63 << 32 << 0xFFFFFFFFu << true;
+    QTest::newRow("40 bits at 8, 0xFFFFFFFF") << 47 << 8 << 0xFFFFFFFFu << true;
+    QTest::newRow("bit 63, 1") << 63 << 63 << 1u << true;
+    QTest::newRow("bit 63, 2") << 63 << 63 << 2u << false;
+}
+
+void TestRegisterModel::enumeratedValuesOnlyWithinTheirField()
+{
+    QFETCH(int, msb);
+    QFETCH(int, lsb);
+    QFETCH(quint32, value);
+    QFETCH(bool, held);
+    QCOMPARE(fieldHoldsEnumeratedValue(value, quint32(msb), quint32(lsb)), held);
+
+    RegisterRecord reg{QString()};
+    FakeElement *combo = newElement(QStringLiteral("combo"));
+    setElementPropertyOf(combo, "svd", QStringLiteral("P.R.F"));
+    QVERIFY(reg.assignBits(combo, msb, lsb));
+    reg.addEnumeratedValue(QStringLiteral("V"), QString(), int(value), ::bitRangeMask(msb, lsb), lsb);
+    QCOMPARE(combo->items().size(), held ? 1 : 0);
+    if (held)
+        QCOMPARE(quint32(combo->items().constBegin()->key), value);
 }
 
 void TestRegisterModel::tablesAddAndReplace()

@@ -616,6 +616,30 @@ void TestSvdStreamReader::constructsInTheModel_data()
                        "TMR.CTRL.LOST: "}
         << QStringList{"Field LOST is derived from NOPE, which is not found "
                        "<a href=\"$xmlopen$%1$-n37$-c38\">derived_fields.svd</a> line 37, column 38"};
+    // Values a field cannot hold are in no list and no element's items, and
+    // are said where the panel binds the field (a 32-bit field holds every
+    // value). A register written twice is one register: a field it gives
+    // again keeps the first entry's bits (placed once), and an overlap of the
+    // file's is said with the later field's line.
+    QTest::newRow("repeats and wide values")
+        << "repeats_and_wide_values.svd"
+        << QStringList{"SYS.MODE.LOW", "SYS.MODE.SPEED", "SYS.MODE.TOP", "SYS.ID.PART", "SYS.CTRL.F", "SYS.CFG.EN"}
+        << QStringList{"SYS.MODE.LOW [0:0] OFF=0", "SYS.MODE.SPEED [1:1]", "SYS.MODE.TOP [31:28] ONE=1",
+                       "SYS.ID.PART [31:0] Known=337984 High=-2147483648 Unspecified=-1", "SYS.CTRL.F [3:0]",
+                       "SYS.CTRL.G [7:4]", "SYS.CFG.EN [0:0]"}
+        << QStringList{"SYS.MODE 1 SYS.MODE.LOW", "SYS.MODE 2 SYS.MODE.SPEED", "SYS.MODE f0000000 SYS.MODE.TOP",
+                       "SYS.ID ffffffff SYS.ID.PART", "SYS.CTRL f SYS.CTRL.F", "SYS.CFG 1 SYS.CFG.EN"}
+        << QStringList{"SYS.MODE.LOW: OFF=0", "SYS.MODE.SPEED: ", "SYS.MODE.TOP: ONE=1",
+                       "SYS.ID.PART: Known=337984 High=-2147483648 Unspecified=-1", "SYS.CTRL.F: ", "SYS.CFG.EN: "}
+        << QStringList{"Enumerated value 2 of &quot;HALF&quot; reaches beyond the 1-bit field of SYS.MODE.LOW (0..1); "
+                       "left out <a href=\"$xmlopen$%1$-n22$-c1\">repeats_and_wide_values.svd</a> line 22<",
+                       "Enumerated value 3 of &quot;FAST&quot; reaches beyond the 1-bit field of SYS.MODE.SPEED (0..1); "
+                       "left out <a href=\"$xmlopen$%1$-n27$-c1\">repeats_and_wide_values.svd</a> line 27<",
+                       "Enumerated value 16 of &quot;SIXTEEN&quot; reaches beyond the 4-bit field of SYS.MODE.TOP "
+                       "(0..15); left out <a href=\"$xmlopen$%1$-n33$-c1\">repeats_and_wide_values.svd</a> line 33<",
+                       "repeats_and_wide_values.svd</a> line 62<",
+                       "Field SYS.CFG.EN is given again, at bits 8..8; it keeps the place the register's first entry "
+                       "gives it <a href=\"$xmlopen$%1$-n77$-c1\">repeats_and_wide_values.svd</a> line 77<"};
     // An unreadable value is said once, with its position; the 'x' value
     // is one item.
     QTest::newRow("number forms")

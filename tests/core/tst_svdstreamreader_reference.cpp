@@ -5,9 +5,10 @@
 // enumerated values and blocks as read) and the program's (its answer, the
 // error and its position, console and error lines, list items and the
 // register model). The expected files under fixtures/svdstreamreader/ hold
-// the values the earlier reader gave (README.md there says how they are
-// laid out); what the one pass warns of that the earlier checks never said
-// is left out of the program's reading (the construct table tests check it).
+// the values the earlier reader gave, less the enumerated values their
+// fields cannot hold (README.md there says how they are laid out); what the
+// one pass warns of that the earlier checks never said is left out of the
+// program's reading (the construct table tests check it).
 #include "errorreporter.h"
 #include "moduletablehost.h"
 #include "mutation.h"

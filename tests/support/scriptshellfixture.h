@@ -151,11 +151,11 @@ public:
     void scriptClearConsole() override { m_shell.console.clear(); }
     void scriptShowConsole(bool on) override { requests << QStringLiteral("showConsole(%1)").arg(int(on)); }
     void scriptShowPinMapper() override { requests << QStringLiteral("pinMapper"); }
-    bool scriptGenerateXmlFromSvd(const QString &svdFile, bool treeLayout, int *namesLeftOut) override
+    bool scriptGenerateXmlFromSvd(const QString &svdFile, bool treeLayout, int *entriesLeftOut) override
     {
         requests << QStringLiteral("generate(%1,%2)").arg(svdFile).arg(int(treeLayout));
-        if (namesLeftOut)
-            *namesLeftOut = 0;
+        if (entriesLeftOut)
+            *entriesLeftOut = 0;
         return false;
     }
     // No user answers a file dialog here.

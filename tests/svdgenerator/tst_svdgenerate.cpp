@@ -2,12 +2,14 @@
 // of the program as a child: the exact lines for a small file of our own, both
 // layouts, escaping, the SVD path and where the panel goes, a broken file, a
 // panel that cannot be written; names that give no C name left out and
-// reported (on the console, in a -g run, counted by a batch run); the vendor
-// constructs generated, opened by -g and their headers compiled. A generated
-// panel whose SVD file is missing fails its -g and -s runs at once and writes
-// nothing. What the window adds (its open and export of a generated panel,
+// reported (on the console, in a -g run, counted by a batch run); entries
+// given twice and enumerated values beyond their fields reported and left
+// out; the vendor constructs and the vendor files generated, opened by -g and
+// their headers compiled. A generated panel whose SVD file is missing fails
+// its -g and -s runs at once and writes nothing. What the window adds (its open and export of a generated panel,
 // the menu command) is tested in tests/app.
 
+#include "consolelinks.h"
 #include "panelxmlreader.h"
 #include "programrun.h"
 #include "shellfixture.h"
@@ -50,6 +52,22 @@ private slots:
     // exit 0, and their headers compile.
     void constructsGenerateOpenAndCompile_data();
     void constructsGenerateOpenAndCompile();
+    // The vendor files of the fixtures: generated with nothing left out,
+    // opened by -g with exit 0 and every header written, and the headers
+    // compile.
+    void vendorFilesGenerateOpenAndCompile_data();
+    void vendorFilesGenerateOpenAndCompile();
+    // What the panel cannot hold of a vendor's file (enumerated values
+    // beyond their fields, registers written twice, names arrays, clusters
+    // and peripheral arrays make twice, a register named as its header's
+    // version define) is reported with its line and left out; the panel
+    // passes its -g run, with the open's warnings, and its headers compile.
+    void entriesThePanelCannotHoldAreLeftOut();
+    // -d items on that panel: a value left out of a combo box's items is
+    // refused like any value it does not hold; a 32-bit field's values and a
+    // field given twice write their bits.
+    void valuesOfThatPanel_data();
+    void valuesOfThatPanel();
     // A generation killed at any moment leaves the old signed panel or the
     // new signed one.
     void killedGenerationLeavesASignedPanel();
@@ -342,6 +360,198 @@ void TestSvdGenerate::constructsGenerateOpenAndCompile()
         QVERIFY2(lines.contains(line + QLatin1String(" /*decimal ")), qPrintable(line + "\n" + lines));
 }
 
+void TestSvdGenerate::vendorFilesGenerateOpenAndCompile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ARM example") << "ARM_Example";
+    QTest::newRow("nrf51") << "nrf51";
+    QTest::newRow("nrf54l15 application") << "nrf54l15_application";
+}
+
+void TestSvdGenerate::vendorFilesGenerateOpenAndCompile()
+{
+    QFETCH(QString, name);
+    const QString svd = name + QStringLiteral(".svd");
+    QVERIFY(QFile::copy(QStringLiteral(SVD_FIXTURE_DIR "/") + svd, svd));
+    writeTestFile(QDir::current().filePath("disclaimer.txt"), "/* Generated for the test. */\n");
+    int entriesLeftOut = -1;
+    QVERIFY(generatePanelFromSvd(f->panel.get(), svd, true, &entriesLeftOut));
+    QCOMPARE(entriesLeftOut, 0);
+    const QString panel = name + QStringLiteral("_Generated.xml");
+    QFile generated(panel);
+    QVERIFY(generated.open(QIODevice::ReadOnly));
+    QStringList named;
+    const QRegularExpression header(QStringLiteral("<header file=\"([^\"]+)\">"));
+    for (auto match = header.globalMatch(QString::fromUtf8(generated.readAll())); match.hasNext();)
+        named << match.next().captured(1);
+    QVERIFY(!named.isEmpty());
+
+    installHomePanel();
+    // The largest file takes some seconds to open; the limit is generous.
+    const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY), {QStringLiteral("-g"), panel},
+                                      QDir::currentPath(), f->env->configDir(), 300000);
+    QVERIFY2(run.finished, "the run did not end by itself");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr.left(4000)));
+    QStringList written = QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files);
+    written.sort();
+    named.sort();
+    QCOMPARE(written, named);
+    const QString errors = compileErrors(written);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+}
+
+void TestSvdGenerate::entriesThePanelCannotHoldAreLeftOut()
+{
+    QVERIFY(QFile::copy(QStringLiteral(SVD_FIXTURE_DIR "/constructs/repeats_and_wide_values.svd"), "slips.svd"));
+    writeTestFile(QDir::current().filePath("disclaimer.txt"), "/* Generated for the test. */\n");
+    f->clearConsole();
+    int entriesLeftOut = -1;
+    QVERIFY(generatePanelFromSvd(f->panel.get(), QStringLiteral("slips.svd"), true, &entriesLeftOut));
+    QCOMPARE(entriesLeftOut, 9);
+    // Each on the console with the SVD file and its line, as a name left out.
+    const QString svdPath = QDir::toNativeSeparators(QFileInfo("slips.svd").absoluteFilePath());
+    const QStringList console = f->consoleLines();
+    for (const auto &report :
+         {std::make_pair(22, "Enumerated value 2 of &quot;HALF&quot; reaches beyond the 1-bit field of SYS.MODE.LOW "
+                             "(0..1)"),
+          std::make_pair(33, "Enumerated value 16 of &quot;SIXTEEN&quot; reaches beyond the 4-bit field of "
+                             "SYS.MODE.TOP (0..15)"),
+          std::make_pair(58, "Register name \"CTRL\" in SYS is taken by the register at line 51"),
+          std::make_pair(102, "Register name \"XML_VERSION\" in SYS gives the macro SYS_XML_VERSION, which "
+                              "SYS_defines.h defines itself"),
+          std::make_pair(120, "Peripheral name \"TIM1\" is taken by the peripheral at line 108")}) {
+        const QString line = QStringLiteral("<font color=\"red\"> <b>SVD warning: </b></font><b>%1; left out of the "
+                                            "generated panel: <a href=\"%2\">%3</a> line %4</b><br>")
+                                 .arg(QLatin1String(report.second),
+                                      filePositionLink(QFileInfo("slips.svd").absoluteFilePath(),
+                                                       QString::number(report.first), QStringLiteral("1")),
+                                      svdPath)
+                                 .arg(report.first);
+        QVERIFY2(console.contains(line), qPrintable(line + "\n" + console.join('\n')));
+    }
+    // Said once: the read of the file into the panel's model leaves the
+    // values to the generator.
+    QCOMPARE(console.filter(QStringLiteral("HALF")).size(), 1);
+
+    // Every entry, in file order.
+    {
+        SvdXmlGenerator generator(f->panel.get());
+        QFile file(QStringLiteral("slips.svd"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(generator.generate(&file));
+        QStringList leftOut;
+        for (const SvdXmlGenerator::LeftOutEntry &entry : generator.leftOutEntries())
+            leftOut << QStringLiteral("%1 [%2] in [%3] line %4").arg(entry.kind, entry.name, entry.owner).arg(entry.line);
+        const QStringList expected{"Enumerated value [HALF] in [SYS.MODE.LOW] line 22",
+                                   "Enumerated value [FAST] in [SYS.MODE.SPEED] line 27",
+                                   "Enumerated value [SIXTEEN] in [SYS.MODE.TOP] line 33",
+                                   "Register [CTRL] in [SYS] line 58",
+                                   "Register [CFG] in [SYS] line 73",
+                                   "Register [RELOAD1] in [SYS] line 86",
+                                   "Register [CH0_MODE] in [SYS] line 98",
+                                   "Register [XML_VERSION] in [SYS] line 102",
+                                   "Peripheral [TIM1] in [] line 120"};
+        QVERIFY2(leftOut == expected, qPrintable(leftOut.join('\n')));
+    }
+
+    QFile out(QStringLiteral("slips_Generated.xml"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(out.readAll()).remove(QLatin1Char('\r'));
+    QVERIFY(text.contains("<checksum>" + PanelXmlReader::checksumOf(text.toUtf8()) + "</checksum>"));
+    // The first of each name stays; the combo boxes are written as ever.
+    QCOMPARE(definesOf(text), (QSet<QString>{"SYS.MODE.LOW", "SYS.MODE.SPEED", "SYS.MODE.TOP", "SYS.ID.PART",
+                                             "SYS.CTRL.F", "SYS.CFG.EN", "SYS.RELOAD0", "SYS.RELOAD1",
+                                             "SYS.CH0_MODE", "TIM0.CNT", "TIM1.CNT"}));
+    QCOMPARE(text.count("<combo define="), 4);
+    QCOMPARE(text.count("<header file=\"TIM1_defines.h\">"), 1);
+
+    installHomePanel();
+    const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY), {QStringLiteral("-g"), out.fileName()},
+                                      QDir::currentPath(), f->env->configDir(), 120000);
+    QVERIFY2(run.finished, "the run did not end by itself");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
+    QVERIFY2(!run.stdErr.contains(QLatin1String("Error")), qPrintable(run.stdErr));
+    const QStringList lines = run.stdErr.split(QLatin1Char('\n'));
+    for (const QString &warning :
+         {QStringLiteral(" SVD warning: Enumerated value 2 of \"HALF\" reaches beyond the 1-bit field of SYS.MODE.LOW "
+                         "(0..1); left out slips.svd line 22"),
+          QStringLiteral(" SVD warning: Enumerated value 3 of \"FAST\" reaches beyond the 1-bit field of SYS.MODE.SPEED "
+                         "(0..1); left out slips.svd line 27"),
+          QStringLiteral(" SVD warning: Enumerated value 16 of \"SIXTEEN\" reaches beyond the 4-bit field of "
+                         "SYS.MODE.TOP (0..15); left out slips.svd line 33"),
+          QStringLiteral(" SVD warning: Field SYS.CFG.EN is given again, at bits 8..8; it keeps the place the "
+                         "register's first entry gives it slips.svd line 77")})
+        QVERIFY2(lines.contains(warning), qPrintable(warning + "\n" + run.stdErr));
+    const int at = lines.indexOf(QStringLiteral("Tried to assign a GUI element to already assigned bits: SYS.CTRL.F"));
+    QVERIFY2(at >= 0 && at + 2 < lines.size(), qPrintable(run.stdErr));
+    QCOMPARE(lines.at(at + 1), QStringLiteral("MSB: 3 LSB: 0"));
+    QCOMPARE(lines.at(at + 2), svdPath + QStringLiteral(" line 62"));
+
+    const QStringList headers = QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files);
+    QCOMPARE(headers, (QStringList{"SYS_defines.h", "TIM0_defines.h", "TIM1_defines.h"}));
+    const QString errors = compileErrors(headers);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    QFile sys(QStringLiteral("SYS_defines.h"));
+    QVERIFY(sys.open(QIODevice::ReadOnly));
+    const QByteArray defines = sys.readAll();
+    // Each combo box at its first item: TOP's ONE at bit 28, PART's Known.
+    for (const char *line : {"#define SYS_MODE (0x10000000) /*decimal 268435456*/",
+                             "#define SYS_ID (0x52840) /*decimal 337984*/", "#define SYS_CTRL (0x0) /*decimal 0*/"})
+        QVERIFY2(defines.contains(line), line);
+}
+
+void TestSvdGenerate::valuesOfThatPanel_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");    // a line on standard error
+    QTest::addColumn<QString>("written"); // a line of SYS_defines.h
+
+    // Index 1 would have been HALF and SIXTEEN.
+    QTest::newRow("LOW's left-out value") << QStringList{"-dSYS.MODE.LOW=1"} << 1
+                                          << "Index for SYS.MODE.LOW.setItem (1) is out of allowed range: 0..0"
+                                          << QString();
+    QTest::newRow("TOP's left-out value") << QStringList{"-dSYS.MODE.TOP=1"} << 1
+                                          << "Index for SYS.MODE.TOP.setItem (1) is out of allowed range: 0..0"
+                                          << QString();
+    QTest::newRow("SPEED holds nothing") << QStringList{"-dSYS.MODE.SPEED=0"} << 1
+                                         << "Index for SYS.MODE.SPEED.setItem (0) is out of allowed range: 0..-1"
+                                         << QString();
+    QTest::newRow("32-bit field, 0xFFFFFFFF") << QStringList{"-dSYS.ID.PART=2"} << 0 << QString()
+                                              << "#define SYS_ID (0xFFFFFFFF) /*decimal 4294967295*/";
+    QTest::newRow("32-bit field, 0x80000000") << QStringList{"-dSYS.ID.PART=1"} << 0 << QString()
+                                              << "#define SYS_ID (0x80000000) /*decimal 2147483648*/";
+    // At the bits of the register's first entry, not the second's.
+    QTest::newRow("field given twice") << QStringList{"-dSYS.CFG.EN=1", "-dSYS.CTRL.F=5"} << 0 << QString()
+                                       << "#define SYS_CFG (0x1) /*decimal 1*/";
+}
+
+void TestSvdGenerate::valuesOfThatPanel()
+{
+    QFETCH(QStringList, items);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QString, written);
+    QVERIFY(QFile::copy(QStringLiteral(SVD_FIXTURE_DIR "/constructs/repeats_and_wide_values.svd"), "slips.svd"));
+    writeTestFile(QDir::current().filePath("disclaimer.txt"), "/* Generated for the test. */\n");
+    QVERIFY(generatePanelFromSvd(f->panel.get(), QStringLiteral("slips.svd"), true));
+    installHomePanel();
+    const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY),
+                                      QStringList{QStringLiteral("-g"), QStringLiteral("slips_Generated.xml")} + items,
+                                      QDir::currentPath(), f->env->configDir(), 120000);
+    QVERIFY2(run.finished, "the run did not end by itself");
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + "\n" + run.stdErr));
+    if (!said.isEmpty())
+        QVERIFY2(run.stdErr.split(QLatin1Char('\n')).contains(said), qPrintable(run.stdErr));
+    QFile header(QStringLiteral("SYS_defines.h"));
+    if (written.isEmpty()) {
+        QVERIFY(!header.exists());
+        return;
+    }
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    QVERIFY2(header.readAll().contains(written.toUtf8()), qPrintable(written));
+}
+
 void TestSvdGenerate::overlapsOfTheFileKeepTheirWords()
 {
     writeTestFile(QDir::current().filePath("views.svd"),
@@ -462,9 +672,9 @@ void TestSvdGenerate::namesThatAreNoCNamesAreLeftOut()
     // The menu's and the script's generation: reported on the console, the
     // panel written and signed without them.
     f->clearConsole();
-    int namesLeftOut = -1;
-    QVERIFY(generatePanelFromSvd(f->panel.get(), QStringLiteral("badnames.svd"), true, &namesLeftOut));
-    QCOMPARE(namesLeftOut, 7);
+    int entriesLeftOut = -1;
+    QVERIFY(generatePanelFromSvd(f->panel.get(), QStringLiteral("badnames.svd"), true, &entriesLeftOut));
+    QCOMPARE(entriesLeftOut, 7);
     const QStringList console = f->consoleLines();
     const QString svdPath = QDir::toNativeSeparators(QFileInfo("badnames.svd").absoluteFilePath());
     for (const QString &report : {QStringLiteral("Field name \"bad name\" in GOOD.CTRL"),
@@ -519,7 +729,7 @@ void TestSvdGenerate::namesThatAreNoCNamesAreLeftOut()
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QVERIFY(generator.generate(&file));
         QStringList leftOut;
-        for (const SvdXmlGenerator::LeftOutName &name : generator.leftOutNames())
+        for (const SvdXmlGenerator::LeftOutEntry &name : generator.leftOutEntries())
             leftOut << QStringLiteral("%1 [%2] in [%3] line %4").arg(name.kind, name.name, name.owner).arg(name.line);
         const QStringList expected{"Field [bad name] in [GOOD.CTRL] line 21", "Field [CH%s_END] in [GOOD.CTRL] line 23",
                                    "Field [] in [GOOD.CTRL] line 24", "Register [bad reg] in [GOOD] line 34",
