@@ -107,17 +107,15 @@ static void noteNameTaken(std::vector<SvdXmlGenerator::LeftOutEntry> *leftOut, c
                               .arg(firstLine));
 }
 
-// The macro names a generated header defines itself: its include guard and
-// its version define, as the header writer makes them from the header's name
-// (PERIPHERAL_defines.h), and the keywords of C (C17, C23) that a
-// PERIPHERAL_REGISTER macro can spell.
+// Why a PERIPHERAL_REGISTER macro cannot stand in the generated header:
+// the header defines it itself (its include guard or version define, as the
+// header writer makes them from the header's name, PERIPHERAL_defines.h), or
+// C keeps the name for itself. Empty when it can.
 static QString macroTakenBy(const QString &macro, const QString &peripheral, const QString &header)
 {
-    static const QStringList keywords{QStringLiteral("_Static_assert"), QStringLiteral("_Thread_local"),
-                                      QStringLiteral("static_assert"), QStringLiteral("thread_local"),
-                                      QStringLiteral("typeof_unqual")};
-    if (keywords.contains(macro))
-        return QStringLiteral("a keyword of C");
+    const QString reserved = reservedMacroName(macro);
+    if (!reserved.isEmpty())
+        return QStringLiteral("which %1").arg(reserved);
     const QString guard = header.left(header.size() - 2).toUpper() + QStringLiteral("_H");
     const QString version = peripheral.section(QLatin1Char('_'), 0, 0).toUpper() + QStringLiteral("_XML_VERSION");
     if (macro == guard || macro == version)

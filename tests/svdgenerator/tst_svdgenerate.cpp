@@ -407,7 +407,7 @@ void TestSvdGenerate::entriesThePanelCannotHoldAreLeftOut()
     f->clearConsole();
     int entriesLeftOut = -1;
     QVERIFY(generatePanelFromSvd(f->panel.get(), QStringLiteral("slips.svd"), true, &entriesLeftOut));
-    QCOMPARE(entriesLeftOut, 9);
+    QCOMPARE(entriesLeftOut, 10);
     // Each on the console with the SVD file and its line, as a name left out.
     const QString svdPath = QDir::toNativeSeparators(QFileInfo("slips.svd").absoluteFilePath());
     const QStringList console = f->consoleLines();
@@ -419,7 +419,9 @@ void TestSvdGenerate::entriesThePanelCannotHoldAreLeftOut()
           std::make_pair(58, "Register name \"CTRL\" in SYS is taken by the register at line 51"),
           std::make_pair(102, "Register name \"XML_VERSION\" in SYS gives the macro SYS_XML_VERSION, which "
                               "SYS_defines.h defines itself"),
-          std::make_pair(120, "Peripheral name \"TIM1\" is taken by the peripheral at line 108")}) {
+          std::make_pair(120, "Peripheral name \"TIM1\" is taken by the peripheral at line 108"),
+          std::make_pair(134, "Register name \"local\" in thread gives the macro thread_local, which is a keyword of "
+                              "C")}) {
         const QString line = QStringLiteral("<font color=\"red\"> <b>SVD warning: </b></font><b>%1; left out of the "
                                             "generated panel: <a href=\"%2\">%3</a> line %4</b><br>")
                                  .arg(QLatin1String(report.second),
@@ -450,7 +452,8 @@ void TestSvdGenerate::entriesThePanelCannotHoldAreLeftOut()
                                    "Register [RELOAD1] in [SYS] line 86",
                                    "Register [CH0_MODE] in [SYS] line 98",
                                    "Register [XML_VERSION] in [SYS] line 102",
-                                   "Peripheral [TIM1] in [] line 120"};
+                                   "Peripheral [TIM1] in [] line 120",
+                                   "Register [local] in [thread] line 134"};
         QVERIFY2(leftOut == expected, qPrintable(leftOut.join('\n')));
     }
 
@@ -461,7 +464,7 @@ void TestSvdGenerate::entriesThePanelCannotHoldAreLeftOut()
     // The first of each name stays; the combo boxes are written as ever.
     QCOMPARE(definesOf(text), (QSet<QString>{"SYS.MODE.LOW", "SYS.MODE.SPEED", "SYS.MODE.TOP", "SYS.ID.PART",
                                              "SYS.CTRL.F", "SYS.CFG.EN", "SYS.RELOAD0", "SYS.RELOAD1",
-                                             "SYS.CH0_MODE", "TIM0.CNT", "TIM1.CNT"}));
+                                             "SYS.CH0_MODE", "TIM0.CNT", "TIM1.CNT", "thread.LOCAL"}));
     QCOMPARE(text.count("<combo define="), 4);
     QCOMPARE(text.count("<header file=\"TIM1_defines.h\">"), 1);
 
@@ -488,7 +491,7 @@ void TestSvdGenerate::entriesThePanelCannotHoldAreLeftOut()
     QCOMPARE(lines.at(at + 2), svdPath + QStringLiteral(" line 62"));
 
     const QStringList headers = QDir::current().entryList({QStringLiteral("*_defines.h")}, QDir::Files);
-    QCOMPARE(headers, (QStringList{"SYS_defines.h", "TIM0_defines.h", "TIM1_defines.h"}));
+    QCOMPARE(headers, (QStringList{"SYS_defines.h", "thread_defines.h", "TIM0_defines.h", "TIM1_defines.h"}));
     const QString errors = compileErrors(headers);
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
     QFile sys(QStringLiteral("SYS_defines.h"));
