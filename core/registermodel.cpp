@@ -132,6 +132,14 @@ void BitGrants::append(quint64 mask, ActiveElement *element)
         m_more.append(grantOf(mask, element));
 }
 
+bool BitGrants::holds(const ActiveElement *element) const
+{
+    if (!element || !m_first.element)
+        return false;
+    return m_first.element == element
+        || std::any_of(m_more.cbegin(), m_more.cend(), [element](const Grant &grant) { return grant.element == element; });
+}
+
 ActiveElement *BitGrants::value(quint64 mask) const
 {
     if (!m_first.element)
@@ -203,7 +211,7 @@ void FieldRecord::addEnumeratedValue(const QString &name, const QString &valueDe
 
 void FieldRecord::setBitRange(int msb, int lsb)
 {
-    m_msbMark = msb;
+    m_msbPosition = msb;
     m_lsbPosition = lsb;
 }
 
@@ -284,6 +292,9 @@ bool RegisterRecord::bindFieldElements(FieldRecord *field, int msb, int lsb, QVe
         return true;
     const QList<ActiveElement *> elements = field->elements();
     for (ActiveElement *element : elements) {
+        // Placed already, by an earlier read of the file: its bits stay.
+        if (m_grantedElements.holds(element))
+            continue;
         const int ownLsb = element->elementProperty("lsb").toInt();
         const int ownMsb = element->elementProperty("msb").toInt();
         int grantMsb = msb;

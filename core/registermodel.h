@@ -60,6 +60,8 @@ public:
     void append(quint64 mask, ActiveElement *element);
     // The element under the mask, null when none holds it.
     ActiveElement *value(quint64 mask) const;
+    // Whether the element holds a grant.
+    bool holds(const ActiveElement *element) const;
     int size() const { return m_first.element ? 1 + m_more.size() : 0; }
     bool isEmpty() const { return !m_first.element; }
     // Grant i (0 <= i < size()) in grant order.
@@ -111,9 +113,10 @@ public:
 
     int width() const { return m_fieldWidth; }
     quint64 usedBits() const { return m_usedMask; }
-    // The highest msb requested so far (field-relative), until setBitRange
-    // stores the field's msb within its register; -1 when neither happened.
-    int msb() const { return m_msbMark; }
+    // The field's msb within its register once setBitRange stored it; until
+    // then the highest msb requested so far (field-relative); -1 when
+    // neither happened.
+    int msb() const { return m_msbPosition >= 0 ? m_msbPosition : m_msbMark; }
     // The field's lsb within its register; -1 until setBitRange.
     int lsb() const { return m_lsbPosition; }
 
@@ -125,7 +128,10 @@ private:
     int m_fieldWidth = 0;
     quint64 m_usedMask = 0;
     BitGrants m_grantedElements;
+    // The highest msb an element asked for, counted in the field: what
+    // setWidth checks, also when the file is read again.
     int m_msbMark = -1;
+    int m_msbPosition = -1;
     int m_lsbPosition = -1;
 };
 

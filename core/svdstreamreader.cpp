@@ -200,6 +200,8 @@ bool SvdStreamReader::readData(const QByteArray &data)
     // fields this read gave their bits.
     QHash<RegisterRecord *, quint64> coveredByFile;
     QSet<const FieldRecord *> fieldsOfRead;
+    // The modules this read added (the others the model had before it).
+    QSet<const ModuleRecord *> modulesOfRead;
     // Most fields share their access text; it is compared once per text.
     QString lastAccess;
     bool lastReadOnly = false;
@@ -208,8 +210,9 @@ bool SvdStreamReader::readData(const QByteArray &data)
         if (peripheral.name.isEmpty())
             continue;
         ModuleRecord *module = m_host->getModule(peripheral.name);
-        if (!module)
-            m_host->addModule(module, peripheral.name);
+        const bool hadModule = module && !modulesOfRead.contains(module);
+        if (!module && m_host->addModule(module, peripheral.name))
+            modulesOfRead.insert(module);
         if (m_peripheralsListExists) {
             if (!m_hooks.addItem
                 || !m_hooks.addItem(peripheralsList, peripheral.name, peripheral.name, peripheralCounter++)) {
@@ -222,7 +225,7 @@ bool SvdStreamReader::readData(const QByteArray &data)
                              QString::number(lineNumber()), QString::number(columnNumber())));
             }
         }
-        if (!module)
+        if (!module || (hadModule && m_keepsExistingModules))
             continue;
         module->description = peripheral.description;
         if (m_peripheralsListExists && m_hooks.setLastPeripheralToolTip)

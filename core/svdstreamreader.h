@@ -58,6 +58,10 @@ public:
     // (on by default; such a value is left out either way). The panel
     // generator says them itself.
     void setWarnsOfWideValues(bool on) { m_warnsOfWideValues = on; }
+    // Whether the read leaves the modules the model had before it as they
+    // are (the SVD generator adds only what is new to the loaded panel's
+    // model); off by default.
+    void setKeepsExistingModules(bool on) { m_keepsExistingModules = on; }
     // The device of the last read as the expansion rules gave it, in file
     // order (empty after a failed read).
     const std::vector<Symscan::Peripheral> &peripherals() const { return m_device.peripherals; }
@@ -89,6 +93,7 @@ private:
     ListHooks m_hooks;
     bool m_peripheralsListExists = false;
     bool m_warnsOfWideValues = true;
+    bool m_keepsExistingModules = false;
     Symscan::SVDReader m_device;
 };
 

@@ -314,6 +314,10 @@ bool SvdXmlGenerator::generate(QFile *svdFile)
     // The values their fields cannot hold are said below, as the entries
     // the panel leaves out.
     reader.setWarnsOfWideValues(false);
+    // A peripheral the loaded panel's model has already (its panel read
+    // this file, or the user generates twice) keeps its registers, fields
+    // and the elements placed on them.
+    reader.setKeepsExistingModules(true);
     bool ok = reader.readData(data);
     // The containers follow the device as the reader expanded it.
     std::vector<Symscan::Peripheral> peripherals;

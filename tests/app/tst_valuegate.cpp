@@ -28,7 +28,10 @@ private:
 namespace {
 
 // A small chip: peripheral P, register CTRL with a 3-bit field F at bit 0
-// and a 1-bit field G at bit 3.
+// and a 1-bit field G at bit 3; register TOP with 4-bit fields T at bit 28
+// and U at bit 24 whose second enumerated value (16, line 13 and 16) no 4
+// bits hold, as a vendor's file may have it; register DUP written twice
+// (lines 18 and 21), as a vendor's file may have it too.
 const char *const chipSvd = R"(<?xml version="1.0" encoding="utf-8"?>
 <device schemaVersion="1.3">
   <name>T</name><addressUnitBits>8</addressUnitBits><width>32</width><size>0x20</size>
@@ -37,6 +40,20 @@ const char *const chipSvd = R"(<?xml version="1.0" encoding="utf-8"?>
     <register><name>CTRL</name><addressOffset>0x0</addressOffset><fields>
       <field><name>F</name><bitOffset>0</bitOffset><bitWidth>3</bitWidth></field>
       <field><name>G</name><bitOffset>3</bitOffset><bitWidth>1</bitWidth></field>
+    </fields></register>
+    <register><name>TOP</name><addressOffset>0x4</addressOffset><fields>
+      <field><name>T</name><bitOffset>28</bitOffset><bitWidth>4</bitWidth><enumeratedValues>
+        <enumeratedValue><name>ONE</name><value>1</value></enumeratedValue>
+        <enumeratedValue><name>SIXTEEN</name><value>16</value></enumeratedValue></enumeratedValues></field>
+      <field><name>U</name><bitOffset>24</bitOffset><bitWidth>4</bitWidth><enumeratedValues>
+        <enumeratedValue><name>TWO</name><value>2</value></enumeratedValue>
+        <enumeratedValue><name>SIXTEEN</name><value>16</value></enumeratedValue></enumeratedValues></field>
+    </fields></register>
+    <register><name>DUP</name><addressOffset>0x8</addressOffset><fields>
+      <field><name>F</name><bitOffset>0</bitOffset><bitWidth>4</bitWidth></field>
+    </fields></register>
+    <register><name>DUP</name><addressOffset>0xC</addressOffset><fields>
+      <field><name>F</name><bitOffset>0</bitOffset><bitWidth>4</bitWidth></field>
     </fields></register>
   </registers></peripheral></peripherals>
 </device>
@@ -94,7 +111,7 @@ void TestValueGate::runs_data()
     QTest::addColumn<QStringList>("options"); // after the panel
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("lines");   // header lines written ("a.h: #define ..."); none: nothing written
-    QTest::addColumn<QStringList>("said");    // on standard error; $P the panel, $S the script
+    QTest::addColumn<QStringList>("said");    // on standard error; $P the panel, $S the script, $D the row's folder
 
     const int one = int(Panel::OneElement);
     const int svd = int(Panel::OneElementWithSvd);
@@ -225,6 +242,39 @@ void TestValueGate::runs_data()
     QTest::newRow("a field without an SVD file")
         << one << "<spinbox define=\"P.R.F\" header=\"a.h\" range=\"0;3\"/>" << QString() << QString() << g << 1 << none
         << QStringList{"Defines not representing an svd value can't have fields: P.R.F", "($P line 5,"};
+    // A vendor's SVD file: what no field holds is left out with a warning,
+    // wherever the field ends; a register written twice is said once, in
+    // the file's words with its line; the generator reports both.
+    QTest::newRow("a combo on an SVD field ending at bit 31")
+        << svd << "<combo define=\"P.TOP.T\" header=\"a.h\"/>" << QString() << QString() << g << 0
+        << QStringList{"a.h: #define P_TOP (0x10000000) /*decimal 268435456*/"}
+        << QStringList{"SVD warning: Enumerated value 16 of \"SIXTEEN\" reaches beyond the 4-bit field of P.TOP.T (0..15); "
+                       "left out t.svd line 13"};
+    QTest::newRow("the value no field holds asked for")
+        << svd << "<combo define=\"P.TOP.T\" header=\"a.h\"/>" << QString() << QString()
+        << QStringList{"-g", "-dP.TOP.T=1"} << 1 << none
+        << QStringList{"Index for P.TOP.T.setItem (1) is out of allowed range: 0..0"};
+    QTest::newRow("a combo on an SVD field ending at bit 27")
+        << svd << "<combo define=\"P.TOP.U\" header=\"a.h\"/>" << QString() << QString() << g << 0
+        << QStringList{"a.h: #define P_TOP (0x2000000) /*decimal 33554432*/"}
+        << QStringList{"SVD warning: Enumerated value 16 of \"SIXTEEN\" reaches beyond the 4-bit field of P.TOP.U (0..15); "
+                       "left out t.svd line 16"};
+    QTest::newRow("a register the SVD file writes twice")
+        << svd << "<spinbox define=\"P.DUP.F\" header=\"a.h\" default=\"5\"/>" << QString() << QString() << g << 0
+        << QStringList{"a.h: #define P_DUP (0x5) /*decimal 5*/"}
+        << QStringList{"\nTried to assign a GUI element to already assigned bits: P.DUP.F\nMSB: 3 LSB: 0\n$D/t.svd line 22\n"};
+    // The panel's own SVD file read again by the generator: what the panel
+    // placed stays where it is (no second place, no "Out of size").
+    QTest::newRow("the generator on that SVD file")
+        << svd << "<checkbox define=\"P.CTRL.G\" header=\"a.h\"/>"
+        << "SET(P.CTRL.G,1)\nGENERATEXMLFROMSVD(t.svd, 1)\nEXPORT()\nEXIT(0)\n" << QString() << none << 3
+        << QStringList{"a.h: #define P_CTRL (0x8) /*decimal 8*/"}
+        << QStringList{"SVD warning: Enumerated value 16 of \"SIXTEEN\" reaches beyond the 4-bit field of P.TOP.T (0..15); "
+                       "left out of the generated panel: $D/t.svd line 13",
+                       "SVD warning: Enumerated value 16 of \"SIXTEEN\" reaches beyond the 4-bit field of P.TOP.U (0..15); "
+                       "left out of the generated panel: $D/t.svd line 16",
+                       "SVD warning: Register name \"DUP\" in P is taken by the register at line 18; left out of the "
+                       "generated panel: $D/t.svd line 21"};
     QTest::newRow("SVD fields in their bits")
         << svd << "<spinbox define=\"P.CTRL.F\" header=\"a.h\" default=\"5\"/><checkbox define=\"P.CTRL.G\" header=\"a.h\" default=\"1\"/>"
         << QString() << QString() << g << 0 << QStringList{"a.h: #define P_CTRL (0xD) /*decimal 13*/"} << none;
@@ -410,7 +460,7 @@ void TestValueGate::runs()
     QVERIFY2(run.finished, "the run did not end by itself");
     QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit code %1\n%2").arg(run.exitCode).arg(run.stdErr)));
     for (QString text : said) {
-        text.replace(QStringLiteral("$P"), panelFile).replace(QStringLiteral("$S"), scriptFile);
+        text.replace(QStringLiteral("$P"), panelFile).replace(QStringLiteral("$S"), scriptFile).replace(QStringLiteral("$D"), folder);
         QVERIFY2(run.stdErr.contains(text), qPrintable(QStringLiteral("missing: %1\n%2").arg(text, run.stdErr)));
     }
     // The header lines that must be there, or no header at all.
