@@ -41,7 +41,7 @@ void PanelPinMappingReader::readPinMappingElement()
     PinMappingReader reader(&m_panel->pinMappingModel(), m_panel->header().xmlFile);
     reader.setFileName(QFileInfo(path).fileName());
     if (!reader.read(&file))
-        logCannotReadFile(path, reader.errorString().toHtmlEscaped() + QStringLiteral("<br>") + reader.errorLocation());
+        logCannotReadFile(path, reader.errorText().toHtmlEscaped() + QStringLiteral("<br>") + reader.errorLocation());
     // The pictures of the pin view, named as in the panel: from its folder.
     for (const PinImageEntry &image : qAsConst(m_panel->pinMappingModel().images)) {
         if (!image.file.isEmpty())

@@ -23,6 +23,9 @@ private slots:
     // The console's XML lines of a panel and the mistakes it counts.
     void findings_data();
     void findings();
+    // Bytes that are no text, at their place: in a UTF-8 panel the read stops
+    // there.
+    void textThatIsNoText();
 
 private:
     std::unique_ptr<ReaderFixture> fx;
@@ -238,6 +241,30 @@ void TestReaderChecks::findings()
                               verticalPanelText(QStringLiteral("<checkbox define=\"A\" header=\"a.h\"/>") + elements)));
     QCOMPARE(fx->xmlLines(), lines);
     QCOMPARE(fx->mistakes, mistakes);
+}
+
+void TestReaderChecks::textThatIsNoText()
+{
+    const QString path = dir->filePath(QStringLiteral("text.xml"));
+    const QByteArray text = verticalPanelText(QStringLiteral(
+        "<checkbox define=\"A\" header=\"a.h\"/>\n<edit define=\"E\" default=\"abXcd\"/>\n<checkbox define=\"B\"/>"));
+    // The place of X: its line, and the characters before it on that line.
+    const int at = text.indexOf("abX") + 2;
+    const int line = text.left(at).count('\n') + 1;
+    const int column = at - (text.lastIndexOf('\n', at) + 1);
+    const QString place = QStringLiteral("(file line %1, column %2)").arg(line).arg(column);
+
+    QByteArray utf8 = text;
+    utf8.replace(at, 1, "\xED\xA0\x80");
+    // A stream that stops there stops the read (the caller refuses the panel).
+    fx->readPanelFile(path, utf8);
+    QCOMPARE(fx->consoleText(), QStringLiteral("XML Error: XML not well-formed: Encountered incorrectly encoded "
+                                               "content. Bytes ED A0 80 encode the surrogate U+D800, which is no "
+                                               "character. ")
+                                    + place + QLatin1Char('\n'));
+    // What stands before the bytes is read, nothing after them.
+    QVERIFY(fx->panel.getActiveElement(QStringLiteral("A")));
+    QVERIFY(!fx->panel.getActiveElement(QStringLiteral("B")));
 }
 
 QTEST_MAIN(TestReaderChecks)
