@@ -42,7 +42,7 @@ bool PanelDocumentReader::readXml(QIODevice *device)
     reporter.setPanelPlaceSource([this] { return placeText(); });
     const auto restorePlace = qScopeGuard([&reporter, &outerPlace] { reporter.setPanelPlaceSource(outerPlace); });
     // The passes over the bytes (the count of the elements) take UTF-8.
-    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(device->readAll()));
+    m_fileBytes = readableBytes(device->readAll());
     if (!device->isSequential())
         device->reset();
     m_xml = std::make_unique<XmlFileReader>(m_fileBytes);
@@ -138,6 +138,17 @@ bool PanelDocumentReader::verifyChecksum()
         return false;
     }
     return written == QLatin1String(digest);
+}
+
+QByteArray PanelDocumentReader::readableBytes(const QByteArray &bytes)
+{
+    XmlFileKind::DecodeFault unpaired;
+    QByteArray utf8 = XmlFileKind::asUtf8(bytes, &unpaired);
+    // Its value would be written as "?", a character the user never gave.
+    if (unpaired.found)
+        mistakeAt(tr("%1 It is read as \"?\":").arg(unpaired.reason.toHtmlEscaped()), QString(), currentFile(),
+                  unpaired.line, unpaired.column);
+    return XmlFileKind::withLineFeeds(utf8);
 }
 
 bool PanelDocumentReader::readTopLevel()

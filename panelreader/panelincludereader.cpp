@@ -150,7 +150,7 @@ bool PanelIncludeReader::readIncludedXml(const QByteArray &bytes, const QString 
 {
     // Placeholders are replaced in the bytes: a file in UTF-16 or UTF-32 is
     // read as UTF-8.
-    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(bytes));
+    m_fileBytes = readableBytes(bytes);
 
     if (!attributes.isEmpty()) {
         // A fragment: its top element is an element of a container.

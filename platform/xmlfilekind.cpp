@@ -419,8 +419,39 @@ void setXmlDevice(QXmlStreamReader &reader, QIODevice *device)
     reader.setDevice(device);
 }
 
+// The first code unit of text that is half of a surrogate pair without its
+// other half, with its place; found false for none.
+static DecodeFault firstUnpairedSurrogate(const QString &text)
+{
+    DecodeFault fault;
+    const QChar *chars = text.constData();
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        if (!chars[i].isSurrogate())
+            continue;
+        if (chars[i].isHighSurrogate() && i + 1 < size && chars[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        fault.found = true;
+        placeInText(text.left(i), &fault);
+        fault.reason = QCoreApplication::translate("XmlFileKind", "Code unit 0x%1 is half of a surrogate pair without "
+                                                                  "its other half, no character.")
+                           .arg(QString::number(chars[i].unicode(), 16).toUpper());
+        return fault;
+    }
+    return fault;
+}
+
 QByteArray asUtf8(const QByteArray &bytes)
 {
+    DecodeFault unpaired;
+    return asUtf8(bytes, &unpaired);
+}
+
+QByteArray asUtf8(const QByteArray &bytes, DecodeFault *unpairedSurrogate)
+{
+    *unpairedSurrogate = DecodeFault();
     QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
     if (!marked || marked->mibEnum() == 106)
         return bytes;
@@ -428,6 +459,7 @@ QByteArray asUtf8(const QByteArray &bytes)
     const QString text = marked->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return bytes;
+    *unpairedSurrogate = firstUnpairedSurrogate(text);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

@@ -74,6 +74,11 @@ void setXmlDevice(QXmlStreamReader &reader, QIODevice *device);
 // does theirs; other bytes, and bytes the mark's encoding does not allow, are
 // returned as they are.
 QByteArray asUtf8(const QByteArray &bytes);
+// The same, and where the decoded text of a UTF-16 or UTF-32 file first holds
+// an unpaired surrogate (a code unit that is no character, which the UTF-8
+// form holds as "?"): its line, column and why, no offset; found false for
+// none, and always for other bytes.
+QByteArray asUtf8(const QByteArray &bytes, DecodeFault *unpairedSurrogate);
 
 // The text with every line end (CR LF, CR alone, LF) turned into LF.
 QString withLineFeeds(QString text);

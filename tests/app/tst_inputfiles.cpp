@@ -443,6 +443,18 @@ void TestInputFiles::bytesThatAreNoTextAreSaidWhereTheyStand_data()
         << "panel.xml" << panelWith("", "\xE2\x82") << QByteArray() << header << QByteArray() << 1
         << QStringList{"Encountered incorrectly encoded content. Byte 0xE2 starts a UTF-8 sequence of 3 bytes, cut "
                        "short by the end of the file.  (FILE line 8, column 0)"};
+    // Half of a surrogate pair in a UTF-16 panel: a mistake of the panel.
+    QString wide = QString::fromUtf8(plainPanel);
+    wide.replace(QLatin1String("UTF-8"), QLatin1String("UTF-16"));
+    wide.replace(QLatin1String("abcd"), QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd"));
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : qAsConst(wide))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    QTest::newRow("UTF-16 panel, half a surrogate pair")
+        << "panel.xml" << utf16 << QByteArray() << header << QByteArray() << 1
+        << QStringList{"XML Error: Code unit 0xD800 is half of a surrogate pair without its other half, no "
+                       "character. It is read as \"?\":  (FILE line 4, column 41)",
+                       "The panel has 1 mistake(s) that change its defines; the first: Code unit 0xD800"};
 
     // The files a panel names, each in its own reader's form.
     const QByteArray include = "<?xml version=\"1.0\"?>\n<zelmlcfg version=\"2.0.0\">\n"

@@ -3,6 +3,7 @@
 // and which are warnings, each said once.
 
 #include "readerfixture.h"
+#include "activeelement.h"
 #include "panelxml.h"
 #include "programversion.h"
 
@@ -24,7 +25,7 @@ private slots:
     void findings_data();
     void findings();
     // Bytes that are no text, at their place: in a UTF-8 panel the read stops
-    // there.
+    // there; half a surrogate pair in a UTF-16 panel is a mistake.
     void textThatIsNoText();
 
 private:
@@ -265,6 +266,22 @@ void TestReaderChecks::textThatIsNoText()
     // What stands before the bytes is read, nothing after them.
     QVERIFY(fx->panel.getActiveElement(QStringLiteral("A")));
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("B")));
+
+    QString wide = QString::fromUtf8(text);
+    wide.replace(QLatin1String("encoding=\"UTF-8\""), QLatin1String("encoding=\"UTF-16\""));
+    wide[wide.indexOf(QLatin1String("abX")) + 2] = QChar(0xD800);
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : qAsConst(wide))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    QVERIFY(fx->readPanelFile(path, utf16));
+    QCOMPARE(fx->mistakes, 1);
+    QCOMPARE(fx->xmlLines(), QStringList{"XML Error: Code unit 0xD800 is half of a surrogate pair without its other "
+                                         "half, no character. It is read as \"?\":"});
+    QVERIFY2(fx->consoleText().contains(place), qPrintable(fx->consoleText()));
+    // The read goes on past it.
+    QVERIFY(fx->panel.getActiveElement(QStringLiteral("B")));
+    QCOMPARE(fx->panel.getActiveElement(QStringLiteral("E"))->elementProperty("my_default").toString(),
+             QStringLiteral("ab?cd"));
 }
 
 QTEST_MAIN(TestReaderChecks)

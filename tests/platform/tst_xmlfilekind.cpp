@@ -27,6 +27,8 @@ private slots:
     void faultsAreSaidWhereTheyStand_data();
     void faultsAreSaidWhereTheyStand();
     void theStreamStopsAtTheFaultWhereverItIs();
+    void unpairedSurrogatesOfWideText_data();
+    void unpairedSurrogatesOfWideText();
 };
 
 void TestXmlFileKind::lineEndsBecomeLineFeeds_data()
@@ -270,6 +272,51 @@ void TestXmlFileKind::theStreamStopsAtTheFaultWhereverItIs()
         QCOMPARE(xml.errorLineNumber(), line);
         QCOMPARE(xml.errorColumnNumber(), qint64(before.size() - lineStart));
     }
+}
+
+void TestXmlFileKind::unpairedSurrogatesOfWideText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line"); // 0: none
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("reason");
+
+    const auto utf16 = [](const QString &text) {
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar c : text)
+            bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+        return bytes;
+    };
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a>\r\n");
+    QTest::newRow("high half alone")
+        << utf16(head + QStringLiteral("<b x=\"ab") + QChar(0xD800) + QStringLiteral("cd\"/></a>")) << 3 << 8
+        << "Code unit 0xD800 is half of a surrogate pair without its other half, no character.";
+    QTest::newRow("low half alone") << utf16(head + QChar(0xDC01) + QStringLiteral("</a>")) << 3 << 0
+                                    << "Code unit 0xDC01 is half of a surrogate pair without its other half, no "
+                                       "character.";
+    QTest::newRow("a pair") << utf16(head + QStringLiteral("\U0001F600</a>")) << 0 << 0 << QString();
+    QTest::newRow("UTF-8") << QByteArray("<a>\xED\xA0\x80</a>") << 0 << 0 << QString();
+}
+
+// In a UTF-16 file half of a surrogate pair is no character: asUtf8 says
+// where it stands and why, and its UTF-8 form holds "?" there.
+void TestXmlFileKind::unpairedSurrogatesOfWideText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, reason);
+    XmlFileKind::DecodeFault unpaired;
+    const QByteArray utf8 = XmlFileKind::asUtf8(bytes, &unpaired);
+    QCOMPARE(XmlFileKind::asUtf8(bytes), utf8);
+    QCOMPARE(unpaired.found, line > 0);
+    if (line == 0)
+        return;
+    QCOMPARE(unpaired.line, qint64(line));
+    QCOMPARE(unpaired.column, qint64(column));
+    QCOMPARE(unpaired.reason, reason);
+    QVERIFY(utf8.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!XmlFileKind::firstDecodeFault(utf8).found);
 }
 
 QTEST_GUILESS_MAIN(TestXmlFileKind)
