@@ -23,8 +23,10 @@ void PanelPinMappingReader::readPinMappingElement()
         return;
     const QXmlStreamAttributes attributes = m_xml->attributes();
     m_xml->skipCurrentElement();
-    if (has(attributes, "startcond") && !checkStartCondition(attributes))
+    if (has(attributes, "startcond") && !checkStartCondition(attributes)) {
+        PanelAttributeReads::passOverInnermost();
         return;
+    }
     const QString path = resolvePanelPath(text(attributes, "file"));
     if (!text(attributes, "file").isEmpty())
         m_panel->editHeader().addCompanionFile(path, tr("pin-mapping file"));
@@ -63,6 +65,7 @@ void PanelPinMappingReader::readPinMapper(Container *parent)
     if (model.pinMappingElement) {
         // The pin-mapping data is the panel's one model: a second view adds nothing to it.
         xmlMessage(tr("Only one pinmapper per XML allowed: "), define, false);
+        PanelAttributeReads::passOverInnermost();
         m_xml->skipCurrentElement();
         return;
     }

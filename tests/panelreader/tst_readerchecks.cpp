@@ -179,6 +179,13 @@ void TestReaderChecks::findings_data()
     QTest::newRow("table with what a table does not read")
         << "<table define=\"T\" setDef=\"A=1\"><column type=\"value\" label=\"V\" columnwidth=\"\"/></table>"
         << QByteArray() << QStringList{error + "Attribute \"setDef\" of <table> is not read: T"} << 1;
+    QTest::newRow("column with what a column does not read")
+        << "<table define=\"T\"><column type=\"value\" label=\"V\" width=\"20\"/></table>" << QByteArray()
+        << QStringList{error + "Attribute \"width\" of <column> is not read: T"} << 1;
+    // Its description no page of a tab container shows changes nothing.
+    QTest::newRow("description of a table")
+        << "<table define=\"T\" desc=\"Steps\"><column type=\"value\" label=\"V\"/></table>" << QByteArray()
+        << QStringList{warning + "Attribute \"desc\" of <table> is not read: T"} << 0;
     QTest::newRow("table math column without a source")
         << "<table define=\"T\"><column type=\"math\" label=\"X\"/></table>" << QByteArray()
         << QStringList{error + "Math column \"X\" of T has no source, it shows nothing: T"} << 1;
@@ -201,6 +208,12 @@ void TestReaderChecks::findings_data()
                        warning + "unselectsetdef of <groupcontainer> does nothing: only a page of a tab container "
                                  "sets it when selected: G"}
         << 0;
+    QTest::newRow("select list of a radio button")
+        << "<radio define=\"R\" header=\"a.h\"><radiobutton label=\"x\" value=\"0\" selectsetdef=\"A=1\"/></radio>"
+        << QByteArray()
+        << QStringList{warning + "selectsetdef of <radiobutton> does nothing: only a page of a tab container sets it "
+                                 "when selected: <radiobutton>"}
+        << 0;
     // A tab container without a define is named by its label.
     QTest::newRow("setDef of a tab container by its label")
         << "<tabcontainer label=\"Pages\"><verticalcontainer label=\"One\"/></tabcontainer>"
@@ -217,6 +230,69 @@ void TestReaderChecks::findings_data()
         << 0;
     QTest::newRow("fragment outside a header group")
         << "<include n=\"1\">inc.xml</include>" << fragment << QStringList() << 0;
+
+    // Attributes of the schema an element, item, curve or action does not
+    // read: each said once, as a warning (nothing written changes).
+    const QString combo = QStringLiteral("<combo define=\"C\" header=\"a.h\">%1</combo>");
+    QTest::newRow("select list of a combo item")
+        << combo.arg("<item label=\"a\" value=\"0\" selectsetdef=\"A=1\"/>") << QByteArray()
+        << QStringList{warning + "Attribute \"selectsetdef\" of <item> is not read: C"} << 0;
+    QTest::newRow("default of a combo item") << combo.arg("<item label=\"a\" value=\"0\" default=\"1\"/>")
+                                             << QByteArray()
+                                             << QStringList{warning + "Attribute \"default\" of <item> is not read: C"}
+                                             << 0;
+    QTest::newRow("hide beside override") << combo.arg("<item label=\"a\" override=\"1\" hide=\"2\"/>")
+                                          << QByteArray()
+                                          << QStringList{warning + "Attribute \"hide\" of <item> is not read: C"} << 0;
+    // The hidden item's line names them all.
+    QTest::newRow("lists of a hidden item")
+        << combo.arg("<item hide=\"0\" setdef=\"A=1\" lockon=\"A=1\"/><item label=\"b\" value=\"1\"/>")
+        << QByteArray()
+        << QStringList{warning + "setdef, lockon and actions of a hidden combobox item are not used: C"} << 0;
+    QTest::newRow("default of a radio button")
+        << "<radio define=\"R\" header=\"a.h\"><radiobutton label=\"x\" value=\"0\" default=\"1\"/></radio>"
+        << QByteArray() << QStringList{warning + "Attribute \"default\" of <radiobutton> is not read: <radiobutton>"}
+        << 0;
+    QTest::newRow("setDefInv of a combo box")
+        << "<spinbox define=\"X\" range=\"0;9\"/><combo define=\"C\" setDef=\"X=1\" setDefInv=\"X=0\"><item "
+           "label=\"a\" value=\"0\"/></combo>"
+        << QByteArray() << QStringList{warning + "Attribute \"setDefInv\" of <combo> is not read: C"} << 0;
+    QTest::newRow("locks of a slider") << "<slider define=\"S\" range=\"0;9\" lockon=\"A=1\"/>" << QByteArray()
+                                       << QStringList{warning + "Attribute \"lockon\" of <slider> is not read: S"} << 0;
+    QTest::newRow("width of a curve without a colour")
+        << "<plot define=\"P\"><curve data=\"A\" width=\"2\"/><curve data=\"A\" width=\"3\" color=\"1;2;3\"/></plot>"
+        << QByteArray() << QStringList{warning + "Attribute \"width\" of <curve> is not read: P"} << 0;
+    QTest::newRow("delay of a setDef action")
+        << "<checkbox define=\"B\" header=\"a.h\"><action event=\"checked\" cmd=\"setDef\" data=\"A=1\" "
+           "delay=\"5\"/></checkbox>"
+        << QByteArray() << QStringList{warning + "Attribute \"delay\" of <action> is not read: B"} << 0;
+    // An action dropped as a whole is said once.
+    QTest::newRow("action of no command")
+        << "<spinbox define=\"S\" range=\"0;9\"><action event=\"changed\" cmd=\"jump\" data=\"A=1\"/></spinbox>"
+        << QByteArray() << QStringList{warning + "Unknown command \"jump\"in action: S"} << 1;
+    QTest::newRow("label of a header group")
+        << "<header file=\"a.h\" label=\"Clock\"><checkbox define=\"B\"/></header>" << QByteArray()
+        << QStringList{warning + "Attribute \"label\" of <header> is not read: <header>"} << 0;
+    QTest::newRow("file of a version element") << "<version label=\"1.0.0\" file=\"v.txt\"/>" << QByteArray()
+                                               << QStringList{warning + "Attribute \"file\" of <version> is not read: "
+                                                                        "<version>"}
+                                               << 0;
+    QTest::newRow("description off a tab page") << "<groupcontainer label=\"G\" desc=\"Clock\"/>" << QByteArray()
+                                                << QStringList{warning + "Attribute \"desc\" of <groupcontainer> is "
+                                                                         "not read: <groupcontainer>"}
+                                                << 0;
+    // What an element of another kind reads.
+    QTest::newRow("attributes each kind reads")
+        << "<tabcontainer label=\"Pages\" resize=\"1\"><verticalcontainer label=\"One\" desc=\"First\" "
+           "selectsetdef=\"A=1\"/></tabcontainer><slider define=\"S\" range=\"0;9\" step=\"1\" orientation=\"1\"/>"
+           "<checkbox define=\"K\" lockinverted=\"1\" lockon=\"A=1\" setDef=\"A=1\" setDefInv=\"A=0\"/>"
+           "<plot define=\"P\" oszi=\"1\" grid=\"3\"><curve data=\"A\" label=\"a\" color=\"1;2;3\" width=\"2\"/></plot>"
+           "<timer define=\"T\" interval=\"10\" run=\"0\" singleShot=\"1\" visible=\"false\"/>"
+        << QByteArray() << QStringList() << 0;
+    // The names the placeholders of a fragment take.
+    QTest::newRow("placeholders of an include")
+        << "<include n=\"1\" label=\"x\">inc.xml</include>"
+        << QByteArray("<checkbox define=\"F$n$\" label=\"$label$\"/>") << QStringList() << 0;
 
     // What writes nothing.
     QTest::newRow("LED without data") << "<led define=\"L\"/>" << QByteArray()
