@@ -111,6 +111,12 @@ void PanelLogTimerReader::readTimer(const QString &header, Container *parent)
     }
     if (has(attributes, "interval")) {
         const int interval = decimal(attributes, "interval");
+        // It changes no written value: the timer runs as with 0.
+        if (interval < 0)
+            xmlMessage(tr("\"interval\" of the timer is negative (\"%1\"; expected a decimal number of "
+                          "milliseconds, 0 or more), it is taken as 0:")
+                           .arg(text(attributes, "interval").toHtmlEscaped()),
+                       timer->objectName(), false);
         timer->setDefaultInterval(interval);
         timer->setElementProperty("interval", QString::number(interval));
     }

@@ -1470,6 +1470,10 @@ void TestNonInteractive::validPanelsWriteTheirHeaders_data()
            "value=\"2\" default=\"1\"/></radio>"
         << QByteArray() << QByteArray("#define T_R (0x0)")
         << "XML Warning: Attribute \"default\" of <radiobutton> is not read: <radiobutton>";
+    QTest::newRow("negative interval of a timer")
+        << "<timer define=\"T_T\" interval=\"-5\" run=\"0\"/>" << QByteArray() << QByteArray("#define T_A (0x1)")
+        << "XML Warning: \"interval\" of the timer is negative (\"-5\"; expected a decimal number of milliseconds, 0 "
+           "or more), it is taken as 0: T_T";
 }
 
 void TestNonInteractive::validPanelsWriteTheirHeaders()

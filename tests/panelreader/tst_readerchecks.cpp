@@ -294,6 +294,21 @@ void TestReaderChecks::findings_data()
         << "<include n=\"1\" label=\"x\">inc.xml</include>"
         << QByteArray("<checkbox define=\"F$n$\" label=\"$label$\"/>") << QStringList() << 0;
 
+    // A timer's interval changes nothing written; one that is no number is
+    // a mistake all the same.
+    QTest::newRow("negative interval of a timer")
+        << "<timer define=\"T\" interval=\"-5\"/>" << QByteArray()
+        << QStringList{warning + "\"interval\" of the timer is negative (\"-5\"; expected a decimal number of "
+                                 "milliseconds, 0 or more), it is taken as 0: T"}
+        << 0;
+    QTest::newRow("interval 0 of a timer") << "<timer define=\"T\" interval=\"0\"/>" << QByteArray() << QStringList()
+                                           << 0;
+    QTest::newRow("interval of a timer that is no number")
+        << "<timer define=\"T\" interval=\"5ms\"/>" << QByteArray()
+        << QStringList{error + "\"interval\" of the timer is not a whole number (\"5ms\"; expected a decimal number "
+                               "of milliseconds): T"}
+        << 1;
+
     // What writes nothing.
     QTest::newRow("LED without data") << "<led define=\"L\"/>" << QByteArray()
                                       << QStringList{warning + "LED without data doesn't make sense:"} << 0;
