@@ -205,8 +205,7 @@ QString ProjectFileReader::errorText() const
         return QStringLiteral("%1\nLine %2, column %3").arg(what).arg(line).arg(column);
     };
     if (m_decodeFault.found)
-        return at(QCoreApplication::translate("ProjectFileReader", "Encountered incorrectly encoded content."),
-                  m_decodeFault.line, m_decodeFault.column);
+        return at(XmlFileKind::faultText(m_decodeFault), m_decodeFault.line, m_decodeFault.column);
     if (m_restError)
         return at(m_restError->text, m_restError->line, m_restError->column);
     if (!m_xml.hasError())

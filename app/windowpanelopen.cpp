@@ -596,9 +596,9 @@ bool WindowPanelOpen::loadSvdFile()
     // file, and the open fails: nothing may be written from a register model
     // the file did not fill.
     if (!reader.read(&file)) {
-        const QString line = QString::number(reader.lineNumber());
-        const QString column = QString::number(reader.columnNumber());
-        logCannotReadFile(path, reader.errorString().toHtmlEscaped()
+        const QString line = QString::number(reader.errorLineNumber());
+        const QString column = QString::number(reader.errorColumnNumber());
+        logCannotReadFile(path, reader.errorText().toHtmlEscaped()
                                     + QStringLiteral("<br><b><a href=\"%1\">file</a> line %2, column %3</b><br>")
                                           .arg(filePositionLink(path, line, column), line, column));
         return false;

@@ -65,9 +65,10 @@ int SvdStreamReader::registerCounter()
 
 QString SvdStreamReader::errorLocation() const
 {
+    const QString line = QString::number(errorLineNumber());
+    const QString column = QString::number(errorColumnNumber());
     return QStringLiteral("<b><a href=\"%1\">file</a> line %2, column %3</b><b><br>")
-        .arg(filePositionLink(m_panelFile, QString::number(lineNumber()), QString::number(columnNumber())),
-             QString::number(lineNumber()), QString::number(columnNumber()));
+        .arg(filePositionLink(m_panelFile, line, column), line, column);
 }
 
 void SvdStreamReader::reportFileOverlap(const QString &peripheral, const QString &registerName,
@@ -163,8 +164,7 @@ bool SvdStreamReader::read(QIODevice *device)
 
 bool SvdStreamReader::readData(const QByteArray &data)
 {
-    clear();
-    XmlFileKind::addXmlData(*this, data);
+    setFileData(data);
     int peripheralCounter = 0;
     m_peripheralsListExists = m_hooks.elementExists
                               && m_hooks.elementExists(QStringLiteral("$PERIPHERALS$"));

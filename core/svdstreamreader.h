@@ -2,10 +2,10 @@
 
 #include "registermodel.h"
 #include "svdreader.h"
+#include "xmlfilereader.h"
 
 #include <QCoreApplication>
 #include <QString>
-#include <QXmlStreamReader>
 
 #include <functional>
 #include <vector>
@@ -21,7 +21,7 @@ class RegisterModelHost;
 // checks that report file positions (well-formed XML, the "device" root,
 // numbers and names); this reader fills the model and the "$PERIPHERALS$" /
 // "$REGISTERS$" lists.
-class SvdStreamReader : public QXmlStreamReader
+class SvdStreamReader : public XmlFileReader
 {
     Q_DECLARE_TR_FUNCTIONS(SvdStreamReader)
 public:
@@ -43,14 +43,15 @@ public:
 
     // Reads the whole file. False when the file is not well-formed XML, its
     // root is not "device", or its arrays, derivations or nesting are refused;
-    // errorString() then says why and lineNumber()/columnNumber() say where.
+    // errorText() then says why and lineNumber()/columnNumber() say where.
     // Doubtful numbers, missing names, bases of derivedFrom that are not
     // found and the like are logged with their position in the SVD file and
     // the read goes on; read() names the file when the device is one.
     bool read(QIODevice *device);
     bool readData(const QByteArray &data);
 
-    // HTML text naming the current line and column, linked to the panel file.
+    // HTML text naming the line and column of the error (errorLineNumber(),
+    // errorColumnNumber()), linked to the panel file.
     QString errorLocation() const;
 
     bool peripheralsListExists() const { return m_peripheralsListExists; }

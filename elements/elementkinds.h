@@ -78,6 +78,9 @@ struct ElementKind {
     // The panel reader, for a kind without a builder of its own: the kind's
     // own attributes, read after the common ones; null for none.
     void (*readAttributes)(QWidget *element, const QXmlStreamAttributes &attributes) = nullptr;
+    // The names of the attributes readAttributes reads: the reader says
+    // which others of the panel schema an element of the kind carries unread.
+    QStringList readAttributeNames;
     // The panel writer: the element name of an element of the kind whose
     // kind has two written forms (a text drawn as a line, an image with its
     // SVG embedded); null when xmlName() is always the one.

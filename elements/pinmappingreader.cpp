@@ -70,7 +70,7 @@ bool PinMappingReader::read(QIODevice *device)
     m_model->reset();
     m_pinLimitReported = m_entryLimitReported = m_conditionLimitReported = m_imageLimitReported = false;
 
-    setDevice(device);
+    setFileDevice(device);
     if (readNextStartElement()) {
         if (name() != QLatin1String("pinmapping"))
             raiseError(tr("Warning"));
@@ -82,8 +82,8 @@ bool PinMappingReader::read(QIODevice *device)
 
 QString PinMappingReader::errorLocation() const
 {
-    const QString line = QString::number(lineNumber());
-    const QString column = QString::number(columnNumber());
+    const QString line = QString::number(errorLineNumber());
+    const QString column = QString::number(errorColumnNumber());
     return QStringLiteral("<b><a href=\"%1\">file</a> line %2, column %3</b><b><br>")
         .arg(filePositionLink(m_panelFile, line, column), line, column);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "xmlfilereader.h"
+
 #include <QCoreApplication>
 #include <QString>
-#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -16,7 +17,7 @@ class QIODevice;
 // their key attribute are dropped; what the views cannot show (duplicate pins,
 // pins off the chip's sides, more pins or entries than a chip can carry) is
 // said in one warning line each, with its position in the file.
-class PinMappingReader : public QXmlStreamReader
+class PinMappingReader : public XmlFileReader
 {
     Q_DECLARE_TR_FUNCTIONS(PinMappingReader)
 public:
@@ -26,7 +27,8 @@ public:
     // Reads the whole file; true when the stream reports no error. Deletes
     // the registered pin-mapping element first and resets the model.
     bool read(QIODevice *device);
-    // HTML text naming the current line and column, linked to the panel file.
+    // HTML text naming the line and column of the error (errorLineNumber(),
+    // errorColumnNumber()), linked to the panel file.
     QString errorLocation() const;
 
     // Where the warning lines go (the console by default).

@@ -8,6 +8,7 @@
 #include "prompt.h"
 #include "tablehost.h"
 #include "textfilewriter.h"
+#include "xmlfilekind.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,17 +37,26 @@ QString commentSafe(QString text)
     return text.replace(QLatin1String("*/"), QLatin1String("* /")).replace(QLatin1String("/*"), QLatin1String("/ *"));
 }
 
-// Reads a whole file as text (CR LF or LF); false with the reason when it
-// cannot be opened.
+// Reads a whole file as the text of an XML file (in its encoding, with LF
+// line ends); false with the reason when it cannot be opened or holds bytes
+// that are no text, which would stand for values nobody gave.
 bool readWholeFile(const QString &fileName, QString *text)
 {
     QFile file(fileName);
     QString openError;
-    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
+    if (!openInputFile(file, QIODevice::ReadOnly, &openError)) {
         reportCannotOpenFile(fileName, openError);
         return false;
     }
-    *text = QString::fromUtf8(file.readAll());
+    XmlFileKind::DecodeFault fault;
+    *text = XmlFileKind::decodedText(file.readAll(), &fault);
+    if (fault.found) {
+        logCannotReadFile(fileName, QStringLiteral("%1 (line %2, column %3)")
+                                        .arg(XmlFileKind::faultText(fault))
+                                        .arg(fault.line)
+                                        .arg(fault.column));
+        return false;
+    }
     return true;
 }
 

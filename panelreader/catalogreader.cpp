@@ -12,7 +12,7 @@ bool CatalogReader::readCatalog(QIODevice *device)
 {
     if (!device->isSequential())
         device->reset();
-    m_xml.setDevice(device);
+    m_xml.setFileDevice(device);
     if (m_xml.readNextStartElement()) {
         if (m_xml.name() == QLatin1String("Catalog"))
             readEntries();
@@ -24,7 +24,10 @@ bool CatalogReader::readCatalog(QIODevice *device)
 
 QString CatalogReader::xmlErrorString() const
 {
-    return tr("%1\nLine %2, column %3").arg(m_xml.errorString()).arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
+    return tr("%1\nLine %2, column %3")
+        .arg(m_xml.errorText())
+        .arg(m_xml.errorLineNumber())
+        .arg(m_xml.errorColumnNumber());
 }
 
 void CatalogReader::readEntries()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xmlfilereader.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
@@ -36,5 +38,5 @@ public:
 private:
     void readEntries();
 
-    QXmlStreamReader m_xml;
+    XmlFileReader m_xml;
 };

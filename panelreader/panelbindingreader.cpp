@@ -209,6 +209,8 @@ void PanelBindingReader::readAction(QObject *element, int number)
 {
     const PanelAttributeLog::Scope scope(QStringLiteral("action"));
     const QXmlStreamAttributes attributes = m_xml->attributes();
+    PanelAttributeReads reads(attributes);
+    const FilePlace place = currentPlace();
     checkAttributeNames(attributes, QStringLiteral("action"));
     const QString event = text(attributes, "event");
     const QString objectName = element->objectName();
@@ -238,6 +240,8 @@ void PanelBindingReader::readAction(QObject *element, int number)
     if (!m_commandNames.contains(command) || event.contains(QLatin1Char('_'))) {
         if (!m_commandNames.contains(command))
             panelMistakeAsWarning(tr("Unknown command \"%1\"in action: ").arg(command.toHtmlEscaped()), objectName);
+        // The action is dropped as a whole.
+        reads.passOver();
     } else {
         connectAction(actionKey(attributes), command, element);
         appendAction(attributes, element, number);
@@ -252,6 +256,7 @@ void PanelBindingReader::readAction(QObject *element, int number)
             checkLater(LaterCheck::Condition, QStringLiteral("cond"), text(attributes, "cond"), objectName);
     }
     m_xml->skipCurrentElement();
+    reportUnreadAttributes(reads, QStringLiteral("action"), objectName, place);
 }
 
 void PanelBindingReader::noteActionCatalogs(const QString &script)

@@ -117,6 +117,7 @@ void PanelButtonReader::readRadioButton(Container *parent, ButtonGroup *radioGro
     if (!radioGroup) {
         xmlMessage(tr("Found &lt;radiobutton&gt; element that's not within a &lt;radio&gt; element"),
                    QString(), true);
+        PanelAttributeReads::passOverInnermost();
         m_xml->skipCurrentElement();
         return;
     }
@@ -161,12 +162,14 @@ void PanelButtonReader::readBranch(const QString &header, Container *parent, But
     // Checked before anything is built or registered: a branch needs a tree.
     if (!takesBranches(parent)) {
         xmlMessage(tr("Branch outside a tree container is not read: "), text(attributes, "define"), false);
+        PanelAttributeReads::passOverInnermost();
         m_xml->skipCurrentElement();
         return;
     }
     if (name == QLatin1String("radiobutton") && !radioGroup) {
         xmlMessage(tr("Found &lt;radiobutton&gt; element that's not within a &lt;radio&gt; element"),
                    QString(), true);
+        PanelAttributeReads::passOverInnermost();
         m_xml->skipCurrentElement();
         return;
     }

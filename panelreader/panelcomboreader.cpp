@@ -60,6 +60,8 @@ void PanelComboReader::readComboItem(ComboBox *combo)
 {
     const PanelAttributeLog::Scope scope(QStringLiteral("item"));
     const QXmlStreamAttributes attributes = m_xml->attributes();
+    const PanelAttributeReads reads(attributes);
+    const FilePlace place = currentPlace();
     checkAttributeNames(attributes, QStringLiteral("item"));
     if (has(attributes, "startcond") && !checkStartCondition(attributes)) {
         m_xml->skipCurrentElement();
@@ -108,7 +110,10 @@ void PanelComboReader::readComboItem(ComboBox *combo)
     if (hidden) {
         // A hidden entry is never chosen: what it would set, lock or run
         // belongs to no entry of the list.
-        bool unused = has(attributes, "setDef") || has(attributes, "setdef") || has(attributes, "lockon");
+        // Each asked for: the line below says all of them.
+        bool unused = false;
+        for (const char *name : {"setDef", "setdef", "lockon"})
+            unused = has(attributes, name) || unused;
         while (m_xml->readNextStartElement()) {
             unused = unused || m_xml->name() == QLatin1String("action");
             m_xml->skipCurrentElement();
@@ -116,6 +121,7 @@ void PanelComboReader::readComboItem(ComboBox *combo)
         if (unused)
             xmlMessage(tr("setdef, lockon and actions of a hidden combobox item are not used: "),
                        combo->objectName(), false);
+        reportUnreadAttributes(reads, QStringLiteral("item"), combo->objectName(), place);
         return;
     }
 
@@ -123,4 +129,5 @@ void PanelComboReader::readComboItem(ComboBox *combo)
     appendSetDefAction(combo, attributes, key);
     hookLocks(combo, attributes, key);
     readActions(combo, key);
+    reportUnreadAttributes(reads, QStringLiteral("item"), combo->objectName(), place);
 }

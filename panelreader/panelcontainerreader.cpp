@@ -222,6 +222,8 @@ void PanelContainerReader::readRootContainer()
     // The root container is read apart from the containers below it: an
     // attribute log counts what the dispatcher's builders read.
     const PanelAttributeLog::Scope scope{QString()};
+    const PanelAttributeReads reads(attributes);
+    checkAttributeNames(attributes, name);
     const int stretch = text(attributes, "stretch").toInt();
     QWidget *root = nullptr;
     Container *container = nullptr;
@@ -265,6 +267,7 @@ void PanelContainerReader::readRootContainer()
     if (boxRoot && (stretch & 1))
         addStretch(root);
     readCommonAttributes(attributes, root);
+    reportUnreadAttributes(reads, name, QStringLiteral("<%1>").arg(name), currentPlace());
     if (name == QLatin1String("tabcontainer"))
         m_panel->wiring().connectToMathLabels(root);
     readElements(container, QString(), nullptr);

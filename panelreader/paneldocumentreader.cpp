@@ -9,7 +9,6 @@
 #include "registermodel.h"
 #include "xmlfilekind.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -43,11 +42,10 @@ bool PanelDocumentReader::readXml(QIODevice *device)
     reporter.setPanelPlaceSource([this] { return placeText(); });
     const auto restorePlace = qScopeGuard([&reporter, &outerPlace] { reporter.setPanelPlaceSource(outerPlace); });
     // The passes over the bytes (the count of the elements) take UTF-8.
-    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(device->readAll()));
+    m_fileBytes = readableBytes(device->readAll());
     if (!device->isSequential())
         device->reset();
-    m_xml = std::make_unique<QXmlStreamReader>();
-    XmlFileKind::addXmlData(*m_xml, m_fileBytes);
+    m_xml = std::make_unique<XmlFileReader>(m_fileBytes);
     if (m_options.progress && m_includeDepth == 0) {
         m_elementsTotal = elementsBelowRoot(m_fileBytes);
         // The tables that take an entry per element are made their size once.
@@ -111,13 +109,10 @@ bool PanelDocumentReader::verifyChecksum()
 {
     // The stream cannot step back: a second one looks at the root's first
     // child, so that anything other than a checksum is left to the walk.
-    // Both looks ahead read through a buffer: a stream over the bytes
-    // themselves would decode the whole file before its first token.
-    QBuffer aheadBytes;
-    aheadBytes.setData(m_fileBytes);
-    aheadBytes.open(QIODevice::ReadOnly);
-    QXmlStreamReader ahead;
-    XmlFileKind::setXmlDevice(ahead, &aheadBytes);
+    // Both looks ahead read the bytes as the stream does, a part at a time,
+    // up to where the stream stops.
+    XmlFileReader ahead;
+    ahead.setFileData(m_fileBytes, m_xml->decodeFault());
     const bool hasChild = ahead.readNextStartElement() && ahead.readNextStartElement();
     if (!hasChild || ahead.name() != QLatin1String("checksum")) {
         // An unsigned file is a manipulated one; its first child is still
@@ -129,11 +124,8 @@ bool PanelDocumentReader::verifyChecksum()
     const QString written = m_xml->readElementText();
     // The digest covers the text as UTF-8: a file in another encoding is
     // decoded first.
-    QBuffer declarationBytes;
-    declarationBytes.setData(m_fileBytes);
-    declarationBytes.open(QIODevice::ReadOnly);
-    QXmlStreamReader declaration;
-    XmlFileKind::setXmlDevice(declaration, &declarationBytes);
+    XmlFileReader declaration;
+    declaration.setFileData(m_fileBytes, m_xml->decodeFault());
     declaration.readNext();
     const QString encoding = declaration.documentEncoding().toString();
     const bool otherEncoding = m_fileBytes.startsWith("\xFF\xFE") || m_fileBytes.startsWith("\xFE\xFF")
@@ -146,6 +138,17 @@ bool PanelDocumentReader::verifyChecksum()
         return false;
     }
     return written == QLatin1String(digest);
+}
+
+QByteArray PanelDocumentReader::readableBytes(const QByteArray &bytes)
+{
+    XmlFileKind::DecodeFault unpaired;
+    QByteArray utf8 = XmlFileKind::asUtf8(bytes, &unpaired);
+    // Its value would be written as "?", a character the user never gave.
+    if (unpaired.found)
+        mistakeAt(tr("%1 It is read as \"?\":").arg(unpaired.reason.toHtmlEscaped()), QString(), currentFile(),
+                  unpaired.line, unpaired.column);
+    return XmlFileKind::withLineFeeds(utf8);
 }
 
 bool PanelDocumentReader::readTopLevel()
@@ -166,8 +169,10 @@ QString PanelDocumentReader::failureReason() const
 {
     if (!m_rootName.isEmpty() && m_rootName != QLatin1String("zelmlcfg"))
         return tr("The file is no panel: its root element is <%1>, not <zelmlcfg>.").arg(m_rootName);
-    if (m_xml->hasError())
-        return tr("%1 (%2)").arg(m_xml->errorString().trimmed(), ErrorReporter::plainText(placeText()));
+    if (m_xml->hasError()) {
+        const QString place = placeText(m_xml->errorLineNumber(), m_xml->errorColumnNumber());
+        return tr("%1 (%2)").arg(m_xml->errorText().trimmed(), ErrorReporter::plainText(place));
+    }
     return tr("It is no panel this program reads (the root element is not zelmlcfg, or no container follows it).");
 }
 
@@ -178,9 +183,11 @@ bool PanelDocumentReader::failureReported() const
 
 QString PanelDocumentReader::xmlErrorLink() const
 {
+    // The stream's place, or that of its error.
+    const qint64 line = m_xml->errorLineNumber();
+    const qint64 column = m_xml->errorColumnNumber();
     return QStringLiteral("<b><a href=\"%1\">file</a> line %2, column %3</b><b><br>")
-        .arg(positionLink(currentFile(), m_xml->lineNumber(), m_xml->columnNumber()).toHtmlEscaped(),
-             QString::number(m_xml->lineNumber()), QString::number(m_xml->columnNumber()));
+        .arg(positionLink(currentFile(), line, column).toHtmlEscaped(), QString::number(line), QString::number(column));
 }
 
 bool PanelDocumentReader::readFragment(const QByteArray &bytes, Container *parent)
@@ -188,8 +195,7 @@ bool PanelDocumentReader::readFragment(const QByteArray &bytes, Container *paren
     if (!parent)
         return false;
     m_fileBytes = bytes;
-    m_xml = std::make_unique<QXmlStreamReader>();
-    XmlFileKind::addXmlData(*m_xml, m_fileBytes);
+    m_xml = std::make_unique<XmlFileReader>(m_fileBytes);
     if (!m_xml->readNextStartElement())
         return false;
     readElements(parent, QString(), nullptr);

@@ -15,6 +15,11 @@ public:
     // checksum element and returns true then.
     bool verifyChecksum();
     bool readTopLevel();
+    // The bytes of the file being read as the passes over them take them:
+    // UTF-8 with LF line ends. A code unit of a UTF-16 or UTF-32 file that
+    // is no character (half of a surrogate pair) stays "?" in them, and is a
+    // mistake of the panel, said at its place.
+    QByteArray readableBytes(const QByteArray &bytes);
     // Why a failed read failed, as plain text for the user (the stream's
     // error: an include without a name or not found, a file not
     // well-formed, a version too new), for the choice of another file.

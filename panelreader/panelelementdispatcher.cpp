@@ -55,15 +55,18 @@ void PanelElementDispatcher::readElements(Container *parent, const QString &head
             m_xml->skipCurrentElement();
             continue;
         }
+        // What of its attributes the element's reader reads, its start
+        // condition first.
+        const PanelAttributeReads reads(m_xml->attributes());
         {
             // Asked of every element, before its own reader.
             const PanelAttributeLog::Scope everyElement(QStringLiteral("*"));
-            if (has(m_xml->attributes(), "startcond") && !checkStartCondition(m_xml->attributes())) {
+            if (has(reads.attributes(), "startcond") && !checkStartCondition(reads.attributes())) {
                 m_xml->skipCurrentElement();
                 continue;
             }
         }
-        if (!dispatchElement(name, parent, header, radioGroup)) {
+        if (!dispatchElement(name, parent, header, radioGroup, reads)) {
             // A name no kind has (a misspelled element): its define would be
             // missing from the headers without a word.
             if (name != QLatin1String("item"))
@@ -193,6 +196,7 @@ void PanelElementDispatcher::readKindFromTable(const QString &header, Container 
     QWidget *widget = kind->create(parent, define, readLabel(attributes), -1);
     ActiveElement *element = widget ? activeElementOf(widget) : nullptr;
     if (!widget) {
+        PanelAttributeReads::passOverInnermost();
         m_xml->skipCurrentElement();
         return;
     }
@@ -202,8 +206,12 @@ void PanelElementDispatcher::readKindFromTable(const QString &header, Container 
         readDefineAttributes(attributes, widget, header, define);
     }
     readCommonAttributes(attributes, widget);
-    if (kind->readAttributes)
+    if (kind->readAttributes) {
         kind->readAttributes(widget, attributes);
+        // Read by the kind's own function, past the readers' accessor.
+        for (const QString &read : kind->readAttributeNames)
+            attributeNamed(attributes, QLatin1String(read.toLatin1()));
+    }
     // A display follows the source its attributes named.
     const QString source = m_panel->registries().addSourceDisplay(widget);
     if (!source.isEmpty())
@@ -218,7 +226,7 @@ void PanelElementDispatcher::readKindFromTable(const QString &header, Container 
 }
 
 bool PanelElementDispatcher::dispatchElement(const QString &name, Container *parent, const QString &header,
-                                     ButtonGroup *radioGroup)
+                                             ButtonGroup *radioGroup, const PanelAttributeReads &reads)
 {
     const BuildPlace place{parent, header, radioGroup};
     // The checks below ask of every element: the log counts only what its builder reads.
@@ -244,6 +252,13 @@ bool PanelElementDispatcher::dispatchElement(const QString &name, Container *par
                 builder.build(*m_context.readers, place);
         }
         snapshot.record(name, written, &m_recordTexts);
+        // An include hands every attribute on to its file's placeholders.
+        if (name != QLatin1String("include")) {
+            // Looked up apart from the readers' accessor: this is no read.
+            const QString define = written.value(QLatin1String("define")).toString();
+            reportUnreadAttributes(reads, name, define.isEmpty() ? QStringLiteral("<%1>").arg(name) : define,
+                                   startTag);
+        }
         checkBuiltElement(written, startTag);
         noteElementRead();
         if (name == QLatin1String("branch")

@@ -23,9 +23,11 @@ public:
     // value element also bound to its define, its actions read and connected.
     void readKindFromTable(const QString &header, Container *parent);
     // Hands the current element to its builder; false for a name the
-    // dispatcher does not know.
-    bool dispatchElement(const QString &name, Container *parent, const QString &header,
-                         ButtonGroup *radioGroup);
+    // dispatcher does not know. reads is the record of its attributes, open
+    // since its start condition was read: once the builder is done, the
+    // attributes it passed over are said.
+    bool dispatchElement(const QString &name, Container *parent, const QString &header, ButtonGroup *radioGroup,
+                         const PanelAttributeReads &reads);
     // Skips a child element the element being read has no use for (an item
     // of a spin box), named by the element's own name owner: an element no
     // kind has, or an action that would never run, is a mistake; any other

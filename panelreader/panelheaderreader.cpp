@@ -21,6 +21,13 @@ bool PanelHeaderReader::readHeaderElement()
     const QString name = m_xml->name().toString();
     const PanelAttributeLog::Scope scope(name);
     const QXmlStreamAttributes attributes = m_xml->attributes();
+    const PanelAttributeReads reads(attributes);
+    const FilePlace place = currentPlace();
+    // Said once the element is read.
+    const auto checkAttributes = [&] {
+        checkAttributeNames(attributes, name);
+        reportUnreadAttributes(reads, name, QStringLiteral("<%1>").arg(name), place);
+    };
     const auto value = [&attributes](const char *attribute) { return text(attributes, attribute); };
 
     if (name == QLatin1String("svd")) {
@@ -68,12 +75,15 @@ bool PanelHeaderReader::readHeaderElement()
         terminalSettings = value("settings").trimmed();
     } else if (name == QLatin1String("parametermap")) {
         readParameterMapElement(); // leaves the stream after the element
+        checkAttributes();
         return true;
     } else if (name == QLatin1String("pinmapping")) {
         readPinMappingElement(); // leaves the stream after the element
+        checkAttributes();
         return true;
     } else if (name == QLatin1String("elf")) {
         readElf(); // leaves the stream after the element
+        checkAttributes();
         return true;
     } else if (name == QLatin1String("usesPython")) {
         // A panel whose Python cannot start is not read.
@@ -83,7 +93,7 @@ bool PanelHeaderReader::readHeaderElement()
         // The two above are read by their own readers; they are known here.
         return false;
     }
-    checkAttributeNames(attributes, name);
+    checkAttributes();
     m_xml->skipCurrentElement();
     return true;
 }

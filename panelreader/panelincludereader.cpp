@@ -102,8 +102,8 @@ bool PanelIncludeReader::readInclude(const QString &header, Container *parent)
     // while it is read, so that messages point into it.
     const QString savedFile = currentFile();
     const QByteArray savedBytes = m_fileBytes;
-    std::unique_ptr<QXmlStreamReader> savedStream = std::move(m_xml);
-    m_xml = std::make_unique<QXmlStreamReader>();
+    std::unique_ptr<XmlFileReader> savedStream = std::move(m_xml);
+    m_xml = std::make_unique<XmlFileReader>();
     m_panel->setXMLFile(path);
     m_openFiles.append(info.canonicalFilePath());
     ++m_includeDepth;
@@ -115,7 +115,7 @@ bool PanelIncludeReader::readInclude(const QString &header, Container *parent)
         m_headerlessDefines = &headerless;
 
     const bool ok = readIncludedXml(file.readAll(), header, parent, attributes);
-    const QString streamError = m_xml->errorString();
+    const QString streamError = m_xml->errorText();
 
     m_headerlessDefines = outerHeaderless;
     --m_includeDepth;
@@ -150,14 +150,13 @@ bool PanelIncludeReader::readIncludedXml(const QByteArray &bytes, const QString 
 {
     // Placeholders are replaced in the bytes: a file in UTF-16 or UTF-32 is
     // read as UTF-8.
-    m_fileBytes = XmlFileKind::withLineFeeds(XmlFileKind::asUtf8(bytes));
+    m_fileBytes = readableBytes(bytes);
 
     if (!attributes.isEmpty()) {
         // A fragment: its top element is an element of a container.
         bool tooLarge = false;
         m_fileBytes = substitutePlaceholders(m_fileBytes, attributes, &tooLarge);
-        m_xml = std::make_unique<QXmlStreamReader>();
-        XmlFileKind::addXmlData(*m_xml, m_fileBytes);
+        m_xml = std::make_unique<XmlFileReader>(m_fileBytes);
         if (tooLarge) {
             m_xml->raiseError(tr("Its placeholders make it larger than %1 bytes.").arg(maxIncludeSize));
             return false;
@@ -168,8 +167,7 @@ bool PanelIncludeReader::readIncludedXml(const QByteArray &bytes, const QString 
     }
 
     // A complete panel file: its children after the checksum are elements.
-    m_xml = std::make_unique<QXmlStreamReader>();
-    XmlFileKind::addXmlData(*m_xml, m_fileBytes);
+    m_xml = std::make_unique<XmlFileReader>(m_fileBytes);
     if (!m_xml->readNextStartElement() || !checkRootElement()) {
         // Refused without a stream error: nothing of the file was read.
         noteStoppedEarly(tr("The included file %1 was not read.").arg(currentFile()));

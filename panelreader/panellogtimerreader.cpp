@@ -49,6 +49,8 @@ void PanelLogTimerReader::readLogItems(LogLabel *log)
     while (m_xml->readNextStartElement()) {
         const PanelAttributeLog::Scope scope(m_xml->name());
         const QXmlStreamAttributes attributes = m_xml->attributes();
+        const PanelAttributeReads reads(attributes);
+        const FilePlace place = currentPlace();
         checkAttributeNames(attributes, m_xml->name().toString());
         // An item without its source or its label is no column, and its
         // actions would belong to the column before: the whole item is passed over.
@@ -67,6 +69,7 @@ void PanelLogTimerReader::readLogItems(LogLabel *log)
         m_panel->registries().addLog(data, log);
         log->addLogItem(text(attributes, "label"), data);
         readActions(log, log->itemCount() - 1);
+        reportUnreadAttributes(reads, QStringLiteral("logitem"), log->objectName(), place);
     }
 }
 
@@ -108,6 +111,12 @@ void PanelLogTimerReader::readTimer(const QString &header, Container *parent)
     }
     if (has(attributes, "interval")) {
         const int interval = decimal(attributes, "interval");
+        // It changes no written value: the timer runs as with 0.
+        if (interval < 0)
+            xmlMessage(tr("\"interval\" of the timer is negative (\"%1\"; expected a decimal number of "
+                          "milliseconds, 0 or more), it is taken as 0:")
+                           .arg(text(attributes, "interval").toHtmlEscaped()),
+                       timer->objectName(), false);
         timer->setDefaultInterval(interval);
         timer->setElementProperty("interval", QString::number(interval));
     }

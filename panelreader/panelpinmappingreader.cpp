@@ -23,8 +23,10 @@ void PanelPinMappingReader::readPinMappingElement()
         return;
     const QXmlStreamAttributes attributes = m_xml->attributes();
     m_xml->skipCurrentElement();
-    if (has(attributes, "startcond") && !checkStartCondition(attributes))
+    if (has(attributes, "startcond") && !checkStartCondition(attributes)) {
+        PanelAttributeReads::passOverInnermost();
         return;
+    }
     const QString path = resolvePanelPath(text(attributes, "file"));
     if (!text(attributes, "file").isEmpty())
         m_panel->editHeader().addCompanionFile(path, tr("pin-mapping file"));
@@ -41,7 +43,7 @@ void PanelPinMappingReader::readPinMappingElement()
     PinMappingReader reader(&m_panel->pinMappingModel(), m_panel->header().xmlFile);
     reader.setFileName(QFileInfo(path).fileName());
     if (!reader.read(&file))
-        logCannotReadFile(path, reader.errorString().toHtmlEscaped() + QStringLiteral("<br>") + reader.errorLocation());
+        logCannotReadFile(path, reader.errorText().toHtmlEscaped() + QStringLiteral("<br>") + reader.errorLocation());
     // The pictures of the pin view, named as in the panel: from its folder.
     for (const PinImageEntry &image : qAsConst(m_panel->pinMappingModel().images)) {
         if (!image.file.isEmpty())
@@ -63,6 +65,7 @@ void PanelPinMappingReader::readPinMapper(Container *parent)
     if (model.pinMappingElement) {
         // The pin-mapping data is the panel's one model: a second view adds nothing to it.
         xmlMessage(tr("Only one pinmapper per XML allowed: "), define, false);
+        PanelAttributeReads::passOverInnermost();
         m_xml->skipCurrentElement();
         return;
     }

@@ -137,6 +137,8 @@ void PanelPlotReader::readPlot(const QString &header, Container *parent)
         }
         const PanelAttributeLog::Scope scope(QStringLiteral("curve"));
         const QXmlStreamAttributes curveAttributes = m_xml->attributes();
+        const PanelAttributeReads reads(curveAttributes);
+        const FilePlace place = currentPlace();
         checkAttributeNames(curveAttributes, QStringLiteral("curve"));
         auto *curve = new QwtPlotCurve;
         curve->attach(plot);
@@ -160,6 +162,7 @@ void PanelPlotReader::readPlot(const QString &header, Container *parent)
         curve->setSamples(new FloatSeriesData(FloatSeriesData::clampedCapacity(curves.maxX), curves.oszi,
                                               curves.history));
         m_xml->skipCurrentElement();
+        reportUnreadAttributes(reads, QStringLiteral("curve"), plot->objectName(), place);
     }
 }
 

@@ -92,17 +92,27 @@ void PanelReadChecks::checkAttributeNames(const QXmlStreamAttributes &attributes
     }
 }
 
-void PanelReadChecks::checkReadAttributes(const QXmlStreamAttributes &attributes, const QString &elementName,
-                                         const QStringList &read, const QString &link)
+void PanelReadChecks::reportUnreadAttributes(const PanelAttributeReads &reads, const QString &elementName,
+                                             const QString &link, const FilePlace &place)
 {
-    for (const QXmlStreamAttribute &attribute : attributes) {
-        const QString name = attribute.qualifiedName().toString();
-        const QStringList &known = schemaAttributeNames();
-        if (read.contains(name) || !std::binary_search(known.cbegin(), known.cend(), name))
+    if (reads.passedOver())
+        return;
+    // A table's rows and columns go into projects and the table's C export:
+    // what it passes over may change them (but a description, which only a
+    // page of a tab container shows).
+    const bool table = elementName == QLatin1String("table") || elementName == QLatin1String("column");
+    const QXmlStreamAttributes &attributes = reads.attributes();
+    const QStringList &known = schemaAttributeNames();
+    for (int i = 0; i < attributes.size(); ++i) {
+        if (reads.isRead(i))
             continue;
-        panelMistake(
-            tr("Attribute \"%1\" of &lt;%2&gt; is not read:").arg(name.toHtmlEscaped(), elementName.toHtmlEscaped()),
-            link);
+        const QString name = attributes.at(i).qualifiedName().toString();
+        if (!std::binary_search(known.cbegin(), known.cend(), name))
+            continue;
+        findingAt(table && name != QLatin1String("desc"),
+                  tr("Attribute \"%1\" of &lt;%2&gt; is not read:")
+                      .arg(name.toHtmlEscaped(), elementName.toHtmlEscaped()),
+                  link, place);
     }
 }
 

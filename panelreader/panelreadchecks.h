@@ -2,6 +2,8 @@
 
 #include "panelreaderpart.h"
 
+class PanelAttributeReads;
+
 // The checks of what the panel names: attribute names, defaults, and the targets and formulas
 // checked once the whole panel is read.
 class PanelReadChecks : public PanelReaderPart
@@ -11,11 +13,14 @@ public:
     // Attribute names the panel schema does not give an element: each a
     // mistake (a misspelled attribute would be dropped without a word).
     void checkAttributeNames(const QXmlStreamAttributes &attributes, const QString &elementName);
-    // Attribute names of the schema that an element of that name does not
-    // read (read lists those it does): each a mistake, linked to link. Names
+    // The attributes its reader passed over of an element, item, column,
+    // curve or action of that name, once it is read (reads): each with a
+    // name of the schema said once, at place, linked to link. Mostly a
+    // warning, as nothing written changes; for a table and its columns,
+    // whose values projects hold, a mistake (but for a description). Names
     // the schema lacks are checkAttributeNames's.
-    void checkReadAttributes(const QXmlStreamAttributes &attributes, const QString &elementName,
-                             const QStringList &read, const QString &link);
+    void reportUnreadAttributes(const PanelAttributeReads &reads, const QString &elementName, const QString &link,
+                                const FilePlace &place);
     // The checks of an element once its builder is done (its items and
     // buttons read): its default, and whether its define makes a C macro
     // name. place is where its start tag stands.

@@ -11,7 +11,7 @@ PanelReadContext::PanelReadContext(PanelXmlReader &owner, Panel *target, PanelRe
     : reader(owner)
     , m_panel(target)
     , m_options(std::move(readOptions))
-    , m_xml(std::make_unique<QXmlStreamReader>())
+    , m_xml(std::make_unique<XmlFileReader>())
 {
     // The exchange thread of the panel before was stopped before this read.
     m_panel->loader().resetReadState();

@@ -3,6 +3,7 @@
 #include "elfreader.h"
 #include "panelxmlreader.h"
 #include "panelxmlrecord.h"
+#include "xmlfilereader.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -33,7 +34,6 @@ class QPoint;
 class QSize;
 class QSizePolicy;
 class QWidget;
-class QXmlStreamReader;
 class SpinBox;
 class TabWidget;
 
@@ -100,7 +100,7 @@ struct PanelReadContext {
     // The container whose children are read now, as their snapshots see it;
     // dropped when a container's children end, so it never outlives one.
     PanelXmlRecord::Snapshot::Parent m_snapshotParent;
-    std::unique_ptr<QXmlStreamReader> m_xml;
+    std::unique_ptr<XmlFileReader> m_xml;
     QByteArray m_fileBytes;
     QMap<QString, int> m_sizePolicyNames;
     QSet<QString> m_eventNames;

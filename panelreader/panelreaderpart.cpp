@@ -63,12 +63,17 @@ void PanelReaderPart::reportStreamError()
     // Custom errors are the reader's own (version, include failure), reported already.
     if (!m_xml->hasError() || m_xml->error() == QXmlStreamReader::CustomError || m_failed)
         return;
-    xmlMessage(tr("XML not well-formed: %1").arg(m_xml->errorString().toHtmlEscaped()), QString(), true);
+    // Said where the error is: bytes that are no text stop the stream at
+    // their own place, which the stream does not always name.
+    const qint64 line = m_xml->errorLineNumber();
+    const qint64 column = m_xml->errorColumnNumber();
+    messageAt(tr("XML not well-formed: %1").arg(m_xml->errorText().toHtmlEscaped()), QString(), true, currentFile(),
+              line, column);
     noteStoppedEarly(tr("XML not well-formed in %1, line %2, column %3: %4")
                          .arg(currentFile())
-                         .arg(m_xml->lineNumber())
-                         .arg(m_xml->columnNumber())
-                         .arg(m_xml->errorString()));
+                         .arg(line)
+                         .arg(column)
+                         .arg(m_xml->errorText()));
 }
 
 void PanelReaderPart::noteStoppedEarly(const QString &reason)
@@ -152,10 +157,15 @@ void PanelReaderPart::mistakeAt(const QString &text, const QString &link, const 
 
 QString PanelReaderPart::placeText() const
 {
+    return placeText(m_xml->lineNumber(), m_xml->columnNumber());
+}
+
+QString PanelReaderPart::placeText(qint64 line, qint64 column) const
+{
     const QString file = currentFile();
     return QStringLiteral("<a href=\"%1\">%2</a> line %3, column %4")
-        .arg(positionLink(file, m_xml->lineNumber(), m_xml->columnNumber()).toHtmlEscaped(), file.toHtmlEscaped(),
-             QString::number(m_xml->lineNumber()), QString::number(m_xml->columnNumber()));
+        .arg(positionLink(file, line, column).toHtmlEscaped(), file.toHtmlEscaped(), QString::number(line),
+             QString::number(column));
 }
 
 FilePlace PanelReaderPart::currentPlace() const

@@ -49,6 +49,7 @@ public:
                    bool printedAsError = true);
     // The reader's position as console rich text (file linked, line, column).
     QString placeText() const;
+    QString placeText(qint64 line, qint64 column) const;
     FilePlace currentPlace() const;
     // A warning with the given place, counted as a message.
     void warningAt(const QString &text, const QString &link, const FilePlace &place);
@@ -111,7 +112,7 @@ protected:
     PanelReadOptions &m_options;
     PanelXmlRecord::TextPool &m_recordTexts;
     PanelXmlRecord::Snapshot::Parent &m_snapshotParent;
-    std::unique_ptr<QXmlStreamReader> &m_xml;
+    std::unique_ptr<XmlFileReader> &m_xml;
     QByteArray &m_fileBytes;
     QMap<QString, int> &m_sizePolicyNames;
     QSet<QString> &m_eventNames;

@@ -28,21 +28,8 @@ void PanelTableReader::readTable(const QString &header, Container *parent)
     Table *table = parent->createTable(define, readLabel(attributes), -1);
     table->setHost(m_panel);
     // The rows and columns are what projects and the C export of the table
-    // hold: a number or name that does not read is a mistake, never a guess.
-    static const QStringList tableAttributes = {
-        QStringLiteral("define"),   QStringLiteral("header"),      QStringLiteral("label"),
-        QStringLiteral("numrows"),  QStringLiteral("sendformat"),  QStringLiteral("recformat"),
-        QStringLiteral("tooltiprecformat"), QStringLiteral("default"), QStringLiteral("svd"),
-        QStringLiteral("confirmation"), QStringLiteral("startcond"), QStringLiteral("desc"),
-        QStringLiteral("selectsetdef"), QStringLiteral("unselectsetdef"),
-        // the common attributes of every widget
-        QStringLiteral("stretch"),  QStringLiteral("readonly"),    QStringLiteral("color"),
-        QStringLiteral("image"),    QStringLiteral("sizepolicy"),  QStringLiteral("pos"),
-        QStringLiteral("size"),     QStringLiteral("font"),        QStringLiteral("expand"),
-        QStringLiteral("visible"),  QStringLiteral("enabled"),     QStringLiteral("tooltip"),
-        QStringLiteral("unit")};
-    checkReadAttributes(attributes, QStringLiteral("table"), tableAttributes, define);
-
+    // hold: a number or name that does not read is a mistake, never a guess
+    // (an attribute the table or a column passes over is one too).
     // A number beyond 16 bits keeps its low 16 bits.
     quint16 rows = 2;
     if (has(attributes, "numrows")) {
@@ -65,9 +52,6 @@ void PanelTableReader::readTable(const QString &header, Container *parent)
     readDefineAttributes(attributes, table, header, define);
     readCommonAttributes(attributes, table);
 
-    static const QStringList columnAttributes = {
-        QStringLiteral("type"),        QStringLiteral("label"),   QStringLiteral("tooltip"), QStringLiteral("format"),
-        QStringLiteral("columnwidth"), QStringLiteral("default"), QStringLiteral("source")};
     const QString owner = define.isEmpty() ? table->objectName() : define;
     int columns = 0;
     while (m_xml->readNextStartElement()) {
@@ -77,8 +61,9 @@ void PanelTableReader::readTable(const QString &header, Container *parent)
         }
         const PanelAttributeLog::Scope scope(QStringLiteral("column"));
         const QXmlStreamAttributes column = m_xml->attributes();
+        const PanelAttributeReads reads(column);
+        const FilePlace place = currentPlace();
         checkAttributeNames(column, QStringLiteral("column"));
-        checkReadAttributes(column, QStringLiteral("column"), columnAttributes, owner);
         const QString label = text(column, "label");
         const QString type = text(column, "type");
         const int typeCode = tableColumnType(type);
@@ -104,6 +89,7 @@ void PanelTableReader::readTable(const QString &header, Container *parent)
                          text(column, "default"), text(column, "source"));
         ++columns;
         m_xml->skipCurrentElement();
+        reportUnreadAttributes(reads, QStringLiteral("column"), owner, place);
     }
     // The model holds only the columns the table can describe.
     table->buildModel(std::min(columns, int(Table::MaxColumns)), rows);

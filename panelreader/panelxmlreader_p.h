@@ -17,7 +17,8 @@ namespace PanelXml {
 // The first attribute of that qualified name, as QXmlStreamAttributes finds
 // it; nullptr when absent. Written out here: an element's readers ask for
 // some thirty names among its few attributes, and most differ in length.
-// Every reader asks through it, so an open PanelAttributeLog sees each name.
+// Every reader asks through it, so an open PanelAttributeLog sees each name
+// and the element's PanelAttributeReads each attribute read.
 inline const QXmlStreamAttribute *attributeNamed(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
     PanelAttributeLog::note(name);
@@ -33,8 +34,10 @@ inline const QXmlStreamAttribute *attributeNamed(const QXmlStreamAttributes &att
         int i = 0;
         while (i < size && chars[i].unicode() == uchar(wanted[i]))
             ++i;
-        if (i == size)
+        if (i == size) {
+            PanelAttributeReads::note(&attribute);
             return &attribute;
+        }
     }
     return nullptr;
 }

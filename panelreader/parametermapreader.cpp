@@ -15,7 +15,7 @@ bool ParameterMapReader::readParameterMap(QIODevice *device)
 {
     if (!device->isSequential())
         device->reset();
-    m_xml.setDevice(device);
+    m_xml.setFileDevice(device);
     // Only the first top-level element counts.
     if (m_xml.readNextStartElement()) {
         if (m_xml.name() == QLatin1String("parameters"))
@@ -30,7 +30,10 @@ bool ParameterMapReader::readParameterMap(QIODevice *device)
 
 QString ParameterMapReader::xmlErrorString() const
 {
-    return tr("%1\nLine %2, column %3").arg(m_xml.errorString()).arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
+    return tr("%1\nLine %2, column %3")
+        .arg(m_xml.errorText())
+        .arg(m_xml.errorLineNumber())
+        .arg(m_xml.errorColumnNumber());
 }
 
 void ParameterMapReader::readGroup(int depth)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xmlfilereader.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QXmlStreamReader>
@@ -36,5 +38,5 @@ private:
     void readParameter();
 
     Panel *m_owner;
-    QXmlStreamReader m_xml;
+    XmlFileReader m_xml;
 };

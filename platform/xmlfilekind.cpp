@@ -1,5 +1,6 @@
 #include "xmlfilekind.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +54,173 @@ QString readableText(QString text)
         ++start;
     text.remove(0, start);
     return text;
+}
+
+// The bytes as "ED A0 80".
+QString hexBytes(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+// The place of the end of text, as an XML stream reader counts it: every line
+// end (CR LF, CR, LF) once, the column in UTF-16 code units.
+void placeInText(const QString &text, XmlFileKind::DecodeFault *fault)
+{
+    qint64 line = 1;
+    qint64 lineStart = 0;
+    const QChar *chars = text.constData();
+    const qint64 size = text.size();
+    for (qint64 i = 0; i < size; ++i) {
+        if (chars[i] == QLatin1Char('\r') && i + 1 < size && chars[i + 1] == QLatin1Char('\n'))
+            ++i;
+        if (chars[i] == QLatin1Char('\n') || chars[i] == QLatin1Char('\r')) {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    fault->line = line;
+    fault->column = size - lineStart;
+    fault->characters = size;
+}
+
+// The length of the well-formed UTF-8 sequence that starts at s (1 to 4
+// bytes, of which available are there); 0 when none does.
+int utf8SequenceLength(const uchar *s, qint64 available)
+{
+    const uchar lead = s[0];
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    uchar low = 0x80;  // the range of the second byte
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead == 0xE0) {
+        length = 3;
+        low = 0xA0; // below: an overlong form
+    } else if (lead == 0xED) {
+        length = 3;
+        high = 0x9F; // above: a surrogate
+    } else if (lead >= 0xE1 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead == 0xF0) {
+        length = 4;
+        low = 0x90; // below: an overlong form
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+        length = 4;
+    } else if (lead == 0xF4) {
+        length = 4;
+        high = 0x8F; // above: beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (available < length || s[1] < low || s[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (s[i] < 0x80 || s[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// Why the bytes at s (available of them) start no well-formed UTF-8 sequence;
+// cutByEnd set when they would, but the bytes end too soon.
+QString utf8FaultReason(const uchar *s, qint64 available, bool *cutByEnd)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("XmlFileKind", text); };
+    const auto byte = [](uchar value) {
+        return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    };
+    const uchar lead = s[0];
+    if (lead >= 0x80 && lead <= 0xBF)
+        return tr("Byte %1 continues no UTF-8 sequence.").arg(byte(lead));
+    // Whatever follows, these would start a code point beyond U+10FFFF.
+    if (lead >= 0xF5)
+        return tr("Byte %1 is never part of UTF-8.").arg(byte(lead));
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    int complete = 1;
+    while (complete < length && complete < available && s[complete] >= 0x80 && s[complete] <= 0xBF)
+        ++complete;
+    if (complete < length) {
+        *cutByEnd = complete == available;
+        return complete < available
+            ? tr("Byte %1 starts a UTF-8 sequence of %2 bytes, cut short by byte %3.")
+                  .arg(byte(lead))
+                  .arg(length)
+                  .arg(byte(s[complete]))
+            : tr("Byte %1 starts a UTF-8 sequence of %2 bytes, cut short by the end of the file.")
+                  .arg(byte(lead))
+                  .arg(length);
+    }
+    uint codePoint = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+        codePoint = (codePoint << 6) | (s[i] & 0x3F);
+    const QString written = hexBytes(QByteArray(reinterpret_cast<const char *>(s), length));
+    const QString named =
+        QStringLiteral("U+") + QString::number(codePoint, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    static const uint shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < shortest[length])
+        return tr("Bytes %1 are an overlong UTF-8 form of %2.").arg(written, named);
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+        return tr("Bytes %1 encode the surrogate %2, which is no character.").arg(written, named);
+    return tr("Bytes %1 encode %2, beyond the last character U+10FFFF.").arg(written, named);
+}
+
+// The first fault of bytes decoded as UTF-8 (behind their byte-order mark, if
+// any): one scan that stops there, eight bytes at a time while they are ASCII.
+XmlFileKind::DecodeFault firstUtf8Fault(const QByteArray &bytes)
+{
+    XmlFileKind::DecodeFault fault;
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 size = bytes.size();
+    const qint64 begin = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qint64 at = begin;
+    while (at < size) {
+        while (at + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + at, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            at += 8;
+        }
+        if (at >= size)
+            break;
+        const int length = utf8SequenceLength(data + at, size - at);
+        if (length == 0)
+            break;
+        at += length;
+    }
+    if (at >= size)
+        return fault;
+    fault.found = true;
+    fault.offset = at;
+    fault.reason = utf8FaultReason(data + at, size - at, &fault.cutByEnd);
+    // The place: the lines and the characters before the fault on its line.
+    qint64 line = 1;
+    qint64 column = 0;
+    qint64 characters = 0;
+    for (qint64 i = begin; i < at; ++i) {
+        const uchar c = data[i];
+        if ((c & 0xC0) == 0x80)
+            continue;
+        // A character beyond the first plane is two code units.
+        const int units = c >= 0xF0 ? 2 : 1;
+        characters += units;
+        if (c == '\r' && i + 1 < at && data[i + 1] == '\n') {
+            ++i;
+            ++characters;
+        }
+        if (c == '\n' || c == '\r') {
+            ++line;
+            column = 0;
+        } else {
+            column += units;
+        }
+    }
+    fault.line = line;
+    fault.column = column;
+    fault.characters = characters;
+    return fault;
 }
 
 } // namespace
@@ -156,10 +325,11 @@ QByteArray withLineFeeds(const QByteArray &bytes)
 
 DecodeFault firstDecodeFault(const QByteArray &bytes)
 {
-    DecodeFault fault;
     QTextCodec *codec = codecOf(bytes);
+    if (codec->mibEnum() == 106)
+        return firstUtf8Fault(bytes);
+    DecodeFault fault;
     {
-        // A sequence cut off by the end of the bytes is a fault too.
         QTextCodec::ConverterState whole;
         codec->toUnicode(bytes.constData(), bytes.size(), &whole);
         if (whole.invalidChars == 0 && whole.remainingChars == 0)
@@ -181,20 +351,37 @@ DecodeFault firstDecodeFault(const QByteArray &bytes)
     }
     QTextCodec::ConverterState state;
     QString text = codec->toUnicode(bytes.constData(), faultyBlock, &state);
-    for (int at = faultyBlock; at < bytes.size(); ++at) {
+    // The bytes of a character begun but not complete yet belong to the fault.
+    int at = faultyBlock;
+    int pending = state.remainingChars;
+    for (; at < bytes.size(); ++at) {
         const QString more = codec->toUnicode(bytes.constData() + at, 1, &state);
         // What the faulty byte gave is not part of the good text.
         if (state.invalidChars > 0)
             break;
         text += more;
+        pending = more.isEmpty() ? pending + 1 : 0;
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    text = withLineFeeds(std::move(text));
     fault.found = true;
-    fault.line = text.count(QLatin1Char('\n')) + 1;
-    fault.column = text.size() - text.lastIndexOf(QLatin1Char('\n'));
+    fault.offset = qMax(0, at - pending);
+    fault.cutByEnd = at >= bytes.size();
+    placeInText(text, &fault);
+    const QByteArray faulty = bytes.mid(int(fault.offset), qMax(1, at + 1 - int(fault.offset)));
+    const QString name = QString::fromLatin1(codec->name());
+    fault.reason = at >= bytes.size()
+        ? QCoreApplication::translate("XmlFileKind", "Bytes %1 are a character of %2 cut short by the end of the file.")
+              .arg(hexBytes(faulty), name)
+        : QCoreApplication::translate("XmlFileKind", "Bytes %1 are no text in %2.").arg(hexBytes(faulty), name);
     return fault;
+}
+
+QString faultText(const DecodeFault &fault)
+{
+    // In the stream reader's own words (and translation).
+    const QString words = QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content.");
+    return fault.reason.isEmpty() ? words : words + QLatin1Char(' ') + fault.reason;
 }
 
 QString readerText(const QByteArray &bytes)
@@ -202,33 +389,69 @@ QString readerText(const QByteArray &bytes)
     return codecOf(bytes)->toUnicode(bytes);
 }
 
-void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes)
+QString markedText(const QByteArray &bytes, bool *ok)
 {
-    if (QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr)) {
-        // Decoded here, the text reaches the reader with its encoding fixed:
-        // the declaration's is read but no longer followed.
-        QTextCodec::ConverterState state;
-        const QString text = marked->toUnicode(bytes.constData(), bytes.size(), &state);
-        if (state.invalidChars == 0 && state.remainingChars == 0) {
-            reader.addData(text);
-            return;
-        }
-    }
-    reader.addData(bytes);
+    *ok = false;
+    QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (!marked)
+        return QString();
+    QTextCodec::ConverterState state;
+    QString text = marked->toUnicode(bytes.constData(), bytes.size(), &state);
+    *ok = state.invalidChars == 0 && state.remainingChars == 0;
+    return *ok ? text : QString();
 }
 
 void setXmlDevice(QXmlStreamReader &reader, QIODevice *device)
 {
     if (device && QTextCodec::codecForUtfText(device->peek(4), nullptr)) {
         reader.setDevice(nullptr);
-        addXmlData(reader, device->readAll());
+        const QByteArray bytes = device->readAll();
+        bool ok = false;
+        const QString text = markedText(bytes, &ok);
+        // Bytes the mark's encoding does not allow go as they are, for the
+        // reader to refuse.
+        if (ok)
+            reader.addData(text);
+        else
+            reader.addData(bytes);
         return;
     }
     reader.setDevice(device);
 }
 
+// The first code unit of text that is half of a surrogate pair without its
+// other half, with its place; found false for none.
+static DecodeFault firstUnpairedSurrogate(const QString &text)
+{
+    DecodeFault fault;
+    const QChar *chars = text.constData();
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        if (!chars[i].isSurrogate())
+            continue;
+        if (chars[i].isHighSurrogate() && i + 1 < size && chars[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        fault.found = true;
+        placeInText(text.left(i), &fault);
+        fault.reason = QCoreApplication::translate("XmlFileKind", "Code unit 0x%1 is half of a surrogate pair without "
+                                                                  "its other half, no character.")
+                           .arg(QString::number(chars[i].unicode(), 16).toUpper());
+        return fault;
+    }
+    return fault;
+}
+
 QByteArray asUtf8(const QByteArray &bytes)
 {
+    DecodeFault unpaired;
+    return asUtf8(bytes, &unpaired);
+}
+
+QByteArray asUtf8(const QByteArray &bytes, DecodeFault *unpairedSurrogate)
+{
+    *unpairedSurrogate = DecodeFault();
     QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
     if (!marked || marked->mibEnum() == 106)
         return bytes;
@@ -236,6 +459,7 @@ QByteArray asUtf8(const QByteArray &bytes)
     const QString text = marked->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return bytes;
+    *unpairedSurrogate = firstUnpairedSurrogate(text);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

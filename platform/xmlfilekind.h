@@ -19,48 +19,66 @@ namespace XmlFileKind {
 QString decodedText(const QByteArray &bytes);
 
 // Where the bytes first fail to decode in their encoding (decodedText's
-// choice): the line and column (from 1, in characters, every line end
-// counted once) of the first character that is not valid. found is false
-// for bytes that are valid throughout.
+// choice), counted as an XML stream reader counts its place: the line (from
+// 1, every line end, CR LF, CR or LF, counted once) and the column (the
+// characters before the fault on its line, as UTF-16 code units; a byte-order
+// mark is no character) of the first bytes that are no text, their offset in
+// the bytes, and why they are none. found is false for bytes that are valid
+// throughout. A sequence cut short by the end of the bytes is a fault too.
+// UTF-8 bytes (by far the most) are checked by a scan that stops at the first
+// fault; other encodings are decoded.
 struct DecodeFault {
     bool found = false;
     qint64 line = 0;
     qint64 column = 0;
+    qint64 offset = -1;
+    qint64 characters = 0; // before the fault, as a stream reader counts them (its characterOffset there)
+    bool cutByEnd = false; // the bytes of a character cut short by the end of the bytes
+    QString reason;        // a sentence: "Byte 0xFF is never part of UTF-8."
 };
 DecodeFault firstDecodeFault(const QByteArray &bytes);
+
+// What an XML stream reader says of a fault, and why it is one:
+// "Encountered incorrectly encoded content. Byte 0xFF is never part of UTF-8."
+QString faultText(const DecodeFault &fault);
 
 // Both at once, the bytes decoded only once when they are valid: the text
 // as decodedText gives it, or an empty text and the first fault.
 QString decodedText(const QByteArray &bytes, DecodeFault *fault);
 
-// The text an XML reader reads from the bytes of an XML file (addXmlData):
+// The text an XML reader reads from the bytes of an XML file (XmlFileReader):
 // decoded by their byte-order mark, else by the encoding the declaration
 // names, else as UTF-8; the mark is no part of it. Line ends and leading
 // blanks stay as they are: the reader's character offsets count in this text.
 QString readerText(const QByteArray &bytes);
 
-// Hands the bytes of an XML file (a panel, an SVD file) to an XML reader as
-// an XML reader is to take them: a byte-order mark (UTF-8, UTF-16 or UTF-32,
-// either byte order) names their encoding, whatever encoding the declaration
-// names; bytes without a mark the reader decodes as it does by itself (by
-// the declaration, else as UTF-8). Left alone, the reader would follow a
-// declaration of encoding="UTF-8" in a UTF-16 file and fail on its first
-// line. Bytes the mark's encoding does not allow are handed on as they are,
-// for the reader to report where they stand.
-void addXmlData(QXmlStreamReader &reader, const QByteArray &bytes);
+// The text of bytes behind a byte-order mark (UTF-8, UTF-16 or UTF-32,
+// either byte order) decoded by the mark, whatever encoding a declaration
+// names; ok is false when there is no mark or the bytes do not decode in the
+// mark's encoding.
+QString markedText(const QByteArray &bytes, bool *ok);
 
-// The same for a device, which the reader is set to (setDevice): a device
-// whose first bytes are a byte-order mark is read whole for the mark's
-// sake; any other is read by the reader as it goes.
+// Sets a device to an XML reader (setDevice) as the reader is to take it: a
+// device whose first bytes are a byte-order mark is read whole and the text
+// handed on decoded by the mark (markedText), so that the reader does not
+// follow a declaration of another encoding (encoding="UTF-8" in a UTF-16
+// file would fail on its first line); any other is read by the reader as it
+// goes. For a look at a file that reports no place: a whole file is read
+// through an XmlFileReader.
 void setXmlDevice(QXmlStreamReader &reader, QIODevice *device);
 
 // The bytes of an XML file in UTF-8, for work on the bytes themselves
 // (placeholders replaced, tags counted) that takes an ASCII-compatible
 // encoding: bytes behind a UTF-16 or UTF-32 byte-order mark are decoded and
-// encoded again behind the UTF-8 mark, which addXmlData follows as it does
-// theirs; other bytes, and bytes the mark's encoding does not allow, are
+// encoded again behind the UTF-8 mark, which XmlFileReader follows as it
+// does theirs; other bytes, and bytes the mark's encoding does not allow, are
 // returned as they are.
 QByteArray asUtf8(const QByteArray &bytes);
+// The same, and where the decoded text of a UTF-16 or UTF-32 file first holds
+// an unpaired surrogate (a code unit that is no character, which the UTF-8
+// form holds as "?"): its line, column and why, no offset; found false for
+// none, and always for other bytes.
+QByteArray asUtf8(const QByteArray &bytes, DecodeFault *unpairedSurrogate);
 
 // The text with every line end (CR LF, CR alone, LF) turned into LF.
 QString withLineFeeds(QString text);

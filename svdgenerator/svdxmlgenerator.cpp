@@ -324,9 +324,9 @@ bool SvdXmlGenerator::generate(QFile *svdFile)
     if (ok) {
         peripherals = reader.peripherals();
     } else {
-        m_error = reader.errorString();
-        m_errorLine = reader.lineNumber();
-        m_errorColumn = reader.columnNumber();
+        m_error = reader.errorText();
+        m_errorLine = reader.errorLineNumber();
+        m_errorColumn = reader.errorColumnNumber();
     }
     m_svdLines = data.count('\n') + 1;
     // An SVD file that did not read gives no panel: the file of an earlier,

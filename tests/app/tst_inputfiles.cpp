@@ -1,8 +1,8 @@
 // Files the program reads, in the forms they come in: panels in four
 // encodings with three kinds of line ends, signed and read again; a panel and
 // its SVD file behind byte-order marks; files of every kind larger than any
-// file read; a project holding a byte that is not text in its encoding. Run
-// as child processes of the real program.
+// file read; files of every kind holding bytes that are no text in their
+// encoding, said where they stand. Run as child processes of the real program.
 #include "programrun.h"
 
 #include <QCryptographicHash>
@@ -55,6 +55,8 @@ private slots:
     void filesOverTheLimitAreRefused_data();
     void filesOverTheLimitAreRefused();
     void projectWithAnInvalidByteIsKept();
+    void bytesThatAreNoTextAreSaidWhereTheyStand_data();
+    void bytesThatAreNoTextAreSaidWhereTheyStand();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(QStringLiteral("work/") + name); }
@@ -391,9 +393,146 @@ void TestInputFiles::projectWithAnInvalidByteIsKept()
     QCOMPARE(read("old.qlmp"), project);
     QVERIFY(!QFile::exists(path("cfg.h")));
     QVERIFY2(result.stdErr.contains("incorrectly encoded"), qPrintable(result.stdErr));
-    // Line 6, the byte after "<value>Gr" (column 49).
-    QVERIFY2(result.stdErr.contains("Line 6, column 49"), qPrintable(result.stdErr));
+    // Line 6, after the 48 characters up to "<value>Gr", and why the byte is none.
+    QVERIFY2(result.stdErr.contains("Line 6, column 48"), qPrintable(result.stdErr));
+    QVERIFY2(result.stdErr.contains("Byte 0xF6 is never part of UTF-8."),
+             qPrintable(result.stdErr));
     QVERIFY2(!result.stdErr.contains("manipulated"), qPrintable(result.stdErr));
+}
+
+void TestInputFiles::bytesThatAreNoTextAreSaidWhereTheyStand_data()
+{
+    // The file of the row is written beside panel.xml (which it may be); the
+    // run's arguments and script name them. exitCode -1: a read that does
+    // not end the run, so only the message and a clean end count.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("panel");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said"); // FILE stands for the file's path
+
+    const auto panelWith = [](const QByteArray &value, const QByteArray &after = QByteArray()) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.0\">\n<verticalcontainer>\n"
+               "<edit define=\"A\" header=\"a.h\" default=\"ab" + value + "cd\"/>\n"
+               "<spinbox define=\"LEVEL\" header=\"cfg.h\" range=\"0;100\" default=\"42\"/>\n"
+               "</verticalcontainer>\n</zelmlcfg>\n" + after;
+    };
+    const QByteArray plainPanel = panelWith("");
+    const QStringList header{"FILE", "-q", "-g"};
+    // The place of the panel's default: line 4, after the 41 characters up to "ab".
+    const auto refused = [](const QString &why) {
+        return QStringList{"XML Error: XML not well-formed: Encountered incorrectly encoded content. " + why
+                               + "  (FILE line 4, column 41)",
+                           "XML not well-formed in FILE, line 4, column 41: Encountered incorrectly encoded content. "
+                               + why};
+    };
+    QTest::newRow("panel, encoded surrogate")
+        << "panel.xml" << panelWith("\xED\xA0\x80") << QByteArray() << header << QByteArray() << 1
+        << refused("Bytes ED A0 80 encode the surrogate U+D800, which is no character.");
+    QTest::newRow("panel, overlong NUL")
+        << "panel.xml" << panelWith("\xC0\x80") << QByteArray() << header << QByteArray() << 1
+        << refused("Bytes C0 80 are an overlong UTF-8 form of U+0000.");
+    QTest::newRow("panel, stray lead byte")
+        << "panel.xml" << panelWith("\xE9") << QByteArray() << header << QByteArray() << 1
+        << refused("Byte 0xE9 starts a UTF-8 sequence of 3 bytes, cut short by byte 0x63.");
+    QTest::newRow("panel, byte never in UTF-8") << "panel.xml" << panelWith("\xFF") << QByteArray() << header
+                                                << QByteArray() << 1 << refused("Byte 0xFF is never part of UTF-8.");
+    QTest::newRow("panel, cut short by its end")
+        << "panel.xml" << panelWith("", "\xE2\x82") << QByteArray() << header << QByteArray() << 1
+        << QStringList{"Encountered incorrectly encoded content. Byte 0xE2 starts a UTF-8 sequence of 3 bytes, cut "
+                       "short by the end of the file.  (FILE line 8, column 0)"};
+    // Half of a surrogate pair in a UTF-16 panel: a mistake of the panel.
+    QString wide = QString::fromUtf8(plainPanel);
+    wide.replace(QLatin1String("UTF-8"), QLatin1String("UTF-16"));
+    wide.replace(QLatin1String("abcd"), QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd"));
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : qAsConst(wide))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    QTest::newRow("UTF-16 panel, half a surrogate pair")
+        << "panel.xml" << utf16 << QByteArray() << header << QByteArray() << 1
+        << QStringList{"XML Error: Code unit 0xD800 is half of a surrogate pair without its other half, no "
+                       "character. It is read as \"?\":  (FILE line 4, column 41)",
+                       "The panel has 1 mistake(s) that change its defines; the first: Code unit 0xD800"};
+
+    // The files a panel names, each in its own reader's form.
+    const QByteArray include = "<?xml version=\"1.0\"?>\n<zelmlcfg version=\"2.0.0\">\n"
+                               "<checkbox define=\"B\" header=\"b.h\" label=\"Gr\xF6\xDF" "e\"/>\n</zelmlcfg>\n";
+    QTest::newRow("included file")
+        << "inc.xml" << include
+        << QByteArray(plainPanel).replace("<verticalcontainer>\n", "<verticalcontainer>\n<include>inc.xml</include>\n")
+        << QStringList{"PANEL", "-q", "-g"} << QByteArray() << 1
+        << QStringList{"XML Error: XML not well-formed: Encountered incorrectly encoded content. Byte 0xF6 is never "
+                       "part of UTF-8.  (FILE line 3, column 43)"};
+    const QByteArray svd = "<?xml version=\"1.0\"?>\n<device>\n<name>D\xFF</name>\n<peripherals/>\n</device>\n";
+    const QStringList svdSaid{"Encountered incorrectly encoded content. Byte 0xFF is never part of UTF-8.",
+                              "line 3, column 7"};
+    QTest::newRow("SVD file of the panel")
+        << "chip.svd" << svd
+        << QByteArray(plainPanel).replace("<verticalcontainer>", "<svd file=\"chip.svd\"/>\n<verticalcontainer>")
+        << QStringList{"PANEL", "-q", "-g"} << QByteArray() << 1 << svdSaid;
+    QTest::newRow("SVD file, GENERATEXMLFROMSVD")
+        << "chip.svd" << svd << plainPanel << QStringList{"-q", "-bSCRIPT"}
+        << QByteArray("GENERATEXMLFROMSVD(chip.svd, 1)\nEXIT(2)\n") << -1 << svdSaid;
+    QTest::newRow("pin mapping")
+        << "pins.xml" << QByteArray("<?xml version=\"1.0\"?>\n<pinmapping>\n<chipname name=\"X\xFF\"/>\n</pinmapping>\n")
+        << QByteArray(plainPanel).replace("<verticalcontainer>", "<pinmapping file=\"pins.xml\"/>\n<verticalcontainer>")
+        << QStringList{"PANEL", "-q", "-g"} << QByteArray() << -1
+        << QStringList{"Encountered incorrectly encoded content. Byte 0xFF is never part of UTF-8.",
+                       "line 3, column 17"};
+    QTest::newRow("parameter map")
+        << "params.xml"
+        << QByteArray("<?xml version=\"1.0\"?>\n<parameters>\n<parameter ID=\"A\" Text=\"Gr\xF6\xDF" "e\"/>\n</parameters>\n")
+        << QByteArray(plainPanel).replace("<verticalcontainer>", "<parametermap file=\"params.xml\"/>\n<verticalcontainer>")
+        << QStringList{"PANEL", "-q", "-g"} << QByteArray() << -1
+        << QStringList{"Encountered incorrectly encoded content. Byte 0xF6 is never part of UTF-8.",
+                       "Line 3, column 26"};
+    QTest::newRow("table file, LOADTABLE")
+        << "steps.xml"
+        << QByteArray("<?xml version=\"1.0\"?>\n<qlmpxml version=\"1.0\"><XmlFile>panel.xml</XmlFile><ActiveElements>\n"
+                      "<Table><define>SEQ</define><value>R,0,0,1,\xE9,;</value></Table>\n</ActiveElements></qlmpxml>\n")
+        << QByteArray(plainPanel).replace("<verticalcontainer>\n", "<verticalcontainer>\n<table define=\"SEQ\" numrows=\"2\"/>\n")
+        << QStringList{"PANEL", "-q", "-g", "-bSCRIPT"} << QByteArray("LOADTABLE(SEQ, steps.xml)\n") << -1
+        << QStringList{"Encountered incorrectly encoded content. Byte 0xE9 starts a UTF-8 sequence of 3 bytes, cut "
+                       "short by byte 0x2C. (line 3, column 42)"};
+}
+
+// Bytes that are no text in the file's encoding are said at their own line
+// and column (where the reader stops), with why; a panel holding them writes
+// nothing.
+void TestInputFiles::bytesThatAreNoTextAreSaidWhereTheyStand()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, panel);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, script);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+    if (!panel.isEmpty())
+        write("panel.xml", panel);
+    write(file, bytes);
+    if (!script.isEmpty())
+        write("run.script", script);
+    arguments.replaceInStrings("FILE", path(file));
+    arguments.replaceInStrings("PANEL", path("panel.xml"));
+    arguments.replaceInStrings("SCRIPT", path("run.script"));
+
+    const ProgramRun result = run(arguments);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QVERIFY2(result.exitCode >= 0, qPrintable(result.stdErr));
+    if (exitCode >= 0)
+        QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + result.stdErr));
+    for (QString line : said) {
+        line.replace(QLatin1String("FILE"), path(file));
+        QVERIFY2(result.stdErr.contains(line), qPrintable(line + QStringLiteral("\nnot in:\n") + result.stdErr));
+    }
+    // A panel that does not read writes no header.
+    if (exitCode == 1) {
+        QVERIFY(!QFile::exists(path("a.h")));
+        QVERIFY(!QFile::exists(path("cfg.h")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInputFiles)

@@ -1459,6 +1459,21 @@ void TestNonInteractive::validPanelsWriteTheirHeaders_data()
     QTest::newRow("value element without a define")
         << "<checkbox header=\"t.h\"/>" << QByteArray() << QByteArray("#define T_A (0x1)")
         << "XML Warning: Checkbox without define is not allowed:  ";
+    // Attributes of the schema an element or item does not read.
+    QTest::newRow("select list of a combo item")
+        << "<combo define=\"T_C\" header=\"t.h\" default=\"1\"><item label=\"a\" value=\"0\" "
+           "selectsetdef=\"T_A=2\"/><item label=\"b\" value=\"1\"/></combo>"
+        << QByteArray() << QByteArray("#define T_C (0x1)")
+        << "XML Warning: Attribute \"selectsetdef\" of <item> is not read: T_C";
+    QTest::newRow("default of a radio button")
+        << "<radio define=\"T_R\" header=\"t.h\"><radiobutton label=\"a\" value=\"0\"/><radiobutton label=\"b\" "
+           "value=\"2\" default=\"1\"/></radio>"
+        << QByteArray() << QByteArray("#define T_R (0x0)")
+        << "XML Warning: Attribute \"default\" of <radiobutton> is not read: <radiobutton>";
+    QTest::newRow("negative interval of a timer")
+        << "<timer define=\"T_T\" interval=\"-5\" run=\"0\"/>" << QByteArray() << QByteArray("#define T_A (0x1)")
+        << "XML Warning: \"interval\" of the timer is negative (\"-5\"; expected a decimal number of milliseconds, 0 "
+           "or more), it is taken as 0: T_T";
 }
 
 void TestNonInteractive::validPanelsWriteTheirHeaders()

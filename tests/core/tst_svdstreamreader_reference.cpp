@@ -191,9 +191,9 @@ QStringList readAsProgram(const QByteArray &data)
     QStringList result{QStringLiteral("ok %1").arg(ok)};
     if (!ok) {
         result << QStringLiteral("error %1 at %2:%3 %4")
-                      .arg(reader.errorString())
-                      .arg(reader.lineNumber())
-                      .arg(reader.columnNumber())
+                      .arg(reader.errorText())
+                      .arg(reader.errorLineNumber())
+                      .arg(reader.errorColumnNumber())
                       .arg(reader.errorLocation());
     }
     for (QString &line : host.console)

@@ -82,6 +82,7 @@ bool registerExampleKind()
     badge.countsAsDefine = false;
     badge.create = &createBadge;
     badge.readAttributes = &readBadgeAttributes;
+    badge.readAttributeNames = QStringList{QStringLiteral("unit")};
     // What the panel editor shows of it: no type code of the program's, the
     // Add menu's last place.
     ElementEditorKind shown;

@@ -112,6 +112,7 @@ bool registerExampleLevel()
     level.takesDefine = true;
     level.create = &createLevel;
     level.readAttributes = &readLevelAttributes;
+    level.readAttributeNames = QStringList{QStringLiteral("step")};
     // What the panel editor shows of it: no type code of the program's, a
     // place of its own in the Add menu.
     ElementEditorKind shown;

@@ -88,6 +88,7 @@ bool registerExampleMeter()
     meter.countsAsDefine = false;
     meter.create = &createMeter;
     meter.readAttributes = &readMeterAttributes;
+    meter.readAttributeNames = QStringList{QStringLiteral("data")};
     // What the panel editor shows of it: no type code of the program's, a
     // place in the Add menu after the program's kinds.
     ElementEditorKind shown;

@@ -92,6 +92,16 @@ void TestCatalogReader::catalogErrorNamesThePosition()
     CatalogReader reader;
     QVERIFY(!reader.readCatalog(&buffer));
     QVERIFY2(reader.xmlErrorString().contains("\nLine 3, column "), qPrintable(reader.xmlErrorString()));
+
+    // Bytes that are no UTF-8, where they stand and why; the records before them are read.
+    QBuffer latin1;
+    latin1.setData("<Catalog>\n<CatalogEntry A=\"1\"/>\n<CatalogEntry A=\"Gr\xF6\xDF" "e\"/>\n</Catalog>");
+    latin1.open(QIODevice::ReadOnly);
+    CatalogReader broken;
+    QVERIFY(!broken.readCatalog(&latin1));
+    QCOMPARE(broken.rowCount, 1);
+    QCOMPARE(broken.xmlErrorString(),
+             QStringLiteral("Encountered incorrectly encoded content. Byte 0xF6 is never part of UTF-8.\nLine 3, column 19"));
 }
 
 void TestCatalogReader::parameterRecordFields()

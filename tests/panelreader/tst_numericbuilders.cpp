@@ -196,7 +196,8 @@ void TestNumericBuilders::sliderImageAndWiring()
                  "<checkbox define=\"X\"/></header>"));
     auto *slider = find<Slider>(QStringLiteral("LEVEL"));
     QVERIFY(slider);
-    QCOMPARE(xmlLines(), QStringList());
+    // A slider takes no locks of its own: its lockon is said to be passed over.
+    QCOMPARE(xmlLines(), QStringList{"XML Warning: Attribute \"lockon\" of <slider> is not read: LEVEL"});
     QVERIFY(slider->styleSheet().startsWith(
         QStringLiteral("QSlider::groove:horizontal {background-image:url(%1);").arg(path("groove.png"))));
     QVERIFY(slider->styleSheet().contains(QStringLiteral("QSlider::handle:horizontal {background-color:blue;")));
@@ -205,7 +206,6 @@ void TestNumericBuilders::sliderImageAndWiring()
     QCOMPARE(slider->elementProperty("step").toString(), QStringLiteral("4"));
     QCOMPARE(slider->elementProperty("my_default").toString(), QStringLiteral("8"));
     QCOMPARE(slider->elementProperty("header").toString(), QStringLiteral("cfg.h"));
-    // A slider takes no locks of its own.
     QVERIFY(!slider->elementProperty("locks").isValid());
 
     QCOMPARE(fx->panel.getActiveElement(QStringLiteral("LEVEL")), static_cast<ActiveElement *>(slider));

@@ -1304,9 +1304,18 @@ void TestPanelReader::commonAttributesByKind()
     } else if (check == QLatin1String("no setdef")) {
         QVERIFY(!elementPropertyOf(widget, "default_setdef").isValid());
         QVERIFY(!elementPropertyOf(widget, "default_setdefinv").isValid());
+        // The lists the kind does not take are said to be passed over.
+        QCOMPARE(console(), QStringLiteral("XML Warning: Attribute \"setDef\" of <togglebutton> is not read: W "
+                                           "(file line 5, column 55)\n"
+                                           "XML Warning: Attribute \"setDefInv\" of <togglebutton> is not read: W "
+                                           "(file line 5, column 55)\n"));
+        return;
     } else if (check == QLatin1String("setdef only")) {
         QCOMPARE(elementPropertyOf(widget, "default_setdef").toStringList(), QStringList{"X=1"});
         QVERIFY(!elementPropertyOf(widget, "default_setdefinv").isValid());
+        QCOMPARE(console(), QStringLiteral("XML Warning: Attribute \"setDefInv\" of <combo> is not read: W "
+                                           "(file line 5, column 68)\n"));
+        return;
     } else {
         QFAIL("unknown check");
     }

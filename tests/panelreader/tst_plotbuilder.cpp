@@ -212,7 +212,8 @@ void TestPlotBuilder::plotAttributesAndCurves()
         QVERIFY(series->oszi());
         QVERIFY(!series->history());
     }
-    QCOMPARE(xmlLines(), QStringList());
+    // The width of the curve without a colour is said to do nothing.
+    QCOMPARE(xmlLines(), QStringList{"XML Warning: Attribute \"width\" of <curve> is not read: P"});
 }
 
 void TestPlotBuilder::grid_data()

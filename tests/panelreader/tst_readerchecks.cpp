@@ -3,6 +3,7 @@
 // and which are warnings, each said once.
 
 #include "readerfixture.h"
+#include "activeelement.h"
 #include "panelxml.h"
 #include "programversion.h"
 
@@ -23,6 +24,9 @@ private slots:
     // The console's XML lines of a panel and the mistakes it counts.
     void findings_data();
     void findings();
+    // Bytes that are no text, at their place: in a UTF-8 panel the read stops
+    // there; half a surrogate pair in a UTF-16 panel is a mistake.
+    void textThatIsNoText();
 
 private:
     std::unique_ptr<ReaderFixture> fx;
@@ -175,6 +179,13 @@ void TestReaderChecks::findings_data()
     QTest::newRow("table with what a table does not read")
         << "<table define=\"T\" setDef=\"A=1\"><column type=\"value\" label=\"V\" columnwidth=\"\"/></table>"
         << QByteArray() << QStringList{error + "Attribute \"setDef\" of <table> is not read: T"} << 1;
+    QTest::newRow("column with what a column does not read")
+        << "<table define=\"T\"><column type=\"value\" label=\"V\" width=\"20\"/></table>" << QByteArray()
+        << QStringList{error + "Attribute \"width\" of <column> is not read: T"} << 1;
+    // Its description no page of a tab container shows changes nothing.
+    QTest::newRow("description of a table")
+        << "<table define=\"T\" desc=\"Steps\"><column type=\"value\" label=\"V\"/></table>" << QByteArray()
+        << QStringList{warning + "Attribute \"desc\" of <table> is not read: T"} << 0;
     QTest::newRow("table math column without a source")
         << "<table define=\"T\"><column type=\"math\" label=\"X\"/></table>" << QByteArray()
         << QStringList{error + "Math column \"X\" of T has no source, it shows nothing: T"} << 1;
@@ -197,6 +208,12 @@ void TestReaderChecks::findings_data()
                        warning + "unselectsetdef of <groupcontainer> does nothing: only a page of a tab container "
                                  "sets it when selected: G"}
         << 0;
+    QTest::newRow("select list of a radio button")
+        << "<radio define=\"R\" header=\"a.h\"><radiobutton label=\"x\" value=\"0\" selectsetdef=\"A=1\"/></radio>"
+        << QByteArray()
+        << QStringList{warning + "selectsetdef of <radiobutton> does nothing: only a page of a tab container sets it "
+                                 "when selected: <radiobutton>"}
+        << 0;
     // A tab container without a define is named by its label.
     QTest::newRow("setDef of a tab container by its label")
         << "<tabcontainer label=\"Pages\"><verticalcontainer label=\"One\"/></tabcontainer>"
@@ -213,6 +230,84 @@ void TestReaderChecks::findings_data()
         << 0;
     QTest::newRow("fragment outside a header group")
         << "<include n=\"1\">inc.xml</include>" << fragment << QStringList() << 0;
+
+    // Attributes of the schema an element, item, curve or action does not
+    // read: each said once, as a warning (nothing written changes).
+    const QString combo = QStringLiteral("<combo define=\"C\" header=\"a.h\">%1</combo>");
+    QTest::newRow("select list of a combo item")
+        << combo.arg("<item label=\"a\" value=\"0\" selectsetdef=\"A=1\"/>") << QByteArray()
+        << QStringList{warning + "Attribute \"selectsetdef\" of <item> is not read: C"} << 0;
+    QTest::newRow("default of a combo item") << combo.arg("<item label=\"a\" value=\"0\" default=\"1\"/>")
+                                             << QByteArray()
+                                             << QStringList{warning + "Attribute \"default\" of <item> is not read: C"}
+                                             << 0;
+    QTest::newRow("hide beside override") << combo.arg("<item label=\"a\" override=\"1\" hide=\"2\"/>")
+                                          << QByteArray()
+                                          << QStringList{warning + "Attribute \"hide\" of <item> is not read: C"} << 0;
+    // The hidden item's line names them all.
+    QTest::newRow("lists of a hidden item")
+        << combo.arg("<item hide=\"0\" setdef=\"A=1\" lockon=\"A=1\"/><item label=\"b\" value=\"1\"/>")
+        << QByteArray()
+        << QStringList{warning + "setdef, lockon and actions of a hidden combobox item are not used: C"} << 0;
+    QTest::newRow("default of a radio button")
+        << "<radio define=\"R\" header=\"a.h\"><radiobutton label=\"x\" value=\"0\" default=\"1\"/></radio>"
+        << QByteArray() << QStringList{warning + "Attribute \"default\" of <radiobutton> is not read: <radiobutton>"}
+        << 0;
+    QTest::newRow("setDefInv of a combo box")
+        << "<spinbox define=\"X\" range=\"0;9\"/><combo define=\"C\" setDef=\"X=1\" setDefInv=\"X=0\"><item "
+           "label=\"a\" value=\"0\"/></combo>"
+        << QByteArray() << QStringList{warning + "Attribute \"setDefInv\" of <combo> is not read: C"} << 0;
+    QTest::newRow("locks of a slider") << "<slider define=\"S\" range=\"0;9\" lockon=\"A=1\"/>" << QByteArray()
+                                       << QStringList{warning + "Attribute \"lockon\" of <slider> is not read: S"} << 0;
+    QTest::newRow("width of a curve without a colour")
+        << "<plot define=\"P\"><curve data=\"A\" width=\"2\"/><curve data=\"A\" width=\"3\" color=\"1;2;3\"/></plot>"
+        << QByteArray() << QStringList{warning + "Attribute \"width\" of <curve> is not read: P"} << 0;
+    QTest::newRow("delay of a setDef action")
+        << "<checkbox define=\"B\" header=\"a.h\"><action event=\"checked\" cmd=\"setDef\" data=\"A=1\" "
+           "delay=\"5\"/></checkbox>"
+        << QByteArray() << QStringList{warning + "Attribute \"delay\" of <action> is not read: B"} << 0;
+    // An action dropped as a whole is said once.
+    QTest::newRow("action of no command")
+        << "<spinbox define=\"S\" range=\"0;9\"><action event=\"changed\" cmd=\"jump\" data=\"A=1\"/></spinbox>"
+        << QByteArray() << QStringList{warning + "Unknown command \"jump\"in action: S"} << 1;
+    QTest::newRow("label of a header group")
+        << "<header file=\"a.h\" label=\"Clock\"><checkbox define=\"B\"/></header>" << QByteArray()
+        << QStringList{warning + "Attribute \"label\" of <header> is not read: <header>"} << 0;
+    QTest::newRow("file of a version element") << "<version label=\"1.0.0\" file=\"v.txt\"/>" << QByteArray()
+                                               << QStringList{warning + "Attribute \"file\" of <version> is not read: "
+                                                                        "<version>"}
+                                               << 0;
+    QTest::newRow("description off a tab page") << "<groupcontainer label=\"G\" desc=\"Clock\"/>" << QByteArray()
+                                                << QStringList{warning + "Attribute \"desc\" of <groupcontainer> is "
+                                                                         "not read: <groupcontainer>"}
+                                                << 0;
+    // What an element of another kind reads.
+    QTest::newRow("attributes each kind reads")
+        << "<tabcontainer label=\"Pages\" resize=\"1\"><verticalcontainer label=\"One\" desc=\"First\" "
+           "selectsetdef=\"A=1\"/></tabcontainer><slider define=\"S\" range=\"0;9\" step=\"1\" orientation=\"1\"/>"
+           "<checkbox define=\"K\" lockinverted=\"1\" lockon=\"A=1\" setDef=\"A=1\" setDefInv=\"A=0\"/>"
+           "<plot define=\"P\" oszi=\"1\" grid=\"3\"><curve data=\"A\" label=\"a\" color=\"1;2;3\" width=\"2\"/></plot>"
+           "<timer define=\"T\" interval=\"10\" run=\"0\" singleShot=\"1\" visible=\"false\"/>"
+        << QByteArray() << QStringList() << 0;
+    // The names the placeholders of a fragment take.
+    QTest::newRow("placeholders of an include")
+        << "<include n=\"1\" label=\"x\">inc.xml</include>"
+        << QByteArray("<checkbox define=\"F$n$\" label=\"$label$\"/>") << QStringList() << 0;
+
+    // A timer's interval changes nothing written; one that is no number is
+    // a mistake all the same.
+    QTest::newRow("negative interval of a timer")
+        << "<timer define=\"T\" interval=\"-5\"/>" << QByteArray()
+        << QStringList{warning + "\"interval\" of the timer is negative (\"-5\"; expected a decimal number of "
+                                 "milliseconds, 0 or more), it is taken as 0: T"}
+        << 0;
+    QTest::newRow("interval 0 of a timer") << "<timer define=\"T\" interval=\"0\"/>" << QByteArray() << QStringList()
+                                           << 0;
+    QTest::newRow("interval of a timer that is no number")
+        << "<timer define=\"T\" interval=\"5ms\"/>" << QByteArray()
+        << QStringList{error + "\"interval\" of the timer is not a whole number (\"5ms\"; expected a decimal number "
+                               "of milliseconds): T"}
+        << 1;
 
     // What writes nothing.
     QTest::newRow("LED without data") << "<led define=\"L\"/>" << QByteArray()
@@ -238,6 +333,46 @@ void TestReaderChecks::findings()
                               verticalPanelText(QStringLiteral("<checkbox define=\"A\" header=\"a.h\"/>") + elements)));
     QCOMPARE(fx->xmlLines(), lines);
     QCOMPARE(fx->mistakes, mistakes);
+}
+
+void TestReaderChecks::textThatIsNoText()
+{
+    const QString path = dir->filePath(QStringLiteral("text.xml"));
+    const QByteArray text = verticalPanelText(QStringLiteral(
+        "<checkbox define=\"A\" header=\"a.h\"/>\n<edit define=\"E\" default=\"abXcd\"/>\n<checkbox define=\"B\"/>"));
+    // The place of X: its line, and the characters before it on that line.
+    const int at = text.indexOf("abX") + 2;
+    const int line = text.left(at).count('\n') + 1;
+    const int column = at - (text.lastIndexOf('\n', at) + 1);
+    const QString place = QStringLiteral("(file line %1, column %2)").arg(line).arg(column);
+
+    QByteArray utf8 = text;
+    utf8.replace(at, 1, "\xED\xA0\x80");
+    // A stream that stops there stops the read (the caller refuses the panel).
+    fx->readPanelFile(path, utf8);
+    QCOMPARE(fx->consoleText(), QStringLiteral("XML Error: XML not well-formed: Encountered incorrectly encoded "
+                                               "content. Bytes ED A0 80 encode the surrogate U+D800, which is no "
+                                               "character. ")
+                                    + place + QLatin1Char('\n'));
+    // What stands before the bytes is read, nothing after them.
+    QVERIFY(fx->panel.getActiveElement(QStringLiteral("A")));
+    QVERIFY(!fx->panel.getActiveElement(QStringLiteral("B")));
+
+    QString wide = QString::fromUtf8(text);
+    wide.replace(QLatin1String("encoding=\"UTF-8\""), QLatin1String("encoding=\"UTF-16\""));
+    wide[wide.indexOf(QLatin1String("abX")) + 2] = QChar(0xD800);
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : qAsConst(wide))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    QVERIFY(fx->readPanelFile(path, utf16));
+    QCOMPARE(fx->mistakes, 1);
+    QCOMPARE(fx->xmlLines(), QStringList{"XML Error: Code unit 0xD800 is half of a surrogate pair without its other "
+                                         "half, no character. It is read as \"?\":"});
+    QVERIFY2(fx->consoleText().contains(place), qPrintable(fx->consoleText()));
+    // The read goes on past it.
+    QVERIFY(fx->panel.getActiveElement(QStringLiteral("B")));
+    QCOMPARE(fx->panel.getActiveElement(QStringLiteral("E"))->elementProperty("my_default").toString(),
+             QStringLiteral("ab?cd"));
 }
 
 QTEST_MAIN(TestReaderChecks)

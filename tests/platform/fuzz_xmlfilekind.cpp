@@ -3,6 +3,7 @@
 #include "mutation.h"
 #include "writeguard.h"
 #include "xmlfilekind.h"
+#include "xmlfilereader.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -125,7 +126,7 @@ private slots:
     }
 
     // Line ends made LF in the bytes' own encoding, and the place of the
-    // first byte that does not decode.
+    // first byte that does not decode, where a reader stops.
     void mutatedTextsKeepTheirTextWithLineFeeds()
     {
         QRandomGenerator random(44);
@@ -135,7 +136,22 @@ private slots:
             const XmlFileKind::DecodeFault fault = XmlFileKind::firstDecodeFault(bytes);
             if (fault.found) {
                 QVERIFY(fault.line >= 1);
-                QVERIFY(fault.column >= 1);
+                QVERIFY(fault.column >= 0);
+                QVERIFY(!fault.reason.isEmpty());
+            }
+            // A reader over bytes that are no UTF-8 stops at the fault or at
+            // an error before it, never past it.
+            if (fault.found && fault.reason.contains(QLatin1String("UTF-8"))) {
+                XmlFileReader xml(bytes);
+                while (!xml.atEnd())
+                    xml.readNext();
+                QVERIFY(xml.hasError());
+                if (xml.stoppedAtFault()) {
+                    QCOMPARE(xml.errorLineNumber(), fault.line);
+                    QCOMPARE(xml.errorColumnNumber(), fault.column);
+                } else {
+                    QVERIFY(xml.characterOffset() < fault.characters);
+                }
             }
             // Decoded once, the text and the fault are those of the two calls.
             XmlFileKind::DecodeFault onceFault;
