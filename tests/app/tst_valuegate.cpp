@@ -61,7 +61,9 @@ const char *const chipSvd = R"(<?xml version="1.0" encoding="utf-8"?>
 
 // One line per column set up by the rows: what the panel is, how the run is
 // made, and what it must give.
-enum class Panel { OneElement, OneElementWithSvd, Demo, OneElementWithVersion };
+// Utf16: the panel in UTF-16 with a byte-order mark, lone surrogates of the
+// row's text kept as they are; Bytes: "\\xNN" in the row's text is that byte.
+enum class Panel { OneElement, OneElementWithSvd, Demo, OneElementWithVersion, Utf16, Bytes };
 
 // The panel of a row: its elements on line 5, after the SVD file or the
 // panel's version on line 3 when the row names one.
@@ -70,10 +72,22 @@ QByteArray panelText(const QString &elements, Panel panel)
     const QString third = panel == Panel::OneElementWithSvd      ? QStringLiteral("<svd file=\"t.svd\"/>\n")
                           : panel == Panel::OneElementWithVersion ? QStringLiteral("<version label=\"1.0.0\"/>\n")
                                                                   : QStringLiteral("<!-- no SVD file -->\n");
-    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.0\">\n") + third
-            + QStringLiteral("<verticalcontainer>\n") + elements
-            + QStringLiteral("\n</verticalcontainer>\n</zelmlcfg>\n"))
-        .toUtf8();
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<zelmlcfg version=\"2.0.0\">\n")
+                             .arg(panel == Panel::Utf16 ? QStringLiteral("UTF-16") : QStringLiteral("UTF-8"))
+        + third + QStringLiteral("<verticalcontainer>\n") + elements + QStringLiteral("\n</verticalcontainer>\n</zelmlcfg>\n");
+    if (panel == Panel::Utf16) {
+        // Code unit by code unit, little-endian: no encoder mends a lone surrogate.
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar c : text)
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return bytes;
+    }
+    QByteArray bytes = text.toUtf8();
+    if (panel == Panel::Bytes) {
+        for (int at = bytes.indexOf("\\x"); at >= 0; at = bytes.indexOf("\\x", at + 1))
+            bytes.replace(at, 4, QByteArray(1, char(bytes.mid(at + 2, 2).toInt(nullptr, 16))));
+    }
+    return bytes;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -227,6 +241,35 @@ void TestValueGate::runs_data()
     QTest::newRow("a negative value with leading zeros")
         << one << "<edit define=\"E\" header=\"a.h\" numeric=\"1\" default=\"-0010\"/>" << QString() << QString() << g << 0
         << QStringList{"a.h: #define E (-10)"} << none;
+
+    // ---- Text that is no text: at its own line and column, a mistake.
+    QTest::newRow("a lone surrogate in a UTF-16 panel")
+        << int(Panel::Utf16) << "<edit define=\"A\" header=\"a.h\" default=\"ab" + QString(QChar(0xD800)) + "cd\"/>"
+        << QString() << QString() << g << 1 << none
+        << QStringList{"Code unit 0xD800 is half of a surrogate pair without its other half, no character.", "($P line 5, column"};
+    const QList<QPair<QString, QString>> badBytes{
+        {"\\xED\\xA0\\x80", "Bytes ED A0 80 encode the surrogate U+D800, which is no character."},
+        {"\\xC0\\x80", "Bytes C0 80 are an overlong UTF-8 form of U+0000."},
+        {"\\xE9", "Byte 0xE9 starts a UTF-8 sequence of 3 bytes, cut short by byte 0x63."},
+        {"\\xFF", "Byte 0xFF is never part of UTF-8."}};
+    for (const auto &bytes : badBytes) {
+        QTest::newRow(qPrintable(QStringLiteral("bytes %1 that are no UTF-8").arg(bytes.first)))
+            << int(Panel::Bytes) << "<edit define=\"A\" header=\"a.h\" default=\"ab" + bytes.first + "cd\"/>" << QString()
+            << QString() << g << 1 << none
+            << QStringList{"Encountered incorrectly encoded content. " + bytes.second, "($P line 5, column 41)"};
+    }
+
+    // ---- What changes no written value: a warning with its place.
+    QTest::newRow("selectsetdef on a combo item")
+        << one << "<combo define=\"C\" header=\"a.h\"><item label=\"a\" value=\"1\" selectsetdef=\"D=1\"/></combo>"
+                  "<checkbox define=\"D\" header=\"a.h\"/>"
+        << QString() << QString() << g << 0 << QStringList{"a.h: #define C (0x1) /*decimal 1*/", "a.h: #define D (0x0) /*decimal 0*/"}
+        << QStringList{"XML Warning: Attribute \"selectsetdef\" of <item> is not read: C ($P line 5,"};
+    QTest::newRow("a timer's negative interval")
+        << one << "<timer define=\"T\" interval=\"-5\"/><checkbox define=\"D\" header=\"a.h\" default=\"1\"/>" << QString()
+        << QString() << g << 0 << QStringList{"a.h: #define D (0x1) /*decimal 1*/"}
+        << QStringList{"XML Warning: \"interval\" of the timer is negative (\"-5\"; expected a decimal number of "
+                       "milliseconds, 0 or more), it is taken as 0: T ($P line 5,"};
 
     // ---- Elements bound to the SVD file.
     QTest::newRow("a spin box wider than its SVD field")
