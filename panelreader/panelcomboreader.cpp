@@ -43,10 +43,11 @@ void PanelComboReader::readCombo(const QString &header, Container *parent)
     readDefineAttributes(attributes, combo, header, define);
     readCommonAttributes(attributes, combo);
     while (m_xml->readNextStartElement()) {
+        // Actions belong to an item: one of the combo box's own never runs.
         if (m_xml->name() == QLatin1String("item"))
             readComboItem(combo);
         else
-            m_xml->skipCurrentElement();
+            skipUnreadChild(QStringLiteral("combo"), combo->objectName());
     }
     connectValueElement(combo, ToMathLabels | ChangedByUser | ToLeds | ToSvgImages);
     combo->setElementProperty("isRaised", false);

@@ -47,14 +47,21 @@ void PanelLogTimerReader::readLog(const QString &header, Container *parent)
 void PanelLogTimerReader::readLogItems(LogLabel *log)
 {
     while (m_xml->readNextStartElement()) {
+        if (m_xml->name() != QLatin1String("logitem")) {
+            skipUnreadChild(QStringLiteral("log"), log->objectName());
+            continue;
+        }
         const PanelAttributeLog::Scope scope(m_xml->name());
         const QXmlStreamAttributes attributes = m_xml->attributes();
         const PanelAttributeReads reads(attributes);
         const FilePlace place = currentPlace();
         checkAttributeNames(attributes, m_xml->name().toString());
         // An item without its source or its label is no column, and its
-        // actions would belong to the column before: the whole item is passed over.
-        if (m_xml->name() != QLatin1String("logitem") || !has(attributes, "data") || !has(attributes, "label")) {
+        // actions would belong to the column before: the whole item is passed
+        // over, with a word.
+        if (!has(attributes, "data") || !has(attributes, "label")) {
+            xmlMessage(tr("&lt;logitem&gt; without \"data\" or \"label\" is not read, it logs nothing:"),
+                       log->objectName(), false);
             m_xml->skipCurrentElement();
             continue;
         }

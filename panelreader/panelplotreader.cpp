@@ -132,7 +132,7 @@ void PanelPlotReader::readPlot(const QString &header, Container *parent)
 
     while (m_xml->readNextStartElement()) {
         if (m_xml->name() != QLatin1String("curve")) {
-            m_xml->skipCurrentElement();
+            skipUnreadChild(QStringLiteral("plot"), plot->objectName());
             continue;
         }
         const PanelAttributeLog::Scope scope(QStringLiteral("curve"));

@@ -265,6 +265,23 @@ void TestValueGate::runs_data()
                   "<checkbox define=\"D\" header=\"a.h\"/>"
         << QString() << QString() << g << 0 << QStringList{"a.h: #define C (0x1) /*decimal 1*/", "a.h: #define D (0x0) /*decimal 0*/"}
         << QStringList{"XML Warning: Attribute \"selectsetdef\" of <item> is not read: C ($P line 5,"};
+    QTest::newRow("a log item without its data")
+        << one << "<log define=\"L\" filename=\"x.log\"><logitem label=\"x\"/></log><checkbox define=\"D\" header=\"a.h\"/>"
+        << QString() << QString() << g << 0 << QStringList{"a.h: #define D (0x0) /*decimal 0*/"}
+        << QStringList{"XML Warning: <logitem> without \"data\" or \"label\" is not read, it logs nothing: L ($P line 5,"};
+    QTest::newRow("an item inside a plot")
+        << one << "<plot define=\"P\"><item label=\"q\"/></plot><checkbox define=\"D\" header=\"a.h\"/>" << QString()
+        << QString() << g << 0 << QStringList{"a.h: #define D (0x0) /*decimal 0*/"}
+        << QStringList{"XML Warning: <item> inside <plot> is not read, <plot> has no <item>: P ($P line 5,"};
+    // An action of the combo box itself: only an item's run.
+    QTest::newRow("an action of a combo box")
+        << one << "<combo define=\"C\" header=\"a.h\"><item label=\"a\" value=\"1\"/><action event=\"selected\" "
+                  "cmd=\"setDef\" data=\"D=1\"/></combo><checkbox define=\"D\" header=\"a.h\"/>"
+        << QString() << QString() << g << 1 << none
+        << QStringList{"XML Error: <action> inside <combo> is not read, it never runs: C ($P line 5,"};
+    QTest::newRow("an element no kind has inside a log")
+        << one << "<log define=\"L\" filename=\"x.log\"><bar/></log><checkbox define=\"D\" header=\"a.h\"/>" << QString()
+        << QString() << g << 1 << none << QStringList{"XML Error: Unknown element, not read: <bar> ($P line 5,"};
     QTest::newRow("a timer's negative interval")
         << one << "<timer define=\"T\" interval=\"-5\"/><checkbox define=\"D\" header=\"a.h\" default=\"1\"/>" << QString()
         << QString() << g << 0 << QStringList{"a.h: #define D (0x1) /*decimal 1*/"}

@@ -140,7 +140,11 @@ void TestLogTimerBuilders::logAttributesAndColumns()
     auto *actions = find<LogLabel>(QStringLiteral("ACTIONS"));
     QCOMPARE(actions->elementProperty("data").toMap().value(QStringLiteral("0")).toStringList(),
              QStringList({"changed_setDef", "", "Y=1"}));
-    QCOMPARE(consoleLines(), QStringList());
+    // Each passed over with a word: the element no kind has is a mistake.
+    QCOMPARE(consoleLines(),
+             (QStringList{"XML Warning: <logitem> without \"data\" or \"label\" is not read, it logs nothing: LOG (file "
+                          "line 5, column 168)",
+                          "XML Error: Unknown element, not read: <note> (file line 5, column 256)"}));
 }
 
 void TestLogTimerBuilders::logMessages()

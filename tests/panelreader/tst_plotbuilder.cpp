@@ -212,8 +212,10 @@ void TestPlotBuilder::plotAttributesAndCurves()
         QVERIFY(series->oszi());
         QVERIFY(!series->history());
     }
-    // The width of the curve without a colour is said to do nothing.
-    QCOMPARE(xmlLines(), QStringList{"XML Warning: Attribute \"width\" of <curve> is not read: P"});
+    // The width of the curve without a colour is said to do nothing; the
+    // element no kind has is a mistake.
+    QCOMPARE(xmlLines(), (QStringList{"XML Warning: Attribute \"width\" of <curve> is not read: P",
+                                      "XML Error: Unknown element, not read: <bogus>"}));
 }
 
 void TestPlotBuilder::grid_data()
