@@ -63,7 +63,11 @@ private:
     void write(const QString &name, const QByteArray &bytes);
     QByteArray read(const QString &name) const;
     // Runs the program in the work folder; the console log comes with stderr.
+    // PANEL and SCRIPT in an argument stand for panel.xml and run.script there.
     ProgramRun run(QStringList arguments);
+    // run(), with the checks every table row makes: the run ended by itself,
+    // and with exitCode unless that is -1.
+    ProgramRun runRow(const QStringList &arguments, int exitCode);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -92,6 +96,8 @@ QByteArray TestInputFiles::read(const QString &name) const
 
 ProgramRun TestInputFiles::run(QStringList arguments)
 {
+    arguments.replaceInStrings("PANEL", path("panel.xml"));
+    arguments.replaceInStrings("SCRIPT", path("run.script"));
     const QString log = m_dir->filePath(QStringLiteral("config/console.log"));
     QFile::remove(log);
     arguments << QStringLiteral("-c") + log;
@@ -100,6 +106,18 @@ ProgramRun TestInputFiles::run(QStringList arguments)
     QFile console(log);
     if (console.open(QIODevice::ReadOnly))
         result.stdErr += QString::fromUtf8(console.readAll());
+    return result;
+}
+
+ProgramRun TestInputFiles::runRow(const QStringList &arguments, int exitCode)
+{
+    const ProgramRun result = run(arguments);
+    [&] {
+        QVERIFY2(result.finished, "the run did not end by itself");
+        QVERIFY2(result.exitCode >= 0, qPrintable(result.stdErr));
+        if (exitCode >= 0)
+            QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + result.stdErr));
+    }();
     return result;
 }
 
@@ -351,14 +369,9 @@ void TestInputFiles::filesOverTheLimitAreRefused()
     if (!script.isEmpty())
         write("run.script", script);
     arguments.replaceInStrings("BIG", path(bigFile));
-    arguments.replaceInStrings("PANEL", path("panel.xml"));
-    arguments.replaceInStrings("SCRIPT", path("run.script"));
-
-    const ProgramRun result = run(arguments);
-    QVERIFY2(result.finished, "the run did not end by itself");
-    QVERIFY2(result.exitCode >= 0, qPrintable(result.stdErr));
-    if (exitCode >= 0)
-        QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + result.stdErr));
+    const ProgramRun result = runRow(arguments, exitCode);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(result.stdErr.contains("file too large"), qPrintable(result.stdErr));
     QVERIFY2(result.stdErr.contains(QString::number(overLimit)), qPrintable(result.stdErr));
     QCOMPARE(QFileInfo(path(bigFile)).size(), overLimit);
@@ -516,14 +529,9 @@ void TestInputFiles::bytesThatAreNoTextAreSaidWhereTheyStand()
     if (!script.isEmpty())
         write("run.script", script);
     arguments.replaceInStrings("FILE", path(file));
-    arguments.replaceInStrings("PANEL", path("panel.xml"));
-    arguments.replaceInStrings("SCRIPT", path("run.script"));
-
-    const ProgramRun result = run(arguments);
-    QVERIFY2(result.finished, "the run did not end by itself");
-    QVERIFY2(result.exitCode >= 0, qPrintable(result.stdErr));
-    if (exitCode >= 0)
-        QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + result.stdErr));
+    const ProgramRun result = runRow(arguments, exitCode);
+    if (QTest::currentTestFailed())
+        return;
     for (QString line : said) {
         line.replace(QLatin1String("FILE"), path(file));
         QVERIFY2(result.stdErr.contains(line), qPrintable(line + QStringLiteral("\nnot in:\n") + result.stdErr));
