@@ -230,6 +230,16 @@ HeaderExport::HeaderExport(Panel &panel, const QString &workingDir)
 {
 }
 
+QString HeaderExport::includeGuard(const QString &headerName)
+{
+    return headerGuard(headerName);
+}
+
+QString HeaderExport::versionMacro(const QString &headerName)
+{
+    return versionPrefix(headerName) + QStringLiteral("_XML_VERSION");
+}
+
 bool HeaderExport::hasHeaders(const Panel &panel)
 {
     bool found = false;
@@ -455,11 +465,9 @@ bool HeaderExport::headersNameOwnFiles()
 
 void HeaderExport::addWriterMacros(const QString &header, MacroTable *macros) const
 {
-    macros->insert(headerGuard(header), MacroOwner{nullptr, nullptr, nullptr, "the header's include guard"});
-    if (!m_panel.header().xmlVersion.isEmpty()) {
-        macros->insert(versionPrefix(header) + QStringLiteral("_XML_VERSION"),
-                       MacroOwner{nullptr, nullptr, nullptr, "the header's version define"});
-    }
+    macros->insert(includeGuard(header), MacroOwner{nullptr, nullptr, nullptr, "the header's include guard"});
+    if (!m_panel.header().xmlVersion.isEmpty())
+        macros->insert(versionMacro(header), MacroOwner{nullptr, nullptr, nullptr, "the header's version define"});
 }
 
 bool HeaderExport::claimMacro(const QString &header, const QString &macro, const QString &module, const QString &reg,
@@ -612,10 +620,11 @@ bool HeaderExport::checkLine(const QString &header, const QString &macro, const 
             // A whole number is written as a C integer literal: no C
             // compiler takes one beyond 64 bits, nor a negative one whose
             // digits need more than a signed 64-bit number.
-            bool fits = false;
-            if (startsWithMinusSign(value.text))
-                fits = value.text.midRef(1).toULongLong(&fits, 10) <= quint64(std::numeric_limits<qint64>::max()) && fits;
-            if (!fits) {
+            // (A positive one that fits is whole, written in hexadecimal.)
+            bool read = false;
+            const quint64 magnitude =
+                startsWithMinusSign(value.text) ? value.text.midRef(1).toULongLong(&read, 10) : 0;
+            if (!read || magnitude > quint64(std::numeric_limits<qint64>::max())) {
                 refuse(QStringLiteral("the value \"%1\" of %2 is beyond what a 64-bit C literal holds")
                            .arg(value.text, macro),
                        first);

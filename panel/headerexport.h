@@ -38,6 +38,11 @@ public:
 
     // Whether a register of the panel names a header.
     static bool hasHeaders(const Panel &panel);
+    // The macros the writer defines itself in the header of that name: its
+    // include guard and its version define (written when the panel has a
+    // version).
+    static QString includeGuard(const QString &headerName);
+    static QString versionMacro(const QString &headerName);
     // Every header (all) or only the changed ones; false when a header could
     // not be written or the export was refused.
     bool exportHeaders(bool all) { return prepare(all) && write(); }

@@ -4,6 +4,7 @@
 
 #include "consolelinks.h"
 #include "errorreporter.h"
+#include "headerexport.h"
 #include "quillpanel.h"
 #include "programstate.h"
 #include "registermodel.h"
@@ -108,17 +109,14 @@ static void noteNameTaken(std::vector<SvdXmlGenerator::LeftOutEntry> *leftOut, c
 }
 
 // Why a PERIPHERAL_REGISTER macro cannot stand in the generated header:
-// the header defines it itself (its include guard or version define, as the
-// header writer makes them from the header's name, PERIPHERAL_defines.h), or
-// C keeps the name for itself. Empty when it can.
-static QString macroTakenBy(const QString &macro, const QString &peripheral, const QString &header)
+// the header writer defines it itself in that header (its include guard or
+// version define), or C keeps the name for itself. Empty when it can.
+static QString macroTakenBy(const QString &macro, const QString &header)
 {
     const QString reserved = reservedMacroName(macro);
     if (!reserved.isEmpty())
         return QStringLiteral("which %1").arg(reserved);
-    const QString guard = header.left(header.size() - 2).toUpper() + QStringLiteral("_H");
-    const QString version = peripheral.section(QLatin1Char('_'), 0, 0).toUpper() + QStringLiteral("_XML_VERSION");
-    if (macro == guard || macro == version)
+    if (macro == HeaderExport::includeGuard(header) || macro == HeaderExport::versionMacro(header))
         return QStringLiteral("which %1 defines itself").arg(header);
     return QString();
 }
@@ -201,7 +199,7 @@ QString SvdXmlGenerator::panelText(const QString &svdPathText, const std::vector
             }
             registerLines.insert(registerName, reg.line);
             const QString macro = peripheral.name + QLatin1Char('_') + registerName;
-            const QString macroTaken = macroTakenBy(macro, peripheral.name, header);
+            const QString macroTaken = macroTakenBy(macro, header);
             if (!macroTaken.isEmpty()) {
                 noteLeftOut(leftOut, "Register", peripheral.name, registerName, reg.line,
                             namedEntry("Register", peripheral.name, registerName)
