@@ -366,7 +366,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 bool MainWindow::openDropped(const QString &path)
 {
     if (path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
-        if (!m_panelOpen.open(path)) {
+        if (!m_panelOpen.openInItsFolder(path)) {
             m_panelOpen.newProject();
             return false;
         }

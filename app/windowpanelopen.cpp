@@ -65,7 +65,7 @@ void WindowPanelOpen::open()
         m_parts.settings->edit().lastDir = QFileInfo(file).path();
     if (file.isEmpty())
         return;
-    if (open(file)) {
+    if (openInItsFolder(file)) {
         initLoadedConfiguration(true);
         if (DataClass *dummy = m_parts.panel->registries().variablesByName.value(QStringLiteral("dummy_define"), nullptr))
             dummy->setValue(0);
@@ -159,6 +159,20 @@ bool WindowPanelOpen::open(const QString &fileName)
     m_homePanelShown = false;
     opened = true;
     return true;
+}
+
+bool WindowPanelOpen::openInItsFolder(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString before = QDir::currentPath();
+    // A folder that is not there is no place to read in: the open then asks
+    // for the file where it would have.
+    if (!info.absoluteDir().exists() || !QDir::setCurrent(info.absolutePath()))
+        return open(fileName);
+    if (open(info.absoluteFilePath()))
+        return true;
+    QDir::setCurrent(before);
+    return false;
 }
 
 QString WindowPanelOpen::chooseInstead(const QString &file, const QString &caption, const QString &reason,

@@ -33,7 +33,7 @@
 bool WindowStartUp::openFileArgument(const QString &file)
 {
     if (file.endsWith(QLatin1String(".xml"))) {
-        if (m_parts.panelOpen->open(file)) {
+        if (m_parts.panelOpen->openInItsFolder(file)) {
             m_parts.panelOpen->initLoadedConfiguration(true);
             return true;
         }
