@@ -5,6 +5,7 @@
 #include "cnames.h"
 #include "elementcapabilities.h"
 #include "errorreporter.h"
+#include "inputfile.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
 #include "panelshell.h"
@@ -403,8 +404,13 @@ bool HeaderExport::write()
     }
     QString disclaimer;
     QFile disclaimerText(disclaimerPath);
-    if (!disclaimerPath.isEmpty() && disclaimerText.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QString openError;
+    if (!disclaimerPath.isEmpty() && openInputFile(disclaimerText, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
         disclaimer = QString::fromUtf8(disclaimerText.readAll()).remove(QLatin1Char('\r'));
+    } else if (QFileInfo::exists(disclaimerPath)) {
+        // There, but no file to read (a FIFO, a device, a folder).
+        ::logMessage(orangeLine(QStringLiteral("Disclaimer file \"%1\" cannot be read: %2")
+                                    .arg(QDir::toNativeSeparators(disclaimerPath), openError)));
     } else if (!asked) {
         ::logMessage(orangeLine(QStringLiteral("Disclaimer file \"%1\" is missing")
                                     .arg(QDir::toNativeSeparators(lookedFor))));

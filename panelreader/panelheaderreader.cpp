@@ -4,6 +4,7 @@
 
 #include "activeelement.h"
 #include "apppaths.h"
+#include "inputfile.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
@@ -138,8 +139,14 @@ void PanelHeaderReader::readElf()
     if (!file.isEmpty())
         m_panel->editHeader().addCompanionFile(AppPaths::normalizePanelPath(file), tr("ELF file"));
     const QByteArray path = QFile::encodeName(AppPaths::normalizePanelPath(file));
-    const unsigned int result = m_elfReader.Read(path.constData(), Symscan::RangeDebugInfo);
-    if (result != Symscan::CLog::Success)
+    // A FIFO, a device or a folder is said for what it is, and never opened.
+    const QString notRegular = notRegularFileError(AppPaths::normalizePanelPath(file));
+    const unsigned int result =
+        notRegular.isEmpty() ? m_elfReader.Read(path.constData(), Symscan::RangeDebugInfo) : unsigned(Symscan::CLog::CantOpenBinaryFile);
+    if (!notRegular.isEmpty())
+        xmlMessage(tr("Problem reading ELF file %1: %2.").arg(file.toHtmlEscaped(), notRegular.toHtmlEscaped()), QString(),
+                   false);
+    else if (result != Symscan::CLog::Success)
         xmlMessage(tr("Problem reading ELF file %1: %2.")
                        .arg(file.toHtmlEscaped(), QString::fromLatin1(Symscan::CLog::ErrorCodeToString(result))),
                    QString(), false);

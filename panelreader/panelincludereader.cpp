@@ -1,6 +1,7 @@
 // PanelIncludeReader: includes: the included file found, its placeholders replaced, its elements
 // read into the including container.
 #include "panelincludereader.h"
+#include "inputfile.h"
 
 #include "errorreporter.h"
 #include "foldersearch.h"
@@ -74,7 +75,7 @@ bool PanelIncludeReader::readInclude(const QString &header, Container *parent)
     if (!info.exists())
         openError = tr("No such file or directory");
     else if (!info.isFile())
-        openError = tr("Not a regular file");
+        openError = notRegularFileError(path);
     else if (!file.open(QIODevice::ReadOnly))
         openError = file.errorString();
     if (!openError.isEmpty()) {

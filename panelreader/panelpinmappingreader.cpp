@@ -30,7 +30,7 @@ void PanelPinMappingReader::readPinMappingElement()
     const QString path = resolvePanelPath(text(attributes, "file"));
     if (!text(attributes, "file").isEmpty())
         m_panel->editHeader().addCompanionFile(path, tr("pin-mapping file"));
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         xmlMessage(tr("Pinmapping file is missing."), QString(), false);
         return;
     }

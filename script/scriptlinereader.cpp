@@ -28,7 +28,7 @@ ScriptLineReader::~ScriptLineReader() = default;
 bool ScriptLineReader::open(const QString &path, QString *errorText)
 {
     m_file.setFileName(path);
-    if (!openInputFile(m_file, QIODevice::ReadOnly, errorText))
+    if (!openInputStream(m_file, QIODevice::ReadOnly, errorText))
         return false;
     ensure(4);
     QTextCodec *marked = QTextCodec::codecForUtfText(m_buffer.left(4), nullptr);
@@ -70,11 +70,17 @@ bool ScriptLineReader::ensure(int count)
     while (m_buffer.size() - m_at < count) {
         if (m_fileEnded)
             return false;
-        // The bytes already read out go before the buffer grows.
-        if (m_at > 0) {
+        // The bytes already read out go before the buffer grows; from a
+        // pipe, which cannot go back, they stay for the loops that read
+        // their block again.
+        if (m_at > 0 && !m_file.isSequential()) {
             m_buffer.remove(0, m_at);
             m_bufferStart += m_at;
             m_at = 0;
+        } else if (m_file.isSequential() && m_buffer.size() >= maxInputFileSize) {
+            // What a pipe gives beyond the input limit is not read.
+            m_fileEnded = true;
+            return false;
         }
         const int kept = m_buffer.size();
         m_buffer.resize(kept + chunkSize);

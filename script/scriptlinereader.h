@@ -18,6 +18,8 @@ class QTextDecoder;
 // loops that read their block again. A line longer than maxLineBytes is not
 // read: its bytes are passed over, whatever they are (NUL bytes, a file of no
 // line end at all), so that a line never takes more memory than the limit.
+// A script from a pipe (or a terminal) cannot be read again from a
+// position: what it gave stays in memory, up to the input-file limit.
 class ScriptLineReader
 {
 public:
@@ -29,7 +31,7 @@ public:
     ScriptLineReader(const ScriptLineReader &) = delete;
     ScriptLineReader &operator=(const ScriptLineReader &) = delete;
 
-    // Opens the file as any input file is opened (openInputFile); false with
+    // Opens the file as a stream of input is opened (openInputStream); false with
     // the reason in *errorText when it may not or cannot be read.
     bool open(const QString &path, QString *errorText);
     // The next line without its end; false when the file has no more lines.

@@ -426,8 +426,10 @@ unsigned int ELFReader::Read(const char *file, InfoRange range)
     reset();
     reportProgress(0);
     const QString path = file ? QFile::decodeName(file) : QString();
+    // Only a regular file is opened: a FIFO would wait for a writer, and a
+    // device or a folder is no ELF file.
     QFile probe(path);
-    if (path.isEmpty() || !probe.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly))
         return CLog::CantOpenBinaryFile;
     probe.close();
 

@@ -2153,7 +2153,7 @@ void TestPanelReader::includeFailuresFailTheReadWithoutReplacingThePanel_data()
 
     QTest::newRow("missing file") << "missing.xml" << QByteArray() << QByteArray()
                                   << "Cannot open file $PATH:\nNo such file or directory" << "";
-    QTest::newRow("a directory") << "sub" << QByteArray() << QByteArray() << "Cannot open file $PATH:\nNot a regular file"
+    QTest::newRow("a directory") << "sub" << QByteArray() << QByteArray() << "Cannot open file $PATH:\nNot a regular file: a folder"
                                  << "";
     QTest::newRow("wrong root") << "wrong.xml" << QByteArray()
                                 << signedPanelText("<checkbox define=\"W\"/>").replace("zelmlcfg", "other")
