@@ -71,6 +71,8 @@ public:
             m_advance = true;
             const QStringRef name = m_xml.name();
             const bool file = name == QLatin1String("XmlFile");
+            item.line = m_xml.lineNumber();
+            item.column = m_xml.columnNumber();
             if (file || name == QLatin1String("XmlVersion")) {
                 item.kind = file ? ProjectItem::XmlFile : ProjectItem::XmlVersion;
                 item.text = m_xml.readElementText();
@@ -153,6 +155,13 @@ bool passChecksum(QXmlStreamReader &xml)
 }
 
 } // namespace
+
+// A project is for one panel.
+static QString secondPanelText()
+{
+    return QCoreApplication::translate("ProjectFileReader",
+                                       "The project names a second panel file (XmlFile): its values are for one panel");
+}
 
 bool ProjectFileReader::loadProject(QIODevice *file)
 {
@@ -241,15 +250,63 @@ bool ProjectFileReader::readProjectBody()
     BodyItems items(m_xml, pending, recordNames());
     ProjectItem item;
     int itemsRead = 0;
+    // Values and the version belong to the panel the project names: those
+    // that come before its name wait for its panel (a hand-edited file may
+    // have them in any order), never going to the panel open before.
+    QVector<ProjectItem> waiting;
     while (items.next(item)) {
         ++itemsRead;
-        if (item.kind == ProjectItem::XmlFile && !item.errorAfter && !m_differenceMode)
+        if (m_differenceMode || item.errorAfter) {
+            if (!applyItem(item))
+                return false;
+            continue;
+        }
+        if (item.kind != ProjectItem::XmlFile) {
+            waiting.append(std::move(item));
+            continue;
+        }
+        if (waiting.isEmpty())
             return readRestWhilePanelOpens(itemsRead, item.text);
-        if (!applyItem(item))
+        if (!openPanel(item.text) || !applyWaitingItems(waiting))
             return false;
+        // The rest of the file, read here: a second panel name is refused.
+        while (items.next(item)) {
+            if (item.kind == ProjectItem::XmlFile && !item.errorAfter)
+                return refuse(secondPanelText(), item.line, item.column);
+            if (!applyItem(item))
+                return false;
+        }
+        m_text.clear();
+        return true;
     }
     m_text.clear();
+    if (waiting.isEmpty() || m_xml.hasError())
+        return true;
+    // A project without a panel's name gives its values to the panel open,
+    // the one the user loads it onto. Without one they would go nowhere,
+    // and a run that writes would write the defaults in their place.
+    if (m_owner->panel()->header().xmlFile.isEmpty() || m_panelOpen->isHomePanelShown())
+        return refuse(QCoreApplication::translate("ProjectFileReader",
+                                                  "The project names no panel file (no XmlFile element), and no panel "
+                                                  "is open to take its values"),
+                      waiting.first().line, waiting.first().column);
+    return applyWaitingItems(waiting);
+}
+
+bool ProjectFileReader::applyWaitingItems(QVector<ProjectItem> &waiting)
+{
+    for (ProjectItem &waitingItem : waiting) {
+        if (!applyItem(waitingItem))
+            return false;
+    }
+    waiting.clear();
     return true;
+}
+
+bool ProjectFileReader::refuse(const QString &why, qint64 line, qint64 column)
+{
+    m_restError = ProjectXmlError{why, line, column};
+    return false;
 }
 
 bool ProjectFileReader::readRestWhilePanelOpens(int itemsRead, const QString &panel)
@@ -286,6 +343,9 @@ bool ProjectFileReader::readRestWhilePanelOpens(int itemsRead, const QString &pa
     Rest rest = reading.get();
     m_restError = std::move(rest.error);
     for (ProjectItem &item : rest.items) {
+        // The values read so far went to this panel: another would replace it.
+        if (item.kind == ProjectItem::XmlFile && !item.errorAfter)
+            return refuse(secondPanelText(), item.line, item.column);
         if (!applyItem(item))
             return false;
     }

@@ -38,6 +38,9 @@ struct ProjectItem {
     QVector<ValueRecord> records; // ActiveElements
     // Whether the reader had met an error when the item was read.
     bool errorAfter = false;
+    // Where the item starts in the file.
+    qint64 line = 0;
+    qint64 column = 0;
 };
 
 // The XML error that stopped a read, where the reader met it.
@@ -84,6 +87,11 @@ private:
     // The items after the one the main reader met last (the panel's file
     // name, whose panel opens meanwhile), read on a thread of their own.
     bool readRestWhilePanelOpens(int itemsRead, const QString &panel);
+    // The items before the panel's file name, applied once its panel is
+    // open; or, in a project that names no panel, to the panel open.
+    bool applyWaitingItems(QVector<ProjectItem> &waiting);
+    // Refuses the read: the project cannot say which panel its values are for.
+    bool refuse(const QString &why, qint64 line, qint64 column);
     // What one item does; false when the read stops there.
     bool applyItem(ProjectItem &item);
     bool openPanel(const QString &name);
