@@ -4,6 +4,7 @@
 #include "oldheader.h"
 
 #include "errorreporter.h"
+#include "inputfile.h"
 #include "xmlfilekind.h"
 
 #include <QFile>
@@ -64,8 +65,9 @@ QStringList migrationMapWords(const QString &line)
 bool isXmlFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        reportCannotOpenFile(QFileInfo(path).absoluteFilePath(), file.errorString());
+    QString openError;
+    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
+        reportCannotOpenFile(QFileInfo(path).absoluteFilePath(), openError);
         return false;
     }
     // XML by its content, whatever its declaration, encoding or line ends;
@@ -76,10 +78,11 @@ bool isXmlFile(const QString &path)
 QStringList readMigrationFile(QStringList *defineLines, QStringList *dropNames, const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QString openError;
+    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
         // The caller is in the middle of a load: it goes on without the map
         // instead of the panel being replaced under it.
-        reportCannotOpenFile(path, file.errorString());
+        reportCannotOpenFile(path, openError);
         return QStringList();
     }
     // The first line of each define name, found once for the whole map.

@@ -4,6 +4,7 @@
 #include "windowmigration.h"
 
 #include "activeelement.h"
+#include "inputfile.h"
 #include "apppaths.h"
 #include "consolelinks.h"
 #include "elementkinds.h"
@@ -43,8 +44,9 @@ RegisterRecord *registerOfPath(Panel *panel, const QString &path)
 bool WindowMigration::loadOld(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        reportCannotOpenFile(fileName, file.errorString());
+    QString openError;
+    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
+        reportCannotOpenFile(fileName, openError);
         m_parts.panelOpen->newProject();
         return false;
     }

@@ -11,6 +11,7 @@
 #include "textfilewriter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -179,7 +180,8 @@ PinMappingPicture buildPinMappingPicture(QWidget *owner, PinMappingHost *host)
             file.replace(QLatin1Char('\\'), QLatin1Char('/'));
             if (ElementHost *elements = host->elementHost())
                 file = QDir::cleanPath(QDir(elements->panelDirectory()).filePath(file));
-            auto *item = new QGraphicsPixmapItem(QPixmap(file));
+            // Only a regular file is a picture: a FIFO would hold the view up.
+            auto *item = new QGraphicsPixmapItem(QFileInfo(file).isFile() ? QPixmap(file) : QPixmap());
             item->setOffset(image.x, image.y);
             item->setFlag(QGraphicsItem::ItemIsMovable, image.moveable);
             picture.scene->addItem(item);

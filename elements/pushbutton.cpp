@@ -132,8 +132,10 @@ void PushButton::loadIcon(const QString &file)
 QPixmap loadPanelPicture(const QString &file, QString *path, const ElementHost *host)
 {
     const QString dir = host ? host->panelDirectory() : QString();
-    *path = QFileInfo(QDir(dir).filePath(AppPaths::normalizePanelPath(file))).absoluteFilePath();
-    return QPixmap(*path);
+    const QFileInfo info(QDir(dir).filePath(AppPaths::normalizePanelPath(file)));
+    *path = info.absoluteFilePath();
+    // Only a regular file is a picture: a FIFO would hold the panel up.
+    return info.isFile() ? QPixmap(*path) : QPixmap();
 }
 
 void listPushButtonRows(QWidget *element, QStringList *rows)

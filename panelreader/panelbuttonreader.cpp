@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QXmlStreamReader>
@@ -247,7 +248,9 @@ void PanelButtonReader::readIconAttributes(const QXmlStreamAttributes &attribute
     const QString file = text(attributes, "icon");
     if (!file.isEmpty())
         m_panel->editHeader().addCompanionFile(resolvePanelPath(file), tr("image"));
-    const QPixmap picture(resolvePanelPath(file));
+    // Only a regular file is a picture: a FIFO would hold the read up.
+    const QString path = resolvePanelPath(file);
+    const QPixmap picture = QFileInfo(path).isFile() ? QPixmap(path) : QPixmap();
     setElementProperty(button, "Icon", file);
     if (!has(attributes, "size")) {
         // A picture that failed to load makes the button 0 by 0.

@@ -234,6 +234,13 @@ void TestOwnRuns::runs_data()
     QTest::newRow("a FIFO as an image")
         << QStringList{"p.xml=" + panel(QString(), level + "<image file=\"pic.png\"/>\n"), "pic.png|fifo"}
         << QStringList{"> p.xml -q -g"} << QList<int>{0} << QStringList() << QStringList{"a.h"};
+    QTest::newRow("a FIFO as a button's picture")
+        << QStringList{"p.xml=" + panel(QString(), level + "<button define=\"B\" icon=\"pic.png\"/>\n"), "pic.png|fifo"}
+        << QStringList{"> p.xml -q -g"} << QList<int>{0} << QStringList() << QStringList{"a.h"};
+    QTest::newRow("a FIFO as the migration file of a project's panel")
+        << QStringList{"p.xml=" + panel("<migration file=\"m.txt\"/>\n", level), "m.txt|fifo",
+                       "x.qlmp=" + project(namesPanel + levelSeven)}
+        << QStringList{"> x.qlmp -q -g"} << QList<int>{0} << QStringList{fifo} << QStringList{"a.h~#define LEVEL (0x7)"};
     QTest::newRow("a FIFO as the disclaimer")
         << QStringList{"p.xml=" + panel("<disclaimer file=\"d.txt\"/>\n", level), "d.txt|fifo"}
         << QStringList{"> p.xml -q -g"} << QList<int>{0} << QStringList{"cannot be read: " + fifo} << QStringList{"a.h"};
