@@ -502,7 +502,7 @@ void WindowPanelOpen::reopen()
     if (!m_parts.project->maybeSave())
         return;
     m_parts.window->setProperty("loaded", false);
-    if (m_parts.panel->header().xmlFile.isEmpty() || !open(m_parts.panel->header().xmlFile))
+    if (m_parts.panel->header().xmlFile.isEmpty() || !openInItsFolder(m_parts.panel->header().xmlFile))
         return;
     initLoadedConfiguration(true);
     if (DataClass *dummy = m_parts.panel->registries().variablesByName.value(QStringLiteral("dummy_define"), nullptr))

@@ -74,10 +74,11 @@ public:
     void open();
     bool open(const QString &fileName);
     // open(fileName) for a panel the user names (the command line, "Open
-    // XML", a drop): it is read with its own folder current, so the names it
-    // gives relative to the current folder (its ELF file, a log element's
-    // file) are this panel's, not those of a folder an earlier run or panel
-    // left current. A failed open leaves the current folder as it was.
+    // XML", a drop, "Reopen XML"): it is read with its own folder current,
+    // so the names it gives relative to the current folder (its ELF file, a
+    // log element's file) are this panel's, not those of a folder an earlier
+    // run or panel left current. A failed open leaves the current folder as
+    // it was.
     bool openInItsFolder(const QString &fileName);
     void newProject();
     void reopen();
