@@ -341,13 +341,13 @@ bool ScriptEngine::executeLine(const QString &line, int lineNumber)
         return true;
     const ValueSourceScope source({text, current().file, call.lineNumber});
     const int errorsBefore = m_scriptErrors;
-    const int writesRefusedBefore = refusedWriteCount();
+    const int writesFailedBefore = failedWriteCount();
     const bool goOn = handler(*this, call);
     m_scriptErrors += source.refusals();
-    // A write the guard refused is an error of the line, unless the line
-    // counted its failure itself.
+    // A write that was refused or failed is an error of the line, unless the
+    // line counted its failure itself.
     if (m_scriptErrors == errorsBefore)
-        m_scriptErrors += refusedWriteCount() - writesRefusedBefore;
+        m_scriptErrors += failedWriteCount() - writesFailedBefore;
     return goOn;
 }
 
