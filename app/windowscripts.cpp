@@ -68,7 +68,7 @@ void WindowScripts::startStopRecording()
         if (refused)
             reportWriteRefused(errorText);
         else
-            reportCannotOpenFile(QFileInfo(file).absoluteFilePath(), errorText);
+            reportCannotWriteFile(QFileInfo(file).absoluteFilePath(), errorText);
         return;
     }
     m_parts.engine->consolePrint(QStringLiteral("Starting macro recording<br>"));

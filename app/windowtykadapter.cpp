@@ -93,12 +93,14 @@ void WindowTykAdapter::openLinkLog(quint16 mode, bool timeStamps, const QString 
     bool refused = false;
     if (m_link->openLog(mode, timeStamps, file, &message, &refused))
         return;
-    // A refused log counts as a refused write (a script error of the line
-    // that asked for it).
-    if (refused)
+    // A log that is refused or cannot be opened counts as a failed write (a
+    // script error of the line that asked for it).
+    if (refused) {
         ::reportWriteRefused(message);
-    else
+    } else {
+        ::noteWriteFailed();
         ::reportError(message);
+    }
 }
 
 bool WindowTykAdapter::logSettings(quint16 &mode, bool &timeStamps, QString &file) const

@@ -228,7 +228,7 @@ bool ErrorReporter::openLogFile(const QString &name)
         if (refused)
             reportWriteRefused(WriteGuard::refusalMessage(target, openError));
         else
-            reportCannotOpenFile(name, openError);
+            reportCannotWriteFile(name, openError);
         return false;
     }
     if (m_file.isOpen())
@@ -239,7 +239,7 @@ bool ErrorReporter::openLogFile(const QString &name)
     if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         m_toLogFile = false;
-        reportCannotOpenFile(name, m_file.errorString());
+        reportCannotWriteFile(name, m_file.errorString());
         return false;
     }
     appendToLogFile(heldLines);
@@ -474,6 +474,7 @@ void reportFieldsOnNonSvdDefine(const QString &define)
 
 void reportWriteError(const QString &file)
 {
+    noteWriteFailed();
     reportError(QStringLiteral("Write error in file %1\n").arg(file));
 }
 
@@ -500,30 +501,43 @@ void reportInvalidDefineValue(const QString &define, const QString &value)
     noteValueRefused(value);
 }
 
-static int writesRefused = 0;
+static int writesFailed = 0;
+
+void noteWriteFailed()
+{
+    ++writesFailed;
+}
+
+int failedWriteCount()
+{
+    return writesFailed;
+}
 
 void reportWriteRefused(const QString &message)
 {
-    ++writesRefused;
+    noteWriteFailed();
     reportError(message);
 }
 
-int refusedWriteCount()
+void reportCannotWriteFile(const QString &file, const QString &errorText)
 {
-    return writesRefused;
+    noteWriteFailed();
+    reportCannotOpenFile(file, errorText);
 }
 
 bool writeReported(TextFileWriter &writer)
 {
     if (writer.write())
         return true;
-    if (writer.refused())
+    if (writer.refused()) {
         reportWriteRefused(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
-    else if (writer.wholeMessage())
+    } else if (writer.wholeMessage()) {
+        noteWriteFailed();
         reportError(writer.errorString());
-    else if (writer.openFailed())
-        reportCannotOpenFile(writer.fileName(), writer.errorString());
-    else
+    } else if (writer.openFailed()) {
+        reportCannotWriteFile(writer.fileName(), writer.errorString());
+    } else {
         reportWriteError(writer.fileName());
+    }
     return false;
 }

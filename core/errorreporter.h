@@ -146,17 +146,24 @@ void logCannotReadFile(const QString &file, const QString &errorText);
 void reportBitRangeNotSupported(const QObject *element, int msb, int lsb);
 void reportSignedFiles(int count, const QString &files);
 void reportFieldsOnNonSvdDefine(const QString &define);
+// "Write error in file": reported and counted as a failed write.
 void reportWriteError(const QString &file);
 // Writes the file and reports a failure (refused by the write guard, cannot
-// open, the folder cannot be written in, or the write failed); true when the
-// file was written.
+// open, the folder cannot be written in, or the write failed), counted as a
+// failed write; true when the file was written.
 bool writeReported(TextFileWriter &writer);
 
 // A write the write guard refused: the message is reported, and the refusal
-// counted (a script line that makes one counts a script error).
+// counted as a failed write.
 void reportWriteRefused(const QString &message);
-// The refused writes of the process so far.
-int refusedWriteCount();
+// A file that could not be opened for writing: "Cannot open file" reported,
+// counted as a failed write.
+void reportCannotWriteFile(const QString &file, const QString &errorText);
+// Counts a failed write whose message its writer gave in its own words.
+void noteWriteFailed();
+// The writes of the process so far that were refused or failed: a script
+// line that makes one counts a script error.
+int failedWriteCount();
 void reportManipulatedFile(const QString &file);
 void reportScriptNotFound(const QString &file);
 void reportProjectVersionMismatch(const QString &currentRelease, const QString &storedVersion);

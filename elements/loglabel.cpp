@@ -137,7 +137,7 @@ void LogLabel::writeLine()
                 if (refused)
                     reportWriteRefused(WriteGuard::refusalMessage(target, openError));
                 else
-                    reportCannotOpenFile(m_fileName, openError);
+                    reportCannotWriteFile(m_fileName, openError);
             }
             m_openFailureReported = true;
         } else if (file.write(bytes) != bytes.size() || !file.flush()) {

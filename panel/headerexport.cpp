@@ -692,11 +692,13 @@ bool HeaderExport::writeHeaderFile(const QString &headerName, const QString &dis
         sorted.append(lineText + span.at, span.size);
     writer << sorted << QStringLiteral("#endif /* ") << guard << QStringLiteral(" */\n");
     if (!writer.write()) {
-        if (writer.refused())
+        if (writer.refused()) {
             ::reportWriteRefused(WriteGuard::refusalMessage(writer.target(), writer.errorString()));
-        else
+        } else {
+            ::noteWriteFailed();
             ::logMessage(orangeLine(QStringLiteral("Could not write header file \"%1\": %2")
                                         .arg(target, writer.errorString().toHtmlEscaped())));
+        }
         return false;
     }
     m_panel.editHeader().changedHeaders.insert(headerName, false);

@@ -197,9 +197,9 @@ static bool assertEnabled(ScriptEngine &engine, const ScriptCall &call)
 QVector<ScriptCommand> assertionCommands()
 {
     return {
-        {QStringLiteral("ASSERT"), 3, assertValue},
-        {QStringLiteral("ASSERTTABLEVALUE"), 4, assertTableValue},
-        {QStringLiteral("ASSERTLOCK"), 2, assertLock},
-        {QStringLiteral("ASSERTENABLED"), 2, assertEnabled},
+        {QStringLiteral("ASSERT"), 3, assertValue, 3},
+        {QStringLiteral("ASSERTTABLEVALUE"), 4, assertTableValue, 4},
+        {QStringLiteral("ASSERTLOCK"), 2, assertLock, 2},
+        {QStringLiteral("ASSERTENABLED"), 2, assertEnabled, 2},
     };
 }

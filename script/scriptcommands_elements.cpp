@@ -191,15 +191,15 @@ QVector<ScriptCommand> elementCommands(ScriptWindowHost *host)
         };
     };
     return {
-        {QStringLiteral("SETDEF"), 1, bind(setDef)},
+        {QStringLiteral("SETDEF"), 1, bind(setDef), 1},
         {QStringLiteral("LOCK"), 1, bind(lock)},
         {QStringLiteral("UNLOCK"), 1, bind(unlock)},
         {QStringLiteral("SETCHECKED"), 2, bind(setChecked)},
-        {QStringLiteral("SETVALUE"), 2, bind(setValue)},
+        {QStringLiteral("SETVALUE"), 2, bind(setValue), 2},
         {QStringLiteral("CLICKED"), 1, bind(clicked)},
-        {QStringLiteral("SETITEM"), 2, bind(setItem)},
-        {QStringLiteral("SETRBITEM"), 2, bind(setRadioItem)},
-        {QStringLiteral("SETTEXT"), 2, bind(setText)},
-        {QStringLiteral("SET"), 2, bind(setCommand)},
+        {QStringLiteral("SETITEM"), 2, bind(setItem), 2},
+        {QStringLiteral("SETRBITEM"), 2, bind(setRadioItem), 2},
+        {QStringLiteral("SETTEXT"), 2, bind(setText), 2},
+        {QStringLiteral("SET"), 2, bind(setCommand), 2},
     };
 }

@@ -51,6 +51,18 @@ static bool load(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall 
     return true;
 }
 
+// Saves the project as SAVE and SAVESORTED do. The save makes the project's
+// folder the working folder; the current folder stays where the script put
+// it (a CHDIR), so the names a script later writes there (DUMPALL, SAVESORTED,
+// ...) do not move beside the project.
+static bool saveProjectKeepingCurrentFolder(ScriptWindowHost *host, const QString &name, bool sorted)
+{
+    const QString current = QDir::currentPath();
+    const bool saved = host->scriptSaveProject(name, sorted);
+    QDir::setCurrent(current);
+    return saved;
+}
+
 static bool save(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
     QString name = call.parameter(0);
@@ -65,7 +77,7 @@ static bool save(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall 
     if (QDir::isRelativePath(name))
         name = QDir(host->scriptWorkingDir()).filePath(name);
     // A refused or failed save was reported by the window; the run counts it.
-    if (!host->scriptSaveProject(name, false))
+    if (!saveProjectKeepingCurrentFolder(host, name, false))
         engine.reportScriptError(QStringLiteral("The project or its header files were not written: %1").arg(name), call);
     return true;
 }
@@ -73,7 +85,7 @@ static bool save(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall 
 static bool saveSorted(ScriptWindowHost *host, ScriptEngine &engine, const ScriptCall &call)
 {
     const QString name = call.parameter(0);
-    if (!host->scriptSaveProject(name, true))
+    if (!saveProjectKeepingCurrentFolder(host, name, true))
         engine.reportScriptError(QStringLiteral("The project or its header files were not written: %1").arg(name), call);
     return true;
 }

@@ -194,7 +194,7 @@ QVector<ScriptCommand> tableCommands(ScriptWindowHost *host)
         {QStringLiteral("LOADATTABLE"), 2, bind(loadAtTable)},
         {QStringLiteral("SAVETABLE"), 2, bind(saveTable)},
         {QStringLiteral("SETTABLELINE"), 2, bind(setTableLine)},
-        {QStringLiteral("SETTABLEVALUE"), 4, bind(setTableValue)},
-        {QStringLiteral("SETREGVIEWVALUE"), 2, bind(setRegisterViewValue)},
+        {QStringLiteral("SETTABLEVALUE"), 4, bind(setTableValue), 4},
+        {QStringLiteral("SETREGVIEWVALUE"), 2, bind(setRegisterViewValue), 3},
     };
 }

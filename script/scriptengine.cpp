@@ -131,6 +131,15 @@ void ScriptEngine::reportUnknownElement(const QString &name, const ScriptCall &c
                             QString::number(call.lineNumber)));
 }
 
+void ScriptEngine::reportTooManyParameters(const ScriptCall &call, const QString &keyword, int most)
+{
+    logScriptError(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Too many parameters: %1 "
+                                  "(%2 takes at most %3; a value cannot hold a comma) in "
+                                  "<b><a href=\"%4\">file</a> line %5</b><b><br>")
+                       .arg(quoted(call.line), keyword, QString::number(most), scriptLink(call.lineNumber),
+                            QString::number(call.lineNumber)));
+}
+
 bool ScriptEngine::parameterCheck(const ScriptCall &call, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -332,6 +341,12 @@ bool ScriptEngine::executeLine(const QString &line, int lineNumber)
 
     if (command->parameterCount > 0 && !parameterCheck(call, command->parameterCount))
         return false;
+    // A command that sets or checks a value would take only the part of it
+    // before a comma: the whole line is refused instead, and the run goes on.
+    if (command->maxParameters >= 0 && parameters.count(QLatin1Char(',')) >= command->maxParameters) {
+        reportTooManyParameters(call, command->keyword, command->maxParameters);
+        return true;
+    }
     // The handler may replace the command table (a family added by a
     // command); it runs on a copy. Every value the line offers an element,
     // and every value its actions pass on, that is refused counts as a
@@ -341,13 +356,13 @@ bool ScriptEngine::executeLine(const QString &line, int lineNumber)
         return true;
     const ValueSourceScope source({text, current().file, call.lineNumber});
     const int errorsBefore = m_scriptErrors;
-    const int writesRefusedBefore = refusedWriteCount();
+    const int writesFailedBefore = failedWriteCount();
     const bool goOn = handler(*this, call);
     m_scriptErrors += source.refusals();
-    // A write the guard refused is an error of the line, unless the line
-    // counted its failure itself.
+    // A write that was refused or failed is an error of the line, unless the
+    // line counted its failure itself.
     if (m_scriptErrors == errorsBefore)
-        m_scriptErrors += refusedWriteCount() - writesRefusedBefore;
+        m_scriptErrors += failedWriteCount() - writesFailedBefore;
     return goOn;
 }
 

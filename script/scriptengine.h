@@ -28,11 +28,13 @@ struct ScriptCall {
 };
 
 // One command of a family: its keyword, the number of parameters that must be
-// non-empty (-1: no check) and the handler. A handler's false stops the run.
+// non-empty (-1: no check), the handler, and the most ","-sections the
+// command takes (-1: any number). A handler's false stops the run.
 struct ScriptCommand {
     QString keyword;
     int parameterCount = -1;
     std::function<bool(ScriptEngine &engine, const ScriptCall &call)> run;
+    int maxParameters = -1;
 };
 
 // The counting loop of LOOPSTART/LOOPSTOP.
@@ -171,6 +173,9 @@ public:
     // (slices of at most 100 ms, no busy waiting); 0 or less returns at once.
     static void wait(int ms);
     bool parameterCheck(const ScriptCall &call, int count);
+    // A line with more ","-sections than its command takes: reported with
+    // the line and counted as a script error.
+    void reportTooManyParameters(const ScriptCall &call, const QString &keyword, int most);
 
     MacroRecorder &recorder() { return m_recorder; }
     const MacroRecorder &recorder() const { return m_recorder; }

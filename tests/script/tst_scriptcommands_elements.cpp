@@ -124,8 +124,7 @@ void TstScriptCommandsElements::commandsSetElementsAsTheMouse_data()
     QTest::newRow("radio group negative index") << "SET(RA, -1)" << "RA" << "0" << none
                                                 << "Index for RA.setRBItem (-1) is out of allowed range: 0..1";
     QTest::newRow("line edit") << "SET(ED, hello)" << "ED" << "hello" << QStringList{"setDef(SINK=9)"} << "";
-    QTest::newRow("line edit: a comma ends the value") << "SET(ED, a,b)" << "ED" << "a"
-                                                       << QStringList{"setDef(SINK=9)"} << "";
+    QTest::newRow("line edit: a value with a comma is refused") << "SET(ED, a,b)" << "ED" << "start" << none << "";
     QTest::newRow("text edit") << "SET(TX, more text)" << "TX" << "more text" << none << "";
     QTest::newRow("class SET does not handle") << "SET(TBL, 1)" << "CB" << "0" << none
                                                << "Can not use \"Set\" with parameter \"TBL\"";
