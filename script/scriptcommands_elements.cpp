@@ -194,7 +194,7 @@ QVector<ScriptCommand> elementCommands(ScriptWindowHost *host)
         {QStringLiteral("SETDEF"), 1, bind(setDef), 1},
         {QStringLiteral("LOCK"), 1, bind(lock)},
         {QStringLiteral("UNLOCK"), 1, bind(unlock)},
-        {QStringLiteral("SETCHECKED"), 2, bind(setChecked)},
+        {QStringLiteral("SETCHECKED"), 2, bind(setChecked), 2},
         {QStringLiteral("SETVALUE"), 2, bind(setValue), 2},
         {QStringLiteral("CLICKED"), 1, bind(clicked)},
         {QStringLiteral("SETITEM"), 2, bind(setItem), 2},

@@ -131,6 +131,7 @@ void TestCommandsBatch::scriptLines_data()
         {"ASSERTTABLEVALUE(REG_SEQUENCE,0,0,x,y)", "ASSERTTABLEVALUE", 4},
         {"ASSERTLOCK(DEMO_GAIN,0,0)", "ASSERTLOCK", 2},
         {"ASSERTENABLED(DEMO_GAIN,1,1)", "ASSERTENABLED", 2},
+        {"SETCHECKED(DEMO_PLL_ENABLE,0,1)", "SETCHECKED", 2},
     };
     for (const auto &comma : commas) {
         const QString line = QLatin1String(comma.line);

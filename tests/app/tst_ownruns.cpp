@@ -163,13 +163,15 @@ void TestOwnRuns::initTestCase()
 void TestOwnRuns::runs_data()
 {
     // files: "NAME=TEXT"; "NAME|fifo", "NAME|folder", "NAME|device" (a link
-    //   to /dev/zero); "NAME|elf@ADDRESS": the firmware, its data linked there.
+    //   to /dev/zero); "NAME|elf@ADDRESS": the firmware, its data linked there;
+    //   "NAME|example:FILE": a copy of the example FILE.
     // runs: "FOLDER> ARGUMENTS" (see runOne), one after the other with one
     //   settings folder, as one user runs the program again and again.
     // exits: the exit code of each run.
     // said: on the last run's standard error; "!TEXT": on no run's.
     // after: "NAME=TEXT" its bytes; "NAME" there; "!NAME" not there;
-    //   "NAME~TEXT" holds TEXT; "NAME!~TEXT" does not; "NAME==" as set up.
+    //   "NAME~TEXT" holds TEXT; "NAME!~TEXT" does not; "NAME==" as set up;
+    //   "NAME@demo" as the demo's own output of that name.
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("runs");
     QTest::addColumn<QList<int>>("exits");
@@ -290,6 +292,40 @@ void TestOwnRuns::runs_data()
         << QStringList{"p.xml=" + p, "q.xml=" + p, "x.qlmp=" + project(levelSeven + namesPanel + "    <XmlFile>q.xml</XmlFile>\n")}
         << QStringList{"> x.qlmp -q -g"} << QList<int>{1}
         << QStringList{"The project names a second panel file (XmlFile)"} << QStringList{"!a.h", "x.qlmp=="};
+
+    // ---- Script commands: where their files go, values with a comma, every
+    // refused write counted. The demo panel, its script in run/.
+    const QStringList demo{"demo.xml|example:demo.xml", "run/out|folder", "run/x="};
+    const QString scriptRun = QStringLiteral("> demo.xml -q -brun/run.script");
+    const QStringList demoHeaders{"run/demo_clock.h@demo", "run/demo_levels.h@demo", "run/demo_texts.h@demo"};
+    QTest::newRow("DUMPALL and GENERATETESTINPUT after CHDIR and SAVE: in the CHDIR folder")
+        << demo + QStringList{"run/run.script=CHDIR(out)\nSAVE(p.qlmp)\nDUMPALL(d.txt)\nGENERATETESTINPUT(g.txt, 7)\nEXIT(2)\n"}
+        << QStringList{scriptRun} << QList<int>{0} << QStringList{"Saved project: $D/run/p.qlmp"}
+        << QStringList{"run/p.qlmp", "run/out/d.txt", "run/out/g.txt", "!run/d.txt", "!run/g.txt"};
+    const QString tooMany = QStringLiteral("Script Error: Too many parameters: %1 (%2 takes at most %3; a value cannot "
+                                           "hold a comma) in $D/run/run.script line 1");
+    QTest::newRow("SETTEXT with a comma in its value: refused, counted")
+        << demo + QStringList{"run/run.script=SETTEXT(DEMO_NOTES,hello, world)\nEXPORT\nEXIT(2)\n"} << QStringList{scriptRun}
+        << QList<int>{1} << QStringList{tooMany.arg("SETTEXT(DEMO_NOTES,hello, world)", "SETTEXT", "2")} << demoHeaders;
+    QTest::newRow("SET with a decimal comma: refused, counted")
+        << demo + QStringList{"run/run.script=SET(DEMO_SUPPLY,3,3)\nEXPORT\nEXIT(2)\n"} << QStringList{scriptRun}
+        << QList<int>{1} << QStringList{tooMany.arg("SET(DEMO_SUPPLY,3,3)", "SET", "2")} << demoHeaders;
+    QTest::newRow("SETDEF with a comma in its value: refused, counted")
+        << demo + QStringList{"run/run.script=SETDEF(DEMO_NOTES=hello, world)\nEXPORT\nEXIT(2)\n"} << QStringList{scriptRun}
+        << QList<int>{1} << QStringList{tooMany.arg("SETDEF(DEMO_NOTES=hello, world)", "SETDEF", "1")} << demoHeaders;
+    QTest::newRow("ASSERT with a fourth part: refused, no verdict")
+        << demo + QStringList{"run/run.script=ASSERT(DEMO_SUPPLY,value,3.3,0)\nEXIT(2)\n"} << QStringList{scriptRun}
+        << QList<int>{1} << QStringList{tooMany.arg("ASSERT(DEMO_SUPPLY,value,3.3,0)", "ASSERT", "3"), "!Assert("}
+        << QStringList();
+    QTest::newRow("MESSAGEBOX(Hello, World) keeps its reading")
+        << demo + QStringList{"run/run.script=MESSAGEBOX(Hello, World)\nEXPORT\nEXIT(2)\n"} << QStringList{scriptRun}
+        << QList<int>{0} << QStringList{"!Script Error"} << demoHeaders;
+    QTest::newRow("DUMPALL refused: counted, the run goes on")
+        << demo + QStringList{"run/run.script=DUMPALL(x/d.txt)\nDUMPALL(d.txt)\nEXIT(2)\n"} << QStringList{scriptRun}
+        << QList<int>{1} << QStringList{"Cannot open file $D/run/x/d.txt:"} << QStringList{"run/d.txt"};
+    QTest::newRow("GENERATETESTINPUT refused: counted")
+        << demo + QStringList{"run/run.script=GENERATETESTINPUT(missing/g.txt, 1)\nEXIT(2)\n"} << QStringList{scriptRun}
+        << QList<int>{1} << QStringList{"Cannot open file $D/run/missing/g.txt:"} << QStringList{"!run/missing"};
 }
 
 void TestOwnRuns::runs()
@@ -322,6 +358,9 @@ void TestOwnRuns::runs()
             QCOMPARE(::mkfifo(QFile::encodeName(at(name)).constData(), 0600), 0);
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(at(name)));
+        } else if (kind.startsWith(QLatin1String("example:"))) {
+            QVERIFY(writeFile(at(name), readFile(QDir(QStringLiteral(QUILLMATE_EXAMPLES)).filePath(kind.mid(8)))));
+            setUp.insert(name, readFile(at(name)));
         } else if (kind == QLatin1String("device")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), at(name)));
         } else if (kind.startsWith(QLatin1String("elf@"))) {
@@ -360,6 +399,10 @@ void TestOwnRuns::runs()
         check = withAddresses(check.replace(QStringLiteral("$D"), rowDir), rowDir);
         if (check.startsWith(QLatin1Char('!')) && !check.contains(QLatin1Char('~'))) {
             QVERIFY2(!QFileInfo::exists(at(check.mid(1))), qPrintable(check));
+        } else if (check.endsWith(QLatin1String("@demo"))) {
+            // As the demo writes it with its own values.
+            const QString name = check.chopped(5);
+            QCOMPARE(readFile(at(name)), readFile(QDir(QStringLiteral(QUILLMATE_DEMO_OUTPUT)).filePath(QFileInfo(name).fileName())));
         } else if (check.endsWith(QLatin1String("=="))) {
             const QString name = check.chopped(2);
             QCOMPARE(readFile(at(name)), setUp.value(name));
