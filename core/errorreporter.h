@@ -155,8 +155,14 @@ bool writeReported(TextFileWriter &writer);
 // A write the write guard refused: the message is reported, and the refusal
 // counted (a script line that makes one counts a script error).
 void reportWriteRefused(const QString &message);
-// The refused writes of the process so far.
+// The refused or failed writes of the process so far (a log that lost
+// lines counts too).
 int refusedWriteCount();
+// A log (-c, -o) whose write failed: it takes no more lines, and that is
+// said once through the other sinks and counted as a failed write.
+void reportLogLost(const QString &file, const QString &reason);
+// Whether a log of this run lost lines: the run cannot end with 0 then.
+bool logLinesLost();
 void reportManipulatedFile(const QString &file);
 void reportScriptNotFound(const QString &file);
 void reportProjectVersionMismatch(const QString &currentRelease, const QString &storedVersion);
