@@ -7,6 +7,7 @@
 #include "programversion.h"
 #include "prompt.h"
 #include "resources.h"
+#include "standardstreams.h"
 #include "temporaryfiles.h"
 #include "workingfolder.h"
 
@@ -49,6 +50,9 @@ static bool namesRelativeFile(const CommandLineOptions &options)
 
 int main(int argc, char *argv[])
 {
+    // Before anything is opened: a standard descriptor the shell closed keeps
+    // its number from every file opened later.
+    StandardStreams::holdClosedDescriptors();
     // A save ended by Ctrl+C, a kill or a closed terminal leaves no temporary
     // file behind.
     TemporaryFiles::removeOnSignals();
@@ -172,5 +176,7 @@ int main(int argc, char *argv[])
     MainWindow window(options);
     ProgramLook::applyToWindow(window);
     window.show();
-    return app.exec();
+    const int exitCode = app.exec();
+    // A log that lost lines fails the run.
+    return logLinesLost() ? qMax(exitCode, 1) : exitCode;
 }

@@ -185,6 +185,9 @@ void WindowScriptHost::exitProgram(int mode, int exitCode)
     // The process ends with the count whatever the close decided.
     m_parts.panelOpen->stopPollingThreads();
     closeLogFile();
+    // A log that lost lines fails the run, also where no line counted it.
+    if (logLinesLost())
+        exitCode = qMax(exitCode, 1);
     std::fflush(nullptr);
     std::exit(exitCode);
 }

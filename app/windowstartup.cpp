@@ -329,6 +329,9 @@ void WindowStartUp::endUnattendedBatchRun()
 void WindowStartUp::exitNonInteractive(int exitCode)
 {
     exitCode = qMax(exitCode, m_run.batchExitCode);
+    // A log that lost lines fails the run that asked for it.
+    if (logLinesLost())
+        exitCode = qMax(exitCode, 1);
     // The window never shows; stop what runs in the background and close the log.
     m_parts.panelOpen->stopPollingThreads();
     closeLogFile();

@@ -129,8 +129,15 @@ void ErrorReporter::appendToLogFile(const QString &text)
     }
     if (!m_toLogFile || !m_file.isOpen())
         return;
-    m_file.write(text.toLatin1());
-    m_file.flush();
+    const QByteArray bytes = WriteGuard::logText(text).toLatin1();
+    if (m_file.write(bytes) == bytes.size() && m_file.flush())
+        return;
+    // The lines after this one would be lost too: the log stops here, and
+    // says so everywhere else.
+    const QString reason = m_file.errorString();
+    m_file.close();
+    m_toLogFile = false;
+    reportLogLost(m_fileName, reason);
 }
 
 void ErrorReporter::reportError(QString message, const QString &title)
@@ -523,6 +530,24 @@ void reportCannotWriteFile(const QString &file, const QString &errorText)
 {
     noteWriteFailed();
     reportCannotOpenFile(file, errorText);
+}
+
+static bool linesLost = false;
+
+void reportLogLost(const QString &file, const QString &reason)
+{
+    linesLost = true;
+    noteWriteFailed();
+    WriteTarget target;
+    target.fileName = file;
+    target.kind = WrittenKind::ConsoleLog;
+    reportError(WriteGuard::refusalMessage(target, QStringLiteral("a write failed (%1); the lines after it are lost.")
+                                                       .arg(reason)));
+}
+
+bool logLinesLost()
+{
+    return linesLost;
 }
 
 bool writeReported(TextFileWriter &writer)

@@ -161,9 +161,14 @@ void reportWriteRefused(const QString &message);
 void reportCannotWriteFile(const QString &file, const QString &errorText);
 // Counts a failed write whose message its writer gave in its own words.
 void noteWriteFailed();
-// The writes of the process so far that were refused or failed: a script
-// line that makes one counts a script error.
+// The writes of the process so far that were refused or failed (a log that
+// lost lines counts too): a script line that makes one counts a script error.
 int failedWriteCount();
+// A log (-c, -o) whose write failed: it takes no more lines, and that is
+// said once through the other sinks and counted as a failed write.
+void reportLogLost(const QString &file, const QString &reason);
+// Whether a log of this run lost lines: the run cannot end with 0 then.
+bool logLinesLost();
 void reportManipulatedFile(const QString &file);
 void reportScriptNotFound(const QString &file);
 void reportProjectVersionMismatch(const QString &currentRelease, const QString &storedVersion);

@@ -116,9 +116,9 @@ void LogLabel::writeLine()
             QStringList labels;
             for (const LogItem *item : ordered)
                 labels.append(item->label);
-            bytes = (labels.join(delimiter) + QLatin1Char('\n')).toUtf8();
+            bytes = WriteGuard::logText(labels.join(delimiter) + QLatin1Char('\n')).toUtf8();
         }
-        bytes += line.toUtf8();
+        bytes += WriteGuard::logText(line).toUtf8();
 
         // Checked by the write guard at each line, as it is opened: a log
         // never writes into the panel, a running script or a file of

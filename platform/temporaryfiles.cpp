@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,7 +44,38 @@ QByteArray slotName(const QByteArray &prefix, int slot)
     return prefix + QByteArray::number(slot, 36) + nameSuffix;
 }
 
-// Removes the temporary of that name when no running program holds it.
+// When all of a target's names are taken by what is no leftover of ours (a
+// folder, a link, another user's file, a file held open by a running save),
+// a save takes a name of its own: the target's prefix, this mark and a
+// random part, made exclusively.
+const char spareMark = 'r';
+constexpr int spareLength = 13;
+
+QByteArray spareName(const QByteArray &prefix)
+{
+    QByteArray random;
+    while (random.size() < spareLength)
+        random += QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    return prefix + spareMark + random.left(spareLength) + nameSuffix;
+}
+
+bool isSpareName(const QByteArray &entry, const QByteArray &prefix)
+{
+    const int length = prefix.size() + 1 + spareLength + int(sizeof nameSuffix) - 1;
+    if (entry.size() != length || !entry.startsWith(prefix) || entry.at(prefix.size()) != spareMark
+        || !entry.endsWith(nameSuffix))
+        return false;
+    for (int i = prefix.size() + 1; i < prefix.size() + 1 + spareLength; ++i) {
+        const char c = entry.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary of that name when it is a file this user made that
+// no running program holds. A folder, a link, a device or another user's
+// file under the name is never touched.
 bool removeIfLeftover(int folder, const QByteArray &name)
 {
     const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -52,7 +84,8 @@ bool removeIfLeftover(int folder, const QByteArray &name)
     struct stat opened {};
     struct stat named {};
     // Only a temporary nobody holds: a running save keeps its own locked.
-    const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+    const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+        && opened.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0
         && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino
         && named.st_dev == opened.st_dev && ::unlinkat(folder, name.constData(), 0) == 0;
     ::close(fd);
@@ -147,7 +180,7 @@ bool belongsTo(const QByteArray &entry, const QByteArray &target)
         if (entry == slotName(prefix, slot))
             return true;
     }
-    return false;
+    return isSpareName(entry, prefix);
 }
 
 int removeLeftovers(int folder, const QByteArray &target)
@@ -157,10 +190,33 @@ int removeLeftovers(int folder, const QByteArray &target)
     // made once.
     const QByteArray prefix = namePrefixFor(target);
     int removed = 0;
+    bool blocked = false;
     for (int slot = 0; slot < slotsPerTarget; ++slot) {
-        if (removeIfLeftover(folder, slotName(prefix, slot)))
+        const QByteArray name = slotName(prefix, slot);
+        if (removeIfLeftover(folder, name))
+            ++removed;
+        else if (!blocked) {
+            struct stat status {};
+            blocked = ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        }
+    }
+    // Spare names are made only while a name of the set stays taken: only
+    // then is the folder listed for what a killed run left under one.
+    if (!blocked)
+        return removed;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return removed;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (isSpareName(name, prefix) && removeIfLeftover(folder, name))
             ++removed;
     }
+    ::closedir(entries);
     return removed;
 }
 
@@ -212,47 +268,59 @@ bool TemporaryFile::create(unsigned mode)
 {
     const QByteArray prefix = namePrefixFor(m_target);
     for (int slot = 0; slot < slotsPerTarget; ++slot) {
-        m_name = slotName(prefix, slot);
-        // Listed before it is made: a signal that comes the moment after
-        // finds it.
-        m_slot = listTemporary(m_folder, m_name);
-        int fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                          mode_t(mode));
-        // A name a killed run left is free again once its file is gone.
-        int error = errno;
-        if (fd < 0 && error == EEXIST && removeIfLeftover(m_folder, m_name)) {
-            fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                          mode_t(mode));
-            error = errno;
-        }
-        if (fd < 0) {
-            unlistTemporary(m_slot);
-            m_slot = -1;
-            if (error == EEXIST)
-                continue; // another save of the same file holds it
-            m_name.clear();
-            errno = error;
-            return false;
-        }
-        m_fd = fd;
-        // A file system without locks leaves it unlocked: no other run
-        // removes it then, and it is only this run's to remove.
-        int locked;
-        do
-            locked = ::flock(fd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-        // Between its creation and the lock another run may have taken it
-        // for a leftover and removed it: the next name then.
-        struct stat status {};
-        if (::fstat(fd, &status) == 0 && status.st_nlink > 0)
-            return true;
-        unlistTemporary(m_slot);
-        m_slot = -1;
-        close();
+        const Made made = make(slotName(prefix, slot), mode, true);
+        if (made != Made::Taken)
+            return made == Made::Created;
     }
-    m_name.clear();
+    // Every name of the set is taken by what no save may remove (a folder,
+    // a link, another user's file, another save's): a name of this run's own.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const Made made = make(spareName(prefix), mode, false);
+        if (made != Made::Taken)
+            return made == Made::Created;
+    }
     errno = EEXIST;
     return false;
+}
+
+TemporaryFile::Made TemporaryFile::make(const QByteArray &name, unsigned mode, bool mayBeLeftover)
+{
+    m_name = name;
+    // Listed before it is made: a signal that comes the moment after finds
+    // it.
+    m_slot = listTemporary(m_folder, m_name);
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    int fd = ::openat(m_folder, m_name.constData(), flags, mode_t(mode));
+    // A name a killed run left is free again once its file is gone.
+    int error = errno;
+    if (fd < 0 && error == EEXIST && mayBeLeftover && removeIfLeftover(m_folder, m_name)) {
+        fd = ::openat(m_folder, m_name.constData(), flags, mode_t(mode));
+        error = errno;
+    }
+    if (fd < 0) {
+        unlistTemporary(m_slot);
+        m_slot = -1;
+        m_name.clear();
+        errno = error;
+        return error == EEXIST ? Made::Taken : Made::Failed;
+    }
+    m_fd = fd;
+    // A file system without locks leaves it unlocked: no other run removes
+    // it then, and it is only this run's to remove.
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    // Between its creation and the lock another run may have taken it for a
+    // leftover and removed it: the next name then.
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_nlink > 0)
+        return Made::Created;
+    unlistTemporary(m_slot);
+    m_slot = -1;
+    m_name.clear();
+    close();
+    return Made::Taken;
 }
 
 bool TemporaryFile::commit()

@@ -8,7 +8,10 @@
 // one file have a fixed set of names, looked up one by one (finding them
 // costs the same in a folder of any size), and the name stays short whatever
 // the length of the file's own name (a name the file system takes always has
-// room for its temporary).
+// room for its temporary). When every one of them is taken by what no save
+// may remove (a folder, a link, another user's file), a save makes a spare
+// name of its own, ".qlm-<tag>-r<random>.tmp", exclusively; the folder is
+// listed for spare leftovers only while a name of the set stays taken.
 //
 // A temporary is locked (flock) while it is open: a run that finds one of a
 // file's temporaries unlocked knows that the run that made it ended without
@@ -21,8 +24,9 @@ namespace TemporaryFiles {
 // file named target in the same folder.
 bool belongsTo(const QByteArray &entry, const QByteArray &target);
 
-// Removes the temporaries of target in the open folder that no running
-// program holds (left by a run that was killed); returns how many.
+// Removes the temporaries of target in the open folder that this user made
+// and no running program holds (left by a run that was killed); returns how
+// many. A folder, a link or another user's file under such a name stays.
 int removeLeftovers(int folder, const QByteArray &target);
 
 // Installs the handler that removes the open temporaries when the program is
@@ -73,6 +77,10 @@ public:
     QByteArray keep();
 
 private:
+    enum class Made { Created, Taken, Failed };
+    // Makes the file under name, exclusively; a leftover of a killed run
+    // under it is removed first when mayBeLeftover.
+    Made make(const QByteArray &name, unsigned mode, bool mayBeLeftover);
     void close();
 
     int m_folder;

@@ -1,5 +1,6 @@
 #include "writeguard.h"
 
+#include "standardstreams.h"
 #include "xmlfilekind.h"
 
 #include <QCoreApplication>
@@ -326,6 +327,24 @@ QString identityRefusal(const WriteTarget &target, const FileIdentity &existing)
     return protectedRefusal(target, where);
 }
 
+// The reason a streamed file named after a standard descriptor the shell
+// closed (/dev/stdout with ">&-") cannot be written: its lines would be lost
+// without a word. Empty for any other name.
+static QString closedStandardStream(const QString &fileName)
+{
+    struct stat named {};
+    if (::stat(QFile::encodeName(fileName).constData(), &named) != 0)
+        return QString();
+    for (const int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat held {};
+        if (!StandardStreams::wasClosed(standard) || ::fstat(standard, &held) != 0 || held.st_dev != named.st_dev
+            || held.st_ino != named.st_ino)
+            continue;
+        return standard == STDOUT_FILENO ? tr("standard output is closed.") : tr("standard error is closed.");
+    }
+    return QString();
+}
+
 QString refusal(const WriteTarget &target)
 {
     if (target.fileName.isEmpty())
@@ -333,6 +352,11 @@ QString refusal(const WriteTarget &target)
     const QString reason = pathRefusal(target);
     if (!reason.isEmpty())
         return reason;
+    if (isStreamed(target.kind)) {
+        const QString lost = closedStandardStream(target.fileName);
+        if (!lost.isEmpty())
+            return lost;
+    }
     const QString where = resolved(target.fileName);
     struct stat status {};
     if (::stat(QFile::encodeName(where).constData(), &status) != 0)
@@ -489,6 +513,30 @@ bool openStreamFile(QFile &file, const WriteTarget &target, StreamStart start, Q
     *error = file.errorString();
     ::close(fd);
     return false;
+}
+
+QString logText(const QString &text)
+{
+    const auto escaped = [](ushort code) {
+        return QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    };
+    QString written;
+    written.reserve(text.size());
+    bool lineStart = true;
+    for (const QChar c : qAsConst(text)) {
+        const ushort code = c.unicode();
+        if (code == '\n') {
+            written += c;
+            lineStart = true;
+        } else if ((code < 0x20 && code != '\t') || (lineStart && code == '#')) {
+            written += escaped(code);
+            lineStart = false;
+        } else {
+            lineStart = lineStart && (code == ' ' || code == '\t');
+            written += c;
+        }
+    }
+    return written;
 }
 
 QStringList logRefusalMessages(const QString &consoleLog, const QString &outputLog, const QStringList &inputs)

@@ -163,6 +163,13 @@ int openStream(const WriteTarget &target, StreamStart start, QString *error, boo
 bool openStreamFile(QFile &file, const WriteTarget &target, StreamStart start, QIODevice::OpenMode mode,
                     QString *error, bool *refused, CheckedFile *known = nullptr);
 
+// A streamed log's text as it is written: each control character other
+// than a tab or a line feed (NUL, a lone CR, ESC, ...) as "\xNN", and a "#"
+// that starts a line (after blanks) as "\x23". Whatever a script line, a
+// panel's text, a value or a file name brings in, the log then never reads
+// as a binary file or a header, and the next run takes it for its own.
+QString logText(const QString &text);
+
 // The refusal messages of the -c and -o logs (empty names left out), with
 // the files the run works on besides the protected ones.
 QStringList logRefusalMessages(const QString &consoleLog, const QString &outputLog,

@@ -642,13 +642,17 @@ bool isScriptText(const QByteArray &head)
 bool looksLikeDump(const QByteArray &head)
 {
     // "Name(TypeInfo) == value (L/E)" for an element, "name == value" for a
-    // target variable.
+    // target variable. No name starts with "//": such a line is a comment
+    // (an output log's, a script's).
     static const QRegularExpression element(QStringLiteral("^\\S+\\([A-Za-z0-9_]*\\) == .* \\([LU]/[ED]\\)$"));
     static const QRegularExpression variable(QStringLiteral("^\\S+ == [0-9]+$"));
     bool any = false;
     return everyLineIn(
                head,
-               [](const QString &line) { return element.match(line).hasMatch() || variable.match(line).hasMatch(); },
+               [](const QString &line) {
+            return !line.startsWith(QLatin1String("//"))
+                && (element.match(line).hasMatch() || variable.match(line).hasMatch());
+        },
                &any)
         && any;
 }

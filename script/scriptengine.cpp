@@ -175,8 +175,14 @@ void ScriptEngine::writeOutputLog(const QString &text)
     if (!m_outputLog.isOpen())
         return;
     QTextStream out(&m_outputLog);
-    out << text;
+    out << WriteGuard::logText(text);
     out.flush();
+    if (out.status() == QTextStream::Ok && m_outputLog.flush())
+        return;
+    const QString reason = m_outputLog.errorString();
+    closeOutputLog();
+    ++m_scriptErrors;
+    reportLogLost(m_outputLogName, reason);
 }
 
 void ScriptEngine::closeOutputLog()

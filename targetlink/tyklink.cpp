@@ -177,7 +177,7 @@ void TykLink::log(const QByteArray &bytes, bool received)
     if ((m_logMode & LogToConsole) && m_console)
         m_console(line);
     if (m_logStream) {
-        *m_logStream << line << '\n';
+        *m_logStream << WriteGuard::logText(line) << '\n';
         m_logStream->flush();
     }
 }

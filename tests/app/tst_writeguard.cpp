@@ -13,8 +13,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <climits>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +73,8 @@ private slots:
     void noFileIsOpenedForWritingOutsideTheGuard();
     void consoleLogThroughStandardOutputKeepsEarlierLines();
     void workingFolderBeyondPathMaxWritesNothingElsewhere();
+    void logsAndSavesAtTheGuardsEdges_data();
+    void logsAndSavesAtTheGuardsEdges();
 };
 
 // A writer: the script line, panel log element or command-line option that
@@ -293,6 +302,198 @@ void TestWriteGuard::workingFolderBeyondPathMaxWritesNothingElsewhere()
              qPrintable(result.stdErr.left(2000)));
     QCOMPARE(program.dir().entryList(QDir::Files), programFolderBefore);
     QVERIFY(!QFileInfo::exists(dir.filePath("cfg.h")));
+}
+
+// What stands in the way of a save's temporary names.
+enum class Blocker { None, Folders, Links, HeldFiles, OtherUsersFiles };
+
+// The edges of the guard, each as a user meets it: a rerun with the logs an
+// earlier run wrote (whatever bytes its script carried into them), a log
+// that has nowhere to go (a closed standard descriptor, a full device), and
+// a save whose temporary names another user or program took.
+void TestWriteGuard::logsAndSavesAtTheGuardsEdges_data()
+{
+    QTest::addColumn<QByteArray>("script");     // run.script; empty: none
+    QTest::addColumn<QStringList>("options");   // after panel.xml -q
+    QTest::addColumn<QString>("closed");        // the shell closes this descriptor ("", "1", "2")
+    QTest::addColumn<int>("runs");              // the same command again and again
+    QTest::addColumn<int>("exitCode");          // of every run
+    QTest::addColumn<QString>("stdErrContains"); // of every run; empty: no "Cannot write"
+    QTest::addColumn<int>("blocker");
+
+    const QStringList logs{"-bWORK/run.script", "-cWORK/c.log", "-oWORK/o.log"};
+    QTest::newRow("rerun after a line with a NUL byte")
+        << QByteArray("SET(LEVEL,1)\nFOO\0BAR\nEXIT(0)\n", 29) << logs << "" << 2 << 1 << "" << int(Blocker::None);
+    QTest::newRow("rerun after control characters and a lone CR")
+        << QByteArray("// a\x01" "b\x1b" "[31m\x7f" "c\rd\nSET(LEVEL,\x02)\nASSERT(LEVEL\x03, value, 42)\nEXIT(0)\n")
+        << logs << "" << 2 << 2 << "" << int(Blocker::None);
+    QTest::newRow("rerun after a comment in a dump's form")
+        << QByteArray("//LEVEL(SpinBox) == 42 (L/E)\n//x == 1\nEXIT(0)\n") << logs << "" << 2 << 0 << ""
+        << int(Blocker::None);
+    QTest::newRow("rerun after a directive at a line's start")
+        << QByteArray("#define LEVEL 1\n  #include <x.h>\nEXIT(0)\n") << logs << "" << 2 << 2 << ""
+        << int(Blocker::None);
+    // Lines of random bytes (NUL, CR, invalid UTF-8, very long ones), made
+    // in the test body.
+    QTest::newRow("rerun after random lines") << QByteArray("RANDOM") << logs << "" << 2 << -1 << ""
+                                              << int(Blocker::None);
+
+    QTest::newRow("-c/dev/stdout with standard output closed")
+        << QByteArray() << QStringList{"-g", "-c/dev/stdout"} << "1" << 1 << 1
+        << "Cannot write the log file /dev/stdout:\nstandard output is closed." << int(Blocker::None);
+    QTest::newRow("-o/dev/stdout with standard output closed")
+        << QByteArray("EXIT(0)\n") << QStringList{"-bWORK/run.script", "-o/dev/stdout"} << "1" << 1 << 1
+        << "Cannot write the log file /dev/stdout:\nstandard output is closed." << int(Blocker::None);
+    // Nothing can be said then: the exit code alone tells.
+    QTest::newRow("-c/dev/stderr with standard error closed")
+        << QByteArray() << QStringList{"-g", "-c/dev/stderr"} << "2" << 1 << 1 << "" << int(Blocker::None);
+    QTest::newRow("-c/dev/full, a header run")
+        << QByteArray() << QStringList{"-g", "-c/dev/full"} << "" << 1 << 1
+        << "Cannot write the log file /dev/full:\na write failed (No space left on device); the lines after it are lost."
+        << int(Blocker::None);
+    QTest::newRow("-c/dev/full, a batch run that passes")
+        << QByteArray("ASSERT(LEVEL, value, 42)\nEXIT(0)\n") << QStringList{"-bWORK/run.script", "-c/dev/full"}
+        << "" << 1 << 1 << "Cannot write the log file /dev/full:" << int(Blocker::None);
+    QTest::newRow("-o/dev/full, a batch run that passes")
+        << QByteArray("// noted\nASSERT(LEVEL, value, 42)\nEXIT(0)\n")
+        << QStringList{"-bWORK/run.script", "-o/dev/full"} << "" << 1 << 1 << "Cannot write the log file /dev/full:"
+        << int(Blocker::None);
+
+    const QStringList save{"-sWORK/saved.qlmp"};
+    QTest::newRow("temporary names taken by folders") << QByteArray() << save << "" << 2 << 0 << ""
+                                                      << int(Blocker::Folders);
+    QTest::newRow("temporary names taken by links") << QByteArray() << save << "" << 2 << 0 << ""
+                                                    << int(Blocker::Links);
+    QTest::newRow("temporary names held by another program") << QByteArray() << save << "" << 2 << 0 << ""
+                                                             << int(Blocker::HeldFiles);
+    QTest::newRow("temporary names taken by another user's read-only files")
+        << QByteArray() << save << "" << 2 << 0 << "" << int(Blocker::OtherUsersFiles);
+}
+
+void TestWriteGuard::logsAndSavesAtTheGuardsEdges()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, options);
+    QFETCH(QString, closed);
+    QFETCH(int, runs);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stdErrContains);
+    QFETCH(int, blocker);
+    if (Blocker(blocker) == Blocker::OtherUsersFiles && ::geteuid() != 0)
+        QSKIP("another user's files can be made only by root");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("config"));
+    const QString work = dir.filePath("work");
+    QVERIFY(QDir(work).mkpath("."));
+    const auto at = [&](const QString &name) { return QDir(work).filePath(name); };
+    QVERIFY(write(at("panel.xml"), QByteArray(panelTemplate).replace("HEADER", "cfg.h").replace("LOG", "")));
+    QVERIFY(write(at("notice.txt"), "/* notice */\n"));
+    if (script == "RANDOM") {
+        // Seeded: a failure is the same run again.
+        QRandomGenerator random(20240601);
+        script.clear();
+        for (int line = 0; line < 60; ++line) {
+            QByteArray bytes(random.bounded(line == 7 ? 70000 : 120), Qt::Uninitialized);
+            for (char &byte : bytes) {
+                byte = char(random.bounded(256));
+                if (byte == '\n')
+                    byte = ' ';
+            }
+            // Comments reach the output log as they are.
+            script += (line % 3 == 0 ? "//" : "") + bytes + '\n';
+        }
+        script += "EXIT(0)\n";
+    }
+    if (!script.isEmpty())
+        QVERIFY(write(at("run.script"), script));
+
+    // The entries that stand where the save's temporaries would go, left as
+    // they are whatever the save does.
+    QStringList blocking;
+    std::vector<std::unique_ptr<QFile>> held;
+    const QByteArray tag = QCryptographicHash::hash("saved.qlmp", QCryptographicHash::Sha256).toHex().left(12);
+    QVERIFY(write(at("victim.txt"), "not the program's\n"));
+    for (int slot = 0; Blocker(blocker) != Blocker::None && slot < 16; ++slot) {
+        const QString name = at(QStringLiteral(".qlm-%1-%2.tmp").arg(QString::fromLatin1(tag)).arg(slot, 0, 16));
+        blocking << name;
+        const QByteArray encoded = QFile::encodeName(name);
+        switch (Blocker(blocker)) {
+        case Blocker::Folders:
+            QVERIFY(QDir().mkdir(name));
+            break;
+        case Blocker::Links:
+            QVERIFY(::symlink(QFile::encodeName(at("victim.txt")).constData(), encoded.constData()) == 0);
+            break;
+        case Blocker::HeldFiles:
+            // Files a running save holds: open and locked.
+            held.push_back(std::make_unique<QFile>(name));
+            QVERIFY(held.back()->open(QIODevice::WriteOnly));
+            QVERIFY(::flock(held.back()->handle(), LOCK_EX | LOCK_NB) == 0);
+            break;
+        case Blocker::OtherUsersFiles:
+            QVERIFY(write(name, "someone else's\n"));
+            QVERIFY(::chown(encoded.constData(), 65534, 65534) == 0);
+            QVERIFY(::chmod(encoded.constData(), 0444) == 0);
+            break;
+        case Blocker::None:
+            break;
+        }
+    }
+
+    QStringList arguments{at("panel.xml"), "-q"};
+    for (const QString &option : qAsConst(options))
+        arguments << QString(option).replace("WORK", work);
+    QString program = QStringLiteral(QUILLMATE_BINARY);
+    if (!closed.isEmpty()) {
+        // The shell closes the descriptor and starts the program in its place.
+        arguments.prepend(program);
+        arguments = QStringList{"-c", QStringLiteral("exec \"$0\" \"$@\" %1>&-").arg(closed)} + arguments;
+        program = QStringLiteral("/bin/sh");
+    }
+    for (int round = 1; round <= runs; ++round) {
+        const ProgramRun result = runProgram(program, arguments, work, dir.filePath("config"));
+        const QString said = QString::number(round) + ": " + result.stdErr;
+        QVERIFY2(result.finished, "the run did not end by itself");
+        if (exitCode >= 0)
+            QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + " " + said));
+        else
+            QVERIFY2(result.exitCode >= 1 && result.exitCode <= 255, qPrintable(said));
+        if (stdErrContains.isEmpty())
+            QVERIFY2(!result.stdErr.contains("Cannot write"), qPrintable(said));
+        else
+            QVERIFY2(result.stdErr.contains(stdErrContains), qPrintable(said));
+        if (closed == "2")
+            QVERIFY2(result.stdErr.isEmpty(), qPrintable(said));
+        // A rerun's logs hold its own lines from their first byte, as the
+        // first run's did.
+        if (options.contains("-cWORK/c.log")) {
+            const QByteArray console = readAll(at("c.log"));
+            QVERIFY2(console.startsWith("File ") || console.startsWith("<font"), console.left(200).constData());
+            QVERIFY2(!console.contains('\0'), console.left(200).constData());
+        }
+    }
+    if (Blocker(blocker) == Blocker::None)
+        return;
+    // Saved, byte for byte as in a folder where nothing stands in the way,
+    // with every entry that was not the program's own left where it was.
+    QVERIFY(write(at("victim.txt"), "not the program's\n"));
+    const QByteArray saved = readAll(at("saved.qlmp"));
+    QVERIFY(QDir(work).mkpath("clean"));
+    QVERIFY(QFile::copy(at("panel.xml"), at("clean/panel.xml")));
+    QVERIFY(QFile::copy(at("notice.txt"), at("clean/notice.txt")));
+    const ProgramRun clean = runProgram(QStringLiteral(QUILLMATE_BINARY),
+                                        {at("clean/panel.xml"), "-q", "-s" + at("clean/saved.qlmp")}, at("clean"),
+                                        dir.filePath("config"));
+    QCOMPARE(clean.exitCode, 0);
+    QCOMPARE(saved, readAll(at("clean/saved.qlmp")));
+    for (const QString &name : qAsConst(blocking))
+        QVERIFY2(QFileInfo(name).exists() || QFileInfo(name).isSymLink(), qPrintable(name));
+    QCOMPARE(readAll(at("victim.txt")), QByteArray("not the program's\n"));
+    // No temporary of the program's own is left.
+    const QStringList left = QDir(work).entryList({".qlm-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    QCOMPARE(left.size(), blocking.size());
 }
 
 QTEST_GUILESS_MAIN(TestWriteGuard)
