@@ -4,6 +4,7 @@
 // and what it left in the folder.
 #include "varfirmware.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,14 +165,17 @@ void TestOwnRuns::runs_data()
 {
     // files: "NAME=TEXT"; "NAME|fifo", "NAME|folder", "NAME|device" (a link
     //   to /dev/zero); "NAME|elf@ADDRESS": the firmware, its data linked there;
-    //   "NAME|example:FILE": a copy of the example FILE.
+    //   "NAME|example:FILE": a copy of the example FILE;
+    //   "NAME|taken-by-folders", "NAME|taken-by-links": the temporary names
+    //   a save of NAME tries, all taken.
     // runs: "FOLDER> ARGUMENTS" (see runOne), one after the other with one
     //   settings folder, as one user runs the program again and again.
     // exits: the exit code of each run.
     // said: on the last run's standard error; "!TEXT": on no run's.
     // after: "NAME=TEXT" its bytes; "NAME" there; "!NAME" not there;
     //   "NAME~TEXT" holds TEXT; "NAME!~TEXT" does not; "NAME==" as set up;
-    //   "NAME@demo" as the demo's own output of that name.
+    //   "NAME@demo" as the demo's own output of that name; "temporaries=N":
+    //   N entries under the program's temporary names.
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("runs");
     QTest::addColumn<QList<int>>("exits");
@@ -326,6 +330,41 @@ void TestOwnRuns::runs_data()
     QTest::newRow("GENERATETESTINPUT refused: counted")
         << demo + QStringList{"run/run.script=GENERATETESTINPUT(missing/g.txt, 1)\nEXIT(2)\n"} << QStringList{scriptRun}
         << QList<int>{1} << QStringList{"Cannot open file $D/run/missing/g.txt:"} << QStringList{"!run/missing"};
+
+    // ---- Logs a rerun takes again, logs lost said and counted.
+    const QString logRun = QStringLiteral("> p.xml -q -bs.script -cc.log -oo.log");
+    QTest::newRow("a rerun after a script line with a NUL byte")
+        << QStringList{"p.xml=" + p, QStringLiteral("s.script=SET(LEVEL,1)\nFOO") + QChar(0) + "BAR\nEXIT(0)\n"}
+        << QStringList{logRun, logRun} << QList<int>{1, 1} << QStringList{"!Cannot write"}
+        << QStringList{"c.log~FOO\\x00BAR", "c.log!~FOO\\x00BAR\nFOO"};
+    QTest::newRow("a rerun after lines of a header and of a dump")
+        << QStringList{"p.xml=" + p, "s.script=#define LEVEL 1\n//LEVEL(SpinBox) == 42 (L/E)\nEXIT(0)\n"}
+        << QStringList{logRun, logRun} << QList<int>{1, 1} << QStringList{"!Cannot write"}
+        << QStringList{"c.log~Unknown command: #define LEVEL 1", "o.log~//LEVEL(SpinBox) == 42 (L/E)"};
+    QTest::newRow("-c/dev/stdout with standard output closed")
+        << QStringList{"p.xml=" + p} << QStringList{"> p.xml -q -g -c/dev/stdout >&-"} << QList<int>{1}
+        << QStringList{"Cannot write the log file /dev/stdout:\nstandard output is closed."} << QStringList{"!a.h"};
+    QTest::newRow("-o/dev/stdout with standard output closed")
+        << QStringList{"p.xml=" + p, "s.script=EXIT(0)\n"} << QStringList{"> p.xml -q -bs.script -o/dev/stdout >&-"}
+        << QList<int>{1} << QStringList{"Cannot write the log file /dev/stdout:\nstandard output is closed."}
+        << QStringList();
+    QTest::newRow("a log whose writes fail")
+        << QStringList{"p.xml=" + p, "s.script=ASSERT(LEVEL, value, 42)\nEXIT(0)\n"}
+        << QStringList{"> p.xml -q -bs.script -c/dev/full"} << QList<int>{1}
+        << QStringList{"Cannot write the log file /dev/full:\na write failed (No space left on device); the lines after "
+                       "it are lost."}
+        << QStringList();
+
+    // ---- A save whose 16 temporary names are all taken still goes through.
+    QTest::newRow("the 16 temporary names taken by folders")
+        << QStringList{"p.xml=" + p, "saved.qlmp|taken-by-folders"}
+        << QStringList{"> p.xml -q -ssaved.qlmp", "> p.xml -q -ssaved.qlmp"} << QList<int>{0, 0}
+        << QStringList{"!Cannot write"} << QStringList{"saved.qlmp~<define>LEVEL</define>", "temporaries=16"};
+    QTest::newRow("the 16 temporary names taken by links")
+        << QStringList{"p.xml=" + p, "victim.txt=not the program's\n", "saved.qlmp|taken-by-links"}
+        << QStringList{"> p.xml -q -ssaved.qlmp", "> p.xml -q -ssaved.qlmp"} << QList<int>{0, 0}
+        << QStringList{"!Cannot write"}
+        << QStringList{"saved.qlmp~<define>LEVEL</define>", "temporaries=16", "victim.txt=="};
 }
 
 void TestOwnRuns::runs()
@@ -361,6 +400,19 @@ void TestOwnRuns::runs()
         } else if (kind.startsWith(QLatin1String("example:"))) {
             QVERIFY(writeFile(at(name), readFile(QDir(QStringLiteral(QUILLMATE_EXAMPLES)).filePath(kind.mid(8)))));
             setUp.insert(name, readFile(at(name)));
+        } else if (kind == QLatin1String("taken-by-folders") || kind == QLatin1String("taken-by-links")) {
+            // The 16 temporary names a save of NAME tries, taken by what is
+            // not the program's: folders, or links to victim.txt.
+            const QByteArray tag = QCryptographicHash::hash(QFileInfo(name).fileName().toUtf8(), QCryptographicHash::Sha256)
+                                       .toHex()
+                                       .left(12);
+            for (int slot = 0; slot < 16; ++slot) {
+                const QString taken = at(QStringLiteral(".qlm-%1-%2.tmp").arg(QString::fromLatin1(tag)).arg(slot, 0, 16));
+                if (kind == QLatin1String("taken-by-folders"))
+                    QVERIFY(QDir().mkdir(taken));
+                else
+                    QVERIFY(QFile::link(at(QStringLiteral("victim.txt")), taken));
+            }
         } else if (kind == QLatin1String("device")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), at(name)));
         } else if (kind.startsWith(QLatin1String("elf@"))) {
@@ -399,6 +451,11 @@ void TestOwnRuns::runs()
         check = withAddresses(check.replace(QStringLiteral("$D"), rowDir), rowDir);
         if (check.startsWith(QLatin1Char('!')) && !check.contains(QLatin1Char('~'))) {
             QVERIFY2(!QFileInfo::exists(at(check.mid(1))), qPrintable(check));
+        } else if (check.startsWith(QLatin1String("temporaries="))) {
+            // What stands under the program's temporary names after the runs.
+            const QStringList left = QDir(rowDir).entryList({QStringLiteral(".qlm-*")},
+                                                            QDir::AllEntries | QDir::Hidden | QDir::System);
+            QCOMPARE(left.size(), check.mid(12).toInt());
         } else if (check.endsWith(QLatin1String("@demo"))) {
             // As the demo writes it with its own values.
             const QString name = check.chopped(5);
