@@ -61,6 +61,16 @@ bool write(const QString &name, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+
+// A folder of its own for a row: the runs in work/, their settings in config/.
+struct RunFolder {
+    QTemporaryDir dir;
+    QString work = dir.filePath(QStringLiteral("work"));
+    bool made = dir.isValid() && QDir(dir.path()).mkpath(QStringLiteral("config")) && QDir(work).mkpath(QStringLiteral("."));
+    QString at(const QString &name) const { return QDir(work).filePath(name); }
+    QString config() const { return dir.filePath(QStringLiteral("config")); }
+};
+
 } // namespace
 
 class TestWriteGuard : public QObject
@@ -141,12 +151,10 @@ void TestWriteGuard::everyWriterPassesTheGuard()
     QFETCH(bool, header);
     QFETCH(QString, target);
     QFETCH(int, situation);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkpath("config"));
-    const QString work = dir.filePath("work");
-    QVERIFY(QDir(work).mkpath("."));
-    const auto at = [&](const QString &name) { return QDir(work).filePath(name); };
+    const RunFolder folder;
+    QVERIFY(folder.made);
+    const QString &work = folder.work;
+    const auto at = [&folder](const QString &name) { return folder.at(name); };
 
     // Named whole: a relative table file name that does not exist is looked
     // for in the scripts folder.
@@ -190,7 +198,7 @@ void TestWriteGuard::everyWriterPassesTheGuard()
         arguments << "-b" + scriptFile;
     for (const QString &option : qAsConst(options))
         arguments << QString(option).replace("TARGET", at(target));
-    const ProgramRun result = runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, work, dir.filePath("config"));
+    const ProgramRun result = runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, work, folder.config());
     QVERIFY2(result.finished, "the run did not end by itself");
     const QString said = result.stdErr + result.stdOut;
 
@@ -382,12 +390,10 @@ void TestWriteGuard::logsAndSavesAtTheGuardsEdges()
     if (Blocker(blocker) == Blocker::OtherUsersFiles && ::geteuid() != 0)
         QSKIP("another user's files can be made only by root");
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkpath("config"));
-    const QString work = dir.filePath("work");
-    QVERIFY(QDir(work).mkpath("."));
-    const auto at = [&](const QString &name) { return QDir(work).filePath(name); };
+    const RunFolder folder;
+    QVERIFY(folder.made);
+    const QString &work = folder.work;
+    const auto at = [&folder](const QString &name) { return folder.at(name); };
     QVERIFY(write(at("panel.xml"), QByteArray(panelTemplate).replace("HEADER", "cfg.h").replace("LOG", "")));
     QVERIFY(write(at("notice.txt"), "/* notice */\n"));
     if (script == "RANDOM") {
@@ -453,7 +459,7 @@ void TestWriteGuard::logsAndSavesAtTheGuardsEdges()
         program = QStringLiteral("/bin/sh");
     }
     for (int round = 1; round <= runs; ++round) {
-        const ProgramRun result = runProgram(program, arguments, work, dir.filePath("config"));
+        const ProgramRun result = runProgram(program, arguments, work, folder.config());
         const QString said = QString::number(round) + ": " + result.stdErr;
         QVERIFY2(result.finished, "the run did not end by itself");
         if (exitCode >= 0)
@@ -485,7 +491,7 @@ void TestWriteGuard::logsAndSavesAtTheGuardsEdges()
     QVERIFY(QFile::copy(at("notice.txt"), at("clean/notice.txt")));
     const ProgramRun clean = runProgram(QStringLiteral(QUILLMATE_BINARY),
                                         {at("clean/panel.xml"), "-q", "-s" + at("clean/saved.qlmp")}, at("clean"),
-                                        dir.filePath("config"));
+                                        folder.config());
     QCOMPARE(clean.exitCode, 0);
     QCOMPARE(saved, readAll(at("clean/saved.qlmp")));
     for (const QString &name : qAsConst(blocking))
