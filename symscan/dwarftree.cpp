@@ -411,6 +411,13 @@ struct DwarfTree::Definition
     quint64 address;
 };
 
+// A structure, class or union with its members, by its own name.
+struct DwarfTree::TypeDefinition
+{
+    std::string_view name;
+    ElfTag *type;
+};
+
 DwarfTree::DwarfTree() : m_arena(new Arena) {}
 
 DwarfTree::~DwarfTree() = default;
@@ -427,6 +434,8 @@ void DwarfTree::clear()
     m_completing.shrink_to_fit();
     m_definitions.clear();
     m_definitions.shrink_to_fit();
+    m_typeDefinitions.clear();
+    m_typeDefinitions.shrink_to_fit();
     m_skeletons.clear();
     m_levelStack.clear();
     m_current = nullptr;
@@ -523,6 +532,7 @@ void DwarfTree::finish(unsigned pointerSize)
     }
     mergeCompileUnits();
     indexDefinitions();
+    indexTypeDefinitions();
     findSkeletonUnits();
 }
 
@@ -609,6 +619,23 @@ void DwarfTree::indexDefinitions()
     m_completing.shrink_to_fit();
     std::stable_sort(m_definitions.begin(), m_definitions.end(),
                      [](const Definition &a, const Definition &b) { return a.name < b.name; });
+}
+
+// Compilers describe a class in full in one unit only when they can (the
+// unit of its key function, its constructor or its vtable), and let the
+// other units declare it: a variable of that class in another unit is read
+// through the definition.
+void DwarfTree::indexTypeDefinitions()
+{
+    for (ElfTag *entry : m_index) {
+        if (!isAggregate(entry->tag) || entry->level == 0)
+            continue;
+        const char *name = attributeValue(entry, AT_name);
+        if (*name && !*attributeValue(entry, AT_declaration) && !*attributeValue(entry, AT_signature))
+            m_typeDefinitions.push_back(TypeDefinition{name, entry});
+    }
+    std::stable_sort(m_typeDefinitions.begin(), m_typeDefinitions.end(),
+                     [](const TypeDefinition &a, const TypeDefinition &b) { return a.name < b.name; });
 }
 
 void DwarfTree::findSkeletonUnits()
@@ -738,9 +765,56 @@ const DwarfTree::Definition *DwarfTree::definitionOf(const ElfTag *declaration) 
     return nullptr;
 }
 
-// Follows typedefs and qualifiers to the type that decides layout, and a
-// declaration that only names its type unit to that unit's type; null when
-// a reference leads nowhere (or round in circles).
+ElfTag *DwarfTree::typeDefinitionOf(const ElfTag *declaration) const
+{
+    const std::string_view name = attributeValue(declaration, AT_name);
+    if (name.empty())
+        return nullptr;
+    const TypeDefinition key{name, nullptr};
+    const auto range = std::equal_range(m_typeDefinitions.begin(), m_typeDefinitions.end(), key,
+                                        [](const TypeDefinition &a, const TypeDefinition &b) { return a.name < b.name; });
+    const bool isUnion = declaration->tag == TAG_union_type;
+    ElfTag *found = nullptr;
+    for (auto candidate = range.first; candidate != range.second; ++candidate) {
+        // A class may be declared with "struct" and defined with "class".
+        if ((candidate->type->tag == TAG_union_type) != isUnion || !sameScope(candidate->type, declaration))
+            continue;
+        if (!found)
+            found = candidate->type;
+        else if (!sameLayout(found, candidate->type))
+            return nullptr; // two classes of one name: which one is meant is not known
+    }
+    return found;
+}
+
+// Whether two definitions of a class lay it out alike: the same size, and
+// the same members and bases at the same places.
+bool DwarfTree::sameLayout(const ElfTag *a, const ElfTag *b) const
+{
+    if (std::strcmp(attributeValue(a, AT_byte_size), attributeValue(b, AT_byte_size)) != 0)
+        return false;
+    const auto isPart = [](const ElfTag *entry) {
+        return entry && (entry->tag == TAG_inheritance || (entry->tag == TAG_member && *attributeValue(entry, AT_data_member_location)));
+    };
+    const auto nextPart = [&isPart](const ElfTag *entry) {
+        while (entry && !isPart(entry))
+            entry = entry->nextSibling;
+        return entry;
+    };
+    const ElfTag *x = nextPart(a->firstChild);
+    const ElfTag *y = nextPart(b->firstChild);
+    for (; x && y; x = nextPart(x->nextSibling), y = nextPart(y->nextSibling)) {
+        if (x->tag != y->tag || std::strcmp(attributeValue(x, AT_name), attributeValue(y, AT_name)) != 0
+            || std::strcmp(attributeValue(x, AT_data_member_location), attributeValue(y, AT_data_member_location)) != 0)
+            return false;
+    }
+    return !x && !y;
+}
+
+// Follows typedefs and qualifiers to the type that decides layout, a
+// declaration that only names its type unit to that unit's type, and one a
+// unit only declares to its definition in another unit; null when a
+// reference leads nowhere (or round in circles).
 ElfTag *DwarfTree::stripQualifiers(ElfTag *type) const
 {
     for (int hops = 0; type && hops < 64; ++hops) {
@@ -756,8 +830,13 @@ ElfTag *DwarfTree::stripQualifiers(ElfTag *type) const
         case TAG_union_type:
         case TAG_class_type:
         case TAG_enumeration_type:
-            if (!*attributeValue(type, AT_signature))
+            if (!*attributeValue(type, AT_signature)) {
+                if (type->tag != TAG_enumeration_type && *attributeValue(type, AT_declaration)) {
+                    if (ElfTag *definition = typeDefinitionOf(type))
+                        return definition;
+                }
                 return type;
+            }
             type = referencedTag(type, AT_signature);
             break;
         default:
@@ -887,8 +966,11 @@ void DwarfTree::searchScope(const ElfTag *scope, VariableSearch &search, int dep
             continue;
         // gcc defines a namespace's variable at unit level, completing the
         // declaration it makes in the namespace; clang defines it in there.
+        // A variable no other unit can name (a C static, one of an unnamed
+        // namespace, std::__ioinit) is each unit's own: the first unit's
+        // counts, as for a variable outside every namespace.
         const ElfTag *declaredIn = named == child ? scope : parentOf(named);
-        if (depth == 0 && (!declaredIn || declaredIn->tag != TAG_namespace)) {
+        if ((depth == 0 && (!declaredIn || declaredIn->tag != TAG_namespace)) || hasInternalLinkage(child, named)) {
             search.found = child;
             search.address = address;
         } else if (!search.inNamespace) {
@@ -900,11 +982,23 @@ void DwarfTree::searchScope(const ElfTag *scope, VariableSearch &search, int dep
     }
 }
 
+bool DwarfTree::hasInternalLinkage(const ElfTag *variable, const ElfTag *named) const
+{
+    if (!describedBy(variable, AT_external))
+        return true;
+    for (const ElfTag *scope = parentOf(named); scope && scope->level > 0; scope = parentOf(scope)) {
+        if (scope->tag == TAG_namespace && !*attributeValue(scope, AT_name))
+            return true;
+    }
+    return false;
+}
+
 // The variable of that name with a static address. One outside every
-// namespace comes first, the first of them in the units' order, as gdb reads
-// a plain name at file scope. Else one that a namespace defines, found by
-// its own name; a name that namespaces define in more than one place names
-// none of them, whichever compiler ordered the definitions.
+// namespace or of internal linkage comes first, the first of them in the
+// units' order, as gdb reads a plain name in the first unit's scope. Else
+// one that a namespace defines, found by its own name; a name that
+// namespaces define in more than one place names none of them, whichever
+// compiler ordered the definitions.
 const ElfTag *DwarfTree::findVariable(std::string_view name, quint64 &address) const
 {
     VariableSearch search;

@@ -182,11 +182,13 @@ public:
 private:
     struct Dimension;
     struct Definition;
+    struct TypeDefinition;
     class Arena;
 
     void mergeCompileUnits();
     void addCompileUnit(const char *name, ElfTag *unit);
     void indexDefinitions();
+    void indexTypeDefinitions();
     void findSkeletonUnits();
 
     // An offset reference ("<0x2d>") or a type signature ("signature: 0x...").
@@ -196,6 +198,14 @@ private:
     bool isClassMember(const ElfTag *declaration) const;
     bool sameScope(const ElfTag *a, const ElfTag *b) const;
     const Definition *definitionOf(const ElfTag *declaration) const;
+    // The one definition of a structure, class or union that a unit only
+    // declares; null when the file defines none of that qualified name, or
+    // several that differ.
+    ElfTag *typeDefinitionOf(const ElfTag *declaration) const;
+    bool sameLayout(const ElfTag *a, const ElfTag *b) const;
+    // A variable no other unit can name: one without external linkage, or
+    // declared in an unnamed namespace.
+    bool hasInternalLinkage(const ElfTag *variable, const ElfTag *named) const;
     const ElfTag *describedBy(const ElfTag *entry, quint32 attribute) const;
     ElfTag *stripQualifiers(ElfTag *type) const;
     // depth counts nested element types, so that a type made of itself
@@ -217,6 +227,7 @@ private:
     std::unordered_map<quint64, quint64> m_typeUnits; // signature -> offset of the type
     std::vector<ElfTag *> m_completing;    // variables that complete or instance another entry
     std::vector<Definition> m_definitions; // of declarations nested in a scope, by name
+    std::vector<TypeDefinition> m_typeDefinitions; // structures, classes and unions defined, by name
     std::vector<const ElfTag *> m_skeletons;
     std::vector<ElfTag *> m_levelStack; // last entry kept at each level
     ElfTag *m_current = nullptr;        // receives attribute lines

@@ -96,7 +96,10 @@ public:
     // .dwo files: see DebugInfoNote) or GeneralError (an index past the
     // bound, a bitfield, a member of something that is no structure, a type
     // that cannot be resolved or sized). A static class member gives the
-    // address of its definition, as gdb does. Address and size are 0 on
+    // address of its definition, as gdb does. A class a unit only declares
+    // is read through its one definition in another unit (or a type unit);
+    // of variables each unit keeps for itself (a C static, one of an unnamed
+    // namespace) the first unit's answers. Address and size are 0 on
     // failure.
     unsigned int GetAddress(const char *name, unsigned long &address, unsigned long &size) const;
     // The same; null pointers are allowed.

@@ -19,10 +19,14 @@ struct Place
 
 // One gdb run for every expression, each answer after a marker line so that
 // an expression gdb refuses cannot shift the others. An expression gdb
-// cannot answer is missing from the map.
-inline std::map<QString, Place> askGdb(const QString &gdb, const QString &file, const QStringList &expressions)
+// cannot answer is missing from the map. scope, when given, is a source
+// file whose unit gdb reads the expressions in.
+inline std::map<QString, Place> askGdb(const QString &gdb, const QString &file, const QStringList &expressions,
+                                       const QString &scope = QString())
 {
     QStringList arguments{QStringLiteral("-batch"), QStringLiteral("-nx")};
+    if (!scope.isEmpty())
+        arguments << QStringLiteral("-ex") << QStringLiteral("list %1:1").arg(scope);
     for (const QString &expression : expressions) {
         arguments << QStringLiteral("-ex") << QStringLiteral("echo @@%1\\n").arg(expression)
                   << QStringLiteral("-ex") << QStringLiteral("print &%1").arg(expression)

@@ -1,6 +1,6 @@
 // Resolution against gdb across compilers: gcc and clang, DWARF 4 and 5,
-// -O0 and -O2, a C and a C++ source of our own, each linked into an
-// executable. Every path must give the address and size gdb prints for the
+// -O0 and -O2, a C and a C++ source of our own and a C++ program of three
+// units, each linked into an executable. Every path must give the address and size gdb prints for the
 // same file, or be refused with the code the row names. Rows of a compiler
 // that is not installed are skipped; clang's are the ones that exercise
 // indexed strings and addresses (DWARF 5) and variables defined inside
@@ -23,7 +23,9 @@ using namespace Symscan;
 
 namespace {
 
-enum class Language { C, Cxx };
+// Cxx: one unit; CxxUnits: three units, the paths read in the first one's
+// scope (gdb's too).
+enum class Language { C, Cxx, CxxUnits };
 
 // A path as Symscan takes it, the expression gdb needs for it (the path
 // itself when null), and the code Symscan must give: Success means "as gdb".
@@ -32,6 +34,8 @@ struct Path
     const char *name;
     const char *gdbExpression;
     unsigned code;
+    // The code of clang's builds, where it differs.
+    int clangCode = -1;
 };
 
 const Path cPaths[] = {
@@ -83,6 +87,48 @@ const Path cxxPaths[] = {
     {"motor.maxSpeed", nullptr, CLog::NoStorage},
     {"motor.nosuch", nullptr, CLog::NotFound},
 };
+
+// A class the first unit only declares (its key function is in the third),
+// reached through variables of that unit; a variable of an unnamed
+// namespace in each unit and std::__ioinit in two: the first unit's counts.
+const Path unitPaths[] = {
+    {"engine", nullptr, CLog::Success},
+    {"engine.pool_", nullptr, CLog::Success},
+    {"engine.pool_.slots._M_elems[3]", nullptr, CLog::Success},
+    {"engine.state_", nullptr, CLog::Success},
+    {"wrap.inner.pool_.slots._M_elems[5]", nullptr, CLog::Success},
+    {"wrap.inner.state_", nullptr, CLog::Success},
+    {"wrap.after", nullptr, CLog::Success},
+    {"priv_", "app::priv_", CLog::Success},
+    {"priv_.ePool_._M_elems", "app::priv_.ePool_._M_elems", CLog::Success},
+    {"priv_.e.pool_.slots", "app::priv_.e.pool_.slots", CLog::Success},
+    {"Q_this_module_", "'(anonymous namespace)::Q_this_module_'", CLog::Success},
+    // clang describes std::ios_base::Init in no unit: gdb has no size for
+    // it either (its sizeof gives 0, an incomplete type).
+    {"__ioinit", "std::__ioinit", CLog::Success, CLog::GeneralError},
+    {"engine.nosuch", nullptr, CLog::NotFound},
+};
+
+const char *const unitSources[] = {"compilers_units_a.cpp", "compilers_units_b.cpp", "compilers_units_c.cpp"};
+
+template <typename Visit>
+void forEachPath(Language language, Visit visit)
+{
+    switch (language) {
+    case Language::C:
+        for (const Path &path : cPaths)
+            visit(path);
+        break;
+    case Language::Cxx:
+        for (const Path &path : cxxPaths)
+            visit(path);
+        break;
+    case Language::CxxUnits:
+        for (const Path &path : unitPaths)
+            visit(path);
+        break;
+    }
+}
 
 struct Build
 {
@@ -142,10 +188,14 @@ static const char *const compilers[] = {"gcc", "clang"};
 static const int versions[] = {4, 5};
 static const char *const levels[] = {"-O0", "-O2"};
 
+static const Language languages[] = {Language::C, Language::Cxx, Language::CxxUnits};
+
 static QString labelOf(const QString &compiler, Language language, int version, const QString &level)
 {
     return QStringLiteral("%1 %2 DWARF %3 %4")
-        .arg(compiler, QLatin1String(language == Language::C ? "C" : "C++"))
+        .arg(compiler, QLatin1String(language == Language::C         ? "C"
+                                     : language == Language::Cxx ? "C++"
+                                                                 : "C++ units"))
         .arg(version)
         .arg(level);
 }
@@ -163,20 +213,18 @@ void tst_CompilerTable::initTestCase()
             qInfo("%s is not installed: its rows are skipped", compiler);
             continue;
         }
-        for (Language language : {Language::C, Language::Cxx}) {
-            const QStringList paths = [language] {
-                QStringList expressions;
-                if (language == Language::C) {
-                    for (const Path &path : cPaths)
-                        expressions << gdbExpression(path);
-                } else {
-                    for (const Path &path : cxxPaths)
-                        expressions << gdbExpression(path);
-                }
-                return expressions;
-            }();
-            const QString source = QStringLiteral(SYMBOL_FIXTURE_DIR "/compilers_table")
-                                   + QLatin1String(language == Language::C ? ".c" : ".cpp");
+        for (Language language : languages) {
+            QStringList paths;
+            forEachPath(language, [&paths](const Path &path) { paths << gdbExpression(path); });
+            QStringList sources;
+            if (language == Language::CxxUnits) {
+                for (const char *unit : unitSources)
+                    sources << QStringLiteral(SYMBOL_FIXTURE_DIR "/") + QLatin1String(unit);
+            } else {
+                sources << QStringLiteral(SYMBOL_FIXTURE_DIR "/compilers_table")
+                               + QLatin1String(language == Language::C ? ".c" : ".cpp");
+            }
+            const QString scope = language == Language::CxxUnits ? QLatin1String(unitSources[0]) : QString();
             for (int version : versions) {
                 for (const char *level : levels) {
                     const QString label = labelOf(QLatin1String(compiler), language, version, QLatin1String(level));
@@ -186,9 +234,10 @@ void tst_CompilerTable::initTestCase()
                     build->file = m_dir.filePath(QString(label).replace(QLatin1Char(' '), QLatin1Char('_'))
                                                      .replace(QLatin1Char('+'), QLatin1Char('x')));
                     QVERIFY(run(language == Language::C ? c : cxx,
-                                {QStringLiteral("-g"), QStringLiteral("-gdwarf-%1").arg(version), QLatin1String(level),
-                                 source, QStringLiteral("-o"), build->file}));
-                    build->gdb = askGdb(m_gdb, build->file, paths);
+                                QStringList{QStringLiteral("-g"), QStringLiteral("-gdwarf-%1").arg(version),
+                                            QLatin1String(level)}
+                                    + sources + QStringList{QStringLiteral("-o"), build->file}));
+                    build->gdb = askGdb(m_gdb, build->file, paths, scope);
                     build->reader = std::make_unique<ELFReader>();
                     build->readResult = build->reader->Read(QFile::encodeName(build->file).constData());
                     m_builds[label] = std::move(build);
@@ -206,22 +255,17 @@ void tst_CompilerTable::agreesWithGdb_data()
     QTest::addColumn<QString>("gdbExpression");
     QTest::addColumn<unsigned>("code");
     for (const char *compiler : compilers) {
-        for (Language language : {Language::C, Language::Cxx}) {
+        for (Language language : languages) {
             for (int version : versions) {
                 for (const char *level : levels) {
                     const QString label = labelOf(QLatin1String(compiler), language, version, QLatin1String(level));
-                    auto add = [&](const Path &path) {
+                    forEachPath(language, [&](const Path &path) {
                         QTest::addRow("%s: %s", qPrintable(label), path.name)
                             << QString::fromLatin1(compiler) << label << QString::fromLatin1(path.name)
-                            << gdbExpression(path) << path.code;
-                    };
-                    if (language == Language::C) {
-                        for (const Path &path : cPaths)
-                            add(path);
-                    } else {
-                        for (const Path &path : cxxPaths)
-                            add(path);
-                    }
+                            << gdbExpression(path)
+                            << (qstrcmp(compiler, "clang") == 0 && path.clangCode >= 0 ? unsigned(path.clangCode)
+                                                                                      : path.code);
+                    });
                 }
             }
         }

@@ -104,6 +104,12 @@ QByteArray variableAt(int level, int offset, const char *name, int typeOffset, i
            + attribute("DW_AT_location", "5 byte block: 3 0 0 0 20 \t(DW_OP_addr: " + address + ")");
 }
 
+// A variable other units may name (clang's form of one in a namespace).
+QByteArray externalAt(int level, int offset, const char *name, int typeOffset, int place)
+{
+    return variableAt(level, offset, name, typeOffset, place) + attribute("DW_AT_external", "1");
+}
+
 QByteArray namespaceAt(int level, int offset, const char *name = nullptr)
 {
     return entry(level, offset, "DW_TAG_namespace") + (name ? attribute("DW_AT_name", name) : QByteArray());
@@ -166,6 +172,8 @@ private slots:
     void namespaceVariables();
     void baseClassMembers_data();
     void baseClassMembers();
+    void declaredClasses_data();
+    void declaredClasses();
     void followsTypeSignatures_data();
     void followsTypeSignatures();
     void splitDwarfUnits();
@@ -703,7 +711,7 @@ void tst_ReadelfParse::namespaceVariables_data()
     QTest::addColumn<qulonglong>("address");
 
     const QByteArray nested = namespaceAt(1, 0x100, "app") + namespaceAt(2, 0x102, "board")
-                              + variableAt(3, 0x104, "adcRing", 0x20, 0x40);
+                              + externalAt(3, 0x104, "adcRing", 0x20, 0x40);
     QTest::newRow("defined in nested namespaces") << nested << QByteArray("adcRing") << 0u << 0x20000040ull;
     QTest::newRow("namespace name is no variable") << nested << QByteArray("board") << 3u << 0ull;
     const QByteArray anonymous = namespaceAt(1, 0x100) + variableAt(2, 0x102, "hidden", 0x20, 0x44);
@@ -713,22 +721,34 @@ void tst_ReadelfParse::namespaceVariables_data()
         << declared << QByteArray("adcRing") << 0u << 0x20000048ull;
 
     // The same name in two namespaces: neither, in either compiler's form.
-    const QByteArray twiceInside = namespaceAt(1, 0x100, "a") + variableAt(2, 0x102, "level", 0x20, 0x50)
-                                   + namespaceAt(1, 0x108, "b") + variableAt(2, 0x10a, "level", 0x20, 0x54);
+    const QByteArray twiceInside = namespaceAt(1, 0x100, "a") + externalAt(2, 0x102, "level", 0x20, 0x50)
+                                   + namespaceAt(1, 0x108, "b") + externalAt(2, 0x10a, "level", 0x20, 0x54);
     QTest::newRow("two namespaces define it") << twiceInside << QByteArray("level") << 3u << 0ull;
     const QByteArray twiceCompleted = namespaceAt(1, 0x100, "a") + completedAt(2, 0x110, "level", 0x20, 0x50)
                                       + namespaceAt(1, 0x120, "b") + completedAt(2, 0x130, "level", 0x20, 0x54);
     QTest::newRow("two namespaces declare it, defined at unit level")
         << twiceCompleted << QByteArray("level") << 3u << 0ull;
     // One definition seen twice (units of the same name merged) is one.
-    const QByteArray sameTwice = namespaceAt(1, 0x100, "a") + variableAt(2, 0x102, "level", 0x20, 0x50)
-                                 + namespaceAt(1, 0x108, "a") + variableAt(2, 0x10a, "level", 0x20, 0x50);
+    const QByteArray sameTwice = namespaceAt(1, 0x100, "a") + externalAt(2, 0x102, "level", 0x20, 0x50)
+                                 + namespaceAt(1, 0x108, "a") + externalAt(2, 0x10a, "level", 0x20, 0x50);
     QTest::newRow("one definition listed twice") << sameTwice << QByteArray("level") << 0u << 0x20000050ull;
     // A variable outside every namespace is what the plain name means.
     const QByteArray globalAfter = twiceInside + variableAt(1, 0x110, "level", 0x20, 0x58);
     QTest::newRow("global after namespaces") << globalAfter << QByteArray("level") << 0u << 0x20000058ull;
     const QByteArray globalBefore = variableAt(1, 0xf0, "level", 0x20, 0x58) + twiceCompleted;
     QTest::newRow("global before namespaces") << globalBefore << QByteArray("level") << 0u << 0x20000058ull;
+    // A variable no other unit can name is each unit's own: the first counts.
+    const QByteArray twoUnnamed = namespaceAt(1, 0x100) + variableAt(2, 0x102, "tag", 0x20, 0x60)
+                                  + namespaceAt(1, 0x108) + variableAt(2, 0x10a, "tag", 0x20, 0x64);
+    QTest::newRow("unnamed namespaces of two units") << twoUnnamed << QByteArray("tag") << 0u << 0x20000060ull;
+    const QByteArray twoStatic = namespaceAt(1, 0x100, "std") + variableAt(2, 0x102, "init", 0x20, 0x68)
+                                 + namespaceAt(1, 0x108, "std") + variableAt(2, 0x10a, "init", 0x20, 0x69);
+    QTest::newRow("a static of a named namespace in two units")
+        << twoStatic << QByteArray("init") << 0u << 0x20000068ull;
+    const QByteArray namedInUnnamed = namespaceAt(1, 0x100) + namespaceAt(2, 0x102, "detail")
+                                      + externalAt(3, 0x104, "tag", 0x20, 0x6c) + namespaceAt(1, 0x108)
+                                      + namespaceAt(2, 0x10a, "detail") + externalAt(3, 0x10c, "tag", 0x20, 0x70);
+    QTest::newRow("a named namespace inside unnamed ones") << namedInUnnamed << QByteArray("tag") << 0u << 0x2000006cull;
 }
 
 void tst_ReadelfParse::namespaceVariables()
@@ -795,6 +815,57 @@ void tst_ReadelfParse::baseClassMembers()
                                  + variableAt(1, 0x20c, "twice", 0x160, 0x700);
     ELFReader reader;
     QCOMPARE(reader.ReadText(withUnit(types + variables)), 0u);
+    unsigned long gotAddress = 1, gotSize = 1;
+    QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
+    QCOMPARE(qulonglong(gotAddress), address);
+    QCOMPARE(qulonglong(gotSize), size);
+}
+
+void tst_ReadelfParse::declaredClasses_data()
+{
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<qulonglong>("address");
+    QTest::addColumn<qulonglong>("size");
+
+    // Engine, declared in namespace dev, and the variable engine of that
+    // type at 0x20000800; definitions of 8 bytes with the member state at 4
+    // (or, differently, at 0).
+    const auto declared = [](const QByteArray &definitions) {
+        return namespaceAt(1, 0x100, "dev") + entry(2, 0x102, "DW_TAG_class_type") + attribute("DW_AT_name", "Engine")
+               + attribute("DW_AT_declaration", "1") + definitions + variableAt(1, 0x800, "engine", 0x102, 0x800);
+    };
+    const auto definition = [](int offset, const char *space, int statePlace) {
+        return namespaceAt(1, offset, space) + entry(2, offset + 2, "DW_TAG_class_type")
+               + attribute("DW_AT_name", "Engine") + attribute("DW_AT_byte_size", "8")
+               + entry(3, offset + 4, "DW_TAG_member") + member("state", 0x20)
+               + attribute("DW_AT_data_member_location", QByteArray::number(statePlace));
+    };
+    const QByteArray once = declared(definition(0x200, "dev", 4));
+    QTest::newRow("defined in another unit") << once << QByteArray("engine.state") << 0u << 0x20000804ull << 4ull;
+    QTest::newRow("the whole variable") << once << QByteArray("engine") << 0u << 0x20000800ull << 8ull;
+    const QByteArray alike = declared(definition(0x200, "dev", 4) + definition(0x300, "dev", 4));
+    QTest::newRow("defined alike in two units") << alike << QByteArray("engine.state") << 0u << 0x20000804ull << 4ull;
+    // Which class is meant is not known: refused as a class without members is.
+    const QByteArray differently = declared(definition(0x200, "dev", 4) + definition(0x300, "dev", 0));
+    QTest::newRow("defined differently in two units") << differently << QByteArray("engine.state") << 3u << 0ull << 0ull;
+    QTest::newRow("the whole variable, defined differently")
+        << differently << QByteArray("engine") << 16u << 0ull << 0ull;
+    const QByteArray elsewhere = declared(definition(0x200, "other", 4));
+    QTest::newRow("defined only in another namespace") << elsewhere << QByteArray("engine.state") << 3u << 0ull << 0ull;
+    QTest::newRow("never defined") << declared(QByteArray()) << QByteArray("engine") << 16u << 0ull << 0ull;
+}
+
+void tst_ReadelfParse::declaredClasses()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, name);
+    QFETCH(uint, code);
+    QFETCH(qulonglong, address);
+    QFETCH(qulonglong, size);
+    ELFReader reader;
+    QCOMPARE(reader.ReadText(withUnit(entries)), 0u);
     unsigned long gotAddress = 1, gotSize = 1;
     QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
     QCOMPARE(qulonglong(gotAddress), address);
