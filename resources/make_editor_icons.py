@@ -67,6 +67,17 @@ class Canvas:
                             self.dot(x + gx, y + gy, c)
             x += 4
 
+    def big_text(self, x, y, s, c):
+        # The font at twice its size.
+        for ch in s:
+            glyph = FONT.get(ch)
+            if glyph:
+                for gy, row in enumerate(glyph):
+                    for gx, bit in enumerate(row):
+                        if bit == "#":
+                            self.fill(x + 2 * gx, y + 2 * gy, x + 2 * gx + 1, y + 2 * gy + 1, c)
+            x += 8
+
 
 FONT = {
     "0": ["###", "#.#", "#.#", "#.#", "###"], "1": [".#.", "##.", ".#.", ".#.", "###"],
@@ -86,6 +97,12 @@ GREEN = (40, 170, 70, 255)
 RED = (210, 50, 50, 255)
 GREY = (150, 150, 160, 255)
 ORANGE = (235, 140, 30, 255)
+# Tree rows and menus may be light or dark: a shape that has to read on its
+# own is a light fill inside a dark outline (the outline reads on a light
+# row, the fill on a dark one).
+SKY = (110, 170, 235, 255)
+WARM_RED = (245, 100, 90, 255)
+DEEP_ORANGE = (150, 75, 0, 255)
 
 
 def box(c):
@@ -125,8 +142,12 @@ def absolute(c):
 
 
 def group(c):
+    # A double frame, dark outside and light inside, under its title.
     c.frame(2, 5, 21, 21, INK)
-    c.fill(5, 3, 13, 7, PAPER); c.text(6, 3, "Ab", BLUE)
+    c.frame(3, 6, 20, 20, SKY)
+    c.frame(4, 7, 19, 19, INK)
+    c.fill(5, 2, 14, 8, PAPER); c.frame(5, 2, 14, 8, INK)
+    c.text(6, 3, "Ab", BLUE)
 
 
 def radio(c):
@@ -164,8 +185,8 @@ def knob(c):
 
 
 def slider(c):
-    c.fill(2, 11, 21, 12, GREY)
-    c.fill(12, 5, 15, 18, BLUE); c.frame(12, 5, 15, 18, INK)
+    c.fill(1, 9, 22, 14, INK); c.fill(2, 10, 21, 13, LIGHT)
+    c.fill(10, 3, 16, 20, INK); c.fill(11, 4, 15, 19, SKY)
 
 
 def line_edit(c):
@@ -181,13 +202,15 @@ def text_edit(c):
 
 
 def math_label(c):
-    c.text(2, 4, "a+b", BLUE)
-    c.text(4, 13, "=2", INK)
+    box(c)
+    c.text(5, 4, "a+b", BLUE)
+    c.big_text(5, 10, "=2", INK)
 
 
 def text(c):
-    c.text(3, 9, "Text"[0:1], INK)
-    c.fill(2, 4, 20, 5, INK); c.fill(10, 4, 12, 19, INK)
+    # A bold capital T.
+    c.fill(2, 2, 21, 9, INK); c.fill(8, 2, 15, 21, INK)
+    c.fill(3, 3, 20, 8, SKY); c.fill(9, 3, 14, 20, SKY)
 
 
 def image(c):
@@ -231,9 +254,10 @@ def dial(c):
 
 
 def thermo(c):
-    c.fill(9, 2, 14, 17, PAPER); c.frame(9, 2, 14, 17, INK)
-    c.fill(10, 9, 13, 17, RED)
-    c.disc(11.5, 19, 3.5, RED, INK)
+    c.fill(8, 0, 15, 16, INK); c.fill(9, 1, 14, 15, PAPER)
+    c.fill(9, 8, 14, 15, WARM_RED)
+    c.disc(11.5, 17.5, 5.8, WARM_RED, INK)
+    c.fill(9, 12, 14, 15, WARM_RED)
 
 
 def plot(c):
@@ -261,7 +285,8 @@ def table(c):
 
 
 def var(c):
-    c.fill(2, 5, 21, 18, (255, 245, 215, 255)); c.frame(2, 5, 21, 18, ORANGE)
+    c.fill(2, 5, 21, 18, (255, 245, 215, 255)); c.frame(1, 4, 22, 19, INK)
+    c.frame(2, 5, 21, 18, DEEP_ORANGE); c.frame(3, 6, 20, 17, DEEP_ORANGE)
     c.text(5, 9, "0x", INK); c.text(13, 9, "V", BLUE)
 
 

@@ -69,6 +69,13 @@ class Canvas:
             return math.hypot(x - ax - t * dx, y - ay - t * dy) <= width / 2
         self.fill(near, colour)
 
+    def ellipse(self, cx, cy, rx, ry, colour):
+        self.fill(lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1, colour)
+
+    def outline(self, points, width, colour):
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            self.line(ax, ay, bx, by, width, colour)
+
     def save(self, name):
         png(os.path.join(out, name), self.w, self.h, lambda x, y: self.px[y][x])
 
@@ -78,17 +85,33 @@ PAPER = (250, 250, 245, 255)
 GOLD = (235, 180, 60, 255)
 WHITE = (255, 255, 255, 255)
 
+# Icons sit on light and on dark menus and bars. Each shape is a light or
+# mid-tone fill inside a dark outline: the outline carries it on a light
+# background, the fill on a dark one.
+OUTLINE = (35, 35, 45, 255)
+MID_TEAL = (30, 150, 160, 255)
+LIGHT_TEAL = (90, 195, 205, 255)
+SKY = (120, 180, 240, 255)
+LENS = (235, 245, 255, 255)
+
 def home_page():
     c = Canvas(32, 32)
-    c.polygon([(16, 3), (30, 16), (2, 16)], TEAL)
-    c.rect(6, 15, 26, 29, TEAL)
-    c.rect(13, 20, 19, 29, WHITE)
+    c.polygon([(16, 1), (32, 17), (0, 17)], OUTLINE)
+    c.rect(4.5, 13, 27.5, 30.5, OUTLINE)
+    c.polygon([(16, 3.5), (29.5, 16), (2.5, 16)], LIGHT_TEAL)
+    c.rect(6, 14, 26, 29, LIGHT_TEAL)
+    c.rect(12.5, 19, 19.5, 30.5, OUTLINE)
+    c.rect(14, 20.5, 18, 29, WHITE)
     c.save("home-page.png")
 
 def open_folder():
     c = Canvas(32, 32)
-    c.polygon([(2, 7), (12, 7), (15, 10), (28, 10), (28, 27), (2, 27)], (200, 150, 50, 255))
-    c.polygon([(6, 14), (31, 14), (27, 27), (2, 27)], GOLD)
+    back = [(2, 6), (12, 6), (15, 9), (28, 9), (28, 27), (2, 27)]
+    front = [(7, 14), (31, 14), (27, 27), (2, 27)]
+    c.polygon(back, (200, 150, 50, 255))
+    c.outline(back, 2.2, OUTLINE)
+    c.polygon(front, GOLD)
+    c.outline(front, 2.2, OUTLINE)
     c.save("open.png")
 
 def save_disk():
@@ -100,13 +123,17 @@ def save_disk():
     c.save("save.png")
 
 def magnifier(name, plus):
+    # A lens with a bold rim and handle, a plus or minus across the glass.
     c = Canvas(32, 32)
-    c.line(19, 19, 29, 29, 5, INK)
-    c.disc(13, 13, 11, INK, inner=8.5)
-    c.disc(13, 13, 8.5, (220, 235, 245, 255))
-    c.rect(8, 12, 18, 14.5, INK)
+    c.line(20, 20, 28.5, 28.5, 8, OUTLINE)
+    c.line(20.5, 20.5, 28, 28, 4, GOLD)
+    c.disc(13, 13, 12.5, OUTLINE)
+    c.disc(13, 13, 11, SKY)
+    c.disc(13, 13, 8, OUTLINE)
+    c.disc(13, 13, 6.8, LENS)
+    c.rect(7.5, 11.3, 18.5, 14.7, OUTLINE)
     if plus:
-        c.rect(11.8, 8, 14.3, 18, INK)
+        c.rect(11.3, 7.5, 14.7, 18.5, OUTLINE)
     c.save(name)
 
 def harbik():
@@ -131,19 +158,24 @@ def document():
 
 def help_mark():
     c = Canvas(32, 32)
-    c.disc(16, 16, 14, TEAL)
+    c.disc(16, 16, 15, OUTLINE)
+    c.disc(16, 16, 13.5, MID_TEAL)
     c.disc(16, 12, 6.5, WHITE, inner=4)
-    c.rect(9, 12, 16, 19, TEAL)
+    c.rect(9, 12, 16, 19, MID_TEAL)
     c.rect(14.8, 17, 17.3, 21, WHITE)
     c.disc(16, 25, 1.8, WHITE)
     c.save("help.png")
 
 def forum():
     c = Canvas(32, 32)
-    c.fill(lambda x, y: ((x - 12) / 10) ** 2 + ((y - 11) / 7) ** 2 <= 1, TEAL)
-    c.polygon([(6, 15), (10, 17), (4, 22)], TEAL)
-    c.fill(lambda x, y: ((x - 21) / 9) ** 2 + ((y - 20) / 6) ** 2 <= 1, GOLD)
-    c.polygon([(26, 23), (29, 29), (22, 25)], GOLD)
+    c.polygon([(5, 14), (11, 17), (2, 24)], OUTLINE)
+    c.ellipse(12, 10.5, 11.5, 8.5, OUTLINE)
+    c.polygon([(6.5, 15.5), (10, 17), (4.5, 21)], LIGHT_TEAL)
+    c.ellipse(12, 10.5, 10, 7, LIGHT_TEAL)
+    c.polygon([(25, 22), (31, 31), (20, 25)], OUTLINE)
+    c.ellipse(21, 20, 10.5, 7.5, OUTLINE)
+    c.polygon([(25.5, 23.5), (28.5, 28.5), (22, 25)], GOLD)
+    c.ellipse(21, 20, 9, 6, GOLD)
     c.save("Forum.png")
 
 def remove_row():

@@ -1,7 +1,9 @@
 // Every view that draws text on colours of its own, under a light and a dark
 // palette: the texts it shows reach 4.5:1 against what they are drawn on
 // (3:1 for a check box's frame), measured on the colours the view uses and,
-// where the view paints them itself, on the pixels it draws.
+// where the view paints them itself, on the pixels it draws. The icons of the
+// menus, the tool bars and the panel editor's tree stand out from the menu,
+// bar and row colours they are shown on.
 
 #include "checkbox.h"
 #include "contrast.h"
@@ -32,6 +34,7 @@
 #include <QGraphicsScene>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSlider>
@@ -42,6 +45,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -161,6 +165,8 @@ private slots:
     void cleanup();
     void textsReadOnTheirBackgrounds_data();
     void textsReadOnTheirBackgrounds();
+    void iconsReadOnTheirBackgrounds_data();
+    void iconsReadOnTheirBackgrounds();
 
 public:
     // Each builds its view under the application's palette and gives the
@@ -179,6 +185,17 @@ public:
     QVector<Sample> foundElement();
     QVector<Sample> tableSelection();
     QVector<Sample> editorSelection();
+
+    // An icon as a view shows it: the picture at the size it is shown in and
+    // the colours the view may draw behind it.
+    struct ShownIcon {
+        QString what;
+        QImage image;
+        QVector<QColor> backgrounds;
+    };
+    // Every icon of the window's menus and tool bars and of the panel
+    // editor's tree and Add menu.
+    QVector<ShownIcon> shownIcons();
 
 private:
     void openExample(const QStringList &files);
@@ -624,6 +641,164 @@ void TestPalette::textsReadOnTheirBackgrounds()
                               .arg(ratio, 0, 'f', 2);
     }
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// How an icon reads on a background: its pixels, laid over the background,
+// that reach 3:1 against it, and the extent of those and of all it draws.
+struct Legibility {
+    int seen = 0;
+    QRect seenBox;
+    QRect drawnBox;
+};
+
+Legibility legibility(const QImage &icon, const QColor &background)
+{
+    const QImage image = icon.convertToFormat(QImage::Format_ARGB32);
+    Legibility result;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alphaF() < 0.5)
+                continue;
+            const auto over = [&](double own, double behind) { return qRound(own * pixel.alphaF() + behind * (1 - pixel.alphaF())); };
+            const QColor shown(over(pixel.red(), background.red()), over(pixel.green(), background.green()),
+                               over(pixel.blue(), background.blue()));
+            result.drawnBox |= QRect(x, y, 1, 1);
+            if (contrastRatio(shown, background) >= visibleFrameContrast) {
+                ++result.seen;
+                result.seenBox |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QVector<TestPalette::ShownIcon> TestPalette::shownIcons()
+{
+    openExample(demoFiles);
+    QVector<ShownIcon> icons;
+    MainWindow *window = m_fixture->window.get();
+    const auto add = [&icons](const QString &what, const QImage &image, const QVector<QColor> &backgrounds) {
+        // One entry per picture and place: the tree shows the same icon on many rows.
+        for (const ShownIcon &known : icons) {
+            if (known.image == image && known.backgrounds == backgrounds)
+                return;
+        }
+        icons.append({what, image, backgrounds});
+    };
+    std::function<void(const QString &, QMenu *)> menuIcons = [&](const QString &where, QMenu *menu) {
+        const int size = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+        const QPalette palette = menu->palette();
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                menuIcons(where + QStringLiteral(" > ") + action->text(), action->menu());
+            if (!action->icon().isNull())
+                add(where + QStringLiteral(": ") + action->text(), action->icon().pixmap(size).toImage(),
+                    {palette.color(QPalette::Window), palette.color(QPalette::Base)});
+        }
+    };
+    for (const char *name : {"fileMenu", "extrasMenu"}) {
+        auto *menu = window->findChild<QMenu *>(QLatin1String(name));
+        if (!menu)
+            QTest::qFail(name, __FILE__, __LINE__);
+        else
+            menuIcons(QLatin1String(name), menu);
+    }
+    for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+        const QColor barColour = bar->palette().color(QPalette::Window);
+        for (QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
+            if (!button->icon().isNull() && !button->objectName().startsWith(QLatin1String("qt_")))
+                add(bar->objectName() + QStringLiteral(": ") + button->toolTip(),
+                    button->icon().pixmap(button->iconSize()).toImage(),
+                    {button->palette().color(QPalette::Button), barColour});
+        }
+        for (QLabel *label : bar->findChildren<QLabel *>()) {
+            const QPixmap picture = label->pixmap(Qt::ReturnByValue);
+            if (!picture.isNull())
+                add(bar->objectName() + QStringLiteral(": logo"),
+                    picture.scaled(label->contentsRect().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).toImage(),
+                    {barColour});
+        }
+    }
+
+    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
+    if (!area) {
+        QTest::qFail("no panel area", __FILE__, __LINE__);
+        return icons;
+    }
+    ShowXMLDialog editor(area->widget(), nullptr, window->panel());
+    QTreeView *tree = editor.treeView();
+    const QSize treeIcon = tree->iconSize().isValid()
+                               ? tree->iconSize()
+                               : QSize(1, 1) * tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    QVector<QColor> rowColours = {tree->palette().color(QPalette::Base)};
+    if (tree->alternatingRowColors())
+        rowColours << tree->palette().color(QPalette::AlternateBase);
+    std::function<void(const QStandardItem *)> visit = [&](const QStandardItem *item) {
+        if (!item->icon().isNull())
+            add(QStringLiteral("editor tree: ") + item->text(), item->icon().pixmap(treeIcon).toImage(), rowColours);
+        for (int r = 0; r < item->rowCount(); ++r)
+            if (const QStandardItem *child = item->child(r))
+                visit(child);
+    };
+    visit(qobject_cast<QStandardItemModel *>(tree->model())->invisibleRootItem());
+    menuIcons(QStringLiteral("editor menu"), editor.contextMenu());
+    return icons;
+}
+
+void TestPalette::iconsReadOnTheirBackgrounds_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light palette") << false;
+    QTest::addRow("dark palette") << true;
+}
+
+// Every icon of the menus, the tool bars and the editor's tree, at the size
+// it is shown in, on each colour it may be drawn on: a good part of it
+// stands out at 3:1, and what stands out spans most of what it draws (a
+// light dot inside a dark ring reads as a dot on a dark menu).
+void TestPalette::iconsReadOnTheirBackgrounds()
+{
+    QFETCH(bool, dark);
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    const QVector<ShownIcon> icons = shownIcons();
+    if (QTest::currentTestFailed())
+        return;
+    // The measure finds them all: the branch icons, the editor's kinds with the text one.
+    QStringList names;
+    for (const ShownIcon &icon : icons)
+        names << icon.what;
+    for (const QString &expected : {QStringLiteral("extrasMenu: &Expand branch"), QStringLiteral("extrasMenu: &Collapse branch"),
+                                    QStringLiteral("editor menu > Add: Text"), QStringLiteral("harbikToolBar: Help")})
+        QVERIFY2(names.contains(expected), qPrintable(expected));
+    QVERIFY(names.filter(QStringLiteral("editor tree: ")).size() > 5);
+
+    QStringList unreadable;
+    for (const ShownIcon &icon : icons) {
+        for (const QColor &background : icon.backgrounds) {
+            const Legibility read = legibility(icon.image, background);
+            const int area = icon.image.width() * icon.image.height();
+            if (read.seen * 20 >= area && read.seenBox.width() * 4 >= read.drawnBox.width() * 3
+                && read.seenBox.height() * 4 >= read.drawnBox.height() * 3)
+                continue;
+            unreadable << QStringLiteral("%1 on %2: %3 of %4 pixels reach 3:1, over %5x%6 of %7x%8")
+                              .arg(icon.what, background.name())
+                              .arg(read.seen)
+                              .arg(area)
+                              .arg(read.seenBox.width())
+                              .arg(read.seenBox.height())
+                              .arg(read.drawnBox.width())
+                              .arg(read.drawnBox.height());
+        }
+    }
+    // One line each: a long failure message would be cut short.
+    for (const QString &line : unreadable)
+        qWarning("%s", qPrintable(line));
+    QVERIFY2(unreadable.isEmpty(), qPrintable(QStringLiteral("%1 icons do not read (listed above)").arg(unreadable.size())));
 }
 
 QTEST_MAIN(TestPalette)
