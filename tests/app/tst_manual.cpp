@@ -962,12 +962,10 @@ void TestManual::commandBlocks()
         QVERIFY2(result.exitCode == expectedExitCode(line),
                  qPrintable(QStringLiteral("%1: exit code %2\n%3%4").arg(line).arg(result.exitCode).arg(result.stdOut, result.stdErr)));
     }
-    int outputs = 0;
     for (int i = index + 1; i < m_fences.size() && m_fences.at(i).info != QLatin1String("sh"); ++i) {
         const Fence &shown = m_fences.at(i);
         if (shown.output.isEmpty())
             continue;
-        ++outputs;
         const QString path = QDir(folder).filePath(shown.output);
         QVERIFY2(QFileInfo::exists(path), qPrintable(shown.where() + QStringLiteral(": the run wrote no such file")));
         const QString written = QString::fromUtf8(fileBytes(path));
@@ -978,7 +976,6 @@ void TestManual::commandBlocks()
                                                     .arg(shown.where(), expected.join(QLatin1Char('\n')),
                                                          actual.join(QLatin1Char('\n')))));
     }
-    Q_UNUSED(outputs)
 }
 
 void TestManual::inlineCommandLines_data()
