@@ -34,14 +34,17 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 set +e
-"$program" -q -c"$work/console.log" -s"$work/demo.qlmp" "$work/demo.xml" "$@" 2>"$work/stderr.log"
+# A headless run prints every console line on standard error as plain text:
+# messages.log is the log to read (console.log holds the errors as the
+# window's console shows them, in HTML).
+"$program" -q -c"$work/console.log" -s"$work/demo.qlmp" "$work/demo.xml" "$@" 2>"$work/messages.log"
 rc=$?
 set -e
 if [ $rc -eq 0 ]; then
   echo "Quillmate ran headless (no display) on a copy of the demo panel and wrote into $work:"
   ls -1 *.qlmp *.h 2>/dev/null | sed 's/^/  /'
 else
-  echo "Quillmate exited with code $rc; see $work/console.log and $work/stderr.log." >&2
+  echo "Quillmate exited with code $rc; see $work/messages.log." >&2
 fi
-echo "Console log: $work/console.log"
+echo "Messages of the run: $work/messages.log"
 exit $rc

@@ -1,9 +1,33 @@
 // The user manual (docs/manual.md) against the program itself: the element
 // kinds, attributes, events, options and script commands it documents are
 // exactly those the program has, each kind's attributes are those its reader
-// asks for, and its examples run: every panel example passes -g with the
-// header the manual shows, every script example runs in a batch run without
-// a script error, every command line uses options the program has.
+// asks for, and every example runs as the manual says, on the panels the
+// manual itself shows.
+//
+// How the examples are taken from the manual (its "Trying the examples"
+// section says the same to the reader):
+// - A fenced block whose preceding line ends in "`NAME`:" is the file NAME
+//   (an input: a panel, a script, a table file). Names are unique and never
+//   those of a file of examples/.
+// - Every example runs in a folder of its own holding a copy of examples/ and
+//   every named file of the manual.
+// - A ```sh block holds command lines, each run with sh in such a folder
+//   (`quillmate` on the PATH); each exits with 0 unless the line ends in
+//   "# exit code N". A block whose preceding line ends in "`NAME` holds:" is
+//   the file NAME after the sh block before it: of a header its #define lines
+//   (not the guard), of any other file its non-empty lines, exactly.
+// - Every ```script block is named and run by a "-bNAME" line of a sh block,
+//   on a panel the manual names or a file of examples/.
+// - A ```xml block without a name is a part of a panel, put into the manual's
+//   `part.xml` in place of its comment (a whole panel stands alone) and run
+//   with -g; a ```c block right after it holds the #define lines written.
+// - Every `quillmate ...` command line in the text and tables runs the same way.
+// - The script command table: each row's example runs on board.xml (or the
+//   panel its cell names: "on `view.xml`") after SETSCRIPTSDIR(.), in a folder
+//   that also holds an empty "out"; it is accepted, and where the test knows
+//   what the row says it does (rowChecks), that it does it.
+// A wrong example fails the check that names its block (its file name or
+// first command line) or its row.
 #include "commandline.h"
 #include "documenttext.h"
 #include "activeelement.h"
@@ -128,18 +152,28 @@ const ElementKind *kindNamed(const QString &name)
     return elementKindWrittenAs(name);
 }
 
-// A fenced block of the manual: its info string ("xml", "c", "script"), its
-// text, the line before it and the index of the block after it.
+// A fenced block of the manual: its info string ("xml", "c", "script", "sh"),
+// its text, the line before it, its line number and the file it names: an
+// input ("`board.xml`:") or an output ("then `clock.h` holds:").
 struct Fence {
     QString info;
     QString text;
     QString before;
     int line = 0;
-    int next = -1;
+    QString input;
+    QString output;
+    QString where() const
+    {
+        const QString name = !input.isEmpty() ? input : output;
+        return name.isEmpty() ? QStringLiteral("the %1 block in line %2").arg(info).arg(line)
+                              : QStringLiteral("`%1` (line %2)").arg(name).arg(line);
+    }
 };
 
 QVector<Fence> fences(const QStringList &manual)
 {
+    static const QRegularExpression outputName(QStringLiteral("`([^`]+)` holds:\\s*$"));
+    static const QRegularExpression inputName(QStringLiteral("`([^`]+)`:\\s*$"));
     QVector<Fence> blocks;
     for (int i = 0; i < manual.size(); ++i) {
         if (!manual.at(i).startsWith(QLatin1String("```")))
@@ -153,12 +187,16 @@ QVector<Fence> fences(const QStringList &manual)
                 break;
             }
         }
+        const QRegularExpressionMatch output = outputName.match(fence.before);
+        const QRegularExpressionMatch input = inputName.match(fence.before);
+        if (output.hasMatch())
+            fence.output = output.captured(1);
+        else if (input.hasMatch())
+            fence.input = input.captured(1);
         QStringList body;
         for (++i; i < manual.size() && !manual.at(i).startsWith(QLatin1String("```")); ++i)
             body << manual.at(i);
         fence.text = body.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        if (!blocks.isEmpty())
-            blocks.last().next = blocks.size();
         blocks.append(fence);
     }
     return blocks;
@@ -172,6 +210,19 @@ QStringList defineLines(const QString &text)
         const QString define = line.simplified();
         if (define.startsWith(QLatin1String("#define ")) && define.count(QLatin1Char(' ')) >= 2)
             lines << define;
+    }
+    return lines;
+}
+
+// The non-empty lines of a text, without their line ends.
+QStringList textLines(const QString &text)
+{
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            lines << line;
     }
     return lines;
 }
@@ -197,8 +248,103 @@ void copyFiles(const QString &from, const QString &to)
     }
 }
 
+const QString examplesDir = QStringLiteral(QUILLMATE_SOURCE_DIR "/examples");
 const QString kindsFixture = QStringLiteral(QUILLMATE_FIXTURES "/manual/kinds.xml");
-const QString boardFixture = QStringLiteral(QUILLMATE_FIXTURES "/manual/board.xml");
+
+// The exit code a command line says it ends with ("# exit code 1"), else 0.
+int expectedExitCode(const QString &line)
+{
+    static const QRegularExpression said(QStringLiteral("#\\s*exit code (\\d+)\\s*$"));
+    const QRegularExpressionMatch match = said.match(line);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// The command lines of the text and tables (`quillmate ...` in backticks),
+// but for the usage pattern with its <placeholders>.
+QStringList commandLinesOfText(const QStringList &manual)
+{
+    static const QRegularExpression commandLine(QStringLiteral("`(quillmate\\s[^`]*)`"));
+    QStringList commands;
+    bool fenced = false;
+    for (const QString &line : manual) {
+        if (line.startsWith(QLatin1String("```")))
+            fenced = !fenced;
+        if (fenced)
+            continue;
+        auto matches = commandLine.globalMatch(line);
+        while (matches.hasNext()) {
+            const QString command = matches.next().captured(1);
+            if (!command.contains(QLatin1Char('<')) && !commands.contains(command))
+                commands << command;
+        }
+    }
+    return commands;
+}
+
+// What a row of the script command table says its example does, as the test
+// checks it: lines run before and after the example, a text the run prints
+// (stdout, stderr and the -o log), a file it leaves with a text in it, its
+// exit code, and a text its -c log must not hold.
+struct RowCheck {
+    const char *example;
+    const char *before;
+    const char *after;
+    const char *printed;
+    const char *file;
+    const char *fileText;
+    int exitCode;
+    const char *logLacks;
+};
+
+const RowCheck rowChecks[] = {
+    {"SET(PLL_MULT, 8)", "", "ASSERT(PLL_MULT, value, 8)", "OK", nullptr, nullptr, 0, nullptr},
+    {"SETCHECKED(OSC_ENABLE, 0)", "", "ASSERT(OSC_ENABLE, value, 0)", "OK", nullptr, nullptr, 0, nullptr},
+    {"SETVALUE(SUPPLY, 2.5)", "", "ASSERT(SUPPLY, value, 2.5)", "OK", nullptr, nullptr, 0, nullptr},
+    {"SETITEM(PIN_ROUTE, 1)", "", "ASSERT(PIN_ROUTE, label, Route B)", "OK", nullptr, nullptr, 0, nullptr},
+    {"SETRBITEM(POWER_MODE, 1)", "", "ASSERT(POWER_MODE, label, Sleep)", "OK", nullptr, nullptr, 0, nullptr},
+    {"SETTEXT(BOARD_NAME,bench-7)", "", "ASSERT(BOARD_NAME, value, bench-7)", "OK", nullptr, nullptr, 0, nullptr},
+    {"SETDEF(LEVEL=40)", "", "ASSERT(LEVEL, value, 40)", "OK", nullptr, nullptr, 0, nullptr},
+    {"LOCK(PLL_MULT=2)", "", "ASSERTLOCK(PLL_MULT, 0)", "Invalid lock: \"PLL_MULT=2\"", nullptr, nullptr, 0, nullptr},
+    {"UNLOCK(PLL_MULT=2)", "", "ASSERTLOCK(PLL_MULT, 0)", "OK", nullptr, nullptr, 0, nullptr},
+    {"LOAD(registers.xml)", "", "ASSERT(CLK.CTRL.OSCEN, value, 1)", "OK", nullptr, nullptr, 0, nullptr},
+    {"SAVE(board.qlmp)", "", "", nullptr, "board.qlmp", "PLL_MULT", 0, nullptr},
+    {"SAVESORTED(board.qlmp)", "", "", nullptr, "board.qlmp", "PLL_MULT", 0, nullptr},
+    {"SETDEFINEPREFIX(clock.h, CFG)", "", "EXPORT", nullptr, "clock.h", "#define CFG$PLL_MULT (0x4)", 0, nullptr},
+    {"EXPORT", "", "", nullptr, "power.h", "#define POWER_MODE (0x0)", 0, nullptr},
+    {"SIGN(signed.xml)", "", "", "Successfully signed file signed.xml", "signed.xml", "<checksum>", 0, nullptr},
+    {"VALIDATE(board.xml)", "", "", "Finished validation", nullptr, nullptr, 0, nullptr},
+    {"CHECKXSD(board.xml)", "", "", "Document is valid", nullptr, nullptr, 0, nullptr},
+    {"CHDIR(out)", "", "VERSION()", "/out\n", nullptr, nullptr, 0, nullptr},
+    {"SETWORKINGDIR(out)", "", "VERSION()", "Work dir   : out\n", nullptr, nullptr, 0, nullptr},
+    {"SETSCRIPTSDIR(out)", "", "SAVETABLE(REG_SEQUENCE, rows.xml)", nullptr, "out/rows.xml", "REG_SEQUENCE", 0, nullptr},
+    {"LOADTABLE(REG_SEQUENCE, seq.xml)", "", "ASSERTTABLEVALUE(REG_SEQUENCE, 1, 3, 1)", "OK", nullptr, nullptr, 0, nullptr},
+    {"LOADATTABLE(REG_SEQUENCE, seq.xml)", "", "ASSERTTABLEVALUE(REG_SEQUENCE, 1, 3, 1)", "OK", nullptr, nullptr, 0, nullptr},
+    {"SAVETABLE(REG_SEQUENCE, copy.xml)", "", "", nullptr, "copy.xml", "REG_SEQUENCE", 0, nullptr},
+    {"SETTABLEVALUE(REG_SEQUENCE, 0, 3, 0x10)", "SETTABLEVALUE(REG_SEQUENCE, 0, 3, 0)", "ASSERTTABLEVALUE(REG_SEQUENCE, 0, 3, 16)", "OK", nullptr, nullptr, 0, nullptr},
+    {"RESETGUI", "SET(PLL_MULT, 8)", "ASSERT(PLL_MULT, value, 4)", "OK", nullptr, nullptr, 0, nullptr},
+    {"GENERATEXMLFROMSVD(demo.svd, 1)", "", "", "XML generated:", "demo_Generated.xml", "zelmlcfg", 0, nullptr},
+    {"SETOUTPUTOPTIONS(1,)", "", "SET(NO_SUCH_DEFINE, 1)", "Unknown define: NO_SUCH_DEFINE", nullptr, nullptr, 1, "NO_SUCH_DEFINE"},
+    {"EXIT(2)", "", "SET(NO_SUCH_DEFINE, 1)", nullptr, nullptr, nullptr, 0, nullptr},
+    {"END", "", "SET(NO_SUCH_DEFINE, 1)", nullptr, nullptr, nullptr, 0, nullptr},
+    {"VERSION()", "", "", "Version    : ", nullptr, nullptr, 0, nullptr},
+    {"DUMPVARIABLES()", "", "", "COUNT == 0", nullptr, nullptr, 0, nullptr},
+    {"DUMPOBJECTS()", "", "", "PLL_MULT(SpinBox) == 4", nullptr, nullptr, 0, nullptr},
+    {"DUMPALL(all.txt)", "", "", nullptr, "all.txt", "PLL_MULT(SpinBox) == 4", 0, nullptr},
+    {"DUMP(PIN_ROUTE, 2)", "", "", "Dump(PIN_ROUTE.Label) == Route A", nullptr, nullptr, 0, nullptr},
+    {"GENERATETESTINPUT(random.script, 7)", "", "", nullptr, "random.script", "Set(PLL_MULT, ", 0, nullptr},
+    {"ASSERT(PLL_MULT, value, 4)", "", "", "Assert(PLL_MULT(4) == 4) OK", nullptr, nullptr, 0, nullptr},
+    {"ASSERTTABLEVALUE(REG_SEQUENCE, 0, 3, 16)", "", "", "OK", nullptr, nullptr, 0, nullptr},
+    {"ASSERTLOCK(POWER_MODE, 0)", "", "", "OK", nullptr, nullptr, 0, nullptr},
+    {"ASSERTENABLED(POWER_MODE, 1)", "", "", "OK", nullptr, nullptr, 0, nullptr},
+};
+
+// A line of a run's output that says something went wrong.
+bool problemLine(const QString &line)
+{
+    static const QRegularExpression problem(
+        QStringLiteral("Error|FAILED|Can not|Cannot|refused|Invalid|Unknown define|Too many|Missing parameter"));
+    return problem.match(line).hasMatch();
+}
 
 } // namespace
 
@@ -219,9 +365,15 @@ private slots:
     void commandLineExamples();
     void scriptCommands();
     void settingsIniSwitches();
-    void panelExamples();
-    void scriptExamples();
-    void scriptTableExamples();
+    void namedFiles();
+    void commandBlocks_data();
+    void commandBlocks();
+    void inlineCommandLines_data();
+    void inlineCommandLines();
+    void panelParts_data();
+    void panelParts();
+    void scriptTableRows_data();
+    void scriptTableRows();
     void assertSelectors();
     void registerViewSources();
 
@@ -231,11 +383,17 @@ private:
     // The attributes of a group the kinds share, as the manual's line of
     // that label lists them ("Common attributes:", "Value attributes:").
     QSet<QString> groupAttributes(const QString &label) const;
-    QString run(const QStringList &arguments, const QString &folder, ProgramRun *result);
-    QString scriptFolder(const QString &name);
-    QString runScript(const QString &folder, const QString &text);
+    // A new folder of the run: a copy of examples/ and every file the manual names.
+    QString exampleFolder(const QString &name);
+    // A command line run with sh in the folder, `quillmate` on the PATH.
+    ProgramRun runLine(const QString &line, const QString &folder);
+    // A batch run of the script text on the panel, in the folder.
+    ProgramRun runScript(const QString &folder, const QString &panel, const QString &text, QString *output);
+    // The text of the file the manual names (an empty text when none).
+    QString namedFile(const QString &name) const;
 
     QStringList m_manual;
+    QVector<Fence> m_fences;
     QMap<QString, QSet<QString>> m_asked;
     QTemporaryDir m_dir;
 };
@@ -245,8 +403,14 @@ void TestManual::initTestCase()
     QFile file(QStringLiteral(QUILLMATE_SOURCE_DIR "/docs/manual.md"));
     QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
     m_manual = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    m_fences = fences(m_manual);
     QVERIFY(m_dir.isValid());
     QDir(m_dir.path()).mkpath(QStringLiteral("config"));
+    // The command lines call the program by its name.
+    QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
+    const QString wrapper = m_dir.filePath(QStringLiteral("bin/quillmate"));
+    QVERIFY(writeFile(wrapper, QByteArrayLiteral("#!/bin/sh\nexec \"" QUILLMATE_BINARY "\" \"$@\"\n")));
+    QVERIFY(QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner));
 }
 
 const QMap<QString, QSet<QString>> &TestManual::asked()
@@ -658,168 +822,311 @@ void TestManual::settingsIniSwitches()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
-QString TestManual::run(const QStringList &arguments, const QString &folder, ProgramRun *result)
+QString TestManual::namedFile(const QString &name) const
 {
-    *result = runProgram(QStringLiteral(QUILLMATE_BINARY), arguments, folder, m_dir.filePath(QStringLiteral("config")));
-    if (!result->finished)
-        return QStringLiteral("did not end");
-    if (result->exitCode != 0)
-        return QStringLiteral("exit code %1\n%2%3").arg(result->exitCode).arg(result->stdOut, result->stdErr);
+    for (const Fence &fence : m_fences) {
+        if (fence.input == name)
+            return fence.text;
+    }
     return QString();
 }
 
-// Every ```xml block is a panel (wrapped into one when it is a part of one)
-// that passes -g in a folder of the examples' files; a ```c block after it
-// (before any other block) holds the define lines the headers get. A block introduced by "with
-// `name.xml`:" is that file, written beside the others first.
-void TestManual::panelExamples()
+QString TestManual::exampleFolder(const QString &name)
 {
-    const QVector<Fence> blocks = fences(m_manual);
-    static const QRegularExpression companion(QStringLiteral("`([^`]+\\.xml)`:\\s*$"));
-    QMap<QString, QString> companions;
-    for (const Fence &fence : blocks) {
-        const QRegularExpressionMatch match = companion.match(fence.before);
-        if (fence.info == QLatin1String("xml") && match.hasMatch())
-            companions.insert(match.captured(1), fence.text);
-    }
-    QStringList problems;
-    int examples = 0;
-    for (const Fence &fence : blocks) {
-        if (fence.info != QLatin1String("xml") || companion.match(fence.before).hasMatch())
-            continue;
-        ++examples;
-        const QString where = QStringLiteral("the example in line %1").arg(fence.line);
-        const QString folder = m_dir.filePath(QStringLiteral("panel%1").arg(fence.line));
-        QDir().mkpath(folder);
-        copyFiles(QStringLiteral(QUILLMATE_SOURCE_DIR "/examples"), folder);
-        for (auto it = companions.cbegin(); it != companions.cend(); ++it)
-            writeFile(QDir(folder).filePath(it.key()), it.value().toUtf8());
-        QString panel = fence.text;
-        if (!panel.contains(QLatin1String("<zelmlcfg")))
-            panel = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zelmlcfg version=\"2.0.0\">\n"
-                                   "<verticalcontainer>\n<header file=\"manual.h\">\n%1</header>\n"
-                                   "</verticalcontainer>\n</zelmlcfg>\n")
-                        .arg(panel);
-        const QString file = QDir(folder).filePath(QStringLiteral("manual_example.xml"));
-        writeFile(file, panel.toUtf8());
-        ProgramRun result;
-        const QString failure = run({file, QStringLiteral("-g"), QStringLiteral("-q")}, folder, &result);
-        if (!failure.isEmpty()) {
-            problems << where + QStringLiteral(": -g: ") + failure;
-            continue;
-        }
-        if (fence.next < 0 || blocks.at(fence.next).info != QLatin1String("c"))
-            continue;
-        QStringList written;
-        for (const QFileInfo &header : QDir(folder).entryInfoList({QStringLiteral("*.h")}, QDir::Files))
-            written << defineLines(QString::fromUtf8(fileBytes(header.filePath())));
-        QStringList shown = defineLines(blocks.at(fence.next).text);
-        written.sort();
-        shown.sort();
-        if (written != shown)
-            problems << QStringLiteral("%1: the manual shows\n%2\n-g writes\n%3")
-                            .arg(where, shown.join(QLatin1Char('\n')), written.join(QLatin1Char('\n')));
-    }
-    QVERIFY(examples > 10);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-}
-
-// The folder of a batch run: the examples' files, the manual board and its
-// companions, and the files the manual shows (a block after "with `name`:").
-QString TestManual::scriptFolder(const QString &name)
-{
-    const QString folder = m_dir.filePath(name);
+    const QString folder = m_dir.filePath(QStringLiteral("runs/") + name);
+    QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    copyFiles(QStringLiteral(QUILLMATE_SOURCE_DIR "/examples"), folder);
-    copyFiles(QFileInfo(boardFixture).path(), folder);
-    static const QRegularExpression companion(QStringLiteral("`([^`]+)`:\\s*$"));
-    for (const Fence &fence : fences(m_manual)) {
-        const QRegularExpressionMatch match = companion.match(fence.before);
-        if (match.hasMatch())
-            writeFile(QDir(folder).filePath(match.captured(1)), fence.text.toUtf8());
+    // Each run starts with settings of its own: none that an earlier run's
+    // SETWORKINGDIR or SETSCRIPTSDIR stored.
+    QDir(folder + QStringLiteral("-config")).removeRecursively();
+    QDir().mkpath(folder + QStringLiteral("-config"));
+    copyFiles(examplesDir, folder);
+    for (const Fence &fence : m_fences) {
+        if (!fence.input.isEmpty())
+            writeFile(QDir(folder).filePath(fence.input), fence.text.toUtf8());
     }
     return folder;
 }
 
-// A batch run of the script text on the manual board; empty when it ended
-// with exit code 0 and printed no error, refusal or failed assertion, else
-// what went wrong.
-QString TestManual::runScript(const QString &folder, const QString &text)
+ProgramRun TestManual::runLine(const QString &line, const QString &folder)
 {
-    const QString script = QDir(folder).filePath(QStringLiteral("example.script"));
-    writeFile(script, text.toUtf8());
-    const QString log = QDir(folder).filePath(QStringLiteral("example.log"));
-    QFile::remove(log);
-    ProgramRun result;
-    QString failure = run({QDir(folder).filePath(QStringLiteral("board.xml")), QStringLiteral("-b") + script,
-                           QStringLiteral("-o") + log, QStringLiteral("-q")},
-                          folder, &result);
-    static const QRegularExpression problem(QStringLiteral("Error|FAILED|Can not|Cannot|refused"));
-    const QString output = QString::fromUtf8(fileBytes(log)) + result.stdOut + result.stdErr;
-    for (const QString &line : output.split(QLatin1Char('\n'))) {
-        if (problem.match(line).hasMatch() && !failure.contains(line))
-            failure += QLatin1Char('\n') + line;
-    }
-    return failure;
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    return runProgram(QStringLiteral("sh"), {QStringLiteral("-c"), line}, folder, folder + QStringLiteral("-config"),
+                      60000, [bin](QProcessEnvironment &environment) {
+                          environment.insert(QStringLiteral("PATH"),
+                                             bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+                          // The program's own folder, as a user's run has it.
+                          environment.remove(QStringLiteral("QUILLMATE_APPDIR"));
+                      });
 }
 
-// Every ```script block runs in a batch run on the manual board
-// (fixtures/manual/board.xml, whose elements carry the manual's names)
-// without a script error, a refused value or a failed assertion.
-void TestManual::scriptExamples()
+ProgramRun TestManual::runScript(const QString &folder, const QString &panel, const QString &text, QString *output)
+{
+    writeFile(QDir(folder).filePath(QStringLiteral("row.script")), text.toUtf8());
+    const QString log = QDir(folder).filePath(QStringLiteral("row.log"));
+    QFile::remove(log);
+    ProgramRun result = runProgram(QStringLiteral(QUILLMATE_BINARY),
+                                   {panel, QStringLiteral("-brow.script"), QStringLiteral("-orow.log"),
+                                    QStringLiteral("-crow.clog"), QStringLiteral("-q")},
+                                   folder, folder + QStringLiteral("-config"), 30000,
+                                   [](QProcessEnvironment &environment) {
+                                       environment.remove(QStringLiteral("QUILLMATE_APPDIR"));
+                                   });
+    *output = result.stdOut + result.stdErr + QString::fromUtf8(fileBytes(log));
+    return result;
+}
+
+// The manual's files: each named once, none the name of a file of examples/
+// (a user's copy would lose it), every script named and run by a -b line of a
+// sh block on a panel the manual names or examples/ holds; every block of a
+// file a run leaves follows a sh block.
+void TestManual::namedFiles()
 {
     QStringList problems;
-    int examples = 0;
-    for (const Fence &fence : fences(m_manual)) {
+    QSet<QString> names;
+    QStringList commandLines;
+    bool afterCommands = false;
+    for (const Fence &fence : qAsConst(m_fences)) {
+        if (fence.info == QLatin1String("sh")) {
+            afterCommands = true;
+            commandLines << fence.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        if (!fence.output.isEmpty() && !afterCommands)
+            problems << fence.where() + QStringLiteral(": a file a run leaves, but no command line comes before it");
+        if (fence.input.isEmpty())
+            continue;
+        if (names.contains(fence.input))
+            problems << fence.where() + QStringLiteral(": a second file of that name");
+        if (QFileInfo::exists(QDir(examplesDir).filePath(fence.input)))
+            problems << fence.where() + QStringLiteral(": examples/ has a file of that name");
+        names.insert(fence.input);
+    }
+    QVERIFY(names.contains(QStringLiteral("board.xml")));
+    QVERIFY(names.contains(QStringLiteral("part.xml")));
+    QVERIFY2(namedFile(QStringLiteral("part.xml")).contains(QLatin1String("<!--")), "part.xml has no comment to replace");
+    static const QRegularExpression batch(QStringLiteral("^quillmate\\s+(\\S+)\\s.*-b(\\S+)"));
+    int scripts = 0;
+    for (const Fence &fence : qAsConst(m_fences)) {
         if (fence.info != QLatin1String("script"))
             continue;
-        ++examples;
-        const QString failure = runScript(scriptFolder(QStringLiteral("script%1").arg(fence.line)), fence.text);
-        if (!failure.isEmpty())
-            problems << QStringLiteral("the script in line %1: %2").arg(fence.line).arg(failure);
+        ++scripts;
+        if (fence.input.isEmpty()) {
+            problems << fence.where() + QStringLiteral(": a script without a name");
+            continue;
+        }
+        QString panel;
+        for (const QString &line : qAsConst(commandLines)) {
+            const QRegularExpressionMatch match = batch.match(line.trimmed());
+            if (match.hasMatch() && match.captured(2) == fence.input)
+                panel = match.captured(1);
+        }
+        if (panel.isEmpty())
+            problems << fence.where() + QStringLiteral(": no command line runs it");
+        else if (!names.contains(panel) && !QFileInfo::exists(QDir(examplesDir).filePath(panel)))
+            problems << fence.where() + QStringLiteral(": it runs on %1, which the manual does not show").arg(panel);
+        // A script run with a -c log keeps writing it.
+        static const QRegularExpression logOff(QStringLiteral("^\\s*SETOUTPUTOPTIONS\\([^,]*,\\s*\\)"),
+                                               QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        for (const QString &line : qAsConst(commandLines)) {
+            if (line.contains(QStringLiteral("-b") + fence.input) && line.contains(QLatin1String(" -c"))
+                && logOff.match(fence.text).hasMatch())
+                problems << fence.where() + QStringLiteral(": SETOUTPUTOPTIONS with no log file stops the -c log of ") + line;
+        }
     }
-    QVERIFY(examples > 3);
+    QVERIFY(scripts >= 5);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
-// The example of each row of the script command table runs alone in a batch
-// run on the manual board, as the scripts do; but for the commands that
-// need a connected target.
-void TestManual::scriptTableExamples()
+void TestManual::commandBlocks_data()
 {
-    static const QStringList needTarget = {QStringLiteral("DOWNLOAD"), QStringLiteral("SENDTASK"),
-                                           QStringLiteral("WRITEBSL")};
-    QStringList problems;
-    int examples = 0;
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < m_fences.size(); ++i) {
+        const Fence &fence = m_fences.at(i);
+        if (fence.info == QLatin1String("sh"))
+            QTest::newRow(qPrintable(QStringLiteral("%1 (line %2)").arg(fence.text.section(QLatin1Char('\n'), 0, 0)).arg(fence.line)))
+                << i;
+    }
+}
+
+// Each sh block runs line by line in a folder of its own, each line with the
+// exit code it says; then each file the manual shows after it ("`NAME`
+// holds:") holds what the manual shows.
+void TestManual::commandBlocks()
+{
+    QFETCH(int, index);
+    const Fence &commands = m_fences.at(index);
+    const QString folder = exampleFolder(QStringLiteral("block%1").arg(commands.line));
+    for (const QString &line : commands.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const ProgramRun result = runLine(line, folder);
+        QVERIFY2(result.finished, qPrintable(line + QStringLiteral(": did not end")));
+        QVERIFY2(result.exitCode == expectedExitCode(line),
+                 qPrintable(QStringLiteral("%1: exit code %2\n%3%4").arg(line).arg(result.exitCode).arg(result.stdOut, result.stdErr)));
+    }
+    for (int i = index + 1; i < m_fences.size() && m_fences.at(i).info != QLatin1String("sh"); ++i) {
+        const Fence &shown = m_fences.at(i);
+        if (shown.output.isEmpty())
+            continue;
+        const QString path = QDir(folder).filePath(shown.output);
+        QVERIFY2(QFileInfo::exists(path), qPrintable(shown.where() + QStringLiteral(": the run wrote no such file")));
+        const QString written = QString::fromUtf8(fileBytes(path));
+        const bool header = shown.output.endsWith(QLatin1String(".h"));
+        const QStringList expected = header ? defineLines(shown.text) : textLines(shown.text);
+        const QStringList actual = header ? defineLines(written) : textLines(written);
+        QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1: the manual shows\n%2\nthe run wrote\n%3")
+                                                    .arg(shown.where(), expected.join(QLatin1Char('\n')),
+                                                         actual.join(QLatin1Char('\n')))));
+    }
+}
+
+void TestManual::inlineCommandLines_data()
+{
+    QTest::addColumn<QString>("command");
+    const QStringList commands = commandLinesOfText(m_manual);
+    QVERIFY(commands.size() > 10);
+    for (const QString &command : commands)
+        QTest::newRow(qPrintable(command)) << command;
+}
+
+// Every command line of the text and tables runs in a folder of the examples
+// with the exit code it says (0 unless "# exit code N").
+void TestManual::inlineCommandLines()
+{
+    QFETCH(QString, command);
+    const QString folder = exampleFolder(QStringLiteral("inline"));
+    const ProgramRun result = runLine(command, folder);
+    QVERIFY2(result.finished, "did not end");
+    QVERIFY2(result.exitCode == expectedExitCode(command),
+             qPrintable(QStringLiteral("exit code %1\n%2%3").arg(result.exitCode).arg(result.stdOut, result.stdErr)));
+}
+
+void TestManual::panelParts_data()
+{
+    QTest::addColumn<int>("index");
+    int parts = 0;
+    for (int i = 0; i < m_fences.size(); ++i) {
+        const Fence &fence = m_fences.at(i);
+        if (fence.info == QLatin1String("xml") && fence.input.isEmpty()) {
+            ++parts;
+            QTest::newRow(qPrintable(QStringLiteral("line %1").arg(fence.line))) << i;
+        }
+    }
+    QVERIFY(parts > 10);
+}
+
+// Each unnamed XML block, put into part.xml in place of its comment (a whole
+// panel on its own), passes -g; a C block right after it holds the #define
+// lines the headers get.
+void TestManual::panelParts()
+{
+    QFETCH(int, index);
+    const Fence &fence = m_fences.at(index);
+    const QString folder = exampleFolder(QStringLiteral("part%1").arg(fence.line));
+    QString panel = fence.text;
+    if (!panel.contains(QLatin1String("<zelmlcfg"))) {
+        static const QRegularExpression comment(QStringLiteral("[ \\t]*<!--.*-->[ \\t]*\\n"));
+        panel = namedFile(QStringLiteral("part.xml")).replace(comment, fence.text);
+    }
+    QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("part.xml")), panel.toUtf8()));
+    const ProgramRun result = runLine(QStringLiteral("quillmate part.xml -g"), folder);
+    QVERIFY2(result.finished && result.exitCode == 0,
+             qPrintable(QStringLiteral("-g: exit code %1\n%2%3").arg(result.exitCode).arg(result.stdOut, result.stdErr)));
+    if (index + 1 >= m_fences.size() || m_fences.at(index + 1).info != QLatin1String("c")
+        || !m_fences.at(index + 1).output.isEmpty())
+        return;
+    QStringList written;
+    for (const QFileInfo &header : QDir(folder).entryInfoList({QStringLiteral("*.h")}, QDir::Files))
+        written << defineLines(QString::fromUtf8(fileBytes(header.filePath())));
+    QStringList shown = defineLines(m_fences.at(index + 1).text);
+    written.sort();
+    shown.sort();
+    QVERIFY2(written == shown, qPrintable(QStringLiteral("the manual shows\n%1\n-g writes\n%2")
+                                              .arg(shown.join(QLatin1Char('\n')), written.join(QLatin1Char('\n')))));
+}
+
+void TestManual::scriptTableRows_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("panel");
+    int rows = 0;
     for (const QString &row : documentSection(m_manual, QStringLiteral("Script commands"))) {
         const QString name = backticked(row.section(QLatin1Char('|'), 1, 1)).value(0);
         if (!row.startsWith(QLatin1String("| `")) || name.isEmpty() || !name.at(0).isUpper())
             continue;
-        const QString example = backticked(row.section(QLatin1Char('|'), 3, 3)).value(0);
-        const QString command = example.section(QLatin1Char('('), 0, 0);
-        if (example.isEmpty() || needTarget.contains(command))
+        if (row.section(QLatin1Char('|'), 2, 2).contains(QLatin1String("needs a connected target")))
             continue;
-        ++examples;
-        // A table file is saved in the scripts folder; here that is the run's own.
-        const QString failure = runScript(scriptFolder(QStringLiteral("command%1").arg(examples)),
-                                          QStringLiteral("SETSCRIPTSDIR(.)\n") + example + QLatin1Char('\n'));
-        if (!failure.isEmpty())
-            problems << example + QStringLiteral(": ") + failure;
+        const QStringList cell = backticked(row.section(QLatin1Char('|'), 3, 3));
+        if (cell.isEmpty())
+            continue;
+        ++rows;
+        const QString panel = row.section(QLatin1Char('|'), 3, 3).contains(QLatin1String(" on `")) ? cell.value(1)
+                                                                                                   : QStringLiteral("board.xml");
+        QTest::newRow(qPrintable(cell.first())) << cell.first() << panel;
     }
-    QVERIFY(examples > 40);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY(rows > 40);
 }
 
-// The selector table of ASSERT: each selector reads the elements it names
-// (every element with a value, or the kinds listed) without "Can not return
-// value of type", tried on the manual board's element of each kind.
+// Each row's example runs alone on its panel after SETSCRIPTSDIR(.), in a
+// folder of the examples with an empty "out": accepted (no script error, no
+// refusal, exit code 0), and doing what the row says where rowChecks knows it.
+void TestManual::scriptTableRows()
+{
+    QFETCH(QString, example);
+    QFETCH(QString, panel);
+    QVERIFY2(!namedFile(panel).isEmpty() || QFileInfo::exists(QDir(examplesDir).filePath(panel)),
+             qPrintable(QStringLiteral("the manual shows no panel ") + panel));
+    // The check of the row's command; its example must be the one checked.
+    const RowCheck *check = nullptr;
+    const QString command = example.section(QLatin1Char('('), 0, 0);
+    for (const RowCheck &row : rowChecks) {
+        if (QString::fromLatin1(row.example).section(QLatin1Char('('), 0, 0) == command)
+            check = &row;
+    }
+    if (check && example != QLatin1String(check->example))
+        QFAIL(qPrintable(QStringLiteral("the row's example is not %1, whose effect is checked").arg(QLatin1String(check->example))));
+    const QString folder = exampleFolder(QStringLiteral("row"));
+    QDir(folder).mkpath(QStringLiteral("out"));
+    QString script = QStringLiteral("SETSCRIPTSDIR(.)\n");
+    if (check && *check->before)
+        script += QLatin1String(check->before) + QLatin1Char('\n');
+    script += example + QLatin1Char('\n');
+    if (check && *check->after)
+        script += QLatin1String(check->after) + QLatin1Char('\n');
+    QString output;
+    const ProgramRun result = runScript(folder, panel, script, &output);
+    QVERIFY2(result.finished, "did not end");
+    const int exitCode = check ? check->exitCode : 0;
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QStringLiteral("exit code %1\n%2").arg(result.exitCode).arg(output)));
+    const QString printed = check && check->printed ? QLatin1String(check->printed) : QString();
+    if (exitCode == 0) {
+        for (const QString &line : output.split(QLatin1Char('\n'))) {
+            QVERIFY2(!problemLine(line) || (!printed.isEmpty() && line.contains(printed)),
+                     qPrintable(QStringLiteral("not accepted: ") + line));
+        }
+    }
+    if (!check)
+        return;
+    if (!printed.isEmpty())
+        QVERIFY2(output.contains(printed), qPrintable(QStringLiteral("\"%1\" not printed:\n%2").arg(printed, output)));
+    if (check->file) {
+        const QString text = QString::fromUtf8(fileBytes(QDir(folder).filePath(QLatin1String(check->file))));
+        QVERIFY2(text.contains(QLatin1String(check->fileText)),
+                 qPrintable(QStringLiteral("%1 does not hold \"%2\"").arg(QLatin1String(check->file), QLatin1String(check->fileText))));
+    }
+    if (check->logLacks) {
+        const QString log = QString::fromUtf8(fileBytes(QDir(folder).filePath(QStringLiteral("row.clog"))));
+        QVERIFY2(!log.contains(QLatin1String(check->logLacks)),
+                 qPrintable(QStringLiteral("the -c log still holds \"%1\"").arg(QLatin1String(check->logLacks))));
+    }
+}
+
+// The selector table: each selector, by name (ASSERT) and number (ASSERT and
+// DUMP), reads the elements its row names without "Can not return value of
+// type", tried on the element of each kind of the manual's board.xml; a word
+// DUMP does not take reads the value.
 void TestManual::assertSelectors()
 {
-    // The manual board's elements by kind, the first of each.
     QMap<QString, QString> elementOfKind;
-    QFile board(boardFixture);
-    QVERIFY(board.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&board);
+    QXmlStreamReader xml(namedFile(QStringLiteral("board.xml")));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -846,37 +1153,44 @@ void TestManual::assertSelectors()
             kinds = elements.split(QStringLiteral(", "));
         for (const QString &kind : qAsConst(kinds)) {
             QVERIFY2(elementOfKind.contains(kind), qPrintable(QStringLiteral("board.xml has no ") + kind));
-            for (const QString &selector : {match.captured(1), match.captured(2)})
-                lines << QStringLiteral("DUMP(%1, %2)").arg(elementOfKind.value(kind), selector);
+            const QString define = elementOfKind.value(kind);
+            lines << QStringLiteral("DUMP(%1, %2)").arg(define, match.captured(2))
+                  << QStringLiteral("ASSERT(%1, %2, x)").arg(define, match.captured(1))
+                  << QStringLiteral("ASSERT(%1, %2, x)").arg(define, match.captured(2));
         }
     }
     QCOMPARE(rows, 6);
-    const QString failure = runScript(scriptFolder(QStringLiteral("selectors")), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QString folder = exampleFolder(QStringLiteral("selectors"));
+    QString output;
+    runScript(folder, QStringLiteral("board.xml"), lines.join(QLatin1Char('\n')) + QStringLiteral("\nDUMP(PIN_ROUTE, label)\n"), &output);
+    QVERIFY2(!output.contains(QLatin1String("Can not return value")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("Dump(PIN_ROUTE.Value) == 0")), qPrintable(output));
 }
 
 // SETREGVIEWVALUE takes its register from the register name of the element
 // its third parameter names (TABLE when none): in every use the manual
-// shows, an element of the manual board that has one.
+// shows, an element of the panel the use runs on that has one.
 void TestManual::registerViewSources()
 {
-    QTemporaryDir dir;
-    copyFiles(QStringLiteral(QUILLMATE_SOURCE_DIR "/examples"), dir.path());
-    ReaderFixture fx;
-    QVERIFY(fx.readPanelFile(dir.filePath(QStringLiteral("board.xml")), fileBytes(boardFixture)));
-    static const QRegularExpression use(QStringLiteral("SETREGVIEWVALUE\\(([^)]*)\\)"));
+    static const QRegularExpression use(QStringLiteral("`(SETREGVIEWVALUE\\(([^)]*)\\))`(?: on `([^`]+)`)?"));
     int uses = 0;
     for (const QString &line : qAsConst(m_manual)) {
         auto matches = use.globalMatch(line);
         while (matches.hasNext()) {
-            const QStringList parameters = matches.next().captured(1).split(QLatin1Char(','));
+            const QRegularExpressionMatch match = matches.next();
+            const QStringList parameters = match.captured(2).split(QLatin1Char(','));
             if (parameters.size() < 2 || parameters.at(1).trimmed() == QLatin1String("value"))
                 continue; // the table's pattern row
             ++uses;
+            const QString panel = match.captured(3).isEmpty() ? QStringLiteral("board.xml") : match.captured(3);
+            const QString folder = exampleFolder(QStringLiteral("view%1").arg(uses));
+            ReaderFixture fx;
+            QVERIFY2(fx.readPanelFile(QDir(folder).filePath(panel), fileBytes(QDir(folder).filePath(panel))),
+                     qPrintable(panel));
             const QString source = parameters.value(2).trimmed().isEmpty() ? QStringLiteral("TABLE")
                                                                           : parameters.value(2).trimmed();
             ActiveElement *element = fx.panel.getActiveElement(source);
-            QVERIFY2(element, qPrintable(QStringLiteral("no element %1 on the board").arg(source)));
+            QVERIFY2(element, qPrintable(QStringLiteral("no element %1 on %2").arg(source, panel)));
             fx.shell.console.clear();
             element->value(KeywordRegisterName, 1);
             QVERIFY2(!fx.consoleText().contains(QLatin1String("Can not return value")),

@@ -107,6 +107,8 @@ private slots:
     void outputsCoverEveryWriter();
     void repositoryPathsExist();
     void documentLinksExist();
+    void commandLinesRunOnACopy();
+    void runShNamesTheReadableLog();
 
 private:
     QStringList m_readme;
@@ -133,12 +135,16 @@ void TestReadme::commandLineTable()
 }
 
 // Every option named anywhere (a backticked "-x...", or a word of a command
-// line in backticks or a code block) is one of the usage text.
+// line in backticks or a code block of the program) is one of the usage text.
 void TestReadme::optionsExist()
 {
     const QSet<QString> options = usageOptionLetters();
     QStringList texts = backticked(m_readme);
-    texts << codeLines(m_readme);
+    // The program's command lines among the code lines (not `cp -r ...`).
+    for (const QString &line : codeLines(m_readme)) {
+        if (line.startsWith(QLatin1String("quillmate ")))
+            texts << line;
+    }
     static const QRegularExpression optionWord(QStringLiteral("^-[A-Za-z?]"));
     int named = 0;
     for (const QString &text : texts) {
@@ -295,6 +301,63 @@ void TestReadme::documentLinksExist()
             continue;
         QVERIFY2(QFileInfo::exists(sourceDir + QLatin1Char('/') + link), qPrintable(QStringLiteral("no such document: ") + link));
     }
+}
+
+// The command lines the README gives run on a copy of examples/, as run.sh
+// does: none names a file in the checkout's examples/ (a run writes its
+// headers, project and logs beside its panel and script), and the README
+// shows how to make the copy before the first of them.
+void TestReadme::commandLinesRunOnACopy()
+{
+    QStringList commands = captures(m_readme, QStringLiteral("`(quillmate\\s[^`\\n]*)`"));
+    int copyAt = -1;
+    const QStringList code = codeLines(m_readme);
+    for (int i = 0; i < code.size(); ++i) {
+        if (code.at(i).startsWith(QLatin1String("quillmate ")))
+            commands << code.at(i);
+        if (copyAt < 0 && code.at(i).startsWith(QLatin1String("cp -r examples ")))
+            copyAt = i;
+    }
+    QVERIFY2(copyAt >= 0, "no \"cp -r examples ...\" line shows how to copy the examples");
+    int runs = 0;
+    for (const QString &command : qAsConst(commands)) {
+        if (command.contains(QLatin1Char('<')))
+            continue; // the usage pattern
+        ++runs;
+        for (const QString &word : command.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(!word.contains(QLatin1String("examples/")),
+                     qPrintable(QStringLiteral("runs on the checkout's examples/, not on a copy: ") + command));
+    }
+    QVERIFY(runs >= 2);
+    const int firstRun = m_readme.indexOf(QRegularExpression(QStringLiteral(".*`quillmate [^<`]*`.*")));
+    const int copyLine = m_readme.indexOf(QRegularExpression(QStringLiteral("\\s*cp -r examples .*")));
+    QVERIFY2(copyLine >= 0 && copyLine < firstRun, "the copy is shown after the first command line that needs it");
+}
+
+// run.sh ends by naming the log a user reads: the plain-text file the
+// program's standard error goes to, which the README names too; not the
+// HTML console log.
+void TestReadme::runShNamesTheReadableLog()
+{
+    QFile file(sourceDir + QStringLiteral("/run.sh"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    static const QRegularExpression redirected(QStringLiteral("^\"\\$program\".* 2>\"\\$work/([^\"]+)\"\\s*$"));
+    QString readable;
+    QString lastEcho;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = redirected.match(line.trimmed());
+        if (match.hasMatch())
+            readable = match.captured(1);
+        if (line.trimmed().startsWith(QLatin1String("echo ")))
+            lastEcho = line.trimmed();
+    }
+    QVERIFY2(!readable.isEmpty(), "run.sh sends the headless run's standard error to no file");
+    QVERIFY2(lastEcho.contains(QStringLiteral("$work/") + readable),
+             qPrintable(QStringLiteral("run.sh ends with \"%1\", not naming %2").arg(lastEcho, readable)));
+    QVERIFY2(!lastEcho.contains(QLatin1String("console.log")), qPrintable(lastEcho));
+    QVERIFY2(m_readme.join(QLatin1Char('\n')).contains(QStringLiteral("`%1`").arg(readable)),
+             qPrintable(QStringLiteral("the README does not name ") + readable));
 }
 
 QTEST_MAIN(TestReadme)
