@@ -26,8 +26,12 @@ void WindowSettingsStore::readSettingsIni(QString &file)
     applySettingsIni(*ini, m_settings, file);
 }
 
-void WindowSettingsStore::setWorkingDir(const QString &dir)
+void WindowSettingsStore::setWorkingDir(const QString &given)
 {
+    // Kept absolute: a relative folder would be taken again from inside
+    // itself once it is current (SETWORKINGDIR(out), then SAVE(p.qlmp)
+    // writing out/out/p.qlmp).
+    const QString dir = given.isEmpty() ? given : QDir(given).absolutePath();
     if (!dir.isEmpty())
         QDir::setCurrent(dir);
     // The store holds the folder since it was last set here: the same folder

@@ -315,7 +315,7 @@ const RowCheck rowChecks[] = {
     {"VALIDATE(board.xml)", "", "", "Finished validation", nullptr, nullptr, 0, nullptr},
     {"CHECKXSD(board.xml)", "", "", "Document is valid", nullptr, nullptr, 0, nullptr},
     {"CHDIR(out)", "", "VERSION()", "/out\n", nullptr, nullptr, 0, nullptr},
-    {"SETWORKINGDIR(out)", "", "VERSION()", "Work dir   : out\n", nullptr, nullptr, 0, nullptr},
+    {"SETWORKINGDIR(out)", "", "SAVE(moved.qlmp)", "", "out/moved.qlmp", "<XmlFile>", 0, nullptr},
     {"SETSCRIPTSDIR(out)", "", "SAVETABLE(REG_SEQUENCE, rows.xml)", nullptr, "out/rows.xml", "REG_SEQUENCE", 0, nullptr},
     {"LOADTABLE(REG_SEQUENCE, seq.xml)", "", "ASSERTTABLEVALUE(REG_SEQUENCE, 1, 3, 1)", "OK", nullptr, nullptr, 0, nullptr},
     {"LOADATTABLE(REG_SEQUENCE, seq.xml)", "", "ASSERTTABLEVALUE(REG_SEQUENCE, 1, 3, 1)", "OK", nullptr, nullptr, 0, nullptr},
