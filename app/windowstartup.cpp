@@ -149,6 +149,9 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
                                         .arg(item.name.toHtmlEscaped()));
         return false;
     }
+    // An item the panel's start conditions read was taken by the read.
+    if (!variable && !element && panel.header().startConditionNames.contains(item.name))
+        return true;
     const QPointer<QObject> object = objectOf(element);
     // A lock in force keeps its value: an item that changes it does not hold.
     const LockRecord lock = element && element->isLocked() ? element->lockedBy().first() : LockRecord();
@@ -164,15 +167,9 @@ static bool applyDefineItem(Panel &panel, const DefineListItem &item, ValueChang
         const ValueSourceScope source({windowTr("the -d item %1").arg(item.text.trimmed()), QString(), 0});
         set = panel.defines().setElementByDefine(item.name, item.value);
     }
-    if (!set) {
-        // An item the panel's start conditions read was taken by the read.
-        if (!variable && !element && panel.header().startConditionNames.contains(item.name))
-            return true;
-        if (!variable && !element)
-            reportDefineItem(item.text, windowTr(": no element or variable has the define %1")
-                                            .arg(item.name.toHtmlEscaped()));
+    // A define nothing has is said by the panel, with where the item came from.
+    if (!set)
         return false;
-    }
     if (!object)
         return true;
     // The element's actions may have opened another file and taken it away.

@@ -2,6 +2,7 @@
 // register paths), binding the panel's SVD registers, and setting elements
 // by define as a script or the command line does.
 #include "paneldefines.h"
+#include "valuesource.h"
 #include "quillpanel.h"
 
 #include "consolelinks.h"
@@ -121,6 +122,8 @@ bool PanelDefines::setElementByDefine(const QString &name, const QString &value)
         ::logMessage(QStringLiteral("<font color=\"red\"> <b>Script Error: </b></font><b>Unknown define: %1 in line %2 "
                                     "<b><a href=\"%3\">file</a> line %4</b><b><br>")
                          .arg(name, QString(), link, QString()));
+        // Where the value came from (a -d item, a script line), when that is known.
+        noteValueRefused(value);
         return false;
     }
 

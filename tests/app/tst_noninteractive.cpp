@@ -1091,11 +1091,13 @@ void TestNonInteractive::refusedDefineItemsFailTheRun_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("stdErrLines"); // each a line of standard error
 
+    // An unknown define is said once: the script form's line and where the
+    // value came from.
     QTest::newRow("-g, unknown define") << QStringList{"-g", "-dNOPE=1"}
-                                        << QStringList{"-d item NOPE=1: no element or variable has the define NOPE"};
+                                        << QStringList{"Value refused: \"1\" came from the -d item NOPE=1"};
     QTest::newRow("-s, unknown define among good ones")
         << QStringList{"-sOUT", "-dLEVEL=7;NOPE = 3;ENABLE=0"}
-        << QStringList{"-d item NOPE = 3: no element or variable has the define NOPE"};
+        << QStringList{"Value refused: \"3\" came from the -d item NOPE = 3"};
     QTest::newRow("-g, value out of range") << QStringList{"-g", "-dLEVEL=999"} << QStringList();
     QTest::newRow("-x, check box takes 0 or 1") << QStringList{"-x", "-dENABLE=2"} << QStringList();
 }
@@ -1118,9 +1120,9 @@ void TestNonInteractive::refusedDefineItemsFailTheRun()
     for (const QString &line : qAsConst(stdErrLines))
         QVERIFY2(lines.contains(line), qPrintable(result.stdErr));
     if (!stdErrLines.isEmpty()) {
-        // The line of the script form stays beside it.
-        QVERIFY2(result.stdErr.contains(QLatin1String("Script Error: Unknown define: NOPE in line")),
-                 qPrintable(result.stdErr));
+        // The line of the script form says it, once, and nothing else does.
+        QCOMPARE(result.stdErr.count(QLatin1String("Script Error: Unknown define: NOPE in line")), 1);
+        QCOMPARE(result.stdErr.count(QLatin1String("NOPE")), 2);
     }
 }
 
