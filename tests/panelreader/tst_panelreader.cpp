@@ -2151,9 +2151,12 @@ void TestPanelReader::includeFailuresFailTheReadWithoutReplacingThePanel_data()
         bomb += QByteArray(" ") + names[i] + "=\"" + (QByteArray("$") + names[i + 1] + "$").repeated(64) + "\"";
     bomb += " e=\"0123456789\"";
 
+    // A file that cannot be opened is said with the include's place.
     QTest::newRow("missing file") << "missing.xml" << QByteArray() << QByteArray()
-                                  << "Cannot open file $PATH:\nNo such file or directory" << "";
-    QTest::newRow("a directory") << "sub" << QByteArray() << QByteArray() << "Cannot open file $PATH:\nNot a regular file: a folder"
+                                  << "Cannot open file $PATH:\nNo such file or directory\n($PANEL line 5, column 36)"
+                                  << "";
+    QTest::newRow("a directory") << "sub" << QByteArray() << QByteArray()
+                                 << "Cannot open file $PATH:\nNot a regular file: a folder\n($PANEL line 5, column 36)"
                                  << "";
     QTest::newRow("wrong root") << "wrong.xml" << QByteArray()
                                 << signedPanelText("<checkbox define=\"W\"/>").replace("zelmlcfg", "other")
@@ -2181,7 +2184,9 @@ void TestPanelReader::includeFailuresFailTheReadWithoutReplacingThePanel()
     QFETCH(QString, reported);
     QFETCH(QString, logged);
     const QString includedPath = path(included);
-    reported.replace(QStringLiteral("$PATH"), includedPath).replace(QStringLiteral("$VERSION"), programVersionShortText());
+    reported.replace(QStringLiteral("$PATH"), includedPath)
+        .replace(QStringLiteral("$PANEL"), path(QStringLiteral("panel.xml")))
+        .replace(QStringLiteral("$VERSION"), programVersionShortText());
     logged.replace(QStringLiteral("$PATH"), includedPath);
 
     QDir(dir->path()).mkpath(QStringLiteral("sub"));
