@@ -152,8 +152,9 @@ void ErrorReporter::reportErrorAt(const QString &message, const QString &place)
         reportError(message);
         return;
     }
-    report(message + QLatin1Char('\n') + plainText(place).simplified(), message + QLatin1Char('\n') + place,
-           QString());
+    // A message that ends in a line feed has its line ended already.
+    const QString start = message.endsWith(QLatin1Char('\n')) ? message : message + QLatin1Char('\n');
+    report(start + plainText(place).simplified(), start + place, QString());
 }
 
 void ErrorReporter::report(const QString &boxText, QString message, const QString &title)
@@ -312,10 +313,12 @@ void closeLogFile()
     ErrorReporter::instance().closeLogFile();
 }
 
-void reportVersion1OnlyConfiguration()
+void reportVersion1OnlyConfiguration(const QString &place)
 {
-    reportError(QStringLiteral("Error: The selected configuration is supported by Quillmate V1.x only.\n"
-                               "Please refer to the Orvanta homepage to download Quillmate V1.x."));
+    ErrorReporter::instance().reportErrorAt(
+        QStringLiteral("Error: The selected configuration is supported by Quillmate V1.x only.\n"
+                       "Please refer to the Orvanta homepage to download Quillmate V1.x."),
+        place);
 }
 
 void reportInvalidLoadValue(const QObject *element, const QString &value)
@@ -444,11 +447,13 @@ void reportInvalidFormulaValue(const QString &value)
     reportError(QStringLiteral("Invalid value in formula: \"%1\"").arg(value));
 }
 
-void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion)
+void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion, const QString &place)
 {
-    reportError(QStringLiteral("Error: Wrong version of Quillmate.\n%2 requires minimum Quillmate %3\n"
-                               "Current version of Quillmate is %1\n")
-                    .arg(programVersionShortText(), QFileInfo(panelFile).fileName(), requiredVersion));
+    ErrorReporter::instance().reportErrorAt(QStringLiteral("Error: Wrong version of Quillmate.\n%2 requires minimum "
+                                                           "Quillmate %3\nCurrent version of Quillmate is %1\n")
+                                                .arg(programVersionShortText(), QFileInfo(panelFile).fileName(),
+                                                     requiredVersion),
+                                            place);
 }
 
 void reportMissingChecksum(const QString &file)

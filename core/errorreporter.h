@@ -112,7 +112,9 @@ void appendToLogFile(const QString &text);
 QString panelReadPlaceLine();
 
 // One function per message.
-void reportVersion1OnlyConfiguration();
+// place: for a file another one includes, where its root is (the box names
+// no file otherwise); on a line of its own below the message.
+void reportVersion1OnlyConfiguration(const QString &place = QString());
 // The reports of a value an element or the panel refused (load, set, index,
 // setdef, define value) each count it and name where it came from
 // (valuesource.h).
@@ -146,7 +148,8 @@ void reportSendUsbConversionError(const QString &value);
 void reportTableSendConversionError(const QString &value);
 void reportInvalidSetdefValue(const QString &value, const QString &place = QString());
 void reportInvalidFormulaValue(const QString &value);
-void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion);
+// place: as for reportVersion1OnlyConfiguration.
+void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion, const QString &place = QString());
 void reportMissingChecksum(const QString &file);
 void reportNotFound(const QString &what, const QString &where);
 // place: the line that names the file (console rich text), when a panel

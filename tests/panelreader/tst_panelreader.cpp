@@ -2161,7 +2161,7 @@ void TestPanelReader::includeFailuresFailTheReadWithoutReplacingThePanel_data()
     QTest::newRow("wrong root") << "wrong.xml" << QByteArray()
                                 << signedPanelText("<checkbox define=\"W\"/>").replace("zelmlcfg", "other")
                                 << "Error: Wrong version of Quillmate.\nwrong.xml requires minimum Quillmate 2.0.0\n"
-                                   "Current version of Quillmate is $VERSION\n"
+                                   "Current version of Quillmate is $VERSION\n($PATH line 2, column 23)"
                                 << "Error: Wrong Version of Quillmate.";
     QTest::newRow("broken before its root") << "broken.xml" << QByteArray() << QByteArray("<?xml version=\"1.0\"?><<")
                                             << "" << "Cannot read file $PATH:";
@@ -2240,8 +2240,10 @@ void TestPanelReader::brokenIncludedFragmentKeepsTheRest()
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("OLD")));
     QVERIFY(fx->panel.getActiveElement(QStringLiteral("AFTER")));
     QCOMPARE(console().count(QStringLiteral("XML Error: XML not well-formed:")), 1);
+    // The box names the included file by its root's place.
     QCOMPARE(transcript(), QStringList{"Error: The selected configuration is supported by Quillmate V1.x only.\n"
-                                       "Please refer to the Orvanta homepage to download Quillmate V1.x."});
+                                       "Please refer to the Orvanta homepage to download Quillmate V1.x.\n("
+                                       + path("v1.xml") + " line 2, column 24)"});
 }
 
 QTEST_MAIN(TestPanelReader)
