@@ -574,6 +574,7 @@ bool WindowPanelOpen::loadSvdFile()
     QString path = QDir(folders.first()).filePath(svdFile);
     if (!QFileInfo::exists(path))
         path = QDir(folders.last()).filePath(svdFile);
+    bool chosen = false;
     if (!QFileInfo::exists(path)) {
         const QString name = QFileInfo(path).fileName();
         QString reason = windowTr("The SVD file %1 that the panel names does not exist.").arg(QDir::toNativeSeparators(svdFile));
@@ -585,13 +586,16 @@ bool WindowPanelOpen::loadSvdFile()
             newProject();
             return false;
         }
+        chosen = true;
     }
     QFile file(path);
     QString openError;
     // Read as it is: a text read would drop every CR byte, half of a UTF-16
     // character; the SVD reader takes any line end itself.
     if (!openInputFile(file, QIODevice::ReadOnly, &openError)) {
-        reportCannotOpenFile(path, openError);
+        // The file the panel names is named with its line; one chosen
+        // instead has none.
+        reportCannotOpenFile(path, openError, chosen ? QString() : m_parts.panel->header().svdPlace);
         return false;
     }
     Panel *panel = m_parts.panel;

@@ -142,14 +142,31 @@ void ErrorReporter::appendToLogFile(const QString &text)
 
 void ErrorReporter::reportError(QString message, const QString &title)
 {
+    const QString boxText = message;
+    report(boxText, std::move(message), title);
+}
+
+void ErrorReporter::reportErrorAt(const QString &message, const QString &place)
+{
+    if (place.isEmpty()) {
+        reportError(message);
+        return;
+    }
+    // A message that ends in a line feed has its line ended already.
+    const QString start = message.endsWith(QLatin1Char('\n')) ? message : message + QLatin1Char('\n');
+    report(start + plainText(place).simplified(), start + place, QString());
+}
+
+void ErrorReporter::report(const QString &boxText, QString message, const QString &title)
+{
     // Without a display the box is a console note, which has no title.
     if (m_toMessageBox && (title.isEmpty() || !Prompt::instance().isInteractive())) {
-        Prompt::instance().errorBox(message);
+        Prompt::instance().errorBox(boxText);
     } else if (m_toMessageBox) {
         PromptMessage box;
         box.icon = QMessageBox::Warning;
         box.title = title;
-        box.text = message;
+        box.text = boxText;
         box.windowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
         Prompt::ask(box);
     }
@@ -259,6 +276,13 @@ void ErrorReporter::closeLogFile()
         m_file.close();
 }
 
+QString panelReadPlaceLine()
+{
+    const ErrorReporter::PlaceSource source = ErrorReporter::instance().panelPlaceSource();
+    const QString place = source ? source() : QString();
+    return place.isEmpty() ? QString() : QStringLiteral("(%1)").arg(place);
+}
+
 void appendToLogFile(const QString &text)
 {
     ErrorReporter::instance().appendToLogFile(text);
@@ -289,10 +313,12 @@ void closeLogFile()
     ErrorReporter::instance().closeLogFile();
 }
 
-void reportVersion1OnlyConfiguration()
+void reportVersion1OnlyConfiguration(const QString &place)
 {
-    reportError(QStringLiteral("Error: The selected configuration is supported by Quillmate V1.x only.\n"
-                               "Please refer to the Orvanta homepage to download Quillmate V1.x."));
+    ErrorReporter::instance().reportErrorAt(
+        QStringLiteral("Error: The selected configuration is supported by Quillmate V1.x only.\n"
+                       "Please refer to the Orvanta homepage to download Quillmate V1.x."),
+        place);
 }
 
 void reportInvalidLoadValue(const QObject *element, const QString &value)
@@ -343,10 +369,12 @@ void reportIndexOutOfRange(const QString &name, const QString &member, int index
 }
 
 void reportSvdBitsAlreadyAssigned(const QString &peripheral, const QString &reg,
-                                  const QString &field, int msb, int lsb)
+                                  const QString &field, int msb, int lsb, const QString &place)
 {
-    reportError(QStringLiteral("Tried to assign a GUI element to already assigned bits: %1.%2.%3\nMSB: %4 LSB: %5")
-                    .arg(peripheral, reg, field, QString::number(msb), QString::number(lsb)));
+    ErrorReporter::instance().reportErrorAt(
+        QStringLiteral("Tried to assign a GUI element to already assigned bits: %1.%2.%3\nMSB: %4 LSB: %5")
+            .arg(peripheral, reg, field, QString::number(msb), QString::number(lsb)),
+        place);
 }
 
 void reportBitOrderError(const QString &name, int msb, int lsb)
@@ -419,11 +447,13 @@ void reportInvalidFormulaValue(const QString &value)
     reportError(QStringLiteral("Invalid value in formula: \"%1\"").arg(value));
 }
 
-void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion)
+void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion, const QString &place)
 {
-    reportError(QStringLiteral("Error: Wrong version of Quillmate.\n%2 requires minimum Quillmate %3\n"
-                               "Current version of Quillmate is %1\n")
-                    .arg(programVersionShortText(), QFileInfo(panelFile).fileName(), requiredVersion));
+    ErrorReporter::instance().reportErrorAt(QStringLiteral("Error: Wrong version of Quillmate.\n%2 requires minimum "
+                                                           "Quillmate %3\nCurrent version of Quillmate is %1\n")
+                                                .arg(programVersionShortText(), QFileInfo(panelFile).fileName(),
+                                                     requiredVersion),
+                                            place);
 }
 
 void reportMissingChecksum(const QString &file)
@@ -436,9 +466,10 @@ void reportNotFound(const QString &what, const QString &where)
     reportError(QStringLiteral("No %1 found in %2").arg(what, where));
 }
 
-void reportCannotOpenFile(const QString &file, const QString &errorText)
+void reportCannotOpenFile(const QString &file, const QString &errorText, const QString &place)
 {
-    reportError(QStringLiteral("Cannot open file %1:\n%2").arg(absolutePath(file), errorText));
+    ErrorReporter::instance().reportErrorAt(
+        QStringLiteral("Cannot open file %1:\n%2").arg(absolutePath(file), errorText), place);
 }
 
 void reportDefaultOutOfRange(const QString &name, const QString &value, const QString &min,
@@ -449,10 +480,12 @@ void reportDefaultOutOfRange(const QString &name, const QString &value, const QS
                      place);
 }
 
-void reportSvdSizeError(const QString &peripheral, const QString &reg, const QString &field, int size)
+void reportSvdSizeError(const QString &peripheral, const QString &reg, const QString &field, int size,
+                        const QString &place)
 {
-    reportError(QStringLiteral("Out of size error while reading svd file: %1.%2.%3 Size=%4")
-                    .arg(peripheral, reg, field, QString::number(size)));
+    ErrorReporter::instance().reportErrorAt(QStringLiteral("Out of size error while reading svd file: %1.%2.%3 Size=%4")
+                                                .arg(peripheral, reg, field, QString::number(size)),
+                                            place);
 }
 
 void logCannotReadFile(const QString &file, const QString &errorText)

@@ -47,6 +47,11 @@ public:
     // An empty title gives the plain error box; a title gives a warning box
     // of that title that stays on top.
     void reportError(QString message, const QString &title = QString());
+    // A report about a place in a file (a line of the panel, of an SVD
+    // file): the message in its own words, then the place on a line of its
+    // own, in every sink the message goes to. The place is console rich text
+    // (a link to the file and line); the box shows it as plain text.
+    void reportErrorAt(const QString &message, const QString &place);
     // A report about the loaded panel: the text, then where the panel file
     // wrote what it is about ("(<file> line N, column C)"), in a box with the
     // icon and on the console. The place is console rich text (the panel's
@@ -76,6 +81,7 @@ public:
 
 private:
     ErrorReporter() = default;
+    void report(const QString &boxText, QString message, const QString &title);
     void printOnConsole(const QString &html, bool echo = true) const;
 
     bool m_toMessageBox = true;
@@ -101,8 +107,14 @@ void closeLogFile();
 // Appends text to the log file when the file sink is on (no console, no box).
 void appendToLogFile(const QString &text);
 
+// Where the panel reader is now, as the line a box adds below its message
+// ("(<file> line N, column C)", console rich text); empty when no read runs.
+QString panelReadPlaceLine();
+
 // One function per message.
-void reportVersion1OnlyConfiguration();
+// place: for a file another one includes, where its root is (the box names
+// no file otherwise); on a line of its own below the message.
+void reportVersion1OnlyConfiguration(const QString &place = QString());
 // The reports of a value an element or the panel refused (load, set, index,
 // setdef, define value) each count it and name where it came from
 // (valuesource.h).
@@ -116,8 +128,10 @@ void reportInvalidParameter(const QString &what, const QString &parameter);
 void reportIndexOutOfRange(const QString &name, const QString &member, int index, int min, int max);
 // The same words for an index that only reads (an assertion): nothing refused.
 void reportReadIndexOutOfRange(const QString &name, const QString &member, int index, int min, int max);
+// place: where the SVD file gives the field (console rich text), on a line
+// of its own below the message.
 void reportSvdBitsAlreadyAssigned(const QString &peripheral, const QString &reg,
-                                  const QString &field, int msb, int lsb);
+                                  const QString &field, int msb, int lsb, const QString &place = QString());
 void reportBitOrderError(const QString &name, int msb, int lsb);
 // place: where the formula naming it was written (console rich text).
 void reportUndefinedFormulaElement(const QString &name, const QString &place = QString());
@@ -134,14 +148,18 @@ void reportSendUsbConversionError(const QString &value);
 void reportTableSendConversionError(const QString &value);
 void reportInvalidSetdefValue(const QString &value, const QString &place = QString());
 void reportInvalidFormulaValue(const QString &value);
-void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion);
+// place: as for reportVersion1OnlyConfiguration.
+void reportProgramTooOld(const QString &panelFile, const QString &requiredVersion, const QString &place = QString());
 void reportMissingChecksum(const QString &file);
 void reportNotFound(const QString &what, const QString &where);
-void reportCannotOpenFile(const QString &file, const QString &errorText);
+// place: the line that names the file (console rich text), when a panel
+// or another file names it; it goes on a line of its own below the message.
+void reportCannotOpenFile(const QString &file, const QString &errorText, const QString &place = QString());
 void reportDefaultOutOfRange(const QString &name, const QString &value, const QString &min,
                              const QString &max, const QString &place = QString());
+// place: as for reportSvdBitsAlreadyAssigned.
 void reportSvdSizeError(const QString &peripheral, const QString &reg, const QString &field,
-                        int size);
+                        int size, const QString &place = QString());
 void logCannotReadFile(const QString &file, const QString &errorText);
 void reportBitRangeNotSupported(const QObject *element, int msb, int lsb);
 void reportSignedFiles(int count, const QString &files);

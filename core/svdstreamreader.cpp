@@ -71,15 +71,25 @@ QString SvdStreamReader::errorLocation() const
         .arg(filePositionLink(m_panelFile, line, column), line, column);
 }
 
+void SvdStreamReader::setSvdFileName(const QString &file)
+{
+    m_svdFile = file;
+    m_placeFile = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+}
+
+QString SvdStreamReader::placeOf(qint64 line) const
+{
+    if (m_placeFile.isEmpty())
+        return QString();
+    return QStringLiteral("<b><a href=\"%1\">%2</a> line %3</b>")
+        .arg(filePositionLink(m_placeFile, QString::number(line), QStringLiteral("1")),
+             QDir::toNativeSeparators(m_placeFile).toHtmlEscaped(), QString::number(line));
+}
+
 void SvdStreamReader::reportFileOverlap(const QString &peripheral, const QString &registerName,
                                         const Symscan::Field &field, int msb, int lsb)
 {
-    reportSvdBitsAlreadyAssigned(peripheral, registerName, field.name, msb, lsb);
-    if (!m_host || m_svdFile.isEmpty())
-        return;
-    m_host->logMessage(QStringLiteral("<b><a href=\"%1\">%2</a> line %3</b><br>")
-                           .arg(filePositionLink(m_svdFile, QString::number(field.line), QStringLiteral("1")),
-                                QDir::toNativeSeparators(m_svdFile).toHtmlEscaped(), QString::number(field.line)));
+    reportSvdBitsAlreadyAssigned(peripheral, registerName, field.name, msb, lsb, placeOf(field.line));
 }
 
 void SvdStreamReader::warnAt(const QString &message, qint64 line, qint64 column)
@@ -158,7 +168,7 @@ bool SvdStreamReader::read(QIODevice *device)
         return false;
     }
     if (const auto *file = qobject_cast<QFileDevice *>(device))
-        m_svdFile = file->fileName();
+        setSvdFileName(file->fileName());
     return readData(device->readAll());
 }
 
@@ -246,7 +256,8 @@ bool SvdStreamReader::readData(const QByteArray &data)
             reg->description = svdRegister.description;
             // A register without a size anywhere up its tree keeps the one it has.
             if (svdRegister.size != 0 && !reg->setSize(int(qMin<quint32>(svdRegister.size, 64))))
-                reportSvdSizeError(peripheral.name, registerName, QString(), int(svdRegister.size));
+                reportSvdSizeError(peripheral.name, registerName, QString(), int(svdRegister.size),
+                                   placeOf(svdRegister.line));
             reg->resetValue = int(svdRegister.resetValue);
 
             // The bits the file's fields of this register cover so far, over
@@ -286,7 +297,8 @@ bool SvdStreamReader::readData(const QByteArray &data)
                                 elements.first(),
                                 RegisterMessages::svdSizeError(peripheral.name, registerName, svdField.name, width));
                         else
-                            reportSvdSizeError(peripheral.name, registerName, svdField.name, width);
+                            reportSvdSizeError(peripheral.name, registerName, svdField.name, width,
+                                               placeOf(svdField.line));
                     }
                     QVector<RegisterRecord::RefusedField> refused;
                     QVector<RegisterRecord::RefusedField> taken;

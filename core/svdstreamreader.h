@@ -63,6 +63,9 @@ public:
     // are (the SVD generator adds only what is new to the loaded panel's
     // model); off by default.
     void setKeepsExistingModules(bool on) { m_keepsExistingModules = on; }
+    // The SVD file that readData() reads: the warnings link to it and name
+    // it, the reports name its lines (read() takes the device's name).
+    void setSvdFileName(const QString &file);
     // The device of the last read as the expansion rules gave it, in file
     // order (empty after a failed read).
     const std::vector<Symscan::Peripheral> &peripherals() const { return m_device.peripherals; }
@@ -71,10 +74,13 @@ public:
     static int registerCounter();
 
 private:
+    // A line of the SVD file as a report's place: the file (a link to the
+    // line) and the line; empty when the file is not known.
+    QString placeOf(qint64 line) const;
     // A warning at a place of the SVD file; a column of 0 names the line alone.
     void warnAt(const QString &message, qint64 line, qint64 column);
     // Bits of a field that an earlier field of the same register in the file
-    // covers too: the overlap message, and the field's place on a line of
+    // covers too: the overlap message, with the field's place on a line of
     // its own.
     void reportFileOverlap(const QString &peripheral, const QString &registerName, const Symscan::Field &field,
                            int msb, int lsb);
@@ -91,6 +97,7 @@ private:
     RegisterModelHost *m_host;
     QString m_panelFile;
     QString m_svdFile; // the file read; the logged positions link to it (else to the panel file)
+    QString m_placeFile; // the file the reports' places name, absolute
     ListHooks m_hooks;
     bool m_peripheralsListExists = false;
     bool m_warnsOfWideValues = true;

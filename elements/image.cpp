@@ -39,7 +39,8 @@ static void reportTooLarge(const QString &path, const QSize &size)
                                               "pixels, more than %3.")
                                    .arg(size.width())
                                    .arg(size.height())
-                                   .arg(Image::maxPicturePixels));
+                                   .arg(Image::maxPicturePixels),
+                         panelReadPlaceLine());
 }
 
 Image::Image(const QString &name, const QString &file, QWidget *parent)
@@ -107,7 +108,7 @@ bool Image::showMovie(const QString &path)
     auto *movie = new QMovie(path, QByteArray(), this);
     if (!readable || !movie->isValid()) {
         delete movie;
-        reportCannotOpenFile(path, QLatin1String(pictureFailure));
+        reportCannotOpenFile(path, QLatin1String(pictureFailure), panelReadPlaceLine());
         clear();
         return false;
     }
@@ -131,7 +132,7 @@ bool Image::showStill(const QString &path)
         picture = reader.read();
     }
     if (picture.isNull()) {
-        reportCannotOpenFile(path, QLatin1String(pictureFailure));
+        reportCannotOpenFile(path, QLatin1String(pictureFailure), panelReadPlaceLine());
         clear();
         return false;
     }

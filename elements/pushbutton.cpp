@@ -123,7 +123,7 @@ void PushButton::loadIcon(const QString &file)
     QString path;
     const QIcon icon(loadPanelPicture(file, &path, m_host));
     if (icon.isNull()) {
-        reportCannotOpenFile(path, QStringLiteral("Picture of <button> element couldn't be loaded."));
+        reportCannotOpenFile(path, QStringLiteral("Picture of <button> element couldn't be loaded."), panelReadPlaceLine());
         return;
     }
     setIcon(icon);

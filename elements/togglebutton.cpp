@@ -136,7 +136,7 @@ void ToggleButton::setIconFile(const QString &file)
     const QPixmap picture = loadPanelPicture(file, &path, host());
     QIcon icon(picture);
     if (icon.isNull())
-        reportCannotOpenFile(path, QStringLiteral("Icon of <button> element couldn't be loaded."));
+        reportCannotOpenFile(path, QStringLiteral("Icon of <button> element couldn't be loaded."), panelReadPlaceLine());
     else if (elementProperty("nograyout").toUInt() == 1)
         icon.addPixmap(picture, QIcon::Disabled, QIcon::Off);
     setIcon(icon);

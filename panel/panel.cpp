@@ -91,6 +91,7 @@ void Panel::clear()
     for (int i = 0; i < 3; ++i)
         m_header.fwVersionMin[i] = m_header.fwVersionMax[i] = 0;
     m_header.svdFile.clear();
+    m_header.svdPlace.clear();
     m_header.xmlDir = AppPaths::programDir();
     m_registries->forgetAllElements();
     m_registries->ledsByData.clear();

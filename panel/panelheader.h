@@ -22,6 +22,9 @@ struct PanelHeader {
     // The version the panel file was read with (the editor may change xmlVersion).
     QString xmlOriginalVersion;
     QString svdFile;
+    // Where the panel names its SVD file, as the line a box adds below its
+    // message (console rich text).
+    QString svdPlace;
     QString svdDeviceName; // the "name" of the SVD file's device
     QString migrationFile;
     QString forumUrl;

@@ -82,6 +82,9 @@ void XMLPropertiesDialog::accept()
         m_panel->editHeader().xmlVersion = versionEdit->text();
         // Missing parts of a version read as 0 (minimum) and "any" (maximum).
         m_panel->editHeader().setFWVersionRange(minVersionEdit->text(), maxVersionEdit->text());
+        // A name typed here is written on no line of the panel file yet.
+        if (svdFileEdit->text() != m_panel->header().svdFile)
+            m_panel->editHeader().svdPlace.clear();
         m_panel->editHeader().svdFile = svdFileEdit->text();
         m_panel->editHeader().migrationFile = migrationFileEdit->text();
         // Only a changed name makes the disclaimer the panel's own: an

@@ -87,9 +87,11 @@ bool PanelDocumentReader::checkRootElement()
 {
     const QString version = text(m_xml->attributes(), "version");
     const qint64 fileVersion = versionNumber(version);
+    // An included file's box says which file it is about: its root's place.
+    const QString includedPlace = m_includeDepth > 0 ? placeLine(currentPlace()) : QString();
     // Files of the first major format are read by that program generation only.
     if (fileVersion >= 1 && fileVersion <= 9999) {
-        reportVersion1OnlyConfiguration();
+        reportVersion1OnlyConfiguration(includedPlace);
         return false;
     }
     versionText = version;
@@ -98,7 +100,7 @@ bool PanelDocumentReader::checkRootElement()
         return true;
     if (m_xml->name() == QLatin1String("zelmlcfg") && fileVersion <= ownVersion)
         return true;
-    reportProgramTooOld(currentFile(), versionText);
+    reportProgramTooOld(currentFile(), versionText, includedPlace);
     m_xml->raiseError(tr("Error: Wrong Version of Quillmate.\n%2 requires minimum Quillmate %3\n"
                        "Current version of Quillmate is %1\n")
                         .arg(programVersionShortText(), QFileInfo(currentFile()).fileName(), versionText));

@@ -103,6 +103,7 @@ void PanelHeaderReader::readSvd(bool topLevel)
 {
     const QString file = text(m_xml->attributes(), "file");
     m_panel->editHeader().svdFile = file;
+    m_panel->editHeader().svdPlace = placeLine(currentPlace());
     if (topLevel) {
         hasSvdFile = !file.isEmpty();
         if (file.isEmpty())

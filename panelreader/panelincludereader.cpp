@@ -79,7 +79,8 @@ bool PanelIncludeReader::readInclude(const QString &header, Container *parent)
     else if (!file.open(QIODevice::ReadOnly))
         openError = file.errorString();
     if (!openError.isEmpty()) {
-        reportCannotOpenFile(path, openError);
+        // The box says where the include is written, as the console does.
+        reportCannotOpenFile(path, openError, placeLine(includePlace));
         // With -i directories the search went through several folders.
         if (!info.exists() && !m_options.includePaths.trimmed().isEmpty() && QDir::isRelativePath(name))
             logFoldersSearched(name, includeFolders(panelDir(), m_options.includePaths));

@@ -20,6 +20,7 @@ void PanelParameterMapReader::readParameterMapElement()
     const QString path = resolvePanelPath(text(m_xml->attributes(), "file"));
     if (!text(m_xml->attributes(), "file").isEmpty())
         m_panel->editHeader().addCompanionFile(path, tr("parameter map"));
+    const FilePlace place = currentPlace();
     m_xml->skipCurrentElement();
     if (!QFileInfo::exists(path)) {
         xmlMessage(tr("Parametermap file \"%1\"is missing.").arg(path.toHtmlEscaped()), QString(), false);
@@ -28,7 +29,7 @@ void PanelParameterMapReader::readParameterMapElement()
     QFile file(path);
     QString openError;
     if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
-        reportCannotOpenFile(path, openError);
+        reportCannotOpenFile(path, openError, placeLine(place));
         return;
     }
     ParameterMapReader reader(m_panel);

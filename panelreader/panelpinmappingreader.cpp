@@ -22,6 +22,7 @@ void PanelPinMappingReader::readPinMappingElement()
     if (m_xml->name() != QLatin1String("pinmapping"))
         return;
     const QXmlStreamAttributes attributes = m_xml->attributes();
+    const FilePlace place = currentPlace();
     m_xml->skipCurrentElement();
     if (has(attributes, "startcond") && !checkStartCondition(attributes)) {
         PanelAttributeReads::passOverInnermost();
@@ -37,7 +38,7 @@ void PanelPinMappingReader::readPinMappingElement()
     QFile file(path);
     QString openError;
     if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, &openError)) {
-        reportCannotOpenFile(path, openError);
+        reportCannotOpenFile(path, openError, placeLine(place));
         return;
     }
     PinMappingReader reader(&m_panel->pinMappingModel(), m_panel->header().xmlFile);

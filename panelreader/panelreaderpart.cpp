@@ -173,6 +173,13 @@ FilePlace PanelReaderPart::currentPlace() const
     return {currentFile(), m_xml->lineNumber(), m_xml->columnNumber()};
 }
 
+QString PanelReaderPart::placeLine(const FilePlace &place)
+{
+    return QStringLiteral("(<a href=\"%1\">%2</a> line %3, column %4)")
+        .arg(positionLink(place.file, place.line, place.column).toHtmlEscaped(), place.file.toHtmlEscaped(),
+             QString::number(place.line), QString::number(place.column));
+}
+
 void PanelReaderPart::mistakeAt(const QString &text, const QString &link, const FilePlace &place)
 {
     mistakeAt(text, link, place.file, place.line, place.column);

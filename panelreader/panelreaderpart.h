@@ -51,6 +51,9 @@ public:
     QString placeText() const;
     QString placeText(qint64 line, qint64 column) const;
     FilePlace currentPlace() const;
+    // A place as the line a box adds below its message: "(<file> line N,
+    // column C)" as console rich text, the file linked.
+    static QString placeLine(const FilePlace &place);
     // A warning with the given place, counted as a message.
     void warningAt(const QString &text, const QString &link, const FilePlace &place);
     // Delivers the polish and layout requests of the widgets built so far

@@ -309,6 +309,7 @@ bool SvdXmlGenerator::generate(QFile *svdFile)
     // checks and its messages; the panel lists are handed their items here.
     // Its positions are the SVD file's, and so are its links.
     SvdStreamReader reader(m_panel, m_svdFile);
+    reader.setSvdFileName(m_svdFile);
     // The values their fields cannot hold are said below, as the entries
     // the panel leaves out.
     reader.setWarnsOfWideValues(false);

@@ -259,10 +259,12 @@ void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice_data()
     QTest::newRow("not a panel") << QStringList{"-g", "work/sub/catalog.xml"}
                                  << "Could not read catalog.xml!: FOLDER/work/sub/catalog.xml could not be read as a "
                                     "panel: The file is no panel: its root element is <catalog>, not <zelmlcfg>.";
-    // The include's report is the one line that names the missing file; the
-    // choice of another file says no reason of its own.
+    // The include's report is the one line that names the missing file, with
+    // the line that includes it; the choice of another file says no reason
+    // of its own.
     QTest::newRow("missing include") << QStringList{"-g", "work/broken.xml"}
-                                     << "Cannot open file FOLDER/work/missing_part.xml:\nNo such file or directory";
+                                     << "Cannot open file FOLDER/work/missing_part.xml:\nNo such file or directory\n"
+                                        "(FOLDER/work/broken.xml line 4, column 9)\n";
 }
 
 void TestNonInteractive::failedOpenSaysWhyOnceWithoutTheChoice()

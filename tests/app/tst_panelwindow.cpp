@@ -20,6 +20,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Watches the status bar's paints during a start: the progress texts it
@@ -153,6 +156,8 @@ private slots:
     void formulaThatDoesNotParseShowsNoValue();
     void brokenPanelGivesOneBoxPerMistake_data();
     void brokenPanelGivesOneBoxPerMistake();
+    void fileThePanelNamesBoxSaysWhere_data();
+    void fileThePanelNamesBoxSaysWhere();
     void openTimeLeavesOutTheUsersWait();
     void boxesCountTheirWaitForTheUser();
 };
@@ -408,7 +413,8 @@ void TestPanelWindow::brokenPanelGivesOneBoxPerMistake_data()
     QTest::addColumn<QString>("console"); // a console line with the file and line of the mistake
 
     QTest::newRow("missing include") << "<include>missing_part.xml</include>" << false
-                                     << "Cannot open file FOLDER/missing_part.xml:\nNo such file or directory"
+                                     << "Cannot open file FOLDER/missing_part.xml:\nNo such file or directory\n"
+                                        "(FOLDER/broken.xml line 4, column 50)"
                                      << "FOLDER/broken.xml line ";
     // The reader's XML errors are console lines, with their place.
     QTest::newRow("XML not well-formed")
@@ -453,6 +459,78 @@ void TestPanelWindow::brokenPanelGivesOneBoxPerMistake()
     for (const QString &line : f.consoleLines())
         plain << ErrorReporter::plainText(line).simplified();
     QVERIFY2(!plain.filter(console.replace(QLatin1String("FOLDER"), folder)).isEmpty(), qPrintable(plain.join('\n')));
+}
+
+void TestPanelWindow::fileThePanelNamesBoxSaysWhere_data()
+{
+    QTest::addColumn<QString>("header"); // header elements; FILE names the file that cannot be opened
+    QTest::addColumn<QString>("body");   // inside the root container, the same
+    QTest::addColumn<QString>("kind");   // what FILE is: missing, folder, fifo, unreadable
+    QTest::addColumn<QString>("reason"); // the box's second line
+
+    const QString missing = QStringLiteral("No such file or directory");
+    const QString folder = QStringLiteral("Not a regular file: a folder");
+    const QString fifo = QStringLiteral("Not a regular file: a FIFO (named pipe)");
+    QTest::newRow("include, missing") << QString() << "<include>FILE</include>" << "missing" << missing;
+    QTest::newRow("include, a folder") << QString() << "<include>FILE</include>" << "folder" << folder;
+    QTest::newRow("include, a FIFO") << QString() << "<include>FILE</include>" << "fifo" << fifo;
+    QTest::newRow("include, unreadable") << QString() << "<include>FILE</include>" << "unreadable"
+                                         << "Permission denied";
+    QTest::newRow("include inside a group") << QString()
+                                            << "<groupcontainer label=\"G\">\n  <include x=\"1\">FILE</include>\n"
+                                               "</groupcontainer>"
+                                            << "missing" << missing;
+    QTest::newRow("pin mapping, a folder") << "<pinmapping file=\"FILE\"/>\n" << QString() << "folder" << folder;
+    QTest::newRow("parameter map, a FIFO") << "<parametermap file=\"FILE\"/>\n" << QString() << "fifo" << fifo;
+    QTest::newRow("SVD file, a folder") << "<svd file=\"FILE\"/>\n" << QString() << "folder" << folder;
+    QTest::newRow("image, missing") << QString() << "<image file=\"FILE\"/>" << "missing"
+                                    << "Picture of <image> element couldn't be loaded.";
+}
+
+// A file the panel names that cannot be opened is said in a box with the
+// line that names it: the console, which has the line too, is not what a
+// user at the window reads.
+void TestPanelWindow::fileThePanelNamesBoxSaysWhere()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, body);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("root reads a file without read permission");
+    PanelFixture f;
+    const QString target = f.env->path(QStringLiteral("named.part"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(target));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (kind == QLatin1String("unreadable")) {
+        QVERIFY(!writeTestFile(target, "<item/>\n").isEmpty());
+        QVERIFY(QFile::setPermissions(target, QFileDevice::WriteOwner));
+    }
+    const QByteArray text =
+        signedPanelText(QStringLiteral("<verticalcontainer>\n<checkbox define=\"A\"/>\n%1\n</verticalcontainer>")
+                            .arg(QString(body).replace(QLatin1String("FILE"), QStringLiteral("named.part"))),
+                        QString(header).replace(QLatin1String("FILE"), QStringLiteral("named.part")));
+    const int line = text.left(text.indexOf("named.part")).count('\n') + 1;
+    const QString path = writeTestFile(f.env->path(QStringLiteral("names.xml")), text);
+    QVERIFY(!path.isEmpty());
+    auto user = std::make_unique<UserAtTheScreen>();
+    UserAtTheScreen *seen = user.get();
+    Prompt::install(std::move(user));
+    const auto restore = qScopeGuard([&f] { f.env->installPrompt({}); });
+
+    f.window->panelOpen().open(path);
+
+    // The test's program folder has no home panel to fall back to.
+    const QStringList boxes = seen->boxes.filter(QRegularExpression(QStringLiteral("^(?!No .*index\\.xml found)")));
+    QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(QLatin1String("\n--\n"))));
+    const QString expected = QStringLiteral("Cannot open file %1:\n%2\n(%3 line %4, column ")
+                                 .arg(QFileInfo(target).absoluteFilePath(), reason, path)
+                                 .arg(line);
+    QVERIFY2(boxes.first().startsWith(expected) && boxes.first().endsWith(QLatin1Char(')'))
+                 && boxes.first().count(QLatin1Char('\n')) == 2,
+             qPrintable(boxes.first() + "\n--\n" + expected));
 }
 
 // "Opened ... in N s" counts the open, not the time the user spent reading

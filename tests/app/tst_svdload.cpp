@@ -123,13 +123,12 @@ private slots:
                                      .arg(QLatin1String(said.second), link.arg(said.first));
             QVERIFY2(console.contains(line), qPrintable(line + "\n" + console.join('\n')));
         }
-        // The file's overlap: its words, no prefix of ours, its line beside them.
+        // The file's overlap: its words, no prefix of ours, its line beside
+        // them in the box.
         QCOMPARE(fixture.errors(), QStringList{"Tried to assign a GUI element to already assigned bits: SYS.CTRL.F\n"
-                                               "MSB: 3 LSB: 0"});
-        const auto overlap = std::find_if(console.cbegin(), console.cend(), [](const QString &line) {
-            return line.contains("slips.svd</a> line 62</b><br>");
-        });
-        QVERIFY2(overlap != console.cend(), qPrintable(console.join('\n')));
+                                               "MSB: 3 LSB: 0\n"
+                                               + QDir::toNativeSeparators(fixture.env->path("slips.svd"))
+                                               + " line 62"});
         // Each element holds the bits of its field's first entry, once.
         const QHash<quint64, ActiveElement *> ctrl =
             panel->registries().moduleTable.value("SYS")->getRegister("CTRL")->elementsByMask();

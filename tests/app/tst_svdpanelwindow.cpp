@@ -5,6 +5,7 @@
 // that gcc compiles.
 #include "panelfixture.h"
 #include "programrun.h"
+#include "reportsvd.h"
 #include "smallsvd.h"
 #include "svdpanelgeneration.h"
 #include "svdreader.h"
@@ -12,6 +13,8 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTextBrowser>
 #include <QtTest>
 
 class TestSvdPanelWindow : public QObject
@@ -26,6 +29,13 @@ private slots:
     void menuCommandNamesTheFileAndOpensIt();
     void realFilesOpenExportAndCompile_data();
     void realFilesOpenExportAndCompile();
+    // Each report about the SVD file, when the panel is generated and when
+    // it is opened, reaches the sinks its kind has (a box at the window, the
+    // console when quiet, the log file; console lines on the console and in
+    // the log file), in its own words without a prefix of ours, and names
+    // the file and line it is about on a line of its own.
+    void svdReportsNameTheirLine_data();
+    void svdReportsNameTheirLine();
 
 private:
     QString generate(const QString &svd, bool tree);
@@ -188,6 +198,64 @@ void TestSvdPanelWindow::realFilesOpenExportAndCompile()
         QVERIFY2(!run.stdErr.contains(QStringLiteral("XML Error")), qPrintable(run.stdErr));
         // The headers are written: nothing says none were.
         QVERIFY2(!run.stdErr.contains(QStringLiteral("No headerfiles written")), qPrintable(run.stdErr));
+    }
+}
+
+void TestSvdPanelWindow::svdReportsNameTheirLine_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("window") << false;
+    QTest::newRow("quiet") << true;
+}
+
+void TestSvdPanelWindow::svdReportsNameTheirLine()
+{
+    QFETCH(bool, quiet);
+    writeTestFile(f->env->path("dev.svd"), reportSvd);
+    writeTestFile(f->env->path("disclaimer.txt"), "/* Generated for the test. */\n");
+    const QString svdPath = QDir::toNativeSeparators(QFileInfo(f->env->path("dev.svd")).absoluteFilePath());
+    ErrorReporter &reporter = ErrorReporter::instance();
+    reporter.setReportToMessageBox(!quiet);
+    reporter.setReportToConsole(quiet);
+    const auto restore = qScopeGuard([&reporter] {
+        reporter.setReportToMessageBox(true);
+        reporter.setReportToConsole(false);
+    });
+    auto *console = f->window->findChild<QTextBrowser *>(QStringLiteral("console"));
+    QVERIFY(console);
+
+    for (const SvdReport::When when : {SvdReport::Generating, SvdReport::Opening}) {
+        f->clearErrors();
+        f->clearConsole();
+        console->clear();
+        if (when == SvdReport::Generating) {
+            QVERIFY(generatePanelFromSvd(f->window->panel(), QStringLiteral("dev.svd"), true));
+        } else {
+            QVERIFY(f->window->panelOpen().open(f->env->path("dev_Generated.xml")));
+            f->window->panelOpen().initLoadedConfiguration(true);
+        }
+        const QStringList boxes = f->errors();
+        // The console shows a line feed inside a report as a blank.
+        const QString shown = console->toPlainText().simplified();
+        reporter.logFile().flush();
+        QFile log(reporter.logFileName());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = ErrorReporter::plainText(QString::fromLatin1(log.readAll()));
+        for (const SvdReport &report : reportSvdReports) {
+            if (report.when != when)
+                continue;
+            const QString text = svdReportText(report, svdPath);
+            const QString what = text + QStringLiteral("\n--\n");
+            const bool boxed = report.sink == SvdReport::Error && !quiet;
+            QCOMPARE(boxes.count(text), boxed ? 1 : 0);
+            QVERIFY2(shown.contains(text.simplified()) != boxed, qPrintable(what + shown));
+            QVERIFY2(logged.contains(text), qPrintable(what + logged));
+            const QString words = text.section(QLatin1Char('\n'), 0, 0);
+            QVERIFY2(!shown.contains(QStringLiteral("Error: ") + words), qPrintable(what + shown));
+        }
+        // Nothing else of the file in a box.
+        QVERIFY2(boxes.filter(QStringLiteral("svd")).size() == (quiet || when == SvdReport::Generating ? 0 : 2),
+                 qPrintable(boxes.join(QLatin1String("\n--\n"))));
     }
 }
 

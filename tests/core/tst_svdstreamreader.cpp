@@ -637,7 +637,6 @@ void TestSvdStreamReader::constructsInTheModel_data()
                        "left out <a href=\"$xmlopen$%1$-n27$-c1\">repeats_and_wide_values.svd</a> line 27<",
                        "Enumerated value 16 of &quot;SIXTEEN&quot; reaches beyond the 4-bit field of SYS.MODE.TOP "
                        "(0..15); left out <a href=\"$xmlopen$%1$-n33$-c1\">repeats_and_wide_values.svd</a> line 33<",
-                       "repeats_and_wide_values.svd</a> line 62<",
                        "Field SYS.CFG.EN is given again, at bits 8..8; it keeps the place the register's first entry "
                        "gives it <a href=\"$xmlopen$%1$-n77$-c1\">repeats_and_wide_values.svd</a> line 77<"};
     // An unreadable value is said once, with its position; the 'x' value

@@ -2151,14 +2151,17 @@ void TestPanelReader::includeFailuresFailTheReadWithoutReplacingThePanel_data()
         bomb += QByteArray(" ") + names[i] + "=\"" + (QByteArray("$") + names[i + 1] + "$").repeated(64) + "\"";
     bomb += " e=\"0123456789\"";
 
+    // A file that cannot be opened is said with the include's place.
     QTest::newRow("missing file") << "missing.xml" << QByteArray() << QByteArray()
-                                  << "Cannot open file $PATH:\nNo such file or directory" << "";
-    QTest::newRow("a directory") << "sub" << QByteArray() << QByteArray() << "Cannot open file $PATH:\nNot a regular file: a folder"
+                                  << "Cannot open file $PATH:\nNo such file or directory\n($PANEL line 5, column 36)"
+                                  << "";
+    QTest::newRow("a directory") << "sub" << QByteArray() << QByteArray()
+                                 << "Cannot open file $PATH:\nNot a regular file: a folder\n($PANEL line 5, column 36)"
                                  << "";
     QTest::newRow("wrong root") << "wrong.xml" << QByteArray()
                                 << signedPanelText("<checkbox define=\"W\"/>").replace("zelmlcfg", "other")
                                 << "Error: Wrong version of Quillmate.\nwrong.xml requires minimum Quillmate 2.0.0\n"
-                                   "Current version of Quillmate is $VERSION\n"
+                                   "Current version of Quillmate is $VERSION\n($PATH line 2, column 23)"
                                 << "Error: Wrong Version of Quillmate.";
     QTest::newRow("broken before its root") << "broken.xml" << QByteArray() << QByteArray("<?xml version=\"1.0\"?><<")
                                             << "" << "Cannot read file $PATH:";
@@ -2181,7 +2184,9 @@ void TestPanelReader::includeFailuresFailTheReadWithoutReplacingThePanel()
     QFETCH(QString, reported);
     QFETCH(QString, logged);
     const QString includedPath = path(included);
-    reported.replace(QStringLiteral("$PATH"), includedPath).replace(QStringLiteral("$VERSION"), programVersionShortText());
+    reported.replace(QStringLiteral("$PATH"), includedPath)
+        .replace(QStringLiteral("$PANEL"), path(QStringLiteral("panel.xml")))
+        .replace(QStringLiteral("$VERSION"), programVersionShortText());
     logged.replace(QStringLiteral("$PATH"), includedPath);
 
     QDir(dir->path()).mkpath(QStringLiteral("sub"));
@@ -2235,8 +2240,10 @@ void TestPanelReader::brokenIncludedFragmentKeepsTheRest()
     QVERIFY(!fx->panel.getActiveElement(QStringLiteral("OLD")));
     QVERIFY(fx->panel.getActiveElement(QStringLiteral("AFTER")));
     QCOMPARE(console().count(QStringLiteral("XML Error: XML not well-formed:")), 1);
+    // The box names the included file by its root's place.
     QCOMPARE(transcript(), QStringList{"Error: The selected configuration is supported by Quillmate V1.x only.\n"
-                                       "Please refer to the Orvanta homepage to download Quillmate V1.x."});
+                                       "Please refer to the Orvanta homepage to download Quillmate V1.x.\n("
+                                       + path("v1.xml") + " line 2, column 24)"});
 }
 
 QTEST_MAIN(TestPanelReader)

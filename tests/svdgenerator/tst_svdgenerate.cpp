@@ -12,6 +12,7 @@
 #include "consolelinks.h"
 #include "panelxmlreader.h"
 #include "programrun.h"
+#include "reportsvd.h"
 #include "shellfixture.h"
 #include "smallsvd.h"
 #include "svdpanelgeneration.h"
@@ -75,6 +76,12 @@ private slots:
     // write view): said in the reporter's own words, without a prefix of
     // ours, with the field's file and line on the next line; the run passes.
     void overlapsOfTheFileKeepTheirWords();
+    // A batch run that generates a panel and loads it, quiet or not: each
+    // report about the SVD file, the generator's and the open's, is said
+    // once in its own words with the file and line on a line of its own,
+    // and goes into the log file the same way.
+    void svdReportsNameTheirLineInABatchRun_data();
+    void svdReportsNameTheirLineInABatchRun();
 
 private:
     QString generate(const QString &svd, bool tree);
@@ -592,6 +599,41 @@ void TestSvdGenerate::overlapsOfTheFileKeepTheirWords()
     QCOMPARE(lines.at(at + 1), QStringLiteral("MSB: 7 LSB: 0"));
     QVERIFY2(lines.at(at + 2).contains(QStringLiteral("views.svd line 15")), qPrintable(run.stdErr));
     QVERIFY2(!run.stdErr.contains(QLatin1String("Error: Tried")), qPrintable(run.stdErr));
+}
+
+void TestSvdGenerate::svdReportsNameTheirLineInABatchRun_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("quiet") << QStringList{QStringLiteral("-q")};
+    QTest::newRow("not quiet") << QStringList();
+}
+
+void TestSvdGenerate::svdReportsNameTheirLineInABatchRun()
+{
+    QFETCH(QStringList, options);
+    writeTestFile(QDir::current().filePath("dev.svd"), reportSvd);
+    writeTestFile(QDir::current().filePath("disclaimer.txt"), "/* Generated for the test. */\n");
+    writeTestFile(QDir::current().filePath("run.script"),
+                  "GENERATEXMLFROMSVD(dev.svd, 1)\nLOAD(dev_Generated.xml)\nEXIT(0)\n");
+    installHomePanel();
+    const ProgramRun run = runProgram(QStringLiteral(QUILLMATE_BINARY),
+                                      options + QStringList{QStringLiteral("-brun.script"), QStringLiteral("-crun.log")},
+                                      QDir::currentPath(), f->env->configDir(), 120000);
+    QVERIFY2(run.finished, "the run did not end by itself");
+    QFile log(QStringLiteral("run.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = ErrorReporter::plainText(QString::fromLatin1(log.readAll()));
+    const QString svdPath = QDir::toNativeSeparators(QFileInfo(QStringLiteral("dev.svd")).absoluteFilePath());
+    for (const SvdReport &report : reportSvdReports) {
+        const QString text = svdReportText(report, svdPath);
+        // A report is said once; a warning the generator and the open both
+        // give is there twice.
+        const int times = run.stdErr.count(text);
+        QVERIFY2(report.sink == SvdReport::Error ? times == 1 : times >= 1, qPrintable(text + "\n--\n" + run.stdErr));
+        QVERIFY2(logged.contains(text), qPrintable(text + "\n--\n" + logged));
+        const QString words = text.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(!run.stdErr.contains(QStringLiteral("Error: ") + words), qPrintable(run.stdErr));
+    }
 }
 
 void TestSvdGenerate::killedGenerationLeavesASignedPanel()
