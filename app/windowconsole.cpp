@@ -6,12 +6,15 @@
 #include "textbrowser.h"
 
 #include <QAction>
+#include <QAbstractTextDocumentLayout>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFont>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextBrowser>
 #include <QTextCharFormat>
@@ -51,6 +54,7 @@ WindowConsole::WindowConsole(QMainWindow *window, QAction *clearAction)
     // for a white page: it keeps one under any palette.
     m_log->setPalette(lightBasePalette(m_log->palette()));
     m_log->setFont(noShapingFont());
+    m_log->installEventFilter(this);
 
     m_scriptInput = new TextBrowser;
     m_scriptInput->setObjectName(QStringLiteral("scriptInput"));
@@ -84,6 +88,7 @@ WindowConsole::WindowConsole(QMainWindow *window, QAction *clearAction)
 
 void WindowConsole::print(const QString &printed)
 {
+    holdLayoutWhileHidden();
     const QString html = cutConsoleLines(printed);
     QTextCursor cursor(m_log->document());
     cursor.movePosition(QTextCursor::End);
@@ -151,7 +156,45 @@ void WindowConsole::hideDock()
 
 void WindowConsole::scrollToEnd()
 {
-    m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+    // A held log scrolls when it shows.
+    if (!m_layoutHeld)
+        m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+}
+
+void WindowConsole::holdLayoutWhileHidden()
+{
+    if (m_layoutHeld || m_log->isVisible())
+        return;
+    // Qt lays out a document only once its view has given it a page size;
+    // without one (a log never shown) there is nothing to hold.
+    QTextDocument *document = m_log->document();
+    if (document->pageSize().isNull())
+        return;
+    m_heldPageSize = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
+    m_layoutHeld = true;
+}
+
+void WindowConsole::releaseLayout()
+{
+    if (!m_layoutHeld)
+        return;
+    m_layoutHeld = false;
+    QTextDocument *document = m_log->document();
+    // A view resized meanwhile has given the document its new page size.
+    if (document->pageSize().isNull())
+        document->setPageSize(m_heldPageSize);
+    // The whole document now, not in the layout's steps through the event
+    // loop: the scroll bar then reaches the last line at once.
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    scrollToEnd();
+}
+
+bool WindowConsole::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_log && event->type() == QEvent::Show)
+        releaseLayout();
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowConsole::setShown(bool shown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSizeF>
 
 class QAction;
 class QDockWidget;
@@ -17,6 +18,11 @@ class TextBrowser;
 // the window. The dock stays hidden until something is printed, unless a
 // script keeps it hidden. The log keeps its last lines; it and the terminal
 // cut long ones (consolelines.h).
+//
+// While the log is not shown (its dock hidden or kept hidden, the script
+// tab in front, the window hidden) its lines go into its document at once
+// but are not laid out; when it shows, they are laid out and it scrolls to
+// its last line, as it would have had they come while it was shown.
 class WindowConsole : public QObject
 {
     Q_OBJECT
@@ -58,8 +64,16 @@ signals:
     // The user entered a line at the script prompt.
     void lineEntered(const QString &line);
 
+protected:
+    // The log's show lays out the lines that came while it was not shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showDock();
+    // Stops the layout of the log's lines while it is not shown.
+    void holdLayoutWhileHidden();
+    // Lays out what came while the log was not shown, and scrolls to the end.
+    void releaseLayout();
 
     QAction *m_clearAction;
     QTextBrowser *m_log = nullptr;
@@ -69,4 +83,6 @@ private:
     QDockWidget *m_dock = nullptr;
     bool m_keptHidden = false;
     bool m_keepThroughPanelRead = false;
+    bool m_layoutHeld = false;
+    QSizeF m_heldPageSize; // the log's page size while its layout is held
 };

@@ -117,8 +117,8 @@ bool readRuns(const QString &html, std::vector<Run> *runs)
     std::vector<OpenElement> opened;
     QTextCharFormat format;
     QString text;
-    // The last character taken: a space after a space, or at the start,
-    // would be folded by the HTML reading.
+    // The last character taken: a space at the start is left to the HTML
+    // reading, a space after a space is folded.
     QChar last;
     const auto endRun = [&] {
         if (!text.isEmpty())
@@ -174,8 +174,14 @@ bool readRuns(const QString &html, std::vector<Run> *runs)
             return false;
         }
         if (taken == QLatin1Char(' ')) {
-            if (last.isNull() || last == QLatin1Char(' '))
+            if (last.isNull())
                 return false;
+            // A space after a space is folded into it, as the HTML reading
+            // folds it (the verdicts' "==  1").
+            if (last == QLatin1Char(' ')) {
+                i = next;
+                continue;
+            }
         } else if (taken.isSpace() && taken != QChar(QChar::Nbsp)) {
             return false;
         } else if (taken.category() == QChar::Other_Control || taken.isSurrogate()) {

@@ -10,6 +10,7 @@ class QTextCursor;
 // closing tags. What it inserts is what QTextCursor::insertHtml inserts for
 // that text, without building a document of it first. Returns false and
 // inserts nothing for anything else (another tag or attribute, a line break,
-// white space that the HTML reading would fold), which the caller then
-// inserts through insertHtml.
+// a space at either end, white space other than the blank), which the caller
+// then inserts through insertHtml. Blanks in a row are folded into one, as
+// the HTML reading folds them.
 bool insertInlineHtml(QTextCursor &cursor, const QString &html);

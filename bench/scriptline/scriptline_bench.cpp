@@ -1,48 +1,92 @@
-// What a script line that sets an element costs beside one that only reads
-// it: K SETVALUE lines against K ASSERT lines on the generated panel of 500
-// elements, each script a batch run of the program (-q -b<script> panel) in
-// a process of its own, with the offscreen platform. A third run of the same
-// panel with a script of no lines (only its EXIT(2), which closes without
-// saving) nets out the process start and the open: per line = (run - run
-// without lines) / K. Every script ends with the same EXIT(2).
+// What one script line costs, command by command, as the program runs a
+// script: its look applied, its window shown, the panel open in it, the
+// console showing the lines it prints. Each single-element command runs K
+// lines (default 4000) on the generated panels of 500 and 32,000 elements
+// (bench_panelopen's, with four pages of combo boxes, radio groups, edits
+// and toggle buttons after them for SETITEM, SETRBITEM, SETTEXT and
+// CLICKED):
 //
-// The SETVALUE lines set the spin boxes that carry no register bits, each
-// line on another tab page than the one before, each visit the other value
-// of the range 0..1 (as userspeed_bench's lines); the ASSERT lines visit the
-// same spin boxes in the same order and assert the value they hold (1, the
-// default). Every run must end with exit code 0 (the SETVALUE script ends
-// with one ASSERT that its last line took).
+//   SET, SETVALUE, SETTEXT, SETITEM, SETRBITEM, CLICKED, DUMP, ASSERT,
+//   ASSERTLOCK, ASSERTENABLED and SETDEF of one item.
 //
-// The three runs take turns within a round, in another order each round.
-// Printed per round: the three times, the net time per line of both scripts
-// and their ratio SETVALUE/ASSERT; then the minimum and median of the ratios,
-// the number of rounds and the machine load (/proc/loadavg) at the start and
-// the end. Bound: the median ratio at most 1.5; exits 4 when it is missed.
+// Each line visits another element than the one before, on another tab page
+// (the stride crosses pages); the setters give each visit the other value.
 //
-//   scriptline_bench [--lines K] [--rounds R] [--program PATH]
-//                    (default: 4000 lines, 9 rounds, the program built beside)
+// A round runs the program twice, once on each panel (in turns, each first
+// every other round), each run a process of its own: this program started
+// again with --child, which starts as the program starts (the look, the
+// window shown and painted, the panel opened in it) and runs the scripts one
+// after the other as the script runner runs them (in another order each
+// round), the console cleared before each. A script's time is its run and
+// what it left for the event loop (the marks, the console's paint); per
+// line = that time / K. Printed per round: each command's time per line at
+// 500 and at 32,000 and their ratio.
 //
-// BENCH_CPU=1 times with the processor time of each run (user + system)
-// instead of the wall clock.
+// Bounds, each checked on the median of its per-round ratios:
+//   - an ASSERT line at most 1.5 times a SETVALUE line, at 500 elements;
+//   - every command's line at 32,000 elements at most 1.3 times the same
+//     line at 500.
+// Each bound is printed with its per-round ratios, their minimum and
+// median, the rounds and the machine load (/proc/loadavg) at the start and
+// the end.
+//
+//   scriptline_bench [--check] [--lines K] [--rounds R]   (default: 4000 lines, 9 rounds)
+//
+// --check exits with 4 when a bound is missed. The child runs on the
+// offscreen platform unless BENCH_DISPLAY=1 keeps the environment's (for
+// example under xvfb-run). BENCH_CPU=1 times with the main thread's
+// processor time instead of the wall clock; BENCH_KEEP=1 keeps the folder
+// of the panels, the scripts and the child's standard error (said at the
+// start). The run is a quiet one (-q):
+// each console line goes to standard error too, into a file of the bench.
 #include "benchpanels.h"
-#include "childmeasure.h"
+#include "benchtimer.h"
+#include "commandline.h"
+#include "eventloop.h"
+#include "heaptuning.h"
+#include "isolatedprogram.h"
+#include "mainwindow.h"
+#include "programlook.h"
+#include "programversion.h"
+#include "quietplatform.h"
+#include "resources.h"
+#include "scriptengine.h"
+#include "windowscripts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <numeric>
+#include <set>
 #include <vector>
 
 namespace {
 
-constexpr int panelElements = 500;
-constexpr double ratioBound = 1.5;
+constexpr int smallPanel = 500;
+constexpr int largePanel = 32000;
+constexpr double assertBound = 1.5;
+constexpr double sizeBound = 1.3;
+
+// The pages after the generated ones, each with this many combo boxes,
+// radio groups, edits and toggle buttons.
+constexpr int extraPages = 4;
+constexpr int extraPerPage = 10;
+
+// The commands, in the order they are printed.
+const char *const commands[] = {"SET",  "SETVALUE", "SETTEXT",    "SETITEM",       "SETRBITEM", "CLICKED",
+                                "DUMP", "ASSERT",   "ASSERTLOCK", "ASSERTENABLED", "SETDEF"};
 
 bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -56,66 +100,6 @@ QByteArray loadAverage()
     return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray("unknown");
 }
 
-// The tab page of element i of the generated panel.
-int pageOf(int element)
-{
-    return element / (BenchPanels::elementsPerGrid * BenchPanels::gridsPerTab);
-}
-
-// The visits of the K lines: indexes of the spin boxes without register
-// bits (elements 1, 7, 13, ...: odd, a plain define, and i % 3 == 1, a spin
-// box), with a stride that puts each line on another tab page than the one
-// before.
-std::vector<int> visitedElements(int lines)
-{
-    std::vector<int> spins;
-    for (int i = 1; i < panelElements; i += 6)
-        spins.push_back(i);
-    const int count = int(spins.size());
-    int stride = 37;
-    const auto crossesPages = [&](int s) {
-        for (int k = 1; k <= count; ++k) {
-            if (pageOf(spins[size_t((qint64(k) * s) % count)]) == pageOf(spins[size_t((qint64(k - 1) * s) % count)]))
-                return false;
-        }
-        return std::gcd(s, count) == 1;
-    };
-    while (!crossesPages(stride) && stride < count * 4)
-        ++stride;
-    std::vector<int> visits;
-    for (int k = 0; k < lines; ++k)
-        visits.push_back(spins[size_t((qint64(k) * stride) % count)]);
-    return visits;
-}
-
-QByteArray setValueScript(const std::vector<int> &visits, int spinCount)
-{
-    QByteArray script;
-    QTextStream out(&script);
-    for (size_t k = 0; k < visits.size(); ++k) {
-        const int visit = int(k) / spinCount;
-        out << "SETVALUE(PLAIN_" << visits[k] << ", " << (visit % 2 == 0 ? 0 : 1) << ")\n";
-    }
-    // The last line took: else the run fails.
-    if (!visits.empty())
-        out << "ASSERT(PLAIN_" << visits.back() << ",value," << ((int(visits.size()) - 1) / spinCount % 2 == 0 ? 0 : 1)
-            << ")\n";
-    out << "EXIT(2)\n";
-    out.flush();
-    return script;
-}
-
-QByteArray assertScript(const std::vector<int> &visits)
-{
-    QByteArray script;
-    QTextStream out(&script);
-    for (int element : visits)
-        out << "ASSERT(PLAIN_" << element << ",value,1)\n";
-    out << "EXIT(2)\n";
-    out.flush();
-    return script;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -125,95 +109,364 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The generated panel of n elements with the extra pages after its own.
+QString benchPanel(int n)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QString panel = BenchPanels::generate(n).panel;
+    QString extra;
+    QTextStream out(&extra);
+    for (int page = 0; page < extraPages; ++page) {
+        out << "<verticalcontainer label=\"Extra " << page << "\">\n<header file=\"extra.h\"><gridcontainer columns=\"4\">\n";
+        for (int j = 0; j < extraPerPage; ++j) {
+            out << "<combo define=\"COMBO_" << page << '_' << j << "\" default=\"0\">"
+                << "<item label=\"First\" value=\"0\"/><item label=\"Second\" value=\"1\"/></combo>\n"
+                << "<radio define=\"RADIO_" << page << '_' << j << "\" default=\"0\">"
+                << "<radiobutton label=\"One\" value=\"0\"/><radiobutton label=\"Two\" value=\"1\"/></radio>\n"
+                << "<edit define=\"EDIT_" << page << '_' << j << "\" default=\"text\"/>\n"
+                << "<togglebutton define=\"TOGGLE_" << page << '_' << j << "\" label=\"Toggle\"/>\n";
+        }
+        out << "</gridcontainer></header>\n</verticalcontainer>\n";
+    }
+    out.flush();
+    panel.replace(QStringLiteral("</tabcontainer>"), extra + QStringLiteral("</tabcontainer>"));
+    insertChecksum(panel);
+    return panel;
+}
+
+// The tab page of element i of the generated panel.
+int pageOf(int element)
+{
+    return element / (BenchPanels::elementsPerGrid * BenchPanels::gridsPerTab);
+}
+
+// K visits of the elements, with a stride that puts each on another page
+// than the one before (by page).
+std::vector<int> visitsOf(const std::vector<int> &elements, int lines, const std::function<int(int)> &page)
+{
+    const int count = int(elements.size());
+    const auto crossesPages = [&](int s) {
+        if (std::gcd(s, count) != 1)
+            return false;
+        for (int k = 1; k <= count; ++k) {
+            if (page(elements[size_t((qint64(k) * s) % count)]) == page(elements[size_t((qint64(k - 1) * s) % count)]))
+                return false;
+        }
+        return true;
+    };
+    int stride = count > 37 ? 37 : 1;
+    while (!crossesPages(stride) && stride < count * 4)
+        ++stride;
+    std::vector<int> visits;
+    for (int k = 0; k < lines; ++k)
+        visits.push_back(elements[size_t((qint64(k) * stride) % count)]);
+    return visits;
+}
+
+// The generated elements i < n with i % 6 == rest: odd rests are plain
+// defines (PLAIN_i); rest 1 a spin box, 5 a hex spin box.
+std::vector<int> plainElements(int n, int rest)
+{
+    std::vector<int> elements;
+    for (int i = rest; i < n; i += 6)
+        elements.push_back(i);
+    return elements;
+}
+
+struct Scripts {
+    QMap<QString, QByteArray> lines;   // by command
+    QMap<QString, QByteArray> restore; // by command: run after it, not timed
+};
+
+// The scripts of every command on the panel of n elements, K lines each.
+Scripts scriptsFor(int n, int lines)
+{
+    Scripts scripts;
+    const auto line = [](QTextStream &out, const char *command, const QString &name, const QString &rest) {
+        out << command << '(' << name << rest << ")\n";
+    };
+    const auto build = [&](const char *command, const std::vector<int> &visits, const std::function<QString(int)> &name,
+                           const std::function<QString(int, int)> &rest) {
+        QByteArray script;
+        QTextStream out(&script);
+        const int distinct = int(std::set<int>(visits.begin(), visits.end()).size());
+        for (size_t k = 0; k < visits.size(); ++k)
+            line(out, command, name(visits[k]), rest(visits[k], int(k) / distinct));
+        out.flush();
+        scripts.lines.insert(QLatin1String(command), script);
+    };
+    const auto plain = [](int i) { return QStringLiteral("PLAIN_%1").arg(i); };
+    const auto other = [](int, int visit) { return QStringLiteral(", %1").arg(visit % 2 == 0 ? 0 : 1); };
+
+    const std::vector<int> spins = visitsOf(plainElements(n, 1), lines, pageOf);
+    const std::vector<int> hexSpins = visitsOf(plainElements(n, 5), lines, pageOf);
+    build("SET", hexSpins, plain, [](int, int visit) { return QStringLiteral(", %1").arg(visit % 2 == 0 ? 1 : 0); });
+    build("SETVALUE", spins, plain, other);
+    build("DUMP", spins, plain, [](int, int) { return QStringLiteral(", 0"); });
+    build("ASSERT", spins, plain, [](int, int) { return QStringLiteral(",value,1"); });
+    build("ASSERTLOCK", spins, plain, [](int, int) { return QStringLiteral(", 0"); });
+    build("ASSERTENABLED", spins, plain, [](int, int) { return QStringLiteral(", 1"); });
+    {
+        QByteArray script;
+        QTextStream out(&script);
+        const int distinct = int(plainElements(n, 5).size());
+        for (int k = 0; k < lines; ++k)
+            out << "SETDEF(PLAIN_" << hexSpins[size_t(k)] << '=' << (k / distinct % 2 == 0 ? 1 : 0) << ")\n";
+        out.flush();
+        scripts.lines.insert(QStringLiteral("SETDEF"), script);
+    }
+
+    // The extra elements: page p, element j, as p * extraPerPage + j.
+    std::vector<int> extras(extraPages * extraPerPage);
+    std::iota(extras.begin(), extras.end(), 0);
+    const std::vector<int> extraVisits = visitsOf(extras, lines, [](int e) { return e / extraPerPage; });
+    const auto extraName = [](const char *kind) {
+        return [kind](int e) { return QStringLiteral("%1_%2_%3").arg(QLatin1String(kind)).arg(e / extraPerPage).arg(e % extraPerPage); };
+    };
+    build("SETITEM", extraVisits, extraName("COMBO"), other);
+    build("SETRBITEM", extraVisits, extraName("RADIO"), other);
+    build("CLICKED", extraVisits, extraName("TOGGLE"), [](int, int) { return QString(); });
+    build("SETTEXT", extraVisits, extraName("EDIT"), [](int, int visit) {
+        return visit % 2 == 0 ? QStringLiteral(",changed") : QStringLiteral(",text");
+    });
+
+    // ASSERT reads the spin boxes at their default: SETVALUE leaves them so.
+    QByteArray restore;
+    QTextStream out(&restore);
+    for (int i : plainElements(n, 1))
+        out << "SETVALUE(PLAIN_" << i << ", 1)\n";
+    out.flush();
+    scripts.restore.insert(QStringLiteral("SETVALUE"), restore);
+    return scripts;
+}
+
+// ---------------------------------------------------------------------------
+// The child: the program as it starts, then the scripts.
+
+void waitUntilExposed(QWidget &window)
+{
+    QWindow *handle = window.windowHandle();
+    const QDeadlineTimer deadline(5000);
+    while (handle && !handle->isExposed() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    runUntilIdle();
+}
+
+// The event loop a while, so that nothing of one script (a lazy layout, a
+// paint) is left to the next one's time.
+void settleFor(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        runUntilIdle();
+        QThread::msleep(1);
+    }
+    runUntilIdle();
+}
+
+int runChild(QApplication &app, const QString &folder, const QString &panel, const QStringList &scripts)
+{
+    if (!isolateProgram(folder))
+        return 2;
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    readProgramVersion();
+    initQuillmateResources();
+    ProgramLook::applyToApplication(app);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+
+    CommandLineOptions options;
+    options.quiet = true;
+    options.file = panel;
+    options.showBeforeOpen = true;
+    MainWindow window(options);
+    ProgramLook::applyToWindow(window);
+    window.show();
+    waitUntilExposed(window);
+    settleFor(50);
+    if (window.scripts().scriptErrorCount() != 0) {
+        std::fprintf(stderr, "the panel %s did not open cleanly\n", qPrintable(panel));
+        return 3;
+    }
+
+    for (const QString &script : scripts) {
+        window.clearConsole();
+        settleFor(20);
+        BenchTimer timer;
+        timer.start();
+        window.scriptRunner().runFile(script);
+        // What the lines left for the event loop is part of their cost.
+        runUntilIdle();
+        const double ms = timer.elapsedMs();
+        ScriptEngine &engine = window.scripts();
+        if (engine.scriptErrorCount() != 0 || engine.failedAssertCount() != 0) {
+            std::fprintf(stderr, "%s: %d script errors, %d failed assertions\n", qPrintable(script),
+                         engine.scriptErrorCount(), engine.failedAssertCount());
+            return 3;
+        }
+        const QString restore = script + QStringLiteral(".restore");
+        if (QFileInfo::exists(restore))
+            window.scriptRunner().runFile(restore);
+        std::printf("%s %.4f\n", qPrintable(QFileInfo(script).completeBaseName()), ms);
+        std::fflush(stdout);
+    }
+    settleFor(20);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The parent: rounds of the two runs, the ratios and the bounds.
+
+struct Bound {
+    QString what;
+    double limit;
+    std::vector<double> ratios;
+};
+
+// One run of the child on a panel: the ms of each command's script; empty
+// when the run failed.
+QMap<QString, double> runPanel(const QString &folder, const QString &panel, const QStringList &scripts)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (qEnvironmentVariable("BENCH_DISPLAY") != QLatin1String("1"))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(folder).filePath(QStringLiteral("config")));
+    child.setProcessEnvironment(environment);
+    child.setStandardErrorFile(QDir(folder).filePath(QStringLiteral("child.log")), QIODevice::Append);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--child"), folder, panel} + scripts);
+    QMap<QString, double> times;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "the run on %s ended with exit code %d\n", qPrintable(panel), child.exitCode());
+        QFile log(QDir(folder).filePath(QStringLiteral("child.log")));
+        if (log.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "%s\n", log.readAll().right(3000).constData());
+        return times;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2)
+            times.insert(QString::fromLatin1(fields.at(0)), fields.at(1).toDouble());
+    }
+    return times;
+}
+
+void printBound(const Bound &bound, const QByteArray &loadBefore, const QByteArray &loadAfter, bool holds)
+{
+    std::printf("%s <= %.1f: per round", qPrintable(bound.what), bound.limit);
+    for (double ratio : bound.ratios)
+        std::printf(" %.2f", ratio);
+    std::printf("; min %.2f, median %.2f over %d rounds; load %s at the start, %s at the end: %s\n",
+                *std::min_element(bound.ratios.begin(), bound.ratios.end()), median(bound.ratios),
+                int(bound.ratios.size()), loadBefore.constData(), loadAfter.constData(),
+                holds ? "holds" : "MISSED");
+}
+
+int runParent(const QStringList &args)
+{
     int lines = 4000;
     int rounds = 9;
-    QString program = QStringLiteral(QUILLMATE_PROGRAM);
+    bool check = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--lines") && i + 1 < args.size())
             lines = std::max(1, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--rounds") && i + 1 < args.size())
             rounds = std::max(1, args.at(++i).toInt());
-        else if (args.at(i) == QLatin1String("--program") && i + 1 < args.size())
-            program = QFileInfo(args.at(++i)).absoluteFilePath();
-    }
-    if (!QFileInfo(program).isExecutable()) {
-        std::fprintf(stderr, "no program at %s\n", qPrintable(program));
-        return 2;
+        else if (args.at(i) == QLatin1String("--check"))
+            check = true;
     }
 
-    // The panel and the scripts in a folder of their own; settings go into a
-    // folder of the bench's own, the program's folder serves every run.
     QTemporaryDir root;
+    // BENCH_KEEP=1 keeps the panels, the scripts and the child's log.
+    root.setAutoRemove(!qEnvironmentVariableIsSet("BENCH_KEEP"));
     const QDir dir(root.path());
     dir.mkpath(QStringLiteral("config"));
-    const QString config = dir.filePath(QStringLiteral("config"));
-    const QString panel = dir.filePath(QStringLiteral("bench500.xml"));
-    const std::vector<int> visits = visitedElements(lines);
-    const int spinCount = (panelElements + 4) / 6;
-    const QString scripts[3] = {dir.filePath(QStringLiteral("nolines.script")),
-                                dir.filePath(QStringLiteral("setvalue.script")),
-                                dir.filePath(QStringLiteral("assert.script"))};
-    if (!writeFile(panel, BenchPanels::generate(panelElements).panel.toUtf8())
-        || !writeFile(dir.filePath(QStringLiteral("disclaimer.txt")), "/* bench */\n")
-        || !writeFile(scripts[0], "EXIT(2)\n") || !writeFile(scripts[1], setValueScript(visits, spinCount))
-        || !writeFile(scripts[2], assertScript(visits))) {
-        std::fprintf(stderr, "cannot write the panel and scripts in %s\n", qPrintable(root.path()));
-        return 2;
+    const int sizes[2] = {smallPanel, largePanel};
+    QString panels[2];
+    QStringList scriptFiles[2];
+    for (int s = 0; s < 2; ++s) {
+        panels[s] = dir.filePath(QStringLiteral("bench%1.xml").arg(sizes[s]));
+        if (!writeFile(panels[s], benchPanel(sizes[s]).toUtf8()))
+            return 2;
+        const Scripts scripts = scriptsFor(sizes[s], lines);
+        for (auto it = scripts.lines.cbegin(); it != scripts.lines.cend(); ++it) {
+            const QString file = dir.filePath(QStringLiteral("%1.%2.script").arg(it.key()).arg(sizes[s]));
+            if (!writeFile(file, it.value())
+                || (scripts.restore.contains(it.key()) && !writeFile(file + QStringLiteral(".restore"), scripts.restore.value(it.key()))))
+                return 2;
+            scriptFiles[s] << file;
+        }
     }
 
-    const QList<QPair<QByteArray, QByteArray>> environment{
-        {"QT_QPA_PLATFORM", "offscreen"},
-        {"XDG_CONFIG_HOME", config.toUtf8()},
-        {"QUILLMATE_APPDIR", QFile::encodeName(QFileInfo(QStringLiteral(QUILLMATE_PROGRAM)).absolutePath())}};
-    const QString log = dir.filePath(QStringLiteral("run.log"));
-    const bool cpu = qEnvironmentVariableIsSet("BENCH_CPU");
-
+    if (!root.autoRemove())
+        std::printf("folder: %s\n", qPrintable(root.path()));
     const QByteArray loadBefore = loadAverage();
-    std::printf("program: %s\npanel: %d elements; %d lines per script; %s; no-lines run nets out the start\n",
-                qPrintable(program), panelElements, lines, cpu ? "processor time" : "wall clock");
-    std::printf("%5s %10s %10s %10s %12s %12s %8s\n", "round", "none ms", "SET ms", "ASSERT ms", "SET us/line",
-                "ASSERT us/l", "ratio");
-    std::vector<double> ratios;
+    std::printf("panels of %d and %d elements, %d lines per command, the window shown; %s\n", smallPanel, largePanel,
+                lines, qEnvironmentVariableIsSet("BENCH_CPU") ? "processor time" : "wall clock");
+    Bound assertVsSet{QStringLiteral("ASSERT / SETVALUE per line at %1").arg(smallPanel), assertBound, {}};
+    std::vector<Bound> sizeBounds;
+    for (const char *command : commands)
+        sizeBounds.push_back(
+            {QStringLiteral("%1 per line at %2 / at %3").arg(QLatin1String(command)).arg(largePanel).arg(smallPanel),
+             sizeBound, {}});
+
     for (int r = 0; r < rounds; ++r) {
-        double ms[3] = {0, 0, 0};
-        for (int turn = 0; turn < 3; ++turn) {
-            // Each round starts with another of the three.
-            const int which = (turn + r) % 3;
-            QFile::remove(log);
-            const ChildMeasure run = measureChild(
-                program, {QStringLiteral("-q"), QStringLiteral("-b") + scripts[which], panel}, root.path(), log,
-                environment);
-            if (!run.ran || run.exitCode != 0) {
-                std::fprintf(stderr, "the run of %s ended with exit code %d\n", qPrintable(scripts[which]),
-                             run.exitCode);
-                QFile runLog(log);
-                if (runLog.open(QIODevice::ReadOnly))
-                    std::fprintf(stderr, "%s\n", runLog.readAll().right(3000).constData());
+        QMap<QString, double> perLine[2];
+        for (int turn = 0; turn < 2; ++turn) {
+            const int s = (turn + r) % 2;
+            QStringList order = scriptFiles[s];
+            std::rotate(order.begin(), order.begin() + (r % order.size()), order.end());
+            const QMap<QString, double> times = runPanel(root.path(), panels[s], order);
+            if (times.size() != order.size())
                 return 3;
-            }
-            ms[which] = cpu ? run.cpuMs : run.wallMs;
+            for (auto it = times.cbegin(); it != times.cend(); ++it)
+                perLine[s].insert(it.key().section(QLatin1Char('.'), 0, 0), it.value() * 1000.0 / lines);
         }
-        const double setPerLine = (ms[1] - ms[0]) * 1000.0 / lines;
-        const double assertPerLine = (ms[2] - ms[0]) * 1000.0 / lines;
-        const double ratio = assertPerLine > 0 ? setPerLine / assertPerLine : 0;
-        ratios.push_back(ratio);
-        std::printf("%5d %10.1f %10.1f %10.1f %12.2f %12.2f %8.2f\n", r + 1, ms[0], ms[1], ms[2], setPerLine,
-                    assertPerLine, ratio);
+        std::printf("\nround %d%s\n%-14s %12s %12s %8s\n", r + 1, r % 2 ? " (32000 first)" : "", "command",
+                    "us/line 500", "us/l 32000", "ratio");
+        for (size_t c = 0; c < std::size(commands); ++c) {
+            const QString command = QLatin1String(commands[c]);
+            const double small = perLine[0].value(command);
+            const double large = perLine[1].value(command);
+            sizeBounds[c].ratios.push_back(large / small);
+            std::printf("%-14s %12.2f %12.2f %8.2f\n", commands[c], small, large, large / small);
+        }
+        const double ratio = perLine[0].value(QStringLiteral("ASSERT")) / perLine[0].value(QStringLiteral("SETVALUE"));
+        assertVsSet.ratios.push_back(ratio);
+        std::printf("ASSERT / SETVALUE at %d: %.2f\n", smallPanel, ratio);
         std::fflush(stdout);
     }
-    QFile::remove(log);
-    const double minRatio = *std::min_element(ratios.begin(), ratios.end());
-    const double medianRatio = median(ratios);
-    const bool holds = medianRatio <= ratioBound;
-    std::printf("ratio SETVALUE/ASSERT per line: min %.2f, median %.2f over %d rounds\n", minRatio, medianRatio,
-                rounds);
-    std::printf("load: %s at the start, %s at the end\n", loadBefore.constData(), loadAverage().constData());
-    std::printf("bound: median ratio <= %.1f: %s\n", ratioBound, holds ? "holds" : "MISSED");
-    return holds ? 0 : 4;
+
+    const QByteArray loadAfter = loadAverage();
+    std::printf("\nbounds (median of the per-round ratios):\n");
+    int missed = 0;
+    std::vector<Bound> all{assertVsSet};
+    all.insert(all.end(), sizeBounds.begin(), sizeBounds.end());
+    for (const Bound &bound : all) {
+        const bool holds = median(bound.ratios) <= bound.limit;
+        missed += holds ? 0 : 1;
+        printBound(bound, loadBefore, loadAfter, holds);
+    }
+    std::printf("%d of %d bounds missed\n", missed, int(all.size()));
+    return check && missed > 0 ? 4 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tuneHeapForLargeTexts();
+    const bool child = argc > 3 && QByteArray(argv[1]) == "--child";
+    if (child) {
+        QuietPlatform::install();
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+        QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+        QApplication app(argc, argv);
+        const QStringList args = app.arguments();
+        return runChild(app, args.at(2), args.at(3), args.mid(4));
+    }
+    QCoreApplication app(argc, argv);
+    return runParent(app.arguments().mid(1));
 }

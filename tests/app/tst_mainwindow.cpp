@@ -19,8 +19,11 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QLineEdit>
@@ -38,6 +41,8 @@ private slots:
     void cleanup();
     void consolePrintShowsTheDock();
     void consoleCutsLongLines();
+    void consoleLinesWhileHiddenShowAsIfPrintedShown_data();
+    void consoleLinesWhileHiddenShowAsIfPrintedShown();
     void returnInTheScriptTabRunsTheLine();
     void fileLinksRunTheExternalEditor();
     void fileLinksWithoutEditorDoNothing();
@@ -123,6 +128,70 @@ void TestMainWindow::consoleCutsLongLines()
     auto *terminal = window->findChild<QTextBrowser *>(QStringLiteral("terminalView"));
     window->console().printTerminal(QString(70000, QLatin1Char('t')));
     QCOMPARE(terminal->toPlainText(), QString(maxConsoleLineLength, QLatin1Char('t')) + note.arg(70000));
+}
+
+void TestMainWindow::consoleLinesWhileHiddenShowAsIfPrintedShown_data()
+{
+    QTest::addColumn<QString>("hiddenBy");
+    QTest::newRow("dock kept hidden") << "SHOWCONSOLE";
+    QTest::newRow("script tab in front") << "script tab";
+    QTest::newRow("window hidden") << "window";
+}
+
+// Lines printed while the log is not shown are laid out when it shows: the
+// log then holds and shows what it would have had they come while it was
+// shown, every line in order, scrolled to the last one.
+void TestMainWindow::consoleLinesWhileHiddenShowAsIfPrintedShown()
+{
+    QFETCH(QString, hiddenBy);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) {
+        lines << QStringLiteral("Assert(PLAIN_%1(1)<b> ==  1) <font color=\"green\">OK</b></font><br>").arg(i)
+              << QStringLiteral("<font color=\"red\"><b>Warning: </font></b> <a href=\"E%1\">E%1</a> line %1<br>").arg(i)
+              << QStringLiteral("Dump(E%1.value<b>) == 0 <font color=\"red\">    </b></font><br>").arg(i);
+    }
+    const auto shownWindow = [this] {
+        auto window = makeWindow();
+        window->resize(900, 700);
+        window->show();
+        window->consolePrint("first<br>");
+        return window;
+    };
+    auto reference = shownWindow();
+    auto window = shownWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(reference.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *referenceLog = reference->findChild<QTextBrowser *>(QStringLiteral("console"));
+    auto *log = window->findChild<QTextBrowser *>(QStringLiteral("console"));
+    auto *tabs = window->findChild<QTabWidget *>();
+    for (const QString &line : qAsConst(lines))
+        reference->consolePrint(line);
+
+    if (hiddenBy == QLatin1String("SHOWCONSOLE"))
+        window->scriptRunner().executeLine(QStringLiteral("SHOWCONSOLE(0)"), -1);
+    else if (hiddenBy == QLatin1String("script tab"))
+        tabs->setCurrentIndex(1);
+    else
+        window->hide();
+    for (const QString &line : qAsConst(lines))
+        window->consolePrint(line);
+    QVERIFY(!log->isVisible());
+    // Not laid out while not shown.
+    QCOMPARE(log->document()->lastBlock().previous().layout()->lineCount(), 0);
+    if (hiddenBy == QLatin1String("SHOWCONSOLE"))
+        window->scriptRunner().executeLine(QStringLiteral("SHOWCONSOLE(1)"), -1);
+    else if (hiddenBy == QLatin1String("script tab"))
+        tabs->setCurrentIndex(0);
+    else
+        window->show();
+    QVERIFY(log->isVisible());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(log->toHtml(), referenceLog->toHtml());
+    QVERIFY(log->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(log->verticalScrollBar()->maximum(), referenceLog->verticalScrollBar()->maximum());
+    QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    QCOMPARE(log->document()->lastBlock().previous().layout()->lineCount(), 1);
 }
 
 void TestMainWindow::returnInTheScriptTabRunsTheLine()

@@ -35,6 +35,12 @@ void TestInlineHtml::insertsWhatTheHtmlReadingInserts_data()
     QTest::newRow("empty elements") << "<b></b><font color=\"red\"></font>x";
     QTest::newRow("space between elements") << "<b>a</b> <i>b</i>";
     QTest::newRow("non-Latin text") << "Fehler: Größe überschritten — 値";
+    // Blanks in a row read as one.
+    QTest::newRow("two spaces") << "a  b";
+    QTest::newRow("three spaces") << "a   b";
+    QTest::newRow("two spaces across a tag") << "<b>a </b> b";
+    QTest::newRow("space as an entity after a space") << "a &#32;b";
+    QTest::newRow("assert verdict") << "Assert(PLAIN_1(1)<b> ==  1) <font color=\"green\">OK</b></font>";
 }
 
 void TestInlineHtml::insertsWhatTheHtmlReadingInserts()
@@ -61,8 +67,6 @@ void TestInlineHtml::leavesOtherMarkupToTheHtmlReading_data()
     QTest::newRow("entity of a control character") << "a&#9;b";
     QTest::newRow("space at the start") << " a";
     QTest::newRow("space at the end") << "a ";
-    QTest::newRow("two spaces") << "a  b";
-    QTest::newRow("two spaces across a tag") << "<b>a </b> b";
     QTest::newRow("tab") << "a\tb";
     QTest::newRow("line feed") << "a\nb";
     QTest::newRow("tag not closed") << "<b a";
