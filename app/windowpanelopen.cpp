@@ -13,7 +13,6 @@
 #include "panelopenrecord.h"
 #include "panelvalidation.h"
 #include "panelxmlreader.h"
-#include "pinmapping.h"
 #include "prompt.h"
 #include "quillpanel.h"
 #include "scriptengine.h"

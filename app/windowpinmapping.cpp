@@ -8,7 +8,7 @@
 #include "activeelement.h"
 #include "errorreporter.h"
 #include "quillpanel.h"
-#include "pinmapping.h"
+#include "pinmappingmodel.h"
 #include "portmappingdialog.h"
 #include "windowelementfinder.h"
 
@@ -76,8 +76,7 @@ void WindowPinMapping::buildPinMappingView()
     for (const QString &finding : model.checkAgainstPanel(this))
         ::logMessage(QStringLiteral("<font color=\"orange\"><b>Pin mapping warning: </b></font>%1<br>")
                          .arg(finding.toHtmlEscaped()));
-    if (PinMapping *element = model.pinMappingElement.data())
-        element->buildView(this);
+    model.buildElementView(this);
 }
 
 void WindowPinMapping::refreshPinViews(bool userChange)
@@ -87,8 +86,7 @@ void WindowPinMapping::refreshPinViews(bool userChange)
         if (!userChange)
             dialog->update();
     }
-    if (PinMapping *element = m_panel.pinMappingModel().pinMappingElement.data())
-        element->refresh();
+    m_panel.pinMappingModel().refreshElement();
 }
 
 void WindowPinMapping::openPortMappingDialog()

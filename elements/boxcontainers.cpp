@@ -6,6 +6,7 @@
 #include "elementkinds.h"
 #include "kindedits.h"
 #include "tabwidget.h"
+#include "widgetcapabilities.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>

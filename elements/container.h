@@ -20,6 +20,7 @@ class MathLabel;
 class MyQwtPlot;
 class PinMapping;
 class PushButton;
+class QObject;
 class QRadioButton;
 class QWidget;
 class QwtDial;
@@ -135,6 +136,15 @@ public:
     virtual bool connectPageSetDef(QWidget *page)
     {
         Q_UNUSED(page)
+        return false;
+    }
+    // Connects the page changes to slot of receiver (a refresh of the values
+    // shown), once however often it is asked; false, with nothing connected,
+    // for the containers without pages.
+    virtual bool connectPageRefresh(QObject *receiver, void (QObject::*slot)())
+    {
+        Q_UNUSED(receiver)
+        Q_UNUSED(slot)
         return false;
     }
     // Once its panel is built, a container that fits itself to the page it

@@ -2,6 +2,7 @@
 
 #include "container.h"
 #include "definevalue.h"
+#include "direntry.h"
 #include "elementeditorkinds.h"
 #include "elementhost.h"
 #include "elementkinds.h"

@@ -9,10 +9,6 @@
 // of the text runs its setDef and runScript actions. What the field lets the
 // user type (a numeric edit: number literals; a validator or input mask: what
 // it accepts) is also all a program, project or command-line value may set.
-// The hidden element of the script's directory entry (define "$DIR$"): a
-// line edit of that define, a child of parent.
-QWidget *newDirEntryElement(const QString &define, QWidget *parent);
-
 class LineEdit : public QLineEdit, public TextElement
 {
     Q_OBJECT

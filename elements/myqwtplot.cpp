@@ -2,6 +2,7 @@
 
 #include "activeelement.h"
 #include "container.h"
+#include "curvesamples.h"
 #include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "floatseriesdata.h"
@@ -239,9 +240,9 @@ void listPlotRows(QWidget *element, QStringList *rows)
     rows->append(QStringLiteral("Curves!") + editorDetailsText());
 }
 
-void MyQwtPlot::appendSample(QwtPlotCurve *curve, float sample)
+void appendCurveSample(QwtPlotCurve *curve, float sample)
 {
-    FloatSeriesData *series = seriesOf(curve);
+    FloatSeriesData *series = MyQwtPlot::seriesOf(curve);
     if (!series)
         return;
     series->append(sample);

@@ -64,6 +64,18 @@ void PinMappingModel::deleteElement()
     pinMappingElement = nullptr;
 }
 
+void PinMappingModel::buildElementView(PinMappingHost *host)
+{
+    if (PinMapping *element = pinMappingElement.data())
+        element->buildView(host);
+}
+
+void PinMappingModel::refreshElement()
+{
+    if (PinMapping *element = pinMappingElement.data())
+        element->refresh();
+}
+
 bool PinMappingModel::conditionHolds(const QString &condition, PinMappingHost *host, QStringList *unknownNames)
 {
     ElementHost *elements = host ? host->elementHost() : nullptr;

@@ -98,6 +98,10 @@ public:
     void reset();
     // Deletes the registered pin-mapping element and forgets it.
     void deleteElement();
+    // The registered pin-mapping element, when there is one: builds its
+    // picture over the host's data (once), or repaints it soon.
+    void buildElementView(PinMappingHost *host);
+    void refreshElement();
     bool isEmpty() const { return pins.isEmpty(); }
 
     // One active function: a condition that holds, whose function has a map

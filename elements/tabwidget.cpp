@@ -71,6 +71,12 @@ void TabWidget::showEvent(QShowEvent *event)
         releaseUpdates();
 }
 
+bool TabWidget::connectPageRefresh(QObject *receiver, void (QObject::*slot)())
+{
+    QObject::connect(this, &TabWidget::updateMathLabels, receiver, slot, Qt::UniqueConnection);
+    return true;
+}
+
 QList<QWidget *> TabWidget::pages() const
 {
     QList<QWidget *> tabs;

@@ -53,6 +53,8 @@ public:
     int currentPageIndex() const override { return currentIndex(); }
     void setCurrentPageIndex(int index) override { setCurrentIndex(index); }
     bool connectPageSetDef(QWidget *page) override { return connectPageSetDef(this, page); }
+    // The page changes raise updateMathLabels.
+    bool connectPageRefresh(QObject *receiver, void (QObject::*slot)()) override;
     // For a tab widget that fits itself to its current page: the fit for the
     // page shown now, as a tab change makes it. Until then the widget is as
     // large as its largest page, which a large panel's pages make too tall
@@ -101,16 +103,3 @@ private:
     // taken only where the tab at its index is that page still.
     mutable QHash<const QWidget *, int> m_tabIndexHints;
 };
-
-// Connects the updateMathLabels of a tab widget (its page changes) to slot
-// of receiver, once however often it is asked; false, and no connection,
-// for an object that is no tab widget.
-template <typename Receiver, typename Slot>
-bool connectTabRefresh(QObject *object, Receiver *receiver, Slot slot)
-{
-    auto *tabs = qobject_cast<TabWidget *>(object);
-    if (!tabs)
-        return false;
-    QObject::connect(tabs, &TabWidget::updateMathLabels, receiver, slot, Qt::UniqueConnection);
-    return true;
-}

@@ -18,3 +18,8 @@ QObject *elementOfMember(QObject *object);
 // not empty), then the palette.
 void paintReaderColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour,
                        const QString &styleSheet = QString());
+
+// The panel reader's "stretch" attribute of a child of a vertical or
+// horizontal container: the container's box ends with a stretch whose factor
+// is the child's index in it. A child of any other parent is left alone.
+void addChildStretch(QWidget *child);

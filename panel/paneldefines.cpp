@@ -7,10 +7,10 @@
 
 #include "consolelinks.h"
 #include "dataclass.h"
+#include "direntry.h"
 #include "elementcapabilities.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
-#include "lineedit.h"
 #include "numberliteral.h"
 #include "panelshell.h"
 #include "pollentries.h"

@@ -8,11 +8,11 @@
 #include "quillpanel.h"
 
 #include "consolelinks.h"
+#include "curvesamples.h"
 #include "dataclass.h"
 #include "elementcapabilities.h"
 #include "elementsignals.h"
 #include "errorreporter.h"
-#include "myqwtplot.h"
 #include "numberliteral.h"
 #include "panelchecks.h"
 
@@ -90,7 +90,7 @@ void PanelDisplay::updateCurve()
                                          : source.element->value(KeywordValue, 1).toFloat();
     for (QwtPlotCurve *curve : curves) {
         if (curve)
-            MyQwtPlot::appendSample(curve, sample);
+            appendCurveSample(curve, sample);
     }
 }
 

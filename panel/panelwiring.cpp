@@ -5,16 +5,11 @@
 #include "quillpanel.h"
 #include "panellog.h"
 
-#include "absolutewidget.h"
-#include "boxcontainers.h"
 #include "container.h"
 #include "dataclass.h"
 #include "elementcapabilities.h"
 #include "elementsignals.h"
-#include "gridwidget.h"
 #include "panelshell.h"
-#include "tabwidget.h"
-#include "treewidget.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -24,13 +19,12 @@
 // Root containers: the panel's top container becomes the content of a
 // resizable scroll area, which replaces the window's central widget.
 
-template <typename T>
-T *PanelWiring::installRootContainer(T *container)
+void PanelWiring::installRoot(QWidget *widget, Container *container)
 {
     container->setHost(&m_panel);
     auto *area = new QScrollArea;
     area->setWidgetResizable(true);
-    area->setWidget(container);
+    area->setWidget(widget);
     // The scroll area pans on a touch gesture. While the panel is built and
     // first shown that gesture stays off: with it on, every event to every
     // widget of the panel passes Qt's gesture filter, which walks up to the
@@ -43,16 +37,7 @@ T *PanelWiring::installRootContainer(T *container)
     m_panel.m_rootArea = area;
     if (m_panel.m_shell)
         m_panel.m_shell->showPanelWidget(area);
-    return container;
 }
-
-AbsoluteWidget *PanelWiring::createAbsoluteWidget() { return installRootContainer(new AbsoluteWidget); }
-GridWidget *PanelWiring::createGridWidget() { return installRootContainer(new GridWidget); }
-GroupBox *PanelWiring::createGroupBox(const QString &label) { return installRootContainer(new GroupBox(label)); }
-HorizontalWidget *PanelWiring::createHorizontalWidget() { return installRootContainer(new HorizontalWidget); }
-TabWidget *PanelWiring::createTabWidget() { return installRootContainer(new TabWidget); }
-TreeWidget *PanelWiring::createTreeWidget() { return installRootContainer(new TreeWidget); }
-VerticalWidget *PanelWiring::createVerticalWidget() { return installRootContainer(new VerticalWidget); }
 
 // ---------------------------------------------------------------------------
 // Element signals to window slots. The elements' signals are those of their
@@ -174,8 +159,8 @@ void PanelWiring::connectUpdate(QObject *element, RefreshSlot slot)
 {
     if (ElementSignalState *signalState = stateRaising(element, QStringLiteral("updateMathLabels")))
         addRefresh(signalState, slot);
-    else
-        connectTabRefresh(element, &m_panel, slot);
+    else if (Container *tabs = interfaceCast<Container>(element))
+        tabs->connectPageRefresh(&m_panel, static_cast<void (QObject::*)()>(slot));
 }
 
 void PanelWiring::connectVariableToCurves(DataClass *variable)

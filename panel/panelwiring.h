@@ -2,18 +2,13 @@
 
 #include <QString>
 
-class AbsoluteWidget;
+class Container;
 class DataClass;
 class ElementSignals;
 class ElementSignalState;
-class GridWidget;
-class GroupBox;
-class HorizontalWidget;
 class Panel;
 class QObject;
-class TabWidget;
-class TreeWidget;
-class VerticalWidget;
+class QWidget;
 
 // The connections between a panel's elements and the panel's slots, and the
 // panel's root containers. The reader wires each element it builds through
@@ -28,15 +23,15 @@ public:
     PanelWiring(const PanelWiring &) = delete;
     PanelWiring &operator=(const PanelWiring &) = delete;
 
-    // ---- Root containers: the content of a resizable scroll area that the
-    // shell shows as the panel widget.
-    AbsoluteWidget *createAbsoluteWidget();
-    GridWidget *createGridWidget();
-    GroupBox *createGroupBox(const QString &label);
-    HorizontalWidget *createHorizontalWidget();
-    TabWidget *createTabWidget();
-    TreeWidget *createTreeWidget();
-    VerticalWidget *createVerticalWidget();
+    // ---- Root container: a new container (the reader's container builder
+    // makes it) becomes the panel's, hosted by the panel, the content of a
+    // resizable scroll area that the shell shows as the panel widget.
+    template <typename RootContainer>
+    RootContainer *installRootContainer(RootContainer *container)
+    {
+        installRoot(container, container);
+        return container;
+    }
 
     // ---- Element signals to the panel's slots
     void connectLocks(QObject *element);
@@ -82,8 +77,7 @@ public:
     void connectAction(const QString &signalName, const QString &slotName, QObject *element);
 
 private:
-    template <typename T>
-    T *installRootContainer(T *container);
+    void installRoot(QWidget *widget, Container *container);
     void connectUpdate(QObject *element, RefreshSlot slot);
 
     Panel &m_panel;

@@ -3,12 +3,12 @@
 #include "panelattributereader.h"
 
 #include "activeelement.h"
-#include "boxcontainers.h"
 #include "container.h"
 #include "elementcapabilities.h"
 #include "numberliteral.h"
 #include "quillpanel.h"
 #include "panelxmlreader_p.h"
+#include "widgetcapabilities.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QSize>
+#include <QWidget>
 #include <QXmlStreamReader>
 
 #include <limits>

@@ -234,30 +234,30 @@ void PanelContainerReader::readRootContainer()
     };
 
     if (name == QLatin1String("tabcontainer")) {
-        TabWidget *tabs = m_panel->wiring().createTabWidget();
+        TabWidget *tabs = m_panel->wiring().installRootContainer(new TabWidget);
         install(tabs, "TAB_ROOT");
         const QString label = readLabel(attributes);
         if (!label.isEmpty())
             m_panel->registries().setTabWidget(label, tabs);
         connectTabChanges(tabs, attributes);
     } else if (name == QLatin1String("absolutecontainer")) {
-        install(m_panel->wiring().createAbsoluteWidget(), "ABSOLUTE_ROOT");
+        install(m_panel->wiring().installRootContainer(new AbsoluteWidget), "ABSOLUTE_ROOT");
     } else if (name == QLatin1String("groupcontainer")) {
-        install(m_panel->wiring().createGroupBox(readLabel(attributes)), "GROUP_ROOT");
+        install(m_panel->wiring().installRootContainer(new GroupBox(readLabel(attributes))), "GROUP_ROOT");
         root->setProperty("my_label", text(attributes, "label"));
     } else if (name == QLatin1String("treecontainer")) {
-        TreeWidget *tree = m_panel->wiring().createTreeWidget();
+        TreeWidget *tree = m_panel->wiring().installRootContainer(new TreeWidget);
         install(tree, "TREE_ROOT");
         tree->setHeaderLabels(readHeaderLabels(attributes));
         tree->setColumnWidths(readColumnWidths(attributes));
     } else if (name == QLatin1String("horizontalcontainer")) {
-        install(m_panel->wiring().createHorizontalWidget(), "HORIZ_ROOT");
+        install(m_panel->wiring().installRootContainer(new HorizontalWidget), "HORIZ_ROOT");
     } else if (name == QLatin1String("gridcontainer")) {
-        GridWidget *grid = m_panel->wiring().createGridWidget();
+        GridWidget *grid = m_panel->wiring().installRootContainer(new GridWidget);
         install(grid, "GRID_ROOT");
         grid->setColumns(readColumns(attributes));
     } else {
-        install(m_panel->wiring().createVerticalWidget(), "VERT_ROOT");
+        install(m_panel->wiring().installRootContainer(new VerticalWidget), "VERT_ROOT");
     }
 
     // The root is no page of a tab container.

@@ -3,7 +3,6 @@
 #include "panelelementdispatcher.h"
 
 #include "activeelement.h"
-#include "buttongroup.h"
 #include "container.h"
 #include "definelist.h"
 #include "elementkinds.h"
@@ -11,10 +10,9 @@
 #include "panelxmlreader_p.h"
 #include "panelxmlrecord.h"
 #include "quillpanel.h"
-#include "text.h"
-#include "textedit.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 
 #include "activeelement.h"
 #include "container.h"
-#include "treewidget.h"
+#include "elementkinds.h"
 #include "treewidgetitem.h"
 #include "widgetcapabilities.h"
 
@@ -142,7 +142,8 @@ Snapshot::Parent Snapshot::parentOf(Container *parent)
         kinds.row = row;
     } else {
         kinds.widget = dynamic_cast<QWidget *>(parent);
-        kinds.treeView = treeViewOf(kinds.widget);
+        const ElementKind *kind = elementKindOf(kinds.widget);
+        kinds.treeView = kind && kind->rowView ? kind->rowView(kinds.widget) : nullptr;
     }
     return kinds;
 }

@@ -93,7 +93,7 @@ void TestTimerLog::cleanup()
 
 VerticalWidget *TestTimerLog::showPanel()
 {
-    return fx->panel.wiring().createVerticalWidget();
+    return fx->panel.wiring().installRootContainer(new VerticalWidget);
 }
 
 TimerLabel *TestTimerLog::addTimer(VerticalWidget *root, const QString &name)

@@ -1189,7 +1189,7 @@ void TestValueElements::replacedPanelStopsTheWalk()
 {
     // The element sits in the shown panel; the action opens another panel,
     // and Qt deletes the old one only later.
-    QWidget *panel = fx->panel.wiring().createVerticalWidget();
+    QWidget *panel = fx->panel.wiring().installRootContainer(new VerticalWidget);
     QPointer<CheckBox> box = new CheckBox(QStringLiteral("CB"), QStringLiteral("Check"), panel);
     box->setHost(&fx->panel);
     box->setElementProperty("data", actionData({"checked_setDef", "", "A", "checked_setDef", "", "B"}));
@@ -1197,7 +1197,7 @@ void TestValueElements::replacedPanelStopsTheWalk()
     QStringList seen;
     connect(signalsOf(box.data()), &ElementSignals::checked_setDef, this, [&](const QString &data) {
         seen << data;
-        fx->panel.wiring().createVerticalWidget();
+        fx->panel.wiring().installRootContainer(new VerticalWidget);
     });
     SignalLog log(box);
 
