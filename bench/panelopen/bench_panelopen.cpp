@@ -994,6 +994,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // BENCH_PANELS=bench or =boxes: only the one panel (for a profiler's run).
+    const QString onlyPanels = qEnvironmentVariable("BENCH_PANELS");
     // The rounds of each panel case (by its index in panelCases) and N.
     std::map<int, Run> runsByCase[std::size(panelCases)];
     std::map<int, Memory> memoryByN;
@@ -1001,6 +1003,8 @@ int main(int argc, char *argv[])
         for (size_t c = 0; c < std::size(panelCases); ++c) {
             const PanelCase &panelCase = panelCases[c];
             const bool mixed = panelCase.mix == Mix::Mixed;
+            if (!onlyPanels.isEmpty() && onlyPanels != QLatin1String(panelCase.file))
+                continue;
             const Forms forms = generate(n, QStringLiteral("Bench"), panelCase.mix);
             const QString panelPath = dir.filePath(QStringLiteral("%1%2.xml").arg(QLatin1String(panelCase.file)).arg(n));
             if (!writePanel(forms, panelPath))
