@@ -3,7 +3,6 @@
 #include "widespinbox.h"
 
 #include <QAccessibleWidget>
-#include <QLineEdit>
 
 namespace {
 
@@ -43,7 +42,7 @@ public:
     QVariant minimumValue() const override { return box()->minimum(); }
     QVariant minimumStepSize() const override { return box()->singleStep(); }
 
-    // ---- Text: the line edit's once the editor is there, the box's own
+    // ---- Text: the editor's once it is there, the box's own
     // text before.
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
@@ -122,14 +121,15 @@ public:
 private:
     WideSpinBox *box() const { return static_cast<WideSpinBox *>(widget()); }
 
-    // The text interface of the editor's line edit; with make, the editor
-    // is made when the box has none yet. Null without an editor.
+    // The text interface of the editor (Qt's spin box, which reads its line
+    // edit); with make, the editor is made when the box has none yet. Null
+    // without an editor.
     QAccessibleTextInterface *editorText(bool make) const
     {
         if (!make && !box()->hasEditor())
             return nullptr;
-        QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(box()->lineEdit());
-        return edit ? edit->textInterface() : nullptr;
+        QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(box()->editor());
+        return editor ? editor->textInterface() : nullptr;
     }
 };
 
