@@ -34,12 +34,12 @@ public:
     }
 };
 
+// Qt asks for each class up the object's hierarchy, its own first: an
+// element or container is answered at the first question.
 QAccessibleInterface *dormantInterface(const QString &className, QObject *object)
 {
+    Q_UNUSED(className)
     if (QAccessible::isActive() || !object || !object->isWidgetType())
-        return nullptr;
-    // Asked once per class up the hierarchy: decided at the object's own.
-    if (className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     if (!activeElementOf(object) && !interfaceCast<Container>(object))
         return nullptr;

@@ -909,7 +909,9 @@ int main(int argc, char *argv[])
         }
         sizes << n;
     }
-    if (sizes.isEmpty() && check)
+    if (sizes.isEmpty() && check && accessibility)
+        sizes = {500, 2000, 8000, 32000};
+    else if (sizes.isEmpty() && check)
         sizes = {500, 2000, 8000, 32000, 128000};
     else if (sizes.isEmpty() && checkBoxes <= 0)
         sizes = {500, 2000, 8000};
@@ -1004,6 +1006,10 @@ int main(int argc, char *argv[])
             const PanelCase &panelCase = panelCases[c];
             const bool mixed = panelCase.mix == Mix::Mixed;
             if (!onlyPanels.isEmpty() && onlyPanels != QLatin1String(panelCase.file))
+                continue;
+            // With the accessibility bridge, the panel whose spin boxes make
+            // their editors late.
+            if (accessibility && !mixed)
                 continue;
             const Forms forms = generate(n, QStringLiteral("Bench"), panelCase.mix);
             const QString panelPath = dir.filePath(QStringLiteral("%1%2.xml").arg(QLatin1String(panelCase.file)).arg(n));
