@@ -4,9 +4,24 @@
 //
 //   bench_panelopen [--check] [N ...]      (default: 500 2000 8000; with
 //                                          --check 500 2000 8000 32000 128000)
+//   bench_panelopen --accessibility [--check] [N ...]
+//                                          (with --check 500 to 32000)
 //   bench_panelopen --checkboxes N [N ...]
 //
-// Every measurement runs in rounds (5 by default), each timed on the wall
+// Two panels of each N are measured: the mix of check boxes, spin boxes and
+// hex spin boxes, and check boxes only ("check boxes N=..."), where the panel
+// and the form build the same widgets (a spin box of the panel makes its
+// line edit when the user comes to it, one of the form at once). Export,
+// save, load and uic's forms are the mixed panel's.
+//
+// --accessibility runs the benchmark as a user with a screen reader runs the
+// program: it runs itself again under dbus-run-session and xvfb-run, starts
+// the accessibility bus there (at-spi-bus-launcher of at-spi2-core), and
+// measures the mixed panel on the X11 platform with Qt's accessibility
+// bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), waiting until
+// QAccessible::isActive() holds.
+//
+// Every measurement runs in rounds (5 by default, 7 with --check), each timed on the wall
 // clock and in the main thread's processor time. A round measures the two
 // sides of each ratio one after the other and takes that round's ratios;
 // which side goes first alternates from round to round, so that neither
@@ -46,21 +61,26 @@
 // application's style, to the form loader's and uic's widgets alike.
 //
 // --check then compares the medians with their bounds, prints each bound
-// with its median (and minimum) and "holds" or "MISSED", and exits 4 when
+// with its median (and minimum), "holds" or "MISSED", each round's ratio,
+// the number of rounds and the load average after them, and exits 4 when
 // one is missed:
 //   build/ui at most 1.0 on both clocks (500 <= N <= 128000); open/uic at
 //   most 1.4 on both clocks (N = 500 and 2000); show/ui at most 1.0
 //   (500 <= N <= 32000); tear/ui at most 1.0 (2000 <= N <= 128000);
-//   (export+save)/open at most 0.2 at every N; teardown t(4N)/t(N) at most
+//   (export+save)/open at most 0.2 (N >= 2000); teardown t(4N)/t(N) at most
 //   4.4 (2000 <= N <= 32000) and export+save t(4N)/t(N) at most 4.4 (of the
 //   median times); peak memory of the open at most 1.15 times the form
-//   loader's at N = 32000. The bounds without a clock are on the wall clock.
+//   loader's at N = 32000; on check boxes only, build/ui, show/ui and
+//   tear/ui at most 1.0 (500 <= N <= 128000). With --accessibility the
+//   bounds are show/ui and tear/ui at most 1.0 at every N. The bounds
+//   without a clock are on the wall clock.
 //
 // --checkboxes N first compares the open of N check boxes in one container
 // with the same N spread over containers of 40, in rounds too.
 //
-// BENCH_REPEATS=n runs n rounds (default 5; 3 or more give a median worth
-// reading) after a warm-up round on a small panel;
+// BENCH_REPEATS=n runs n rounds (default 5, with --check 7; 3 or more give
+// a median worth reading) after a warm-up round on a small panel;
+// BENCH_PANELS=bench or =boxes measures the mixed panel or check boxes only;
 // BENCH_SPLIT=1 prints the read and the post-load part of every build, the
 // open and the event loop of every shown open, and the parts of its
 // teardown: the panel's state, its widgets and the event loop (wall clock);
