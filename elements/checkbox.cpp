@@ -3,6 +3,7 @@
 #include "checkboxframe.h"
 #include "container.h"
 #include "definevalue.h"
+#include "dormantaccessibility.h"
 #include "elementeditorkinds.h"
 #include "elementkinds.h"
 #include "errorreporter.h"
@@ -13,10 +14,14 @@
 #include <QStyleOptionButton>
 
 CheckBox::CheckBox(const QString &name, const QString &text, QWidget *parent)
-    : QCheckBox(text, parent)
+    : QCheckBox(parent)
     , BitElement(this, "CheckBox")
 {
+    // The text is set once the box is an element, so that its change
+    // notice to assistive technology is that of an element.
+    installDormantAccessibility();
     setObjectName(name);
+    setText(text);
     setTristate(false);
 }
 

@@ -1,5 +1,7 @@
 #include "widespinbox.h"
 
+#include "widespinboxaccessible.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
@@ -318,6 +320,10 @@ WideSpinBox::WideSpinBox(QWidget *parent)
     setSizePolicy(QSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed, QSizePolicy::SpinBox));
     setAttribute(Qt::WA_InputMethodEnabled);
     RestRenderer::boxMade();
+    // Assistive technology reads the box at rest through an interface of
+    // its own, which makes no editor.
+    static const bool accessible = (QAccessible::installFactory(wideSpinBoxAccessible), true);
+    Q_UNUSED(accessible)
 }
 
 WideSpinBox::~WideSpinBox()
@@ -354,7 +360,7 @@ QLineEdit *WideSpinBox::lineEdit() const
 
 bool WideSpinBox::needsEditor() const
 {
-    return style() != QApplication::style() || QAccessible::isActive();
+    return style() != QApplication::style();
 }
 
 bool WideSpinBox::filtersPass(QEvent *event)
@@ -524,10 +530,16 @@ void WideSpinBox::changeValue(qint64 value, Emit policy, bool showText)
     m_value = bounded(value);
     if (showText)
         showValueText();
-    if (m_editor)
+    if (m_editor) {
         m_editor->update();
-    else
+    } else {
         update();
+        // The editor says its changes itself; at rest the box does.
+        if (m_value != old && QAccessible::isActive()) {
+            QAccessibleValueChangeEvent change(this, m_value);
+            QAccessible::updateAccessibility(&change);
+        }
+    }
     if (policy == Emit::Always || (policy == Emit::IfChanged && m_value != old))
         emit valueChanged(m_value);
 }

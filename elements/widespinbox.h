@@ -22,7 +22,9 @@ class WideSpinBoxEditor;
 // box's event filters see the wheel and the presses first. A box under a
 // style sheet (its own or a parent's) or another style than the
 // application's gets its editor when it is polished, so that the sheet
-// draws it as before; so does every box while assistive technology is on.
+// draws it as before. Assistive technology reads a box at rest through an
+// interface of the box's own (widespinboxaccessible.h): its value, range
+// and text, without an editor.
 class WideSpinBox : public QWidget
 {
     Q_OBJECT
@@ -151,7 +153,7 @@ private:
     void invalidateSizeHints();
     QSize measured(bool minimum) const;
     // Whether the box must be drawn by an editor of its own: under a style
-    // sheet or a style of its own, or for assistive technology.
+    // sheet or a style of its own.
     bool needsEditor() const;
     // Hands a mouse event that reached the box at rest to the editor, to the
     // child under the pointer as the window would have.

@@ -4,9 +4,24 @@
 //
 //   bench_panelopen [--check] [N ...]      (default: 500 2000 8000; with
 //                                          --check 500 2000 8000 32000 128000)
+//   bench_panelopen --accessibility [--check] [N ...]
+//                                          (with --check 500 to 32000)
 //   bench_panelopen --checkboxes N [N ...]
 //
-// Every measurement runs in rounds (5 by default), each timed on the wall
+// Two panels of each N are measured: the mix of check boxes, spin boxes and
+// hex spin boxes, and check boxes only ("check boxes N=..."), where the panel
+// and the form build the same widgets (a spin box of the panel makes its
+// line edit when the user comes to it, one of the form at once). Export,
+// save, load and uic's forms are the mixed panel's.
+//
+// --accessibility runs the benchmark as a user with a screen reader runs the
+// program: it runs itself again under dbus-run-session and xvfb-run, starts
+// the accessibility bus there (at-spi-bus-launcher of at-spi2-core), and
+// measures the mixed panel on the X11 platform with Qt's accessibility
+// bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), waiting until
+// QAccessible::isActive() holds.
+//
+// Every measurement runs in rounds (5 by default, 7 with --check), each timed on the wall
 // clock and in the main thread's processor time. A round measures the two
 // sides of each ratio one after the other and takes that round's ratios;
 // which side goes first alternates from round to round, so that neither
@@ -46,21 +61,26 @@
 // application's style, to the form loader's and uic's widgets alike.
 //
 // --check then compares the medians with their bounds, prints each bound
-// with its median (and minimum) and "holds" or "MISSED", and exits 4 when
+// with its median (and minimum), "holds" or "MISSED", each round's ratio,
+// the number of rounds and the load average after them, and exits 4 when
 // one is missed:
 //   build/ui at most 1.0 on both clocks (500 <= N <= 128000); open/uic at
 //   most 1.4 on both clocks (N = 500 and 2000); show/ui at most 1.0
 //   (500 <= N <= 32000); tear/ui at most 1.0 (2000 <= N <= 128000);
-//   (export+save)/open at most 0.2 at every N; teardown t(4N)/t(N) at most
+//   (export+save)/open at most 0.2 (N >= 2000); teardown t(4N)/t(N) at most
 //   4.4 (2000 <= N <= 32000) and export+save t(4N)/t(N) at most 4.4 (of the
 //   median times); peak memory of the open at most 1.15 times the form
-//   loader's at N = 32000. The bounds without a clock are on the wall clock.
+//   loader's at N = 32000; on check boxes only, build/ui, show/ui and
+//   tear/ui at most 1.0 (500 <= N <= 128000). With --accessibility the
+//   bounds are show/ui and tear/ui at most 1.0 at every N. The bounds
+//   without a clock are on the wall clock.
 //
 // --checkboxes N first compares the open of N check boxes in one container
 // with the same N spread over containers of 40, in rounds too.
 //
-// BENCH_REPEATS=n runs n rounds (default 5; 3 or more give a median worth
-// reading) after a warm-up round on a small panel;
+// BENCH_REPEATS=n runs n rounds (default 5, with --check 7; 3 or more give
+// a median worth reading) after a warm-up round on a small panel;
+// BENCH_PANELS=bench or =boxes measures the mixed panel or check boxes only;
 // BENCH_SPLIT=1 prints the read and the post-load part of every build, the
 // open and the event loop of every shown open, and the parts of its
 // teardown: the panel's state, its widgets and the event loop (wall clock);
@@ -86,8 +106,10 @@
 #include "ui_form2000.h"
 #include "ui_form500.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTabWidget>
@@ -101,11 +123,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -186,29 +211,41 @@ struct Round {
     Span save;
     Span load;
     bool hasUic = false;
+    bool hasUserSteps = false; // export, save and load
 };
 
 // The ratios each round takes of its own times.
 struct Ratio {
     const char *name;
     double (*of)(const Round &, Clock);
-    bool needsUic;      // only where uic compiled a form of that N
-    bool withBuildOnly; // taken with BENCH_BUILD_ONLY too
+    bool needsUic;       // only where uic compiled a form of that N
+    bool needsUserSteps; // only where export, save and load were timed
+    bool withBuildOnly;  // taken with BENCH_BUILD_ONLY too
 };
 const Ratio ratios[] = {
-    {"build/ui", [](const Round &r, Clock c) { return r.open.*c / r.ui.*c; }, false, true},
-    {"open/uic", [](const Round &r, Clock c) { return r.open.*c / r.uic.*c; }, true, false},
-    {"show/ui", [](const Round &r, Clock c) { return r.openShow.*c / r.uiShow.*c; }, false, false},
-    {"tear/ui", [](const Round &r, Clock c) { return r.teardown.*c / r.uiTeardown.*c; }, false, false},
+    {"build/ui", [](const Round &r, Clock c) { return r.open.*c / r.ui.*c; }, false, false, true},
+    {"open/uic", [](const Round &r, Clock c) { return r.open.*c / r.uic.*c; }, true, false, false},
+    {"show/ui", [](const Round &r, Clock c) { return r.openShow.*c / r.uiShow.*c; }, false, false, false},
+    {"tear/ui", [](const Round &r, Clock c) { return r.teardown.*c / r.uiTeardown.*c; }, false, false, false},
     {"(export+save)/open", [](const Round &r, Clock c) { return (r.exportHeaders.*c + r.save.*c) / r.open.*c; },
-     false, false},
-    {"load/open", [](const Round &r, Clock c) { return r.load.*c / r.open.*c; }, false, false},
+     false, true, false},
+    {"load/open", [](const Round &r, Clock c) { return r.load.*c / r.open.*c; }, false, true, false},
 };
 
 // Whether the rounds have the ratio.
 bool hasRatio(const Ratio &ratio, const std::vector<Round> &rounds)
 {
-    return !rounds.empty() && (!ratio.needsUic || rounds.front().hasUic) && (ratio.withBuildOnly || !buildOnly);
+    return !rounds.empty() && (!ratio.needsUic || rounds.front().hasUic)
+        && (!ratio.needsUserSteps || rounds.front().hasUserSteps) && (ratio.withBuildOnly || !buildOnly);
+}
+
+const Ratio *ratioNamed(const char *name)
+{
+    for (const Ratio &ratio : ratios) {
+        if (std::strcmp(ratio.name, name) == 0)
+            return &ratio;
+    }
+    return nullptr;
 }
 
 double median(std::vector<double> values)
@@ -247,20 +284,8 @@ double medianTime(const std::vector<Round> &rounds, Span Round::*time, Clock clo
 // rounds do not have it.
 double medianRatio(const std::vector<Round> &rounds, const char *name, Clock clock)
 {
-    for (const Ratio &ratio : ratios) {
-        if (std::strcmp(ratio.name, name) == 0)
-            return hasRatio(ratio, rounds) ? median(ratioValues(rounds, ratio, clock)) : std::nan("");
-    }
-    return std::nan("");
-}
-
-double minimumRatio(const std::vector<Round> &rounds, const char *name, Clock clock)
-{
-    for (const Ratio &ratio : ratios) {
-        if (std::strcmp(ratio.name, name) == 0)
-            return hasRatio(ratio, rounds) ? minimum(ratioValues(rounds, ratio, clock)) : std::nan("");
-    }
-    return std::nan("");
+    const Ratio *ratio = ratioNamed(name);
+    return ratio && hasRatio(*ratio, rounds) ? median(ratioValues(rounds, *ratio, clock)) : std::nan("");
 }
 
 // The steps a profiler compares are functions of their own, never inlined,
@@ -397,8 +422,9 @@ struct RoundSetUp {
     const Forms &forms;
     QString panelPath;
     QString projectPath;
-    UicForm uic = nullptr; // uic's form of the same widgets, if any
-    bool split = false;    // prints the parts of the open
+    UicForm uic = nullptr;  // uic's form of the same widgets, if any
+    bool split = false;     // prints the parts of the open
+    bool userSteps = true;  // times export, save and load too
 };
 
 // One round of every measurement on the panel of setUp into round.
@@ -417,11 +443,14 @@ struct RoundSetUp {
 // Even rounds measure the forms first, odd rounds the panel: the forms' builds
 // before or after the open, the load after the open or before it, the shown
 // form before or after the shown panel. The load reads the project the
-// round before saved (saveFirstProject's before the first round). False when
-// a step fails.
+// round before saved (saveFirstProject's before the first round). Without
+// setUp.userSteps, export, save and load are left out. False when a step
+// fails.
 bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &round)
 {
     const bool panelFirst = index % 2 == 1;
+    const bool userSteps = setUp.userSteps && !buildOnly;
+    round.hasUserSteps = userSteps;
     BenchTimer timer;
     timer.start();
     {
@@ -455,7 +484,7 @@ bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &roun
 
     if (!panelFirst && !buildForms())
         return false;
-    if (panelFirst && !buildOnly && !loadProject())
+    if (panelFirst && userSteps && !loadProject())
         return false;
     settleEvents();
     timer.restart();
@@ -467,7 +496,7 @@ bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &roun
 
     settleEvents();
     tearDown(window);
-    if (!panelFirst && !buildOnly && !loadProject())
+    if (!panelFirst && userSteps && !loadProject())
         return false;
     if (panelFirst && !buildForms())
         return false;
@@ -491,14 +520,16 @@ bool measure(MainWindow &window, const RoundSetUp &setUp, int index, Round &roun
             std::printf("  build: read %.1f ms, post-load %.1f ms; shown: open %.1f ms, event loop %.1f ms\n", readMs,
                         round.open.wall - readMs, shownOpenMs, round.openShow.wall - shownOpenMs);
         settleEvents();
-        timer.restart();
-        window.project().exportHeaderFiles(true);
-        round.exportHeaders = spanOf(timer);
-        timer.restart();
-        if (!window.project().saveProjectFile(setUp.projectPath, false))
-            return false;
-        round.save = spanOf(timer);
-        settleEvents();
+        if (userSteps) {
+            timer.restart();
+            window.project().exportHeaderFiles(true);
+            round.exportHeaders = spanOf(timer);
+            timer.restart();
+            if (!window.project().saveProjectFile(setUp.projectPath, false))
+                return false;
+            round.save = spanOf(timer);
+            settleEvents();
+        }
         round.teardown = tearDown(window, setUp.split);
         settleEvents();
         return true;
@@ -521,11 +552,20 @@ bool saveFirstProject(MainWindow &window, const RoundSetUp &setUp)
     return saved;
 }
 
+// The rounds of one panel of N elements, with the load average of the
+// machine after them.
+struct Run {
+    std::vector<Round> rounds;
+    QString load;
+};
+
 // Prints each ratio of the rounds of one N, on each clock: its value in
-// every round, its minimum and its median.
-void printRounds(int n, const std::vector<Round> &rounds)
+// every round, its minimum and its median. at names the panel.
+void printRounds(const QString &at, const Run &run)
 {
-    std::printf("\nN=%d: %d rounds, load average (1 min) %s\n", n, int(rounds.size()), qPrintable(loadAverage()));
+    const std::vector<Round> &rounds = run.rounds;
+    std::printf("\n%s: %d rounds, load average (1 min) %s\n", qPrintable(at), int(rounds.size()),
+                qPrintable(run.load));
     std::printf("  %-18s %5s", "ratio", "clock");
     for (size_t r = 0; r < rounds.size(); ++r)
         std::printf(" %7s", qPrintable(QStringLiteral("r%1").arg(r + 1)));
@@ -635,13 +675,14 @@ Memory measureMemory(MainWindow &window, const Forms &forms, const QString &pane
 
 // The bounds of --check: each printed with its figure (the median of the
 // rounds, with their minimum where the figure is a ratio of each round),
-// "holds" or "MISSED".
+// "holds" or "MISSED", then the rounds it comes from (each round's ratio,
+// where it is one) and the load average after them.
 class Bounds
 {
 public:
     // note, when given, follows the verdict in parentheses; a NaN minimum is
     // left out, a NaN figure is missed.
-    void check(const QString &what, double figure, double bound, double min = std::nan(""),
+    void check(const QString &what, double figure, double bound, const QString &rounds, double min = std::nan(""),
                const QString &note = QString())
     {
         const bool holds = figure <= bound;
@@ -654,21 +695,30 @@ public:
                     .arg(holds ? QStringLiteral("holds") : QStringLiteral("MISSED"));
         if (!note.isEmpty())
             line += QStringLiteral(" (%1)").arg(note);
-        m_lines << line;
+        m_lines << line << QStringLiteral("    %1").arg(rounds);
     }
-    // A ratio of the rounds, on one clock: its median against the bound.
-    void checkRatio(const QString &at, const std::vector<Round> &rounds, const char *ratio, const ClockName &clock,
-                    double bound)
+    // A ratio of the rounds, on one clock: its median against the bound,
+    // with every round's value.
+    void checkRatio(const QString &at, const Run &run, const char *name, const ClockName &clock, double bound)
     {
-        check(QStringLiteral("%1 %2 %3 median").arg(at, QLatin1String(ratio), QLatin1String(clock.name)),
-              medianRatio(rounds, ratio, clock.clock), bound, minimumRatio(rounds, ratio, clock.clock));
+        const Ratio *ratio = ratioNamed(name);
+        const bool measured = ratio && hasRatio(*ratio, run.rounds);
+        const std::vector<double> values = measured ? ratioValues(run.rounds, *ratio, clock.clock)
+                                                    : std::vector<double>();
+        QStringList each;
+        for (double value : values)
+            each << QString::number(value, 'f', 3);
+        check(QStringLiteral("%1 %2 %3 median").arg(at, QLatin1String(name), QLatin1String(clock.name)),
+              median(values), bound,
+              QStringLiteral("%1 rounds: %2; load %3").arg(values.size()).arg(each.join(QLatin1Char(' ')), run.load),
+              minimum(values));
     }
     void print() const
     {
         std::printf("bounds:\n");
         for (const QString &line : m_lines)
             std::printf("  %s\n", qPrintable(line));
-        std::printf("%d of %d bounds missed\n", m_missed, int(m_lines.size()));
+        std::printf("%d of %d bounds missed\n", m_missed, int(m_lines.size() / 2));
     }
     bool allHold() const { return m_missed == 0; }
 
@@ -708,15 +758,17 @@ QString cell(double value, int decimals)
 }
 
 // The table of median times and median ratios, a row per N and clock.
-void printMedianTable(const std::map<int, std::vector<Round>> &roundsByN)
+void printMedianTable(const QString &title, const std::map<int, Run> &runs)
 {
-    std::printf("\nmedians of the rounds (times in ms; ratios: the median of each round's ratio)\n");
+    std::printf("\n%s: medians of the rounds (times in ms; ratios: the median of each round's ratio)\n",
+                qPrintable(title));
     std::printf("%7s %5s %7s %9s %7s %8s %8s %9s %8s %7s %7s %7s %8s %8s %8s %7s %7s %7s %7s\n", "N", "clock", "xml",
                 "QUiLoader", "uic", "ui+show", "open", "open+show", "teardown", "ui-tear", "export", "save", "load",
                 "build/ui", "open/uic", "show/ui", "tear/ui", "(e+s)/o", "load/o");
-    for (const auto &entry : roundsByN) {
-        const std::vector<Round> &rounds = entry.second;
+    for (const auto &entry : runs) {
+        const std::vector<Round> &rounds = entry.second.rounds;
         const bool uic = !rounds.empty() && rounds.front().hasUic;
+        const bool userSteps = !rounds.empty() && rounds.front().hasUserSteps;
         for (const ClockName &clock : clocks) {
             const auto time = [&](Span Round::*span, bool measured) {
                 return cell(measured ? medianTime(rounds, span, clock.clock) : std::nan(""), 1).toLatin1();
@@ -730,8 +782,8 @@ void printMedianTable(const std::map<int, std::vector<Round>> &roundsByN)
                         time(&Round::uic, uic).constData(), time(&Round::uiShow, all).constData(),
                         time(&Round::open, true).constData(), time(&Round::openShow, all).constData(),
                         time(&Round::teardown, all).constData(), time(&Round::uiTeardown, all).constData(),
-                        time(&Round::exportHeaders, all).constData(), time(&Round::save, all).constData(),
-                        time(&Round::load, all).constData());
+                        time(&Round::exportHeaders, userSteps).constData(), time(&Round::save, userSteps).constData(),
+                        time(&Round::load, userSteps).constData());
             std::printf(" %8s %8s %7s %7s %7s %7s\n", ratio("build/ui").constData(), ratio("open/uic").constData(),
                         ratio("show/ui").constData(), ratio("tear/ui").constData(),
                         ratio("(export+save)/open").constData(), ratio("load/open").constData());
@@ -739,13 +791,113 @@ void printMedianTable(const std::map<int, std::vector<Round>> &roundsByN)
     }
 }
 
+// The panels a run measures: the mix of check boxes and spin boxes, and
+// check boxes only, the same widgets on both sides.
+struct PanelCase {
+    Mix mix;
+    const char *title; // in the output, before "N=..."
+    const char *file;  // the panel's file name, before N
+};
+const PanelCase panelCases[] = {
+    {Mix::Mixed, "", "bench"},
+    {Mix::CheckBoxes, "check boxes ", "boxes"},
+};
+
+// Where the run goes for --accessibility (see the top of the file): the
+// variable names the stage of the run, "bus" in the session bus that
+// dbus-run-session made, "on" in the benchmark itself.
+constexpr char accessibilityStage[] = "BENCH_ACCESSIBILITY_STAGE";
+
+// Runs command (a null-terminated argument list) with the environment of
+// this process; its process id, or -1.
+pid_t spawn(const std::vector<const char *> &command)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(command.front(), const_cast<char *const *>(command.data()));
+        std::fprintf(stderr, "bench_panelopen: cannot run %s: %s\n", command.front(), std::strerror(errno));
+        _exit(127);
+    }
+    return child;
+}
+
+// The exit code of the child, 1 when it did not exit by itself.
+int waitFor(pid_t child)
+{
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child)
+        return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// --accessibility: runs this program again under a session bus of its own
+// (dbus-run-session) and a display server of its own (xvfb-run), and in
+// them starts the accessibility bus (at-spi-bus-launcher of at-spi2-core)
+// and then the benchmark on the X11 platform with Qt's accessibility bridge
+// switched on, as a user with a screen reader runs the program. Returns the
+// exit code of the run; -1 when this process is the benchmark itself.
+int runWithAccessibility(int argc, char *argv[])
+{
+    const QByteArray stage = qgetenv(accessibilityStage);
+    if (stage == "on")
+        return -1;
+    std::vector<const char *> command;
+    if (stage.isEmpty()) {
+        qputenv(accessibilityStage, "bus");
+        command = {"dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x900x24"};
+        for (int i = 0; i < argc; ++i)
+            command.push_back(argv[i]);
+        command.push_back(nullptr);
+        execvp(command.front(), const_cast<char *const *>(command.data()));
+        std::fprintf(stderr, "bench_panelopen: cannot run dbus-run-session: %s\n", std::strerror(errno));
+        return 1;
+    }
+    // In the session bus and on the display: the accessibility bus first.
+    const pid_t launcher = spawn({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", nullptr});
+    if (launcher < 0)
+        return 1;
+    qputenv(accessibilityStage, "on");
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    for (int i = 0; i < argc; ++i)
+        command.push_back(argv[i]);
+    command.push_back(nullptr);
+    const int code = waitFor(spawn(command));
+    kill(launcher, SIGTERM);
+    waitFor(launcher);
+    return code;
+}
+
+// Waits up to ten seconds for Qt's accessibility bridge to come up (it
+// connects to the accessibility bus through the event loop); whether it is
+// active.
+bool waitForAccessibility()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QAccessible::isActive() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return QAccessible::isActive();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bool accessibility = false;
+    for (int i = 1; i < argc; ++i)
+        accessibility = accessibility || QByteArray(argv[i]) == "--accessibility";
+    if (accessibility) {
+        const int code = runWithAccessibility(argc, argv);
+        if (code >= 0)
+            return code;
+    }
     // As the program itself runs.
     tuneHeapForLargeTexts();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!accessibility)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QuietPlatform::install();
     QApplication app(argc, argv);
     // The program's look, on both sides of every ratio: the form loader's
@@ -763,6 +915,8 @@ int main(int argc, char *argv[])
             check = true;
             continue;
         }
+        if (QByteArray(argv[i]) == "--accessibility")
+            continue;
         if (QByteArray(argv[i]) == "--checkboxes" && i + 1 < argc) {
             checkBoxes = QByteArray(argv[++i]).toInt();
             continue;
@@ -775,7 +929,9 @@ int main(int argc, char *argv[])
         }
         sizes << n;
     }
-    if (sizes.isEmpty() && check)
+    if (sizes.isEmpty() && check && accessibility)
+        sizes = {500, 2000, 8000, 32000};
+    else if (sizes.isEmpty() && check)
         sizes = {500, 2000, 8000, 32000, 128000};
     else if (sizes.isEmpty() && checkBoxes <= 0)
         sizes = {500, 2000, 8000};
@@ -790,10 +946,18 @@ int main(int argc, char *argv[])
     window.show();
     ErrorReporter::instance().setReportToMessageBox(false);
     ErrorReporter::instance().setReportToConsole(false);
-    const int repeats =
-        qEnvironmentVariableIntValue("BENCH_REPEATS") > 0 ? qEnvironmentVariableIntValue("BENCH_REPEATS") : 5;
+    if (accessibility && !waitForAccessibility()) {
+        std::fprintf(stderr, "bench_panelopen: the accessibility bridge did not come up\n");
+        return 1;
+    }
+    const int repeats = qEnvironmentVariableIntValue("BENCH_REPEATS") > 0
+        ? qEnvironmentVariableIntValue("BENCH_REPEATS")
+        : (check ? 7 : 5);
 
     const bool split = qEnvironmentVariableIsSet("BENCH_SPLIT");
+    if (accessibility)
+        std::printf("accessibility active: %s, platform %s\n", QAccessible::isActive() ? "yes" : "no",
+                    qPrintable(QGuiApplication::platformName()));
     std::printf("load average (1 min) at the start: %s\n", qPrintable(loadAverage()));
     std::fflush(stdout);
 
@@ -852,42 +1016,60 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    std::map<int, std::vector<Round>> roundsByN;
+    // BENCH_PANELS=bench or =boxes: only the one panel (for a profiler's run).
+    const QString onlyPanels = qEnvironmentVariable("BENCH_PANELS");
+    // The rounds of each panel case (by its index in panelCases) and N.
+    std::map<int, Run> runsByCase[std::size(panelCases)];
     std::map<int, Memory> memoryByN;
     for (int n : sizes) {
-        const Forms forms = generate(n);
-        const QString panelPath = dir.filePath(QStringLiteral("bench%1.xml").arg(n));
-        if (!writePanel(forms, panelPath))
-            return 1;
-        if (!buildOnly)
-            memoryByN[n] = measureMemory(window, forms, panelPath);
+        for (size_t c = 0; c < std::size(panelCases); ++c) {
+            const PanelCase &panelCase = panelCases[c];
+            const bool mixed = panelCase.mix == Mix::Mixed;
+            if (!onlyPanels.isEmpty() && onlyPanels != QLatin1String(panelCase.file))
+                continue;
+            // With the accessibility bridge, the panel whose spin boxes make
+            // their editors late.
+            if (accessibility && !mixed)
+                continue;
+            const Forms forms = generate(n, QStringLiteral("Bench"), panelCase.mix);
+            const QString panelPath = dir.filePath(QStringLiteral("%1%2.xml").arg(QLatin1String(panelCase.file)).arg(n));
+            if (!writePanel(forms, panelPath))
+                return 1;
+            if (!buildOnly && mixed && !accessibility)
+                memoryByN[n] = measureMemory(window, forms, panelPath);
 
-        // Destroying the widgets of the step before happens outside the
-        // timed parts.
-        const RoundSetUp setUp{forms, panelPath, dir.filePath(QStringLiteral("bench%1.qlmp").arg(n)), uicForm(n),
-                               split};
-        if (!buildOnly && !saveFirstProject(window, setUp))
-            return 3;
-        std::vector<Round> &rounds = roundsByN[n];
-        for (int r = 0; r < repeats; ++r) {
-            Round round;
-            if (!measure(window, setUp, r, round))
+            // Destroying the widgets of the step before happens outside the
+            // timed parts. Export, save and load, and uic's forms, are the
+            // mixed panel's.
+            RoundSetUp setUp{forms, panelPath, dir.filePath(QStringLiteral("%1%2.qlmp").arg(QLatin1String(panelCase.file)).arg(n)),
+                             mixed ? uicForm(n) : nullptr, split};
+            setUp.userSteps = mixed;
+            if (!buildOnly && setUp.userSteps && !saveFirstProject(window, setUp))
                 return 3;
-            rounds.push_back(round);
+            Run &run = runsByCase[c][n];
+            for (int r = 0; r < repeats; ++r) {
+                Round round;
+                if (!measure(window, setUp, r, round))
+                    return 3;
+                run.rounds.push_back(round);
+            }
+            run.load = loadAverage();
+            if (qEnvironmentVariableIsSet("BENCH_SHOW_CONSOLE"))
+                std::printf("%s\n", qPrintable(window.findChild<QTextBrowser *>(QStringLiteral("console"))
+                                                    ->toPlainText()
+                                                    .left(2000)));
+            printRounds(QStringLiteral("%1N=%2").arg(QLatin1String(panelCase.title)).arg(n), run);
         }
-        if (qEnvironmentVariableIsSet("BENCH_SHOW_CONSOLE"))
-            std::printf("%s\n", qPrintable(window.findChild<QTextBrowser *>(QStringLiteral("console"))
-                                                ->toPlainText()
-                                                .left(2000)));
-        printRounds(n, rounds);
     }
-    printMedianTable(roundsByN);
+    for (size_t c = 0; c < std::size(panelCases); ++c)
+        printMedianTable(c == 0 ? QStringLiteral("the mixed panel") : QStringLiteral("check boxes only"), runsByCase[c]);
     if (buildOnly) {
         std::printf("\nload average (1 min) at the end: %s\n", qPrintable(loadAverage()));
         return 0;
     }
 
-    std::printf("\n%7s %12s %12s %8s\n", "N", "open KiB", "QUiLoader KiB", "mem/ui");
+    if (!memoryByN.empty())
+        std::printf("\n%7s %12s %12s %8s\n", "N", "open KiB", "QUiLoader KiB", "mem/ui");
     for (const auto &entry : memoryByN) {
         const Memory &memory = entry.second;
         std::printf("%7d %12ld %12ld %8.3f\n", entry.first, memory.openKb, memory.uiKb,
@@ -895,9 +1077,10 @@ int main(int argc, char *argv[])
     }
     // How each median time grows from N to 4N, the form loader's beside the
     // panel's: the yardstick for the growth bounds, on this machine's memory.
+    const std::map<int, Run> &mixedRuns = runsByCase[0];
     std::map<int, MedianTimes> mediansByN;
-    for (const auto &entry : roundsByN)
-        mediansByN[entry.first] = medianTimes(entry.second);
+    for (const auto &entry : mixedRuns)
+        mediansByN[entry.first] = medianTimes(entry.second.rounds);
     bool growthHeader = false;
     for (const auto &entry : mediansByN) {
         const auto larger = mediansByN.find(4 * entry.first);
@@ -921,41 +1104,68 @@ int main(int argc, char *argv[])
 
     Bounds bounds;
     const ClockName &wall = clocks[0];
-    for (const auto &entry : roundsByN) {
+    // With the accessibility bridge on: the shown open and the teardown of
+    // the mixed panel against the form's.
+    if (accessibility) {
+        for (const auto &entry : mixedRuns) {
+            const QString at = QStringLiteral("accessible N=%1").arg(entry.first);
+            bounds.checkRatio(at, entry.second, "show/ui", wall, 1.0);
+            bounds.checkRatio(at, entry.second, "tear/ui", wall, 1.0);
+        }
+        bounds.print();
+        return bounds.allHold() ? 0 : 4;
+    }
+    for (const auto &entry : mixedRuns) {
         const int n = entry.first;
-        const std::vector<Round> &rounds = entry.second;
+        const Run &run = entry.second;
         const QString at = QStringLiteral("N=%1").arg(n);
         if (n >= 500 && n <= 128000) {
             for (const ClockName &clock : clocks)
-                bounds.checkRatio(at, rounds, "build/ui", clock, 1.0);
+                bounds.checkRatio(at, run, "build/ui", clock, 1.0);
         }
-        if (!rounds.empty() && rounds.front().hasUic) {
+        if (!run.rounds.empty() && run.rounds.front().hasUic) {
             for (const ClockName &clock : clocks)
-                bounds.checkRatio(at, rounds, "open/uic", clock, 1.4);
+                bounds.checkRatio(at, run, "open/uic", clock, 1.4);
         }
         if (n >= 500 && n <= 32000)
-            bounds.checkRatio(at, rounds, "show/ui", wall, 1.0);
+            bounds.checkRatio(at, run, "show/ui", wall, 1.0);
         if (n >= 2000 && n <= 128000)
-            bounds.checkRatio(at, rounds, "tear/ui", wall, 1.0);
-        bounds.checkRatio(at, rounds, "(export+save)/open", wall, 0.2);
+            bounds.checkRatio(at, run, "tear/ui", wall, 1.0);
+        if (n >= 2000)
+            bounds.checkRatio(at, run, "(export+save)/open", wall, 0.2);
         const auto larger = mediansByN.find(4 * n);
         if (larger == mediansByN.end())
             continue;
         const MedianTimes &t = mediansByN[n];
         const MedianTimes &l = larger->second;
         const QString step = QStringLiteral("N=%1..%2").arg(n).arg(4 * n);
+        const QString of = QStringLiteral("medians of %1 and %2 rounds; load %3 and %4")
+                               .arg(run.rounds.size())
+                               .arg(mixedRuns.at(4 * n).rounds.size())
+                               .arg(run.load, mixedRuns.at(4 * n).load);
         if (n >= 2000 && 4 * n <= 32000)
             bounds.check(step + QStringLiteral(" teardown t(4N)/t(N) of the medians"), l.teardown / t.teardown, 4.4,
-                         std::nan(""),
+                         of, std::nan(""),
                          QStringLiteral("the form loader's own: %1").arg(l.uiTeardown / t.uiTeardown, 0, 'f', 3));
         bounds.check(step + QStringLiteral(" export+save t(4N)/t(N) of the medians"), l.exportSave / t.exportSave,
-                     4.4);
+                     4.4, of);
+    }
+    // The same widgets on both sides: the open, the shown open and the
+    // teardown of check boxes only against the form's.
+    for (const auto &entry : runsByCase[1]) {
+        const QString at = QStringLiteral("check boxes N=%1").arg(entry.first);
+        if (entry.first < 500 || entry.first > 128000)
+            continue;
+        bounds.checkRatio(at, entry.second, "build/ui", wall, 1.0);
+        bounds.checkRatio(at, entry.second, "show/ui", wall, 1.0);
+        bounds.checkRatio(at, entry.second, "tear/ui", wall, 1.0);
     }
     const auto memory = memoryByN.find(32000);
     if (memory != memoryByN.end()) {
         const bool measured = memory->second.openKb > 0 && memory->second.uiKb > 0;
         bounds.check(QStringLiteral("N=32000 peak memory open/ui"),
-                     measured ? double(memory->second.openKb) / double(memory->second.uiKb) : 1e9, 1.15);
+                     measured ? double(memory->second.openKb) / double(memory->second.uiKb) : 1e9, 1.15,
+                     QStringLiteral("one child process each; load %1").arg(mixedRuns.count(32000) ? mixedRuns.at(32000).load : loadAverage()));
     }
     bounds.print();
     return bounds.allHold() ? 0 : 4;

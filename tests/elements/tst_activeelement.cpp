@@ -14,6 +14,7 @@
 #include "treewidgetitem.h"
 #include "widgets.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -110,6 +111,8 @@ private slots:
     void confirmation();
     void replayedPressIsNotAskedAgain();
     void radioButtonAsksWithItsGroupsText();
+
+    void accessibleStandInWhileNobodyListens();
 
 private:
     std::unique_ptr<ElementFixture> fx;
@@ -659,6 +662,33 @@ void TestActiveElement::radioButtonAsksWithItsGroupsText()
     QCoreApplication::processEvents();
     QCOMPARE(fx->transcript(), QStringList{"Quillmate: Switch the clock?"});
     QVERIFY(!radio->isChecked());
+}
+
+// While no assistive technology listens, Qt's query for an element's
+// interface (as a text change makes it) gets a stand-in bound to no object,
+// which Qt keeps for nobody; a widget of Qt's own gets its real interface.
+void TestActiveElement::accessibleStandInWhileNobodyListens()
+{
+    QVERIFY(!QAccessible::isActive());
+    CheckBox first(QStringLiteral("FIRST"), QStringLiteral("First"), top.get());
+    QCOMPARE(first.text(), QStringLiteral("First"));
+    QAccessibleInterface *standIn = QAccessible::queryAccessibleInterface(&first);
+    QVERIFY(standIn);
+    QVERIFY(!standIn->isValid());
+    QCOMPARE(standIn->object(), nullptr);
+    QCOMPARE(standIn->role(), QAccessible::NoRole);
+
+    CheckBox second(QStringLiteral("SECOND"), QStringLiteral("Second"), top.get());
+    QAccessibleInterface *next = QAccessible::queryAccessibleInterface(&second);
+    QVERIFY(next && !next->isValid());
+    QCOMPARE(next->object(), nullptr);
+
+    QCheckBox plain(QStringLiteral("Plain"), top.get());
+    QAccessibleInterface *own = QAccessible::queryAccessibleInterface(&plain);
+    QVERIFY(own && own->isValid());
+    QCOMPARE(own->object(), &plain);
+    QCOMPARE(own->role(), QAccessible::CheckBox);
+    QCOMPARE(own->text(QAccessible::Name), QStringLiteral("Plain"));
 }
 
 QTEST_MAIN(TestActiveElement)

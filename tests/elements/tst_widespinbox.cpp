@@ -1,11 +1,13 @@
 // The wide spin box as a user meets it: drawn at rest as its editor draws
 // it, the editor there as soon as the user comes to the box, in the box's
-// place in the tab order, and the box's event filters still deciding.
+// place in the tab order, the box's event filters still deciding, and read
+// by assistive technology at rest without an editor.
 #include "eventfilters.h"
 #include "widespinbox.h"
 
 #include "../support/widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -95,6 +97,7 @@ class TestWideSpinBox : public QObject
     Q_OBJECT
 
 private slots:
+    void accessibleAtRest();
     void drawnAtRestAsTheEditorDraws_data();
     void drawnAtRestAsTheEditorDraws();
     void drawnAtRestAfterTheLastBoxWent();
@@ -104,6 +107,68 @@ private slots:
     void filtersOfTheBoxSeeTheEditorsInput();
     void goesWhileTyping();
 };
+
+// A box of a class of its own, as the panel's spin boxes are.
+class DerivedBox : public WideSpinBox
+{
+    Q_OBJECT
+
+public:
+    using WideSpinBox::WideSpinBox;
+};
+
+// What a screen reader reads of a box at rest (role, value, range, step,
+// text) and what it sets come from the box itself, and make no editor;
+// moving the text cursor is the user coming to the box: the editor is made
+// and the text is its line edit's from then on.
+void TestWideSpinBox::accessibleAtRest()
+{
+    Window w;
+    w.box->setPrefix(QStringLiteral("0x"));
+    QVERIFY(showAndActivate(w.top.get()));
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(w.box);
+    QVERIFY(box);
+    QCOMPARE(box->role(), QAccessible::SpinBox);
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("0x42"));
+    QAccessibleValueInterface *value = box->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toLongLong(), 42);
+    QCOMPARE(value->minimumValue().toLongLong(), -50);
+    QCOMPARE(value->maximumValue().toLongLong(), 1000);
+    QCOMPARE(value->minimumStepSize().toLongLong(), 1);
+    QSignalSpy changes(w.box, &WideSpinBox::valueChanged);
+    value->setCurrentValue(2000);
+    QCOMPARE(w.box->value(), 1000);
+    QCOMPARE(changes.count(), 1);
+    QAccessibleTextInterface *text = box->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 6);
+    QCOMPARE(text->text(0, 6), QStringLiteral("0x1000"));
+    QCOMPARE(text->text(2, 4), QStringLiteral("10"));
+    QCOMPARE(text->text(5, 9), QStringLiteral("0"));
+    QCOMPARE(text->text(7, 9), QString());
+    QCOMPARE(text->cursorPosition(), 0);
+    QCOMPARE(text->selectionCount(), 0);
+    QVERIFY(!w.box->hasEditor());
+
+    text->setCursorPosition(3);
+    QVERIFY(w.box->hasEditor());
+    QCOMPARE(w.box->lineEdit()->cursorPosition(), 3);
+    QCOMPARE(text->cursorPosition(), 3);
+    w.box->lineEdit()->setText(QStringLiteral("0x77"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("0x77"));
+    QCOMPARE(text->text(0, 4), QStringLiteral("0x77"));
+
+    // A class derived from the box is read the same way.
+    DerivedBox derived(w.top.get());
+    derived.setRange(0, 9);
+    derived.setValue(3);
+    QAccessibleInterface *other = QAccessible::queryAccessibleInterface(&derived);
+    QVERIFY(other);
+    QCOMPARE(other->role(), QAccessible::SpinBox);
+    QCOMPARE(other->valueInterface()->currentValue().toLongLong(), 3);
+    QVERIFY(!derived.hasEditor());
+}
 
 void TestWideSpinBox::drawnAtRestAsTheEditorDraws_data()
 {
