@@ -689,6 +689,19 @@ void TestActiveElement::accessibleStandInWhileNobodyListens()
     QCOMPARE(own->object(), &plain);
     QCOMPARE(own->role(), QAccessible::CheckBox);
     QCOMPARE(own->text(QAccessible::Name), QStringLiteral("Plain"));
+
+    // A screen reader that comes later gets the elements' own interfaces,
+    // the last stand-in's element too; one that goes again leaves them.
+    QAccessible::setActive(true);
+    QAccessibleInterface *real = QAccessible::queryAccessibleInterface(&second);
+    QVERIFY(real && real->isValid());
+    QCOMPARE(real->object(), &second);
+    QCOMPARE(real->text(QAccessible::Name), QStringLiteral("Second"));
+    QAccessibleInterface *firstReal = QAccessible::queryAccessibleInterface(&first);
+    QVERIFY(firstReal && firstReal->isValid());
+    QCOMPARE(firstReal->object(), &first);
+    QAccessible::setActive(false);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&second), real);
 }
 
 QTEST_MAIN(TestActiveElement)
