@@ -137,7 +137,9 @@ void WindowConsole::clear()
 
 void WindowConsole::clearForPanelRead()
 {
-    if (!std::exchange(m_keepThroughPanelRead, false))
+    // An empty console has nothing to clear: clearing it anyway would only
+    // repaint it.
+    if (!std::exchange(m_keepThroughPanelRead, false) && !m_log->document()->isEmpty())
         m_log->clear();
 }
 
