@@ -688,7 +688,9 @@ void tst_ReadelfParse::debugInfoForms_data()
         << staticMembers << QByteArray("motor.speed") << 0u << 0x20000100ull << 4ull;
 }
 
-void tst_ReadelfParse::debugInfoForms()
+// A row of entries, name, code, address and size: the entries in one unit
+// resolve the name so.
+static void resolvesRow()
 {
     QFETCH(QByteArray, entries);
     QFETCH(QByteArray, name);
@@ -701,6 +703,11 @@ void tst_ReadelfParse::debugInfoForms()
     QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
     QCOMPARE(qulonglong(gotAddress), address);
     QCOMPARE(qulonglong(gotSize), size);
+}
+
+void tst_ReadelfParse::debugInfoForms()
+{
+    resolvesRow();
 }
 
 void tst_ReadelfParse::namespaceVariables_data()
@@ -859,17 +866,7 @@ void tst_ReadelfParse::declaredClasses_data()
 
 void tst_ReadelfParse::declaredClasses()
 {
-    QFETCH(QByteArray, entries);
-    QFETCH(QByteArray, name);
-    QFETCH(uint, code);
-    QFETCH(qulonglong, address);
-    QFETCH(qulonglong, size);
-    ELFReader reader;
-    QCOMPARE(reader.ReadText(withUnit(entries)), 0u);
-    unsigned long gotAddress = 1, gotSize = 1;
-    QCOMPARE(reader.GetAddress(name.constData(), gotAddress, gotSize), code);
-    QCOMPARE(qulonglong(gotAddress), address);
-    QCOMPARE(qulonglong(gotSize), size);
+    resolvesRow();
 }
 
 void tst_ReadelfParse::followsTypeSignatures_data()
