@@ -112,6 +112,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -855,7 +856,22 @@ int runWithAccessibility(int argc, char *argv[])
         return 1;
     }
     // In the session bus and on the display: the accessibility bus first.
-    const pid_t launcher = spawn({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", nullptr});
+    // BENCH_ATSPI_LAUNCHER names the launcher, else PATH; Debian's
+    // at-spi2-core keeps it in its libexec folder, which PATH lacks.
+    QByteArray launcherPath = qgetenv("BENCH_ATSPI_LAUNCHER");
+    const QString launcherName = QStringLiteral("at-spi-bus-launcher");
+    if (launcherPath.isEmpty()) {
+        QString found = QStandardPaths::findExecutable(launcherName);
+        if (found.isEmpty())
+            found = QStandardPaths::findExecutable(launcherName, {QStringLiteral("/usr/libexec"),
+                                                                  QStringLiteral("/usr/lib/at-spi2-core")});
+        launcherPath = QFile::encodeName(found);
+    }
+    if (launcherPath.isEmpty()) {
+        std::fprintf(stderr, "bench_panelopen: at-spi-bus-launcher (at-spi2-core) is not installed\n");
+        return 1;
+    }
+    const pid_t launcher = spawn({launcherPath.constData(), "--launch-immediately", nullptr});
     if (launcher < 0)
         return 1;
     qputenv(accessibilityStage, "on");
