@@ -57,26 +57,17 @@ class Canvas:
                 if ring is not None and r - 1 < d <= r:
                     self.dot(x, y, ring)
 
-    def text(self, x, y, s, c):
+    def text(self, x, y, s, c, scale=1):
+        # The font, each of its dots scale by scale pixels.
         for ch in s:
             glyph = FONT.get(ch)
             if glyph:
                 for gy, row in enumerate(glyph):
                     for gx, bit in enumerate(row):
                         if bit == "#":
-                            self.dot(x + gx, y + gy, c)
-            x += 4
-
-    def big_text(self, x, y, s, c):
-        # The font at twice its size.
-        for ch in s:
-            glyph = FONT.get(ch)
-            if glyph:
-                for gy, row in enumerate(glyph):
-                    for gx, bit in enumerate(row):
-                        if bit == "#":
-                            self.fill(x + 2 * gx, y + 2 * gy, x + 2 * gx + 1, y + 2 * gy + 1, c)
-            x += 8
+                            px, py = x + scale * gx, y + scale * gy
+                            self.fill(px, py, px + scale - 1, py + scale - 1, c)
+            x += 4 * scale
 
 
 FONT = {
@@ -204,7 +195,7 @@ def text_edit(c):
 def math_label(c):
     box(c)
     c.text(5, 4, "a+b", BLUE)
-    c.big_text(5, 10, "=2", INK)
+    c.text(5, 10, "=2", INK, scale=2)
 
 
 def text(c):
